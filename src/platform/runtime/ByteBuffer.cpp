@@ -1,0 +1,145 @@
+#include "platform/runtime/ByteBuffer.h"
+
+#include <bit>
+#include <cstring>
+
+namespace platform {
+
+void ByteBuffer::setLength(qsizetype n)
+{
+    if (n < 0)
+        n = 0;
+    const qsizetype old = m_data.size();
+    m_data.resize(n);
+    if (n > old)
+        std::memset(m_data.data() + old, 0, static_cast<size_t>(n - old));
+    if (m_pos > n)
+        m_pos = n;
+}
+
+void ByteBuffer::require(qsizetype n) const
+{
+    if (n < 0 || bytesAvailable() < n)
+        throw EndOfBuffer("read past the end of the buffer");
+}
+
+std::uint8_t ByteBuffer::readUnsignedByte()
+{
+    require(1);
+    return static_cast<std::uint8_t>(m_data[m_pos++]);
+}
+
+std::uint64_t ByteBuffer::readUInt(int size)
+{
+    require(size);
+    std::uint64_t v = 0;
+    const auto* p = reinterpret_cast<const unsigned char*>(m_data.constData() + m_pos);
+    if (m_endian == Endian::Big) {
+        for (int i = 0; i < size; ++i)
+            v = (v << 8) | p[i];
+    } else {
+        for (int i = size - 1; i >= 0; --i)
+            v = (v << 8) | p[i];
+    }
+    m_pos += size;
+    return v;
+}
+
+float ByteBuffer::readFloat() { return std::bit_cast<float>(static_cast<std::uint32_t>(readUInt(4))); }
+double ByteBuffer::readDouble() { return std::bit_cast<double>(readUInt(8)); }
+
+QByteArray ByteBuffer::readBytes(qsizetype count)
+{
+    require(count);
+    QByteArray out = m_data.mid(m_pos, count);
+    m_pos += count;
+    return out;
+}
+
+QString ByteBuffer::readUTFBytes(qsizetype count)
+{
+    QByteArray raw = readBytes(count);
+    // The runtime stops a UTF-8 read at the first NUL byte.
+    const qsizetype nul = raw.indexOf('\0');
+    if (nul >= 0)
+        raw.truncate(nul);
+    return QString::fromUtf8(raw);
+}
+
+QString ByteBuffer::readUTF()
+{
+    const qsizetype save = m_pos;
+    const auto len = readUnsignedShort();
+    if (bytesAvailable() < len) {
+        m_pos = save;
+        throw EndOfBuffer("read past the end of the buffer");
+    }
+    return readUTFBytes(len);
+}
+
+void ByteBuffer::readBytes(ByteBuffer& target, qsizetype offset, qsizetype count)
+{
+    if (count == 0)
+        count = bytesAvailable();
+    const QByteArray bytes = readBytes(count);
+    if (target.m_data.size() < offset + count)
+        target.setLength(offset + count);
+    std::memcpy(target.m_data.data() + offset, bytes.constData(), static_cast<size_t>(count));
+}
+
+void ByteBuffer::putRaw(const char* bytes, qsizetype n)
+{
+    if (m_pos + n > m_data.size())
+        setLength(m_pos + n);
+    std::memcpy(m_data.data() + m_pos, bytes, static_cast<size_t>(n));
+    m_pos += n;
+}
+
+void ByteBuffer::writeByte(int v)
+{
+    const char c = static_cast<char>(v & 0xff);
+    putRaw(&c, 1);
+}
+
+void ByteBuffer::writeUInt(std::uint64_t v, int size)
+{
+    char buf[8];
+    for (int i = 0; i < size; ++i) {
+        const int shift = (m_endian == Endian::Big) ? (size - 1 - i) * 8 : i * 8;
+        buf[i] = static_cast<char>((v >> shift) & 0xff);
+    }
+    putRaw(buf, size);
+}
+
+void ByteBuffer::writeFloat(float v) { writeUInt(std::bit_cast<std::uint32_t>(v), 4); }
+void ByteBuffer::writeDouble(double v) { writeUInt(std::bit_cast<std::uint64_t>(v), 8); }
+
+void ByteBuffer::writeUTFBytes(const QString& s)
+{
+    const QByteArray u = s.toUtf8();
+    putRaw(u.constData(), u.size());
+}
+
+void ByteBuffer::writeUTF(const QString& s)
+{
+    const QByteArray u = s.toUtf8();
+    if (u.size() > 0xffff)
+        throw std::length_error("text too long for a 16-bit length");
+    writeShort(static_cast<int>(u.size()));
+    putRaw(u.constData(), u.size());
+}
+
+void ByteBuffer::writeBytes(const QByteArray& bytes) { putRaw(bytes.constData(), bytes.size()); }
+
+void ByteBuffer::writeBytes(const ByteBuffer& source, qsizetype offset, qsizetype count)
+{
+    if (offset < 0 || offset > source.length())
+        throw EndOfBuffer("offset past the end of the source");
+    if (count == 0)
+        count = source.length() - offset;
+    if (count < 0 || offset + count > source.length())
+        throw EndOfBuffer("range past the end of the source");
+    putRaw(source.m_data.constData() + offset, count);
+}
+
+} // namespace platform

@@ -1,0 +1,84 @@
+#include "platform/runtime/AppFolders.h"
+#include "platform/runtime/SharedStore.h"
+#include "support/TestEnv.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+using namespace platform;
+
+class StoresTest : public testsupport::TempFoldersTest {};
+
+TEST_F(StoresTest, ValuesReachDiskOnlyWhenFlushed)
+{
+    auto& s = SharedStore::get("settingTelk6");
+    EXPECT_EQ(&s, &SharedStore::get("settingTelk6"));
+    s.setValue("language", "km");
+    EXPECT_FALSE(QFile::exists(s.filePath()));
+    EXPECT_EQ(s.flush(10000), SharedStore::FlushStatus::Flushed);
+    SharedStore::resetAll();
+    EXPECT_EQ(SharedStore::get("settingTelk6").value("language").toString(), "km");
+    SharedStore::get("settingTelk6").clear();
+    EXPECT_FALSE(QFile::exists(SharedStore::get("settingTelk6").filePath()));
+}
+
+TEST_F(StoresTest, FlushThatCannotReserveSpaceIsPendingAndKeepsValues)
+{
+    auto& s = SharedStore::get("myAppMirvo");
+    s.setValue("login", 2);
+    EXPECT_EQ(s.flush(std::numeric_limits<qint64>::max()), SharedStore::FlushStatus::Pending);
+    EXPECT_EQ(s.value("login").toInt(), 2);
+    EXPECT_EQ(s.flush(), SharedStore::FlushStatus::Flushed);
+}
+
+TEST_F(StoresTest, FailedWriteKeepsTheOldFileAndReportsFailure)
+{
+    auto& s = SharedStore::get("sgkey");
+    s.setValue("a", "1");
+    ASSERT_EQ(s.flush(), SharedStore::FlushStatus::Flushed);
+    const QString dir = QFileInfo(s.filePath()).absolutePath();
+    QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    s.setValue("a", "2");
+    const bool rootIgnoresModes = QFileInfo(dir).isWritable();
+    if (!rootIgnoresModes) {
+        EXPECT_EQ(s.flush(), SharedStore::FlushStatus::Failed);
+    }
+    QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if (!rootIgnoresModes) {
+        SharedStore::resetAll();
+        EXPECT_EQ(SharedStore::get("sgkey").value("a").toString(), "1");
+    }
+}
+
+TEST_F(StoresTest, CorruptStoreFileStartsEmpty)
+{
+    writeFile(storageDir() + "/stores/sgkey.json", "{not json");
+    EXPECT_TRUE(SharedStore::get("sgkey").data().isEmpty());
+}
+
+TEST_F(StoresTest, ProtectedItemsAreOwnerOnlyAndWrittenAtOnce)
+{
+    ASSERT_TRUE(ProtectedStore::setItem("myAppMirvo.password", "s3cret"));
+    const auto perms = QFile::permissions(ProtectedStore::filePath());
+    EXPECT_TRUE(perms & QFileDevice::ReadOwner);
+    EXPECT_FALSE(perms & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther));
+    ProtectedStore::resetAll();
+    EXPECT_EQ(ProtectedStore::getItem("myAppMirvo.password"), "s3cret");
+    ProtectedStore::removeItemsWithPrefix("myAppMirvo.");
+    ProtectedStore::resetAll();
+    EXPECT_EQ(ProtectedStore::getItem("myAppMirvo.password"), "");
+}
+
+TEST_F(StoresTest, OutsideNamesStayInsideTheirFolder)
+{
+    EXPECT_EQ(AppFolders::resolveInside("/s", "a/b.txt"), "/s/a/b.txt");
+    for (const char* bad : {"../x", "a/../../x", "/etc/passwd", "C:/x", "a\\b", "file:///etc"})
+        EXPECT_EQ(AppFolders::resolveInside("/s", bad), "") << bad;
+    EXPECT_EQ(safeFileName("sgkey"), "sgkey");
+    EXPECT_FALSE(safeFileName("../../x").contains('/'));
+    EXPECT_NE(safeFileName(".."), "..");
+    DefaultsStore::setString("isFirstRun", "no");
+    EXPECT_EQ(DefaultsStore::getString("isFirstRun"), "no");
+    DefaultsStore::setString("isFirstRun", "");
+    EXPECT_EQ(DefaultsStore::getString("isFirstRun"), "");
+}
