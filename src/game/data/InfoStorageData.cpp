@@ -1,0 +1,48 @@
+#include "game/data/InfoStorageData.h"
+
+#include "utils/LocalStore.h"
+
+#include <map>
+
+namespace mirvo {
+
+namespace {
+LocalStore& storeNamed(const QString& name)
+{
+    // Secrets by store: only "sgkey" holds one here; other named stores reached
+    // through the custom operations are plain.
+    static std::map<QString, LocalStore> stores;
+    auto it = stores.find(name);
+    if (it == stores.end()) {
+        QSet<QString> secret;
+        if (name == InfoStorageData::STORAGE_KEY)
+            secret = {"Token"};
+        else if (name == "dataUserTelk6")
+            secret = {"Token"};
+        else if (name == "myAppMirvo")
+            secret = {"password", "facebook", "google"};
+        it = stores.emplace(name, LocalStore(name, secret)).first;
+    }
+    return it->second;
+}
+} // namespace
+
+void InfoStorageData::saveData(const QString& key, const QString& value) { saveDataCustom(key, value, STORAGE_KEY); }
+
+QString InfoStorageData::getData(const QString& key) { return getDataCustom(key, STORAGE_KEY); }
+
+void InfoStorageData::saveDataCustom(const QString& key, const QString& value, const QString& storeName)
+{
+    LocalStore& s = storeNamed(storeName);
+    s.set(key, value);
+    s.save();
+}
+
+QString InfoStorageData::getDataCustom(const QString& key, const QString& storeName)
+{
+    return storeNamed(storeName).text(key);
+}
+
+void InfoStorageData::clearData() { storeNamed(STORAGE_KEY).clear(); }
+
+} // namespace mirvo
