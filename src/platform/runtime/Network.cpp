@@ -1,0 +1,50 @@
+#include "platform/runtime/Network.h"
+
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkRequest>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+
+namespace platform {
+
+QString Network::builtInTrustedCertificatesPath()
+{
+#ifdef MIRVO_TRUSTED_CA_FILE
+    return QStringLiteral(MIRVO_TRUSTED_CA_FILE);
+#else
+    return {};
+#endif
+}
+
+QNetworkAccessManager& Network::accessManager()
+{
+    static QNetworkAccessManager* manager = [] {
+        const QString builtIn = builtInTrustedCertificatesPath();
+        if (!builtIn.isEmpty())
+            addTrustedCertificates(builtIn);
+        return new QNetworkAccessManager;
+    }();
+    return *manager;
+}
+
+bool Network::addTrustedCertificates(const QString& pemPath)
+{
+    const QList<QSslCertificate> certs = QSslCertificate::fromPath(pemPath, QSsl::Pem);
+    if (certs.isEmpty())
+        return false;
+    QSslConfiguration conf = QSslConfiguration::defaultConfiguration();
+    conf.addCaCertificates(certs);
+    QSslConfiguration::setDefaultConfiguration(conf);
+    return true;
+}
+
+QNetworkRequest Network::request(const QUrl& url)
+{
+    QNetworkRequest r(url);
+    r.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    r.setSslConfiguration(QSslConfiguration::defaultConfiguration());
+    return r;
+}
+
+} // namespace platform
