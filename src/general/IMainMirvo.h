@@ -42,8 +42,6 @@ public:
     // Stores the text under "isFirstRun" of the defaults store; "" makes the
     // next start a first run.
     virtual void setMobileFirstRun(const QString& value) = 0;
-    // The shell's activate/deactivate forwarding target.
-    virtual void setActivationHandler(std::function<void(bool active)> handler) = 0;
 };
 
 } // namespace mirvo
