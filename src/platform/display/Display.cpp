@@ -1,0 +1,180 @@
+#include "platform/display/Display.h"
+
+#include <QEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTouchEvent>
+
+namespace platform {
+
+namespace {
+Display*& currentDisplay()
+{
+    static Display* d = nullptr;
+    return d;
+}
+} // namespace
+
+StageView::StageView(Display& display, QWidget* parent) : QWidget(parent), m_display(display)
+{
+    setAttribute(Qt::WA_AcceptTouchEvents);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+QPointF StageView::toStage(const QPointF& p) const { return m_display.stageToView().inverted().map(p); }
+
+void StageView::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), Qt::black);
+    m_display.stage()->render(p, m_display.stageToView());
+}
+
+void StageView::mousePressEvent(QMouseEvent* e)
+{
+    m_mouseDown = true;
+    m_display.stage()->processTouch(0, TouchPhase::Began, toStage(e->position()));
+}
+
+void StageView::mouseMoveEvent(QMouseEvent* e)
+{
+    if (m_mouseDown)
+        m_display.stage()->processTouch(0, TouchPhase::Moved, toStage(e->position()));
+}
+
+void StageView::mouseReleaseEvent(QMouseEvent* e)
+{
+    if (!m_mouseDown)
+        return;
+    m_mouseDown = false;
+    m_display.stage()->processTouch(0, TouchPhase::Ended, toStage(e->position()));
+}
+
+bool StageView::event(QEvent* e)
+{
+    switch (e->type()) {
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd: {
+        auto* te = static_cast<QTouchEvent*>(e);
+        for (const QEventPoint& pt : te->points()) {
+            const int id = pt.id() + 1; // 0 is the mouse
+            TouchPhase phase = TouchPhase::Moved;
+            if (pt.state() == QEventPoint::Pressed) phase = TouchPhase::Began;
+            else if (pt.state() == QEventPoint::Released) phase = TouchPhase::Ended;
+            else if (pt.state() == QEventPoint::Stationary) continue;
+            m_display.stage()->processTouch(id, phase, toStage(pt.position()));
+        }
+        e->accept();
+        return true;
+    }
+    case QEvent::TouchCancel:
+        m_display.stage()->cancelTouches();
+        return true;
+    default:
+        return QWidget::event(e);
+    }
+}
+
+Display::Display(RootFactory rootFactory, StagePtr stage, QRectF viewPort)
+    : m_rootFactory(std::move(rootFactory)), m_stage(stage ? std::move(stage) : std::make_shared<Stage>()),
+      m_viewPort(viewPort.isEmpty() ? QRectF(0, 0, m_stage->stageWidth(), m_stage->stageHeight()) : viewPort)
+{
+    currentDisplay() = this;
+    // The root is made once the caller's construction has returned.
+    m_rootTimer = Clock::instance().setTimeout(0, [this] {
+        m_rootTimer = 0;
+        createRoot();
+    });
+}
+
+Display::~Display()
+{
+    stop();
+    Clock::instance().clear(m_rootTimer);
+    if (currentDisplay() == this)
+        currentDisplay() = nullptr;
+    m_view.reset();
+}
+
+Display* Display::current() { return currentDisplay(); }
+
+void Display::createRoot()
+{
+    if (!m_rootFactory || m_root)
+        return;
+    m_root = m_rootFactory();
+    if (!m_root)
+        return;
+    m_stage->addChild(m_root);
+    if (m_onRootCreated)
+        m_onRootCreated(m_root);
+}
+
+void Display::setFrameRate(double fps)
+{
+    m_frameRate = fps > 0 ? fps : 60;
+    if (isStarted()) {
+        stop();
+        start();
+    }
+}
+
+void Display::start()
+{
+    if (isStarted())
+        return;
+    m_lastFrame = Clock::instance().now();
+    m_frameTimer = Clock::instance().setInterval(1000.0 / m_frameRate, [this] { nextFrame(); });
+}
+
+void Display::stop()
+{
+    Clock::instance().clear(m_frameTimer);
+    m_frameTimer = 0;
+}
+
+void Display::setViewPort(const QRectF& r)
+{
+    m_viewPort = r;
+    if (m_view)
+        m_view->update();
+}
+
+QTransform Display::stageToView() const
+{
+    return QTransform::fromScale(m_viewPort.width() / m_stage->stageWidth(), m_viewPort.height() / m_stage->stageHeight())
+        * QTransform::fromTranslate(m_viewPort.x(), m_viewPort.y());
+}
+
+StageView* Display::showWindow(bool fullScreen)
+{
+    if (!m_view)
+        m_view = std::make_unique<StageView>(*this);
+    if (fullScreen) {
+        m_view->showFullScreen();
+    } else {
+        m_view->resize(int(m_viewPort.right()), int(m_viewPort.bottom()));
+        m_view->show();
+    }
+    return m_view.get();
+}
+
+void Display::advanceTime(double seconds)
+{
+    Juggler::main().advanceTime(seconds);
+    m_stage->advanceTime(seconds);
+}
+
+void Display::nextFrame()
+{
+    const double now = Clock::instance().now();
+    const double seconds = std::max(0.0, (now - m_lastFrame) / 1000.0);
+    m_lastFrame = now;
+    ++m_frameCount;
+    advanceTime(seconds);
+    if (m_view && m_view->isVisible())
+        m_view->update();
+}
+
+} // namespace platform

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "platform/display/Juggler.h"
+#include "platform/display/Stage.h"
+#include "platform/runtime/Clock.h"
+
+#include <QRectF>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+namespace platform {
+
+class Display;
+
+// A window that shows a stage scaled into its view port and turns mouse
+// and touch input into stage touches.
+class StageView : public QWidget {
+public:
+    explicit StageView(Display& display, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    bool event(QEvent* e) override;
+
+private:
+    QPointF toStage(const QPointF& widgetPoint) const;
+    Display& m_display;
+    bool m_mouseDown = false;
+};
+
+// The display framework's entry: made with a root factory, a stage and a
+// view port. The root is made on the first turn of the clock after
+// construction and added to the stage. start() runs the frame driver, a
+// repeating timer of the one clock at frameRate frames per second; every
+// frame advances Juggler::main(), sends ENTER_FRAME through the stage and
+// repaints the view (if one is shown).
+class Display {
+public:
+    using RootFactory = std::function<DisplayObjectPtr()>;
+
+    explicit Display(RootFactory rootFactory, StagePtr stage = nullptr, QRectF viewPort = {});
+    ~Display();
+    Display(const Display&) = delete;
+    Display& operator=(const Display&) = delete;
+
+    // The most recently made display that still lives, or nullptr.
+    static Display* current();
+
+    void start();
+    void stop();
+    bool isStarted() const { return m_frameTimer != 0; }
+    double frameRate() const { return m_frameRate; }
+    void setFrameRate(double fps);
+
+    const StagePtr& stage() const { return m_stage; }
+    const DisplayObjectPtr& root() const { return m_root; }
+    // Called once the root exists.
+    void setRootCreatedCallback(std::function<void(const DisplayObjectPtr&)> cb) { m_onRootCreated = std::move(cb); }
+    Juggler& juggler() const { return Juggler::main(); }
+
+    // The area of the window the stage is drawn into (window pixels).
+    QRectF viewPort() const { return m_viewPort; }
+    void setViewPort(const QRectF& r);
+    // Stage space to window pixels.
+    QTransform stageToView() const;
+
+    // Opens a window of the view port's size (or full screen).
+    StageView* showWindow(bool fullScreen = false);
+    StageView* view() const { return m_view.get(); }
+
+    // One frame by hand (also what the driver runs).
+    void nextFrame();
+    // Advances animations and frame events by seconds, without drawing.
+    void advanceTime(double seconds);
+    QImage renderToImage(double scale = 1.0) { return m_stage->drawToImage(scale); }
+    int frameCount() const { return m_frameCount; }
+
+private:
+    void createRoot();
+
+    RootFactory m_rootFactory;
+    StagePtr m_stage;
+    DisplayObjectPtr m_root;
+    QRectF m_viewPort;
+    std::function<void(const DisplayObjectPtr&)> m_onRootCreated;
+    std::unique_ptr<StageView> m_view;
+    TimerId m_frameTimer = 0;
+    TimerId m_rootTimer = 0;
+    double m_frameRate = 60;
+    double m_lastFrame = 0;
+    int m_frameCount = 0;
+};
+
+} // namespace platform

@@ -1,0 +1,253 @@
+#include "platform/display/DisplayObject.h"
+
+#include "platform/display/DisplayObjectContainer.h"
+#include "platform/display/Quad.h"
+#include "platform/display/Stage.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace platform {
+
+DisplayObject::DisplayObject() = default;
+DisplayObject::~DisplayObject() = default;
+
+void DisplayObject::setX(double v) { if (m_x != v) { m_x = v; invalidateMatrix(); } }
+void DisplayObject::setY(double v) { if (m_y != v) { m_y = v; invalidateMatrix(); } }
+void DisplayObject::setPosition(double x, double y) { setX(x); setY(y); }
+void DisplayObject::setPivotX(double v) { if (m_pivotX != v) { m_pivotX = v; invalidateMatrix(); } }
+void DisplayObject::setPivotY(double v) { if (m_pivotY != v) { m_pivotY = v; invalidateMatrix(); } }
+void DisplayObject::setPivot(double x, double y) { setPivotX(x); setPivotY(y); }
+void DisplayObject::setScaleX(double v) { if (m_scaleX != v) { m_scaleX = v; invalidateMatrix(); } }
+void DisplayObject::setScaleY(double v) { if (m_scaleY != v) { m_scaleY = v; invalidateMatrix(); } }
+void DisplayObject::setScale(double v) { setScaleX(v); setScaleY(v); }
+void DisplayObject::setAlpha(double v) { m_alpha = std::clamp(v, 0.0, 1.0); }
+
+void DisplayObject::setRotation(double radians)
+{
+    constexpr double pi = std::numbers::pi;
+    if (std::isfinite(radians)) {
+        while (radians < -pi) radians += 2 * pi;
+        while (radians > pi) radians -= 2 * pi;
+    }
+    if (m_rotation != radians) {
+        m_rotation = radians;
+        invalidateMatrix();
+    }
+}
+
+void DisplayObject::alignPivot(const QString& horizontal, const QString& vertical)
+{
+    const QRectF b = getBounds(this);
+    double px = b.left(), py = b.top();
+    if (horizontal == QLatin1String("center")) px = b.left() + b.width() / 2;
+    else if (horizontal == QLatin1String("right")) px = b.right();
+    if (vertical == QLatin1String("center")) py = b.top() + b.height() / 2;
+    else if (vertical == QLatin1String("bottom")) py = b.bottom();
+    setPivot(px, py);
+}
+
+QRectF DisplayObject::bounds() const
+{
+    return getBounds(m_parent ? static_cast<const DisplayObject*>(m_parent) : nullptr);
+}
+
+double DisplayObject::width() const { return bounds().width(); }
+double DisplayObject::height() const { return bounds().height(); }
+
+void DisplayObject::setWidth(double w)
+{
+    // The unscaled size decides the new scale; a zero scale first is undone
+    // so an object shrunk to nothing can grow again.
+    if (m_scaleX == 0) setScaleX(1);
+    const double actual = width();
+    if (actual != 0)
+        setScaleX(m_scaleX * w / actual);
+}
+
+void DisplayObject::setHeight(double h)
+{
+    if (m_scaleY == 0) setScaleY(1);
+    const double actual = height();
+    if (actual != 0)
+        setScaleY(m_scaleY * h / actual);
+}
+
+DisplayObject* DisplayObject::base() const
+{
+    const DisplayObject* o = this;
+    while (o->m_parent)
+        o = o->m_parent;
+    return const_cast<DisplayObject*>(o);
+}
+
+Stage* DisplayObject::stage() const { return dynamic_cast<Stage*>(base()); }
+
+QTransform DisplayObject::transformationMatrix() const
+{
+    if (m_matrixDirty) {
+        const double c = m_rotation == 0 ? 1.0 : std::cos(m_rotation);
+        const double s = m_rotation == 0 ? 0.0 : std::sin(m_rotation);
+        const double a = c * m_scaleX, b = s * m_scaleX, cc = -s * m_scaleY, d = c * m_scaleY;
+        m_matrix = QTransform(a, b, cc, d, m_x - m_pivotX * a - m_pivotY * cc, m_y - m_pivotX * b - m_pivotY * d);
+        m_matrixDirty = false;
+    }
+    return m_matrix;
+}
+
+QTransform DisplayObject::getTransformationMatrix(const DisplayObject* targetSpace) const
+{
+    if (targetSpace == this)
+        return {};
+    if (targetSpace == m_parent && m_parent)
+        return transformationMatrix();
+    QTransform toRoot;
+    for (const DisplayObject* o = this; o->m_parent; o = o->m_parent)
+        toRoot = toRoot * o->transformationMatrix();
+    if (!targetSpace)
+        return toRoot;
+    QTransform targetToRoot;
+    for (const DisplayObject* o = targetSpace; o->m_parent; o = o->m_parent)
+        targetToRoot = targetToRoot * o->transformationMatrix();
+    return toRoot * targetToRoot.inverted();
+}
+
+QPointF DisplayObject::localToGlobal(const QPointF& local) const
+{
+    return getTransformationMatrix(nullptr).map(local);
+}
+
+QPointF DisplayObject::globalToLocal(const QPointF& global) const
+{
+    return getTransformationMatrix(nullptr).inverted().map(global);
+}
+
+bool DisplayObject::hitTestMask(const QPointF& localPoint) const
+{
+    if (!m_mask)
+        return true;
+    // A mask on the stage is in stage space, otherwise in this object's space.
+    QPointF p = localPoint;
+    if (m_mask->stage() && m_mask->parent())
+        p = m_mask->globalToLocal(localToGlobal(localPoint));
+    else
+        p = m_mask->transformationMatrix().inverted().map(localPoint);
+    const bool inside = m_mask->hitTestIgnoringFlags(p);
+    return m_maskInverted ? !inside : inside;
+}
+
+bool DisplayObject::hitTestIgnoringFlags(const QPointF& localPoint)
+{
+    return getBounds(this).contains(localPoint);
+}
+
+DisplayObject* DisplayObject::hitTest(const QPointF& localPoint)
+{
+    if (!m_visible || !m_touchable)
+        return nullptr;
+    if (!hitTestMask(localPoint))
+        return nullptr;
+    return getBounds(this).contains(localPoint) ? this : nullptr;
+}
+
+void DisplayObject::setMask(DisplayObjectPtr mask, bool inverted)
+{
+    m_mask = std::move(mask);
+    m_maskInverted = inverted;
+}
+
+void DisplayObject::removeFromParent(bool dispose)
+{
+    if (m_parent)
+        m_parent->removeChild(this, dispose);
+    else if (dispose)
+        this->dispose();
+}
+
+void DisplayObject::dispose()
+{
+    removeEventListeners();
+    m_mask.reset();
+}
+
+bool DisplayObject::getProperty(const QString& name, double& out) const
+{
+    if (name == QLatin1String("x")) out = m_x;
+    else if (name == QLatin1String("y")) out = m_y;
+    else if (name == QLatin1String("alpha")) out = m_alpha;
+    else if (name == QLatin1String("scale") || name == QLatin1String("scaleX")) out = m_scaleX;
+    else if (name == QLatin1String("scaleY")) out = m_scaleY;
+    else if (name == QLatin1String("rotation")) out = m_rotation;
+    else if (name == QLatin1String("pivotX")) out = m_pivotX;
+    else if (name == QLatin1String("pivotY")) out = m_pivotY;
+    else if (name == QLatin1String("width")) out = width();
+    else if (name == QLatin1String("height")) out = height();
+    else return false;
+    return true;
+}
+
+bool DisplayObject::setProperty(const QString& name, double v)
+{
+    if (name == QLatin1String("x")) setX(v);
+    else if (name == QLatin1String("y")) setY(v);
+    else if (name == QLatin1String("alpha")) setAlpha(v);
+    else if (name == QLatin1String("scale")) setScale(v);
+    else if (name == QLatin1String("scaleX")) setScaleX(v);
+    else if (name == QLatin1String("scaleY")) setScaleY(v);
+    else if (name == QLatin1String("rotation")) setRotation(v);
+    else if (name == QLatin1String("pivotX")) setPivotX(v);
+    else if (name == QLatin1String("pivotY")) setPivotY(v);
+    else if (name == QLatin1String("width")) setWidth(v);
+    else if (name == QLatin1String("height")) setHeight(v);
+    else return false;
+    return true;
+}
+
+void DisplayObject::dispatchEvent(Event& event)
+{
+    if (!event.target())
+        setTarget(event, this);
+    std::shared_ptr<DisplayObject> self = weak_from_this().lock(); // keep alive while listeners run
+    if (!event.bubbles() || !m_parent) {
+        invokeListeners(event);
+        return;
+    }
+    std::vector<DisplayObjectPtr> chain;
+    std::vector<DisplayObject*> raw;
+    for (DisplayObject* o = this; o; o = o->m_parent) {
+        raw.push_back(o);
+        if (auto sp = o->weak_from_this().lock())
+            chain.push_back(std::move(sp));
+    }
+    for (DisplayObject* o : raw) {
+        o->invokeListeners(event);
+        if (event.stopsPropagation())
+            break;
+    }
+}
+
+void DisplayObject::collectBroadcastTargets(std::vector<DisplayObjectPtr>& out)
+{
+    if (auto sp = weak_from_this().lock())
+        out.push_back(std::move(sp));
+}
+
+void DisplayObject::broadcastEvent(Event& event)
+{
+    // The receivers are fixed first, so listeners may change the tree.
+    std::vector<DisplayObjectPtr> targets;
+    collectBroadcastTargets(targets);
+    for (auto& t : targets) {
+        setTarget(event, t.get());
+        t->invokeListeners(event);
+    }
+}
+
+void DisplayObject::broadcastEventWith(const QString& type, const QVariant& data)
+{
+    Event e(type, false, data);
+    broadcastEvent(e);
+}
+
+} // namespace platform

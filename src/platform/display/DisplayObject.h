@@ -1,0 +1,142 @@
+#pragma once
+
+#include "platform/display/Event.h"
+
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+#include <QTransform>
+
+#include <memory>
+
+namespace platform {
+
+class DisplayObject;
+class DisplayObjectContainer;
+class Stage;
+class RenderSupport;
+
+using DisplayObjectPtr = std::shared_ptr<DisplayObject>;
+
+// Base of every node of the display tree. Objects are held by shared_ptr; a
+// parent owns its children and each child keeps a raw back pointer that the
+// parent clears when it lets the child go.
+//
+// Geometry: the local transform is translate(-pivot), scale, rotate
+// (radians), translate(x, y). Negative scales mirror.
+class DisplayObject : public EventDispatcher, public std::enable_shared_from_this<DisplayObject> {
+public:
+    DisplayObject();
+    ~DisplayObject() override;
+
+    double x() const { return m_x; }
+    double y() const { return m_y; }
+    void setX(double v);
+    void setY(double v);
+    void setPosition(double x, double y);
+    double pivotX() const { return m_pivotX; }
+    double pivotY() const { return m_pivotY; }
+    void setPivotX(double v);
+    void setPivotY(double v);
+    void setPivot(double x, double y);
+    // Puts the pivot at a named place of the object's own bounds:
+    // "left"/"center"/"right" and "top"/"center"/"bottom".
+    void alignPivot(const QString& horizontal = QStringLiteral("center"),
+                    const QString& vertical = QStringLiteral("center"));
+    double scaleX() const { return m_scaleX; }
+    double scaleY() const { return m_scaleY; }
+    double scale() const { return m_scaleX; }
+    void setScaleX(double v);
+    void setScaleY(double v);
+    void setScale(double v);
+    double rotation() const { return m_rotation; }
+    // Normalised into [-pi, pi].
+    void setRotation(double radians);
+    double alpha() const { return m_alpha; }
+    void setAlpha(double v);
+    bool visible() const { return m_visible; }
+    void setVisible(bool v) { m_visible = v; }
+    bool touchable() const { return m_touchable; }
+    void setTouchable(bool v) { m_touchable = v; }
+    const QString& name() const { return m_name; }
+    void setName(const QString& n) { m_name = n; }
+
+    // Size of the bounds in the parent's space; setting it changes the scale.
+    double width() const;
+    double height() const;
+    virtual void setWidth(double w);
+    virtual void setHeight(double h);
+
+    DisplayObjectContainer* parent() const { return m_parent; }
+    // The topmost ancestor, and the stage when the object is on one.
+    DisplayObject* base() const;
+    Stage* stage() const;
+
+    QTransform transformationMatrix() const;
+    // The matrix from this object's space to targetSpace (nullptr: the root's space).
+    QTransform getTransformationMatrix(const DisplayObject* targetSpace) const;
+    // Bounds of the object's content in targetSpace (nullptr: the root's space).
+    virtual QRectF getBounds(const DisplayObject* targetSpace) const = 0;
+    QRectF bounds() const; // in the parent's space
+    QPointF localToGlobal(const QPointF& local) const;
+    QPointF globalToLocal(const QPointF& global) const;
+
+    // The topmost touchable, visible object under localPoint, or nullptr.
+    virtual DisplayObject* hitTest(const QPointF& localPoint);
+    // Whether the object's content covers localPoint, whatever its
+    // visible/touchable flags (masks are tested this way).
+    virtual bool hitTestIgnoringFlags(const QPointF& localPoint);
+
+    // A mask shapes what is drawn of this object and where it takes touches:
+    // only pixels where the mask is opaque show (inverted: where it is not).
+    // The mask is positioned in this object's space unless it is on the stage
+    // itself. A Quad mask clips to its rectangle.
+    void setMask(DisplayObjectPtr mask, bool inverted = false);
+    const DisplayObjectPtr& mask() const { return m_mask; }
+    bool maskInverted() const { return m_maskInverted; }
+    void setMaskInverted(bool v) { m_maskInverted = v; }
+
+    void removeFromParent(bool dispose = false);
+    // Drops listeners and, for containers, disposes the children. The object
+    // stays valid (it may still be referenced) but is empty.
+    virtual void dispose();
+
+    // Tweenable properties by name: x, y, pivotX, pivotY, scale, scaleX,
+    // scaleY, rotation, alpha, width, height. Subclasses may add more.
+    virtual bool getProperty(const QString& name, double& out) const;
+    virtual bool setProperty(const QString& name, double value);
+
+    // Bubbling events travel up the parents; the chain is fixed when the
+    // dispatch starts and kept alive while it runs.
+    void dispatchEvent(Event& event) override;
+    // Sends a non-bubbling event to this object and every descendant.
+    void broadcastEvent(Event& event);
+    void broadcastEventWith(const QString& type, const QVariant& data = {});
+
+    virtual void render(RenderSupport& support) = 0;
+
+    // Convenience for subclasses that are never on the stack.
+    template <typename T>
+    std::shared_ptr<T> sharedAs() { return std::dynamic_pointer_cast<T>(shared_from_this()); }
+
+protected:
+    friend class DisplayObjectContainer;
+    void setParent(DisplayObjectContainer* p) { m_parent = p; }
+    void invalidateMatrix() { m_matrixDirty = true; }
+    // Whether the mask lets a local point through.
+    bool hitTestMask(const QPointF& localPoint) const;
+    virtual void collectBroadcastTargets(std::vector<DisplayObjectPtr>& out);
+
+private:
+    double m_x = 0, m_y = 0, m_pivotX = 0, m_pivotY = 0;
+    double m_scaleX = 1, m_scaleY = 1, m_rotation = 0, m_alpha = 1;
+    bool m_visible = true, m_touchable = true;
+    QString m_name;
+    DisplayObjectContainer* m_parent = nullptr;
+    DisplayObjectPtr m_mask;
+    bool m_maskInverted = false;
+    mutable QTransform m_matrix;
+    mutable bool m_matrixDirty = true;
+};
+
+} // namespace platform

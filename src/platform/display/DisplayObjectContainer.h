@@ -1,0 +1,71 @@
+#pragma once
+
+#include "platform/display/DisplayObject.h"
+
+#include <optional>
+#include <vector>
+
+namespace platform {
+
+// A display object that owns an ordered list of children (drawn first to
+// last). Adding a child that has a parent moves it. Removal clears the
+// child's back pointer and, when asked, disposes it.
+class DisplayObjectContainer : public DisplayObject {
+public:
+    DisplayObjectContainer();
+    ~DisplayObjectContainer() override;
+
+    int numChildren() const { return static_cast<int>(m_children.size()); }
+    const std::vector<DisplayObjectPtr>& children() const { return m_children; }
+
+    DisplayObjectPtr addChild(DisplayObjectPtr child);
+    // index is clamped to [0, numChildren].
+    DisplayObjectPtr addChildAt(DisplayObjectPtr child, int index);
+    DisplayObjectPtr removeChild(const DisplayObject* child, bool dispose = false);
+    DisplayObjectPtr removeChildAt(int index, bool dispose = false);
+    // Removes children in [begin, end] (end -1: the last one).
+    void removeChildren(int beginIndex = 0, int endIndex = -1, bool dispose = false);
+    DisplayObjectPtr getChildAt(int index) const; // negative counts from the end; nullptr outside
+    DisplayObjectPtr getChildByName(const QString& name) const;
+    int getChildIndex(const DisplayObject* child) const; // -1 when not a child
+    void setChildIndex(const DisplayObject* child, int index);
+    void swapChildren(const DisplayObject* a, const DisplayObject* b);
+    void swapChildrenAt(int a, int b);
+    // True for the container itself and any descendant.
+    bool contains(const DisplayObject* child) const;
+    template <typename Less>
+    void sortChildren(Less less) { std::stable_sort(m_children.begin(), m_children.end(), less); }
+
+    // A rectangle in the container's space outside which nothing of it is
+    // drawn or touched.
+    void setClipRect(std::optional<QRectF> rect) { m_clipRect = rect; }
+    const std::optional<QRectF>& clipRect() const { return m_clipRect; }
+
+    QRectF getBounds(const DisplayObject* targetSpace) const override;
+    DisplayObject* hitTest(const QPointF& localPoint) override;
+    bool hitTestIgnoringFlags(const QPointF& localPoint) override;
+    void render(RenderSupport& support) override;
+    void dispose() override;
+
+    template <typename T>
+    std::shared_ptr<T> getChildByNameAs(const QString& name) const
+    {
+        return std::dynamic_pointer_cast<T>(getChildByName(name));
+    }
+
+protected:
+    void collectBroadcastTargets(std::vector<DisplayObjectPtr>& out) override;
+
+public:
+    // Draws one child with its transform, alpha and mask.
+    static void renderChild(RenderSupport& support, DisplayObject& child);
+
+private:
+    std::vector<DisplayObjectPtr> m_children;
+    std::optional<QRectF> m_clipRect;
+};
+
+using Sprite = DisplayObjectContainer;
+using SpritePtr = std::shared_ptr<DisplayObjectContainer>;
+
+} // namespace platform

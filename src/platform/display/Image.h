@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/display/DisplayObject.h"
+#include "platform/display/Texture.h"
+
+#include <optional>
+
+namespace platform {
+
+// Draws a texture. Its local size starts as the texture's size. With a
+// nine-slice grid (a rectangle in texture coordinates), setting the width or
+// height stretches only the centre row and column; the corners keep their
+// size. Without one, width and height change the scale.
+class Image : public DisplayObject {
+public:
+    explicit Image(TexturePtr texture = nullptr);
+
+    const TexturePtr& texture() const { return m_texture; }
+    // Keeps the current local size unless the image had no texture yet.
+    void setTexture(TexturePtr texture);
+    // Sets the local size to the texture's size.
+    void readjustSize();
+    double imageWidth() const { return m_w; }
+    double imageHeight() const { return m_h; }
+
+    void setScale9Grid(std::optional<QRectF> grid);
+    const std::optional<QRectF>& scale9Grid() const { return m_grid; }
+    void setWidth(double w) override;
+    void setHeight(double h) override;
+    // Smooth scaling (default on).
+    void setSmoothing(bool on) { m_smoothing = on; }
+
+    QRectF getBounds(const DisplayObject* targetSpace) const override;
+    bool hitTestIgnoringFlags(const QPointF& localPoint) override;
+    void render(RenderSupport& support) override;
+
+private:
+    TexturePtr m_texture;
+    double m_w = 0, m_h = 0;
+    std::optional<QRectF> m_grid;
+    bool m_smoothing = true;
+};
+
+using ImagePtr = std::shared_ptr<Image>;
+
+} // namespace platform

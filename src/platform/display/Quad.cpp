@@ -1,0 +1,28 @@
+#include "platform/display/Quad.h"
+
+#include "platform/display/RenderSupport.h"
+
+#include <QPainter>
+
+namespace platform {
+
+Quad::Quad(double width, double height, QColor color) : m_w(width), m_h(height), m_color(color) {}
+
+void Quad::readjustSize(double width, double height)
+{
+    m_w = width;
+    m_h = height;
+}
+
+QRectF Quad::getBounds(const DisplayObject* targetSpace) const
+{
+    return getTransformationMatrix(targetSpace).mapRect(QRectF(0, 0, m_w, m_h));
+}
+
+void Quad::render(RenderSupport& support)
+{
+    support.apply();
+    support.painter()->fillRect(QRectF(0, 0, m_w, m_h), m_color);
+}
+
+} // namespace platform

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "platform/display/DisplayObjectContainer.h"
+#include "platform/display/Touch.h"
+
+#include <QColor>
+#include <QImage>
+
+#include <map>
+
+namespace platform {
+
+// The root of the tree: a design surface of stageWidth x stageHeight
+// (1280 x 720 by default) that a view maps onto its window. It routes
+// touches to the objects they began on and draws itself into a painter or
+// an image.
+class Stage : public DisplayObjectContainer {
+public:
+    static constexpr int DEFAULT_WIDTH = 1280;
+    static constexpr int DEFAULT_HEIGHT = 720;
+
+    explicit Stage(int width = DEFAULT_WIDTH, int height = DEFAULT_HEIGHT, QColor color = Qt::black);
+
+    int stageWidth() const { return m_width; }
+    int stageHeight() const { return m_height; }
+    void setStageSize(int width, int height);
+    QColor color() const { return m_color; }
+    void setColor(QColor c) { m_color = c; }
+
+    // A touch at a point in stage coordinates. Began picks the target by hit
+    // test (the stage itself when nothing else is hit); moved and ended go to
+    // that target. A phase for an unknown id is ignored, except Began.
+    void processTouch(int id, TouchPhase phase, const QPointF& stagePoint);
+    // Ends every active touch (window lost focus, stage hidden).
+    void cancelTouches();
+    int activeTouchCount() const { return static_cast<int>(m_touches.size()); }
+
+    // Sends ENTER_FRAME (data: passed seconds) to every object in the tree.
+    void advanceTime(double seconds);
+
+    // Draws the stage, filled with its colour, with `transform` from stage
+    // space into the painter's device.
+    void render(QPainter& painter, const QTransform& transform);
+    using DisplayObjectContainer::render;
+    // The stage as an image of stage size times `scale`.
+    QImage drawToImage(double scale = 1.0);
+
+    DisplayObject* hitTest(const QPointF& localPoint) override;
+
+private:
+    int m_width, m_height;
+    QColor m_color;
+    std::map<int, Touch> m_touches;
+};
+
+using StagePtr = std::shared_ptr<Stage>;
+
+} // namespace platform

@@ -1,0 +1,176 @@
+#include "platform/display/TextField.h"
+
+#include "platform/display/FontRegistry.h"
+#include "platform/display/RenderSupport.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTextLayout>
+#include <QTextOption>
+
+#include <cmath>
+
+namespace platform {
+
+TextField::TextField(double width, double height, const QString& text, const TextFormat& format)
+    : m_text(text), m_format(format), m_w(width), m_h(height)
+{
+}
+
+TextField::~TextField() = default;
+
+void TextField::setText(const QString& text) { if (text != m_text) { m_text = text; invalidate(); } }
+void TextField::setFormat(const TextFormat& f) { if (!(f == m_format)) { m_format = f; invalidate(); } }
+void TextField::setFontName(const QString& n) { auto f = m_format; f.font = n; setFormat(f); }
+void TextField::setFontSize(double s) { auto f = m_format; f.size = s; setFormat(f); }
+void TextField::setColor(QColor c) { auto f = m_format; f.color = c; setFormat(f); }
+void TextField::setBold(bool on) { auto f = m_format; f.bold = on; setFormat(f); }
+void TextField::setHorizontalAlign(const QString& a) { auto f = m_format; f.horizontalAlign = a; setFormat(f); }
+void TextField::setVerticalAlign(const QString& a) { auto f = m_format; f.verticalAlign = a; setFormat(f); }
+void TextField::setAutoSize(AutoSize a) { m_autoSize = a; invalidate(); }
+void TextField::setWordWrap(bool on) { m_wordWrap = on; invalidate(); }
+void TextField::setAutoScale(bool on) { m_autoScale = on; invalidate(); }
+
+void TextField::setWidth(double w)
+{
+    // The box changes; the scale stays (as a label's width is its box).
+    m_w = scaleX() != 0 ? w / std::abs(scaleX()) : w;
+    invalidate();
+}
+
+void TextField::setHeight(double h)
+{
+    m_h = scaleY() != 0 ? h / std::abs(scaleY()) : h;
+    invalidate();
+}
+
+double TextField::fieldWidth() const
+{
+    const_cast<TextField*>(this)->layout();
+    return m_w;
+}
+
+double TextField::fieldHeight() const
+{
+    const_cast<TextField*>(this)->layout();
+    return m_h;
+}
+
+QFont TextField::makeFont(double size) const
+{
+    QFont f(FontRegistry::resolve(m_format.font));
+    f.setPixelSize(std::max(1, int(std::lround(size))));
+    f.setBold(m_format.bold);
+    f.setItalic(m_format.italic);
+    f.setUnderline(m_format.underline);
+    f.setStyleStrategy(QFont::PreferAntialias);
+    return f;
+}
+
+QSizeF TextField::layOut(QTextLayout& tl, const QFont& font, double wrapWidth) const
+{
+    tl.setFont(font);
+    QTextOption opt;
+    opt.setWrapMode(wrapWidth > 0 ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    tl.setTextOption(opt);
+    const QFontMetricsF fm(font);
+    double y = 0, maxW = 0;
+    tl.beginLayout();
+    for (;;) {
+        QTextLine line = tl.createLine();
+        if (!line.isValid())
+            break;
+        if (wrapWidth > 0)
+            line.setLineWidth(wrapWidth);
+        line.setPosition(QPointF(0, y));
+        y += line.height() + m_format.leading;
+        maxW = std::max(maxW, line.naturalTextWidth());
+    }
+    tl.endLayout();
+    if (tl.lineCount() > 0)
+        y -= m_format.leading;
+    return QSizeF(maxW, std::max(y, tl.lineCount() ? y : fm.height()));
+}
+
+void TextField::layout()
+{
+    if (!m_dirty)
+        return;
+    m_dirty = false;
+    QString shown = m_text;
+    shown.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    shown.replace(QLatin1Char('\r'), QChar::LineSeparator);
+    m_layout = std::make_unique<QTextLayout>(shown);
+    const bool growW = m_autoSize == AutoSize::Horizontal || m_autoSize == AutoSize::BothDirections;
+    const bool growH = m_autoSize == AutoSize::Vertical || m_autoSize == AutoSize::BothDirections;
+    const double pad = 2; // a small gutter so glyph overhangs are not cut
+    const double wrap = (!growW && m_wordWrap) ? std::max(1.0, m_w - 2 * pad) : 0;
+    double size = m_format.size;
+    m_font = makeFont(size);
+    m_textSize = layOut(*m_layout, m_font, wrap);
+    if (m_autoScale && !growW && !growH) {
+        while (size > 4 && (m_textSize.width() > m_w - 2 * pad || m_textSize.height() > m_h - 2 * pad)) {
+            size -= 1;
+            m_font = makeFont(size);
+            m_layout = std::make_unique<QTextLayout>(shown);
+            m_textSize = layOut(*m_layout, m_font, wrap);
+        }
+    }
+    if (growW)
+        m_w = std::ceil(m_textSize.width() + 2 * pad);
+    if (growH)
+        m_h = std::ceil(m_textSize.height() + 2 * pad);
+    // Per-line horizontal alignment.
+    for (int i = 0; i < m_layout->lineCount(); ++i) {
+        QTextLine line = m_layout->lineAt(i);
+        const double lw = line.naturalTextWidth();
+        double x = pad;
+        if (m_format.horizontalAlign == QLatin1String("center"))
+            x = (m_w - lw) / 2;
+        else if (m_format.horizontalAlign == QLatin1String("right"))
+            x = m_w - pad - lw;
+        line.setPosition(QPointF(x, line.position().y()));
+    }
+    double y = pad;
+    if (m_format.verticalAlign == QLatin1String("center"))
+        y = (m_h - m_textSize.height()) / 2;
+    else if (m_format.verticalAlign == QLatin1String("bottom"))
+        y = m_h - pad - m_textSize.height();
+    m_offset = QPointF(0, y);
+}
+
+QRectF TextField::textBounds()
+{
+    layout();
+    QRectF r;
+    for (int i = 0; i < m_layout->lineCount(); ++i) {
+        const QTextLine line = m_layout->lineAt(i);
+        r = r.united(QRectF(line.position().x(), line.position().y(), line.naturalTextWidth(), line.height()));
+    }
+    return r.translated(m_offset);
+}
+
+QFont TextField::drawnFont()
+{
+    layout();
+    return m_font;
+}
+
+QRectF TextField::getBounds(const DisplayObject* targetSpace) const
+{
+    const_cast<TextField*>(this)->layout();
+    return getTransformationMatrix(targetSpace).mapRect(QRectF(0, 0, m_w, m_h));
+}
+
+void TextField::render(RenderSupport& support)
+{
+    layout();
+    if (m_text.isEmpty())
+        return;
+    support.apply();
+    QPainter* p = support.painter();
+    p->setPen(m_format.color);
+    m_layout->draw(p, m_offset);
+}
+
+} // namespace platform

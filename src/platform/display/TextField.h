@@ -1,0 +1,91 @@
+#pragma once
+
+#include "platform/display/DisplayObject.h"
+
+#include <QColor>
+#include <QFont>
+
+#include <memory>
+
+class QTextLayout;
+
+namespace platform {
+
+// How a text field draws its text. Sizes are in pixels of stage space.
+struct TextFormat {
+    QString font = QStringLiteral("Verdana");
+    double size = 12;
+    QColor color = Qt::black;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    QString horizontalAlign = QStringLiteral("center"); // left, center, right
+    QString verticalAlign = QStringLiteral("center");   // top, center, bottom
+    double leading = 0;                                  // extra space between lines
+    bool operator==(const TextFormat&) const = default;
+};
+
+// A box of text, shaped by Qt's line layout (Khmer and Myanmar included).
+// width and height set the box; the text is aligned in it. With autoSize the
+// box follows the text; with autoScale the font shrinks until it fits.
+class TextField : public DisplayObject {
+public:
+    enum class AutoSize { None, Horizontal, Vertical, BothDirections };
+
+    TextField(double width, double height, const QString& text = {}, const TextFormat& format = {});
+    ~TextField() override;
+
+    const QString& text() const { return m_text; }
+    void setText(const QString& text);
+    const TextFormat& format() const { return m_format; }
+    void setFormat(const TextFormat& format);
+    // Shortcuts for single settings of the format.
+    void setFontName(const QString& name);
+    void setFontSize(double size);
+    void setColor(QColor color);
+    void setBold(bool on);
+    void setHorizontalAlign(const QString& a);
+    void setVerticalAlign(const QString& a);
+
+    AutoSize autoSize() const { return m_autoSize; }
+    void setAutoSize(AutoSize a);
+    bool wordWrap() const { return m_wordWrap; }
+    void setWordWrap(bool on);
+    bool autoScale() const { return m_autoScale; }
+    void setAutoScale(bool on);
+
+    double fieldWidth() const;
+    double fieldHeight() const;
+    void setWidth(double w) override;
+    void setHeight(double h) override;
+    // The area the text covers, in the field's space.
+    QRectF textBounds();
+    // The font actually drawn (after aliasing and auto scaling).
+    QFont drawnFont();
+
+    QRectF getBounds(const DisplayObject* targetSpace) const override;
+    void render(RenderSupport& support) override;
+
+private:
+    void invalidate() { m_dirty = true; }
+    void layout();
+    QFont makeFont(double size) const;
+    // Lays text with the font into the layout; returns its natural size.
+    QSizeF layOut(QTextLayout& layout, const QFont& font, double wrapWidth) const;
+
+    QString m_text;
+    TextFormat m_format;
+    double m_w, m_h;
+    AutoSize m_autoSize = AutoSize::None;
+    bool m_wordWrap = true;
+    bool m_autoScale = false;
+    bool m_dirty = true;
+    std::unique_ptr<QTextLayout> m_layout;
+    QFont m_font;
+    QPointF m_offset;
+    QSizeF m_textSize;
+};
+
+using TextFieldPtr = std::shared_ptr<TextField>;
+
+} // namespace platform

@@ -1,0 +1,82 @@
+#include "platform/display/Texture.h"
+
+#include <QFile>
+#include <QPainter>
+
+namespace platform {
+
+TexturePtr Texture::fromImage(const QImage& image)
+{
+    if (image.isNull())
+        return nullptr;
+    TexturePtr t(new Texture);
+    t->m_image = std::make_shared<QImage>(image.format() == QImage::Format_ARGB32_Premultiplied
+                                              ? image
+                                              : image.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    t->m_region = QRectF(0, 0, image.width(), image.height());
+    return t;
+}
+
+TexturePtr Texture::fromFile(const QString& path)
+{
+    QImage img;
+    if (!img.load(path))
+        return nullptr;
+    return fromImage(img);
+}
+
+TexturePtr Texture::fromData(const QByteArray& bytes)
+{
+    QImage img;
+    if (!img.loadFromData(bytes))
+        return nullptr;
+    return fromImage(img);
+}
+
+TexturePtr Texture::fromColor(int width, int height, QColor color)
+{
+    QImage img(std::max(1, width), std::max(1, height), QImage::Format_ARGB32_Premultiplied);
+    img.fill(color);
+    return fromImage(img);
+}
+
+TexturePtr Texture::fromTexture(const TexturePtr& parent, const QRectF& region, std::optional<QRectF> frame)
+{
+    if (!parent)
+        return nullptr;
+    TexturePtr t(new Texture);
+    t->m_image = parent->m_image;
+    const QRectF base = parent->m_region;
+    t->m_region = QRectF(base.x() + region.x(), base.y() + region.y(), region.width(), region.height())
+                      .intersected(base);
+    t->m_frame = frame;
+    return t;
+}
+
+QRectF Texture::drawRect() const
+{
+    if (!m_frame)
+        return QRectF(0, 0, m_region.width(), m_region.height());
+    return QRectF(-m_frame->x(), -m_frame->y(), m_region.width(), m_region.height());
+}
+
+QImage Texture::toImage() const
+{
+    if (!m_frame)
+        return m_image->copy(m_region.toAlignedRect());
+    QImage out(int(width()), int(height()), QImage::Format_ARGB32_Premultiplied);
+    out.fill(Qt::transparent);
+    QPainter p(&out);
+    p.drawImage(drawRect(), *m_image, m_region);
+    return out;
+}
+
+void Texture::dispose()
+{
+    // Regions share the image; only this texture lets go of it.
+    m_image = std::make_shared<QImage>();
+    m_region = QRectF();
+    m_frame.reset();
+}
+
+} // namespace platform

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "platform/display/DisplayObject.h"
+
+#include <optional>
+#include <vector>
+
+namespace platform {
+
+enum class TouchPhase { Hover, Began, Moved, Stationary, Ended };
+
+// One finger (or the mouse). A touch belongs to the object it began on for
+// its whole life, even when it moves off that object.
+struct Touch {
+    int id = 0;
+    TouchPhase phase = TouchPhase::Began;
+    double globalX = 0, globalY = 0;
+    double previousGlobalX = 0, previousGlobalY = 0;
+    double timestamp = 0; // ms of the clock
+    std::weak_ptr<DisplayObject> target;
+
+    QPointF getLocation(const DisplayObject* space) const;
+    QPointF getPreviousLocation(const DisplayObject* space) const;
+    QPointF getMovement(const DisplayObject* space) const;
+    // True when the touch's target is `obj` or inside it.
+    bool isTouching(const DisplayObject* obj) const;
+};
+
+// A bubbling event about the touches that changed.
+class TouchEvent : public Event {
+public:
+    static inline const QString TOUCH = QStringLiteral("touch");
+    explicit TouchEvent(std::vector<Touch> touches) : Event(TOUCH, true), m_touches(std::move(touches)) {}
+
+    const std::vector<Touch>& touches() const { return m_touches; }
+    // The first touch on `target` (or inside it), in the given phase if any.
+    const Touch* getTouch(const DisplayObject* target, std::optional<TouchPhase> phase = std::nullopt) const;
+    std::vector<Touch> getTouches(const DisplayObject* target, std::optional<TouchPhase> phase = std::nullopt) const;
+    bool interactsWith(const DisplayObject* target) const { return getTouch(target) != nullptr; }
+
+private:
+    std::vector<Touch> m_touches;
+};
+
+} // namespace platform
