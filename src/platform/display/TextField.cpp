@@ -13,20 +13,37 @@
 namespace platform {
 
 TextField::TextField(double width, double height, const QString& text, const TextFormat& format)
-    : m_text(text), m_format(format), m_w(width), m_h(height)
+    : TextField(width, height, text, makeTextFormat(format))
+{
+}
+
+TextField::TextField(double width, double height, const QString& text, TextFormatPtr format)
+    : m_text(text), m_format(format ? std::move(format) : makeTextFormat()), m_w(width), m_h(height)
 {
 }
 
 TextField::~TextField() = default;
 
 void TextField::setText(const QString& text) { if (text != m_text) { m_text = text; invalidate(); } }
-void TextField::setFormat(const TextFormat& f) { if (!(f == m_format)) { m_format = f; invalidate(); } }
-void TextField::setFontName(const QString& n) { auto f = m_format; f.font = n; setFormat(f); }
-void TextField::setFontSize(double s) { auto f = m_format; f.size = s; setFormat(f); }
-void TextField::setColor(QColor c) { auto f = m_format; f.color = c; setFormat(f); }
-void TextField::setBold(bool on) { auto f = m_format; f.bold = on; setFormat(f); }
-void TextField::setHorizontalAlign(const QString& a) { auto f = m_format; f.horizontalAlign = a; setFormat(f); }
-void TextField::setVerticalAlign(const QString& a) { auto f = m_format; f.verticalAlign = a; setFormat(f); }
+void TextField::setFormat(TextFormatPtr f)
+{
+    m_format = f ? std::move(f) : makeTextFormat();
+    invalidate();
+}
+void TextField::setFormat(const TextFormat& f) { setFormat(makeTextFormat(f)); }
+void TextField::changeFormat(const std::function<void(TextFormat&)>& change)
+{
+    TextFormat f = *m_format;
+    change(f);
+    if (!(f == *m_format))
+        setFormat(f);
+}
+void TextField::setFontName(const QString& n) { changeFormat([&](TextFormat& f) { f.font = n; }); }
+void TextField::setFontSize(double s) { changeFormat([&](TextFormat& f) { f.size = s; }); }
+void TextField::setColor(QColor c) { changeFormat([&](TextFormat& f) { f.color = c; }); }
+void TextField::setBold(bool on) { changeFormat([&](TextFormat& f) { f.bold = on; }); }
+void TextField::setHorizontalAlign(const QString& a) { changeFormat([&](TextFormat& f) { f.horizontalAlign = a; }); }
+void TextField::setVerticalAlign(const QString& a) { changeFormat([&](TextFormat& f) { f.verticalAlign = a; }); }
 void TextField::setAutoSize(AutoSize a) { m_autoSize = a; invalidate(); }
 void TextField::setWordWrap(bool on) { m_wordWrap = on; invalidate(); }
 void TextField::setAutoScale(bool on) { m_autoScale = on; invalidate(); }
@@ -58,11 +75,11 @@ double TextField::fieldHeight() const
 
 QFont TextField::makeFont(double size) const
 {
-    QFont f(FontRegistry::resolve(m_format.font));
+    QFont f(FontRegistry::resolve(m_laidOutFormat.font));
     f.setPixelSize(std::max(1, int(std::lround(size))));
-    f.setBold(m_format.bold);
-    f.setItalic(m_format.italic);
-    f.setUnderline(m_format.underline);
+    f.setBold(m_laidOutFormat.bold);
+    f.setItalic(m_laidOutFormat.italic);
+    f.setUnderline(m_laidOutFormat.underline);
     f.setStyleStrategy(QFont::PreferAntialias);
     return f;
 }
@@ -83,20 +100,21 @@ QSizeF TextField::layOut(QTextLayout& tl, const QFont& font, double wrapWidth) c
         if (wrapWidth > 0)
             line.setLineWidth(wrapWidth);
         line.setPosition(QPointF(0, y));
-        y += line.height() + m_format.leading;
+        y += line.height() + m_laidOutFormat.leading;
         maxW = std::max(maxW, line.naturalTextWidth());
     }
     tl.endLayout();
     if (tl.lineCount() > 0)
-        y -= m_format.leading;
+        y -= m_laidOutFormat.leading;
     return QSizeF(maxW, std::max(y, tl.lineCount() ? y : fm.height()));
 }
 
 void TextField::layout()
 {
-    if (!m_dirty)
+    if (!m_dirty && *m_format == m_laidOutFormat)
         return;
     m_dirty = false;
+    m_laidOutFormat = *m_format;
     QString shown = m_text;
     shown.replace(QLatin1Char('\n'), QChar::LineSeparator);
     shown.replace(QLatin1Char('\r'), QChar::LineSeparator);
@@ -105,7 +123,7 @@ void TextField::layout()
     const bool growH = m_autoSize == AutoSize::Vertical || m_autoSize == AutoSize::BothDirections;
     const double pad = 2; // a small gutter so glyph overhangs are not cut
     const double wrap = (!growW && m_wordWrap) ? std::max(1.0, m_w - 2 * pad) : 0;
-    double size = m_format.size;
+    double size = m_laidOutFormat.size;
     m_font = makeFont(size);
     m_textSize = layOut(*m_layout, m_font, wrap);
     if (m_autoScale && !growW && !growH) {
@@ -125,16 +143,16 @@ void TextField::layout()
         QTextLine line = m_layout->lineAt(i);
         const double lw = line.naturalTextWidth();
         double x = pad;
-        if (m_format.horizontalAlign == QLatin1String("center"))
+        if (m_laidOutFormat.horizontalAlign == QLatin1String("center"))
             x = (m_w - lw) / 2;
-        else if (m_format.horizontalAlign == QLatin1String("right"))
+        else if (m_laidOutFormat.horizontalAlign == QLatin1String("right"))
             x = m_w - pad - lw;
         line.setPosition(QPointF(x, line.position().y()));
     }
     double y = pad;
-    if (m_format.verticalAlign == QLatin1String("center"))
+    if (m_laidOutFormat.verticalAlign == QLatin1String("center"))
         y = (m_h - m_textSize.height()) / 2;
-    else if (m_format.verticalAlign == QLatin1String("bottom"))
+    else if (m_laidOutFormat.verticalAlign == QLatin1String("bottom"))
         y = m_h - pad - m_textSize.height();
     m_offset = QPointF(0, y);
 }
@@ -169,7 +187,7 @@ void TextField::render(RenderSupport& support)
         return;
     support.apply();
     QPainter* p = support.painter();
-    p->setPen(m_format.color);
+    p->setPen(m_laidOutFormat.color);
     m_layout->draw(p, m_offset);
 }
 

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QFont>
 
+#include <functional>
 #include <memory>
 
 class QTextLayout;
@@ -25,6 +26,11 @@ struct TextFormat {
     bool operator==(const TextFormat&) const = default;
 };
 
+// Formats are shared objects: a control given a format keeps that very
+// object, so a change made to it shows in every control that shares it.
+using TextFormatPtr = std::shared_ptr<TextFormat>;
+inline TextFormatPtr makeTextFormat(const TextFormat& f = {}) { return std::make_shared<TextFormat>(f); }
+
 // A box of text, shaped by Qt's line layout (Khmer and Myanmar included).
 // width and height set the box; the text is aligned in it. With autoSize the
 // box follows the text; with autoScale the font shrinks until it fits.
@@ -33,13 +39,18 @@ public:
     enum class AutoSize { None, Horizontal, Vertical, BothDirections };
 
     TextField(double width, double height, const QString& text = {}, const TextFormat& format = {});
+    TextField(double width, double height, const QString& text, TextFormatPtr format);
     ~TextField() override;
 
     const QString& text() const { return m_text; }
     void setText(const QString& text);
-    const TextFormat& format() const { return m_format; }
+    // The shared format (changes to it show at the next draw).
+    const TextFormatPtr& format() const { return m_format; }
+    void setFormat(TextFormatPtr format);
+    // Takes a private copy.
     void setFormat(const TextFormat& format);
-    // Shortcuts for single settings of the format.
+    // Shortcuts for single settings; they detach the field from a shared
+    // format so other controls keep theirs.
     void setFontName(const QString& name);
     void setFontSize(double size);
     void setColor(QColor color);
@@ -68,13 +79,15 @@ public:
 
 private:
     void invalidate() { m_dirty = true; }
+    void changeFormat(const std::function<void(TextFormat&)>& change);
     void layout();
     QFont makeFont(double size) const;
     // Lays text with the font into the layout; returns its natural size.
     QSizeF layOut(QTextLayout& layout, const QFont& font, double wrapWidth) const;
 
     QString m_text;
-    TextFormat m_format;
+    TextFormatPtr m_format;
+    TextFormat m_laidOutFormat; // what the layout was made with
     double m_w, m_h;
     AutoSize m_autoSize = AutoSize::None;
     bool m_wordWrap = true;

@@ -53,3 +53,19 @@ TEST_F(RenderTest, DrawsPivotRotationAlphaAndTextures)
             greenPixels += at(shot, x, y).green() > 128;
     EXPECT_GT(greenPixels, 200);
 }
+
+TEST_F(RenderTest, SharedFormatChangesShowInEveryFieldThatHoldsIt)
+{
+    auto format = makeTextFormat({"KhmerOS", 20, Qt::white});
+    auto a = std::make_shared<TextField>(200, 40, "a", format);
+    auto b = std::make_shared<TextField>(200, 40, "b", format);
+    EXPECT_EQ(a->drawnFont().family(), "Khmer OS"); // the alias resolves to the Debian face
+    format->font = "Padauk";
+    format->size = 30;
+    EXPECT_EQ(a->drawnFont().family(), "Padauk");
+    EXPECT_EQ(b->drawnFont().pixelSize(), 30);
+    b->setFontSize(10); // a shortcut detaches b only
+    EXPECT_EQ(a->drawnFont().pixelSize(), 30);
+    EXPECT_EQ(b->drawnFont().pixelSize(), 10);
+    EXPECT_NE(b->format(), format);
+}
