@@ -27,15 +27,19 @@ LocalStore& storeNamed(const QString& name)
 }
 } // namespace
 
-void InfoStorageData::saveData(const QString& key, const QString& value) { saveDataCustom(key, value, STORAGE_KEY); }
+platform::SharedStore::FlushStatus InfoStorageData::saveData(const QString& key, const QString& value)
+{
+    return saveDataCustom(key, value, STORAGE_KEY);
+}
 
 QString InfoStorageData::getData(const QString& key) { return getDataCustom(key, STORAGE_KEY); }
 
-void InfoStorageData::saveDataCustom(const QString& key, const QString& value, const QString& storeName)
+platform::SharedStore::FlushStatus InfoStorageData::saveDataCustom(const QString& key, const QString& value,
+                                                                   const QString& storeName)
 {
     LocalStore& s = storeNamed(storeName);
     s.set(key, value);
-    s.save();
+    return s.save();
 }
 
 QString InfoStorageData::getDataCustom(const QString& key, const QString& storeName)

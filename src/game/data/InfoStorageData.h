@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/runtime/SharedStore.h"
+
 #include <QString>
 
 namespace mirvo {
@@ -11,9 +13,10 @@ class InfoStorageData {
 public:
     static inline const QString STORAGE_KEY = QStringLiteral("sgkey");
 
-    static void saveData(const QString& key, const QString& value);
+    // Answers how the write went (Flushed when the value is on disk).
+    static platform::SharedStore::FlushStatus saveData(const QString& key, const QString& value);
     static QString getData(const QString& key);
-    static void saveDataCustom(const QString& key, const QString& value, const QString& storeName = STORAGE_KEY);
+    static platform::SharedStore::FlushStatus saveDataCustom(const QString& key, const QString& value, const QString& storeName = STORAGE_KEY);
     static QString getDataCustom(const QString& key, const QString& storeName = STORAGE_KEY);
     static void clearData();
 };

@@ -1,0 +1,71 @@
+#include "core/LogKeys.h"
+
+#include "core/MainLogic.h"
+#include "platform/runtime/Crypto.h"
+#include "platform/runtime/Json.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QUrl>
+
+namespace mirvo::core {
+
+namespace {
+LogKeys::Sender& senderSlot()
+{
+    static LogKeys::Sender s;
+    return s;
+}
+} // namespace
+
+QString LogKeys::buildLine(const QString& logFullPath, const QStringList& fields, const QString& deviceId,
+                           const QString& versionText)
+{
+    QString line = logFullPath;
+    for (const QString& f : fields)
+        line += f + "|";
+    line += platform::crypto::escape(deviceId) + "|" + platform::crypto::escape(versionText);
+    return line;
+}
+
+void LogKeys::sendLog(const QStringList& fields)
+{
+    const QJsonObject& config = MainLogic::configData;
+    const QString base = platform::json::textOr(config, "logFullPath");
+    if (base.isEmpty())
+        return;
+    const QString url = buildLine(base, fields, MainLogic::deviceID, MainLogic::airVersion);
+    if (senderSlot())
+        senderSlot()(url);
+    else
+        sendGet(url);
+}
+
+void LogKeys::sendModuleLog(const QString& code)
+{
+    const QJsonObject& config = MainLogic::configData;
+    sendLog({platform::json::toText(config.value("channelId")), platform::json::toText(config.value("appVersion")),
+             QString::number(MainLogic::getHotUpdateNumber(MainLogic::MODULE_NAME)), code});
+}
+
+void LogKeys::sendLogDownModule() { sendModuleLog(DOWN_LIB); }
+void LogKeys::sendLogLoadModule() { sendModuleLog(RUN_LIB); }
+void LogKeys::sendLogLoadCoreComplete() { sendModuleLog(COMPLETE_LIB); }
+
+void LogKeys::setSender(Sender sender) { senderSlot() = std::move(sender); }
+
+void LogKeys::sendGet(const QString& url)
+{
+    // The line is already in its sent form: keep its escapes as they are.
+    const QUrl address = QUrl::fromEncoded(url.toUtf8(), QUrl::TolerantMode);
+    if (address.scheme() != "https" && !MainLogic::isAllowedLoopbackHttp(url))
+        return;
+    static QNetworkAccessManager* manager = new QNetworkAccessManager;
+    QNetworkRequest request(address);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+    QNetworkReply* reply = manager->get(request);
+    QObject::connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
+}
+
+} // namespace mirvo::core

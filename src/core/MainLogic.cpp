@@ -1,0 +1,373 @@
+#include "core/MainLogic.h"
+
+#include "core/LogKeys.h"
+#include "game/data/InfoStorageData.h"
+#include "platform/runtime/Json.h"
+#include "platform/runtime/SharedStore.h"
+
+#include <QStorageInfo>
+#include <QUrl>
+
+#include <cmath>
+
+namespace mirvo::core {
+
+using platform::json::toNumber;
+using platform::json::toText;
+
+namespace {
+bool allDigits(const QString& s)
+{
+    for (QChar c : s)
+        if (c < '0' || c > '9')
+            return false;
+    return true;
+}
+
+QJsonObject modulesOf(const QJsonObject& config) { return config.value("modules").toObject(); }
+} // namespace
+
+MainLogic::MainLogic(IShellHost& shell, Success success, Progress progress, IShellModuleLoader& loader,
+                     ConfigFetch fetch, StartSettings settings)
+    : m_shell(shell), m_success(std::move(success)), m_progress(std::move(progress)), m_loader(loader),
+      m_fetch(std::move(fetch)), m_settings(std::move(settings))
+{
+    m_embedded = platform::json::parseObject(m_shell.embedConfig().toUtf8()).value_or(QJsonObject{});
+    // The class-level facts belong to this start.
+    configData = {};
+    isFirstRun = true;
+    deviceID.clear();
+    airVersion.clear();
+    configPath = m_settings.configUrl;
+    backupPath = m_settings.backupConfigUrl;
+    allowLoopbackHttp = m_settings.allowLoopbackHttp;
+}
+
+void MainLogic::start()
+{
+    if (m_started)
+        return;
+    m_started = true;
+
+    // 1. First-run detection.
+    isFirstRun = platform::DefaultsStore::getString(KEY_FIRST_RUN).isEmpty();
+
+    // 2. An older version's store is wiped and the start becomes a first run.
+    if (!isFirstRun) {
+        if (auto stored = platform::json::parseObject(InfoStorageData::getData(KEY_CONFIG).toUtf8())) {
+            const double storedVersion = toNumber(stored->value("appVersion"));
+            const double embeddedVersion = toNumber(m_embedded.value("appVersion"));
+            if (std::isfinite(storedVersion) && std::isfinite(embeddedVersion) && storedVersion != 0
+                && embeddedVersion != 0 && storedVersion < embeddedVersion) {
+                isFirstRun = true;
+                InfoStorageData::clearData();
+                m_clearVersionOld = true;
+            }
+        }
+    }
+
+    // 3. The record in force. "isFirstRun" is written only once the first-run
+    // work is done (at the hand-over), so an interrupted first run is redone.
+    chooseRecord();
+
+    // 4. Device id and version text of the beacons.
+    deviceID = chooseDeviceId(m_settings.hardwareId, m_settings.servicesUniqueId);
+    airVersion = m_settings.appFileName + "." + m_settings.appVersionNumber + "." + m_settings.modelName + "."
+        + m_settings.osVersion;
+
+    // 5. Beacon "lch".
+    LogKeys::sendLog({toText(configData.value("channelId")), toText(configData.value("appVersion")), LogKeys::OPEN_APP});
+
+    // 6. The packaged Preloader on a first run, then the fetch.
+    const QJsonObject preloader = modulesOf(configData).value(MODULE_NAME).toObject();
+    if (isFirstRun && preloader.contains("v") && toNumber(preloader.value("v")) == -1
+        && isModuleHasUpdate(MODULE_NAME))
+        runStep(Step::Unpack);
+    else
+        runStep(Step::Fetch);
+}
+
+void MainLogic::chooseRecord()
+{
+    if (!isFirstRun) {
+        if (auto stored = platform::json::parseObject(InfoStorageData::getData(KEY_CONFIG).toUtf8())) {
+            configData = *stored;
+            return;
+        }
+    }
+    configData = m_embedded;
+}
+
+void MainLogic::runStep(Step step)
+{
+    ++m_generation;
+    switch (step) {
+    case Step::Unpack: runFirstRunUnpack(); break;
+    case Step::Fetch: fetchRound(); break;
+    case Step::Save: saveAndLoad(); break;
+    case Step::Load: loadPreloader(); break;
+    }
+}
+
+void MainLogic::runFirstRunUnpack()
+{
+    m_state = State::Unpacking;
+    const auto gen = m_generation;
+    m_loader.unzipModuleFromFolderBin(
+        MODULE_NAME,
+        [this, gen] {
+            if (gen != m_generation || m_state != State::Unpacking)
+                return;
+            // The record says installed only now that the copy is in place.
+            markPackagedCopyInstalled(MODULE_NAME);
+            runStep(Step::Fetch);
+        },
+        [this, gen](StartFailure failure) {
+            if (gen != m_generation || m_state != State::Unpacking)
+                return;
+            if (failure == StartFailure::DiskSpace) {
+                fail(failure, Step::Unpack);
+                return;
+            }
+            // The record still says -1: the load after the merge installs the
+            // packaged copy again (and reports if it fails again).
+            runStep(Step::Fetch);
+        });
+}
+
+void MainLogic::loadConfig()
+{
+    if (m_state == State::Waiting && m_failedStep == Step::Fetch)
+        runStep(Step::Fetch);
+}
+
+void MainLogic::fetchRound()
+{
+    if (m_shell.canObserveNetwork() && !m_shell.isNetworkReachable()) {
+        fail(StartFailure::Network, Step::Fetch);
+        return;
+    }
+    m_state = State::Fetching;
+    const auto gen = m_generation;
+    auto onError = [this, gen] {
+        if (gen != m_generation || m_state != State::Fetching)
+            return;
+        if (!m_onBackup) {
+            // The backup serves the rest of this start.
+            m_onBackup = true;
+            configPath = backupPath;
+            runStep(Step::Fetch);
+            return;
+        }
+        // Both addresses failed: wait for Retry or the network instead of
+        // looping at once.
+        fail(StartFailure::Network, Step::Fetch);
+    };
+    if (!isSecureAddress(configPath, false)) {
+        onError();
+        return;
+    }
+    m_fetch(
+        configPath,
+        [this, gen](const QJsonObject& remote) {
+            if (gen != m_generation || m_state != State::Fetching)
+                return;
+            onConfigReceived(remote);
+        },
+        onError);
+}
+
+void MainLogic::onConfigReceived(const QJsonObject& remote)
+{
+    mergeConfig(configData, remote, allowLoopbackHttp);
+    m_loadConfigSuccess = true;
+    configData.insert("isFirstRun", isFirstRun);
+    configData.insert("configPath", configPath);
+    runStep(Step::Save);
+}
+
+void MainLogic::saveAndLoad()
+{
+    if (!saveConfigData()) {
+        fail(StartFailure::DiskSpace, Step::Save);
+        return;
+    }
+    LogKeys::sendLog(
+        {toText(configData.value("channelId")), toText(configData.value("appVersion")), LogKeys::GET_CONFIG_APP});
+    runStep(Step::Load);
+}
+
+void MainLogic::loadPreloader()
+{
+    m_state = State::LoadingModule;
+    const auto gen = m_generation;
+    m_loader.onProgressCallback = m_progress;
+    m_loader.loadModule(
+        MODULE_NAME,
+        [this, gen](const QString&, PreloaderBridgeClass bridgeClass) {
+            if (gen != m_generation || m_state != State::LoadingModule)
+                return;
+            if (!bridgeClass) {
+                fail(StartFailure::Package, Step::Load);
+                return;
+            }
+            m_state = State::HandedOver;
+            if (isFirstRun)
+                setMobileFirstRun("0");
+            if (m_success)
+                m_success(std::move(bridgeClass));
+        },
+        [this, gen](StartFailure failure) {
+            if (gen != m_generation || m_state != State::LoadingModule)
+                return;
+            fail(failure, Step::Load);
+        });
+}
+
+void MainLogic::fail(StartFailure failure, Step step)
+{
+    m_state = State::Waiting;
+    m_failure = failure;
+    m_failedStep = step;
+    if (failure == StartFailure::DiskSpace)
+        m_shell.showPopupNotifyOverStorage({});
+    else
+        m_shell.showPopupNotifyLoseNetwork();
+}
+
+void MainLogic::retry()
+{
+    if (m_state != State::Waiting || m_failure == StartFailure::DiskSpace)
+        return;
+    runStep(m_failedStep);
+}
+
+bool MainLogic::retryAfterDiskSpace()
+{
+    if (m_state != State::Waiting || m_failure != StartFailure::DiskSpace)
+        return false;
+    if (hasFreeSpace && !hasFreeSpace())
+        return false;
+    runStep(m_failedStep);
+    return true;
+}
+
+void MainLogic::setMobileFirstRun(const QString& value) { platform::DefaultsStore::setString(KEY_FIRST_RUN, value); }
+
+// --- the configuration record ---
+
+bool MainLogic::isModuleHasUpdate(const QString& moduleName)
+{
+    const QJsonValue record = modulesOf(configData).value(moduleName);
+    if (!record.isObject())
+        return false;
+    const QJsonObject m = record.toObject();
+    const QJsonValue vn = m.value("vn");
+    if (vn.isUndefined() || vn.isNull())
+        return false;
+    return toNumber(m.value("v")) < toNumber(vn);
+}
+
+void MainLogic::updateModuleToNewVersion(const QString& moduleName)
+{
+    QJsonObject modules = modulesOf(configData);
+    QJsonObject m = modules.value(moduleName).toObject();
+    if (!m.contains("vn"))
+        return;
+    m.insert("v", m.value("vn"));
+    m.remove("vn");
+    modules.insert(moduleName, m);
+    configData.insert("modules", modules);
+    saveConfigData();
+}
+
+void MainLogic::markPackagedCopyInstalled(const QString& moduleName)
+{
+    QJsonObject modules = modulesOf(configData);
+    QJsonObject m = modules.value(moduleName).toObject();
+    m.insert("v", 1);
+    if (m.contains("vn") && toNumber(m.value("vn")) <= 1)
+        m.remove("vn");
+    modules.insert(moduleName, m);
+    configData.insert("modules", modules);
+    saveConfigData();
+}
+
+bool MainLogic::saveConfigData()
+{
+    return InfoStorageData::saveData(KEY_CONFIG, platform::json::stringify(configData))
+        == platform::SharedStore::FlushStatus::Flushed;
+}
+
+int MainLogic::getHotUpdateNumber(const QString& moduleName)
+{
+    const QJsonObject m = modulesOf(configData).value(moduleName).toObject();
+    const QJsonValue vn = m.value("vn");
+    if (vn.isUndefined() || vn.isNull())
+        return -1;
+    return platform::json::toInt(vn);
+}
+
+void MainLogic::mergeConfig(QJsonObject& local, const QJsonObject& remote, bool allowLoopback)
+{
+    static const QStringList addressKeys = {"rootPath", "wsFullPath", "logFullPath"};
+    for (auto it = remote.begin(); it != remote.end(); ++it) {
+        const QString& key = it.key();
+        if (key != "modules") {
+            if (addressKeys.contains(key) && !isSecureAddress(it.value().toString(), allowLoopback))
+                continue;
+            local.insert(key, it.value());
+            continue;
+        }
+        const QJsonObject remoteModules = it.value().toObject();
+        if (!local.contains("modules")) {
+            local.insert("modules", it.value());
+            continue;
+        }
+        QJsonObject localModules = local.value("modules").toObject();
+        for (auto m = remoteModules.begin(); m != remoteModules.end(); ++m) {
+            const QJsonObject r = m.value().toObject();
+            if (localModules.contains(m.key())) {
+                QJsonObject l = localModules.value(m.key()).toObject();
+                for (auto f = r.begin(); f != r.end(); ++f)
+                    if (f.key() != "v")
+                        l.insert(f.key(), f.value());
+                localModules.insert(m.key(), l);
+            } else {
+                QJsonObject l = r;
+                l.insert("v", 0);
+                l.insert("vn", r.value("v"));
+                localModules.insert(m.key(), l);
+            }
+        }
+        local.insert("modules", localModules);
+    }
+}
+
+bool MainLogic::isAllowedLoopbackHttp(const QString& url)
+{
+    if (!allowLoopbackHttp)
+        return false;
+    const QUrl u(url);
+    return u.scheme() == "http" && (u.host() == "127.0.0.1" || u.host() == "localhost" || u.host() == "::1");
+}
+
+bool MainLogic::isSecureAddress(const QString& url, bool allowLoopback)
+{
+    const QUrl u(url);
+    if (!u.isValid() || u.host().isEmpty())
+        return false;
+    if (u.scheme() == "https")
+        return true;
+    return allowLoopback && u.scheme() == "http"
+        && (u.host() == "127.0.0.1" || u.host() == "localhost" || u.host() == "::1");
+}
+
+QString MainLogic::chooseDeviceId(const QString& hardwareId, const QString& servicesUniqueId)
+{
+    if (hardwareId.isEmpty() || allDigits(hardwareId))
+        return servicesUniqueId;
+    return hardwareId;
+}
+
+} // namespace mirvo::core

@@ -1,0 +1,175 @@
+#pragma once
+
+#include "general/IPreloaderBridge.h"
+
+#include <QJsonObject>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace mirvo::core {
+
+// Why a step of the start could not finish.
+enum class StartFailure {
+    Network,   // nothing usable came back (transport, status, body that does not parse)
+    DiskSpace, // too little free space or a write that failed
+    Package,   // a package or code file that does not verify or does not load
+};
+
+// What the start-up chain asks of the shell.
+class IShellHost {
+public:
+    virtual ~IShellHost() = default;
+    virtual QString embedConfig() const = 0;
+    // Whether reachability can be observed, and the last reachability known.
+    virtual bool canObserveNetwork() const = 0;
+    virtual bool isNetworkReachable() const = 0;
+    virtual void showPopupNotifyLoseNetwork() = 0;
+    virtual void showPopupNotifyOverStorage(const QString& message) = 0;
+};
+
+// The shell's loader of the Preloader module (unpack of the packaged copy,
+// update download, module file and code). Every call ends in exactly one of
+// its two callbacks.
+class IShellModuleLoader {
+public:
+    using Loaded = std::function<void(const QString& moduleName, PreloaderBridgeClass bridgeClass)>;
+    using Failed = std::function<void(StartFailure)>;
+
+    virtual ~IShellModuleLoader() = default;
+    virtual void unzipModuleFromFolderBin(const QString& moduleName, std::function<void()> onComplete,
+                                          Failed onError) = 0;
+    virtual void loadModule(const QString& moduleName, Loaded onLoaded, Failed onError) = 0;
+    std::function<void(double percent)> onProgressCallback;
+};
+
+// Fetches one JSON object: the attempts of one round (six), then exactly one
+// of the callbacks. A body that does not parse counts as a failed attempt.
+using ConfigFetch = std::function<void(const QString& url, std::function<void(const QJsonObject&)> onSuccess,
+                                       std::function<void()> onError)>;
+
+// The settings of the start: the two configuration addresses (HTTPS), whether
+// loopback http is accepted (development build), the device facts.
+struct StartSettings {
+    QString configUrl;
+    QString backupConfigUrl;
+    bool allowLoopbackHttp = false;
+    QString hardwareId;     // the device-information hardware id
+    QString servicesUniqueId; // the application services' unique id ("" when none)
+    QString appFileName = QStringLiteral("mirvo");
+    QString appVersionNumber;
+    QString modelName;
+    QString osVersion;
+};
+
+// The shell's start-up chain: first-run detection and the wipe of an older
+// version's store, the choice of the record, the first-run unpack of the
+// packaged Preloader, the remote configuration fetch and merge, and the load
+// of the Preloader, as an explicit state machine so that no step runs twice.
+class MainLogic {
+public:
+    static inline const QString KEY_CONFIG = QStringLiteral("PreloaderConfigJson");
+    static inline const QString MODULE_NAME = QStringLiteral("Preloader");
+    static inline const QString KEY_FIRST_RUN = QStringLiteral("isFirstRun");
+
+    enum class State {
+        Detecting,
+        Unpacking,      // first-run unpack of the packaged Preloader
+        Fetching,       // one round of the remote configuration
+        LoadingModule,  // download (when due), module file, code
+        Waiting,        // a step failed; the notice is up, Retry re-runs it
+        HandedOver,     // the bridge class went to the shell
+    };
+
+    // The configuration record in force, and the facts of this start.
+    static inline QJsonObject configData;
+    static inline bool isFirstRun = true;
+    static inline QString deviceID;
+    static inline QString airVersion;
+    static inline QString configPath;
+    static inline QString backupPath;
+    static inline bool allowLoopbackHttp = false;
+
+    using Success = std::function<void(PreloaderBridgeClass)>;
+    using Progress = std::function<void(double percent)>;
+
+    MainLogic(IShellHost& shell, Success success, Progress progress, IShellModuleLoader& loader, ConfigFetch fetch,
+              StartSettings settings);
+    // Runs the chain from its first step; once only.
+    void start();
+
+    // Fetches the remote configuration now, when that is the step under way
+    // or the one waiting for a retry; ignored otherwise.
+    void loadConfig();
+    // Runs again the step that failed (Retry on the notice, or the network
+    // coming back). Ignored unless the chain is waiting.
+    void retry();
+    // Retry on the disk-space notice: re-measures free space; true when the
+    // failed step was re-run.
+    bool retryAfterDiskSpace();
+
+    State state() const { return m_state; }
+    bool isWaiting() const { return m_state == State::Waiting; }
+    StartFailure waitingFor() const { return m_failure; }
+    bool isLoadConfigSuccess() const { return m_loadConfigSuccess; }
+    bool isLoadingConfig() const { return m_state == State::Fetching; }
+
+    bool getMobileFirstRun() const { return isFirstRun; }
+    void setMobileFirstRun(const QString& value);
+    bool isClearVersionOld() const { return m_clearVersionOld; }
+
+    // Free space check used by retryAfterDiskSpace (replaceable in tests).
+    std::function<bool()> hasFreeSpace;
+
+    // --- the configuration record ---
+    static bool isModuleHasUpdate(const QString& moduleName);
+    static void updateModuleToNewVersion(const QString& moduleName);
+    // After the packaged copy (version 1) of a module whose record says -1 is
+    // installed: v := 1, and vn is dropped unless it announces a later version.
+    static void markPackagedCopyInstalled(const QString& moduleName);
+    // False when the store could not be written.
+    static bool saveConfigData();
+    static int getHotUpdateNumber(const QString& moduleName);
+    // Merges a received record into the local one. Addresses the client will
+    // talk to (rootPath, wsFullPath, logFullPath) are taken only when they are
+    // HTTPS (or loopback http when allowed); otherwise the local value stays.
+    static void mergeConfig(QJsonObject& local, const QJsonObject& remote, bool allowLoopbackHttp);
+    static bool isSecureAddress(const QString& url, bool allowLoopbackHttp);
+    static bool isAllowedLoopbackHttp(const QString& url);
+    // The device id of the beacons: the hardware id unless it is empty or all
+    // digits, then the services' unique id.
+    static QString chooseDeviceId(const QString& hardwareId, const QString& servicesUniqueId);
+
+private:
+    void chooseRecord();
+    void runFirstRunUnpack();
+    void fetchRound();
+    void onConfigReceived(const QJsonObject& remote);
+    void loadPreloader();
+    enum class Step { Unpack, Fetch, Save, Load };
+    void fail(StartFailure failure, Step step);
+    void runStep(Step step);
+    void saveAndLoad();
+
+    IShellHost& m_shell;
+    Success m_success;
+    Progress m_progress;
+    IShellModuleLoader& m_loader;
+    ConfigFetch m_fetch;
+    StartSettings m_settings;
+    QJsonObject m_embedded;
+
+    State m_state = State::Detecting;
+    StartFailure m_failure = StartFailure::Network;
+    Step m_failedStep = Step::Fetch;
+    bool m_started = false;
+    bool m_loadConfigSuccess = false;
+    bool m_clearVersionOld = false;
+    bool m_onBackup = false;
+    // Guards callbacks that arrive after a newer step began.
+    std::uint64_t m_generation = 0;
+};
+
+} // namespace mirvo::core
