@@ -155,7 +155,7 @@ protected:
     }
     static mirvo::PreloaderBridgeClass bridgeClass()
     {
-        return [](platform::Stage*, mirvo::IMainMirvo*) { return std::shared_ptr<mirvo::IPreloaderBridge>(); };
+        return [](QWidget*, mirvo::IMainMirvo*) { return std::unique_ptr<mirvo::IPreloaderBridge>(); };
     }
     QJsonObject stored() { return parseObject(InfoStorageData::getData(MainLogic::KEY_CONFIG).toUtf8()).value_or(QJsonObject{}); }
     QJsonObject storedModule(const QString& name) { return stored()["modules"].toObject()[name].toObject(); }
