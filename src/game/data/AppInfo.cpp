@@ -2,6 +2,7 @@
 
 #include "game/data/InfoStorageData.h"
 #include "game/data/UserInfo.h"
+#include "platform/display/DisplayObject.h"
 #include "platform/extensions/UrlOpener.h"
 #include "platform/runtime/Json.h"
 
@@ -141,6 +142,29 @@ QPointF AppInfo::getPointPositionToScreen(double x, double y)
     default:
         return {x, y};
     }
+}
+
+void AppInfo::scaleToScreen(platform::DisplayObject& target)
+{
+    const double r = scaleRatio();
+    switch (m_scaleType) {
+    case SCALE_TYPE_1:
+    case SCALE_TYPE_4:
+        target.setScaleY(r);
+        break;
+    case SCALE_TYPE_2:
+    case SCALE_TYPE_3:
+        target.setScaleX(r);
+        break;
+    default:
+        break;
+    }
+}
+
+void AppInfo::setFillScale(platform::DisplayObject& target)
+{
+    if (scaleRatio() != 1 && m_scaleType != 0)
+        target.setScale(1 / scaleRatio());
 }
 
 double AppInfo::fillScale()

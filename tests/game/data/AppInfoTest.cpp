@@ -1,6 +1,7 @@
 #include "game/data/AppInfo.h"
 #include "game/data/InfoStorageData.h"
 #include "game/data/UserInfo.h"
+#include "platform/display/Sprite.h"
 #include "platform/extensions/UrlOpener.h"
 #include "platform/runtime/Json.h"
 #include "support/TestEnv.h"
@@ -69,6 +70,16 @@ TEST_F(AppInfoTest, ScaleTypesForScreenShapes)
         EXPECT_NEAR(a.getMaxPoint().x(), c.max.x(), 1e-9);
         EXPECT_NEAR(a.getMaxPoint().y(), c.max.y(), 1e-9);
         EXPECT_NEAR(a.fillScale(), c.fill, 1e-12);
+        // A counter-scaled layer shows its content at the smaller factor in
+        // both directions; a filled child covers the screen.
+        auto layer = std::make_shared<platform::Sprite>();
+        auto child = std::make_shared<platform::Sprite>();
+        a.scaleToScreen(*layer);
+        a.setFillScale(*child);
+        EXPECT_NEAR(layer->scaleX() * a.scaleX, std::min(a.scaleX, a.scaleY), 1e-9);
+        EXPECT_NEAR(layer->scaleY() * a.scaleY, std::min(a.scaleX, a.scaleY), 1e-9);
+        EXPECT_NEAR(child->scaleX() * layer->scaleX() * a.scaleX, std::max(a.scaleX, a.scaleY), 1e-9);
+        EXPECT_NEAR(child->scaleY() * layer->scaleY() * a.scaleY, std::max(a.scaleX, a.scaleY), 1e-9);
     }
 }
 
