@@ -97,8 +97,9 @@ QSizeF TextField::layOut(QTextLayout& tl, const QFont& font, double wrapWidth) c
         QTextLine line = tl.createLine();
         if (!line.isValid())
             break;
-        if (wrapWidth > 0)
-            line.setLineWidth(wrapWidth);
+        // A line holds no text until it has a width: without wrapping it
+        // gets room for the whole line.
+        line.setLineWidth(wrapWidth > 0 ? wrapWidth : 1e7);
         line.setPosition(QPointF(0, y));
         y += line.height() + m_laidOutFormat.leading;
         maxW = std::max(maxW, line.naturalTextWidth());

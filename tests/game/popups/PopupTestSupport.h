@@ -1,0 +1,93 @@
+#pragma once
+
+#include "game/data/AppInfo.h"
+#include "general/ILanguageManager.h"
+#include "platform/display/AssetManager.h"
+#include "platform/display/Display.h"
+#include "platform/display/Juggler.h"
+#include "platform/display/Stage.h"
+#include "platform/runtime/Clock.h"
+#include "platform/runtime/Json.h"
+#include "support/TestEnv.h"
+
+#include <QDir>
+#include <QImage>
+#include <QMap>
+
+#include <memory>
+
+namespace popuptest {
+
+// The hub's general table as far as the popups read it.
+class FakeLanguageManager : public mirvo::ILanguageManager {
+public:
+    QMap<QString, QString> general{{"txtAccept", "Accept"}, {"txtCancel", "Cancel"}, {"txtBuy", "Buy"},
+                                   {"txtRetry", "Retry"},   {"txtClose", "Close"},   {"ConnectionTimeout",
+                                                                                       "Connection timed out. Please try again."}};
+    QString textModule(const QString&, const QString& key) override { return key; }
+    QString textGeneral(const QString& key) override { return general.value(key, key); }
+    QString textGame(const QString& key) override { return key; }
+    QString textLoading(const QString& key) override { return key; }
+    void reloadAssetLanguage(std::function<void()>, const QString&) override {}
+    void reloadIconGame(std::function<void()>) override {}
+    void removeModuleDataLoading() override {}
+};
+
+// A 1280 x 720 stage driven by the frame driver on the virtual clock, with
+// the app state's language codes and a stored language.
+class StageTest : public testsupport::TempFoldersTest {
+protected:
+    void SetUp() override
+    {
+        TempFoldersTest::SetUp();
+        platform::Juggler::main().purge();
+        mirvo::AppInfo::resetForTests();
+        auto& app = mirvo::AppInfo::getInstance();
+        app.setConfigObj(std::make_shared<QJsonObject>(*platform::json::parseObject(R"({
+            "LANG_CODE": {"VIETNAM": "vi", "KHMER": "km", "MYANMAR": "my", "ENGLISH": "en", "PHILIPPINES": "ph"}
+        })")));
+        app.setStorage();
+        app.setKeyLanguage("en");
+        stage = std::make_shared<platform::Stage>(1280, 720, QColor(40, 140, 200));
+        display = std::make_unique<platform::Display>(nullptr, stage);
+        display->start();
+    }
+    void TearDown() override
+    {
+        display.reset();
+        platform::Juggler::main().purge();
+        TempFoldersTest::TearDown();
+    }
+
+    // Moves virtual time: frames (and so tweens) and timers.
+    static void wait(double ms) { platform::Clock::instance().advance(ms); }
+
+    // A tap at a stage point: a touch that begins and ends there.
+    void tapAt(QPointF p, int id = 1)
+    {
+        stage->processTouch(id, platform::TouchPhase::Began, p);
+        stage->processTouch(id, platform::TouchPhase::Ended, p);
+    }
+    void tap(const platform::DisplayObject& obj) { tapAt(obj.getBounds(nullptr).center()); }
+
+    QImage screenshot(const QString& name)
+    {
+        const QImage shot = stage->drawToImage();
+        const QString dir = testsupport::buildDir() + "/screenshots";
+        QDir().mkpath(dir);
+        shot.save(dir + "/" + name + ".png");
+        return shot;
+    }
+    static bool near(QColor a, QColor b, int tol = 16)
+    {
+        return std::abs(a.red() - b.red()) <= tol && std::abs(a.green() - b.green()) <= tol
+            && std::abs(a.blue() - b.blue()) <= tol;
+    }
+
+    FakeLanguageManager languages;
+    platform::AssetManager assets;
+    platform::StagePtr stage;
+    std::unique_ptr<platform::Display> display;
+};
+
+} // namespace popuptest
