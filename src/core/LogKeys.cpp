@@ -3,6 +3,7 @@
 #include "core/MainLogic.h"
 #include "platform/runtime/Crypto.h"
 #include "platform/runtime/Json.h"
+#include "platform/runtime/Network.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -61,10 +62,9 @@ void LogKeys::sendGet(const QString& url)
     const QUrl address = QUrl::fromEncoded(url.toUtf8(), QUrl::TolerantMode);
     if (address.scheme() != "https" && !MainLogic::isAllowedLoopbackHttp(url))
         return;
-    static QNetworkAccessManager* manager = new QNetworkAccessManager;
-    QNetworkRequest request(address);
+    QNetworkRequest request = platform::Network::request(address);
     request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
-    QNetworkReply* reply = manager->get(request);
+    QNetworkReply* reply = platform::Network::accessManager().get(request);
     QObject::connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
 }
 

@@ -1,0 +1,64 @@
+#include "core/ShellArt.h"
+
+#include <QFont>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QRadialGradient>
+
+namespace mirvo::core {
+
+platform::TexturePtr ShellArt::background()
+{
+    QImage img(1280, 720, QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&img);
+    QLinearGradient g(0, 0, 0, 720);
+    g.setColorAt(0, QColor(0x12, 0x1a, 0x3a));
+    g.setColorAt(1, QColor(0x3a, 0x12, 0x4a));
+    p.fillRect(img.rect(), g);
+    p.setPen(QColor(255, 255, 255, 24));
+    for (int x = -720; x < 1280; x += 48)
+        p.drawLine(x, 720, x + 720, 0);
+    return platform::Texture::fromImage(img);
+}
+
+platform::TexturePtr ShellArt::logo()
+{
+    QImage img(1006, 1062, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    QRadialGradient g(503, 420, 360);
+    g.setColorAt(0, QColor(0xff, 0xd8, 0x4a));
+    g.setColorAt(1, QColor(0xe0, 0x7a, 0x10));
+    p.setBrush(g);
+    p.setPen(QPen(QColor(0xff, 0xf4, 0xc8), 16));
+    p.drawEllipse(QPointF(503, 420), 330, 330);
+    QFont f(QStringLiteral("Noto Sans"));
+    f.setPixelSize(150);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(QColor(0x3a, 0x12, 0x4a));
+    p.drawText(QRectF(0, 320, 1006, 200), Qt::AlignCenter, QStringLiteral("MIRVO"));
+    return platform::Texture::fromImage(img);
+}
+
+platform::TexturePtr ShellArt::panel()
+{
+    QImage img(640, 378, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(QColor(0x22, 0x2a, 0x4a));
+    p.setPen(QPen(QColor(0xff, 0xd8, 0x4a), 6));
+    p.drawRoundedRect(QRectF(3, 3, 634, 372), 28, 28);
+    // The two buttons' backgrounds, under the labels the notice places.
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x2e, 0x8b, 0x57));
+    p.drawRoundedRect(QRectF(371, 238, 150, 56), 14, 14);
+    p.setBrush(QColor(0xb0, 0x30, 0x30));
+    p.drawRoundedRect(QRectF(121, 238, 150, 56), 14, 14);
+    return platform::Texture::fromImage(img);
+}
+
+} // namespace mirvo::core

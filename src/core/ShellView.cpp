@@ -1,0 +1,47 @@
+#include "core/ShellView.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace mirvo::core {
+
+ShellView::ShellView(platform::StagePtr stage, QWidget* parent) : QWidget(parent), m_stage(std::move(stage))
+{
+    setAttribute(Qt::WA_NoSystemBackground);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAutoFillBackground(false);
+    setTakesInput(false);
+}
+
+void ShellView::setTakesInput(bool on) { setAttribute(Qt::WA_TransparentForMouseEvents, !on); }
+
+void ShellView::paintEvent(QPaintEvent*)
+{
+    // The shell's stage is transparent: only its screens draw.
+    QPainter p(this);
+    m_stage->render(p, QTransform());
+}
+
+void ShellView::mousePressEvent(QMouseEvent* e)
+{
+    m_mouseDown = true;
+    m_stage->processTouch(0, platform::TouchPhase::Began, e->position());
+    update();
+}
+
+void ShellView::mouseMoveEvent(QMouseEvent* e)
+{
+    if (m_mouseDown)
+        m_stage->processTouch(0, platform::TouchPhase::Moved, e->position());
+}
+
+void ShellView::mouseReleaseEvent(QMouseEvent* e)
+{
+    if (!m_mouseDown)
+        return;
+    m_mouseDown = false;
+    m_stage->processTouch(0, platform::TouchPhase::Ended, e->position());
+    update();
+}
+
+} // namespace mirvo::core

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/display/Stage.h"
+
+#include <QWidget>
+
+namespace mirvo::core {
+
+// Draws the shell's own stage (screen pixels, one to one) over whatever the
+// window holds below it, and turns mouse and touch input into stage touches.
+// It takes input only while `takesInput` says so; otherwise input goes to the
+// widgets below (the hub's display).
+class ShellView : public QWidget {
+public:
+    ShellView(platform::StagePtr stage, QWidget* parent);
+    void setTakesInput(bool on);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+
+private:
+    platform::StagePtr m_stage;
+    bool m_mouseDown = false;
+};
+
+} // namespace mirvo::core

@@ -1,0 +1,279 @@
+#include "core/LogKeys.h"
+#include "core/Main.h"
+#include "core/MirvoScreenScale.h"
+#include "platform/extensions/NetworkReachability.h"
+#include "platform/runtime/SharedStore.h"
+#include "support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+using namespace mirvo::core;
+
+namespace {
+
+struct FakeBridge : mirvo::IPreloaderBridge {
+    int* activations;
+    int* deactivations;
+    FakeBridge(int* a, int* d) : activations(a), deactivations(d) {}
+    void activate() override { ++*activations; }
+    void deactivate() override { ++*deactivations; }
+    platform::Display* display() const override { return nullptr; }
+};
+
+struct FakeLoader : IShellModuleLoader {
+    Loaded loaded;
+    Failed loadFailed;
+    int loads = 0, unpacks = 0;
+    void unzipModuleFromFolderBin(const QString&, std::function<void()> done, Failed) override
+    {
+        ++unpacks;
+        done();
+    }
+    void loadModule(const QString&, Loaded onLoaded, Failed onError) override
+    {
+        ++loads;
+        loaded = std::move(onLoaded);
+        loadFailed = std::move(onError);
+    }
+};
+
+class MainShell : public testsupport::TempFoldersTest {
+protected:
+    void SetUp() override
+    {
+        TempFoldersTest::SetUp();
+        network = std::make_shared<platform::ScriptedNetworkReachability>(true, true);
+        platform::NetworkReachability::setInstance(network);
+        LogKeys::setSender([this](const QString& url) { beacons << url.section('|', -3, -3); });
+    }
+    void TearDown() override
+    {
+        shell.reset();
+        LogKeys::setSender({});
+        platform::NetworkReachability::setInstance(nullptr);
+        TempFoldersTest::TearDown();
+    }
+    void make(QSize screen = {1280, 720})
+    {
+        ShellOptions o;
+        o.embedConfig = R"({"channelId":66,"appVersion":777,"logFullPath":"https://log/r?",
+            "modules":{"Preloader":{"configPath":"Preloader/Preloader.json","v":-1,"vn":1}}})";
+        o.configUrl = "https://cfg.example/c.json";
+        o.backupConfigUrl = "https://backup.example/c.json";
+        o.screenSize = screen;
+        o.window = false;
+        o.loader = &loader;
+        o.fetch = [this](const QString& url, auto ok, auto fail) {
+            fetchUrls << url;
+            pendingOk = ok;
+            pendingFail = fail;
+        };
+        o.quit = [this] { ++quits; };
+        o.hasFreeSpace = [this] { return freeSpace; };
+        shell = std::make_unique<Main>(o);
+    }
+    void laterRun() { platform::DefaultsStore::setString("isFirstRun", "0"); }
+    // A tap (began and ended) at a screen point of the shell's stage.
+    void tap(QPointF p)
+    {
+        shell->stage()->processTouch(1, platform::TouchPhase::Began, p);
+        shell->stage()->processTouch(1, platform::TouchPhase::Ended, p);
+    }
+    static QPointF centre(const platform::DisplayObject& o)
+    {
+        const QRectF b = o.getBounds(nullptr);
+        return b.center();
+    }
+    void answerConfig() { pendingOk(QJsonObject{}); }
+    mirvo::PreloaderBridgeClass bridgeClass()
+    {
+        return [this](QWidget*, mirvo::IMainMirvo* s) {
+            ++bridges;
+            EXPECT_EQ(s, shell.get());
+            return std::make_unique<FakeBridge>(&activations, &deactivations);
+        };
+    }
+    bool noticeShown() { return shell->popupSprite() && shell->popupSprite()->visible(); }
+
+    std::shared_ptr<platform::ScriptedNetworkReachability> network;
+    FakeLoader loader;
+    std::unique_ptr<Main> shell;
+    QStringList fetchUrls, beacons;
+    std::function<void(const QJsonObject&)> pendingOk;
+    std::function<void()> pendingFail;
+    int quits = 0, bridges = 0, activations = 0, deactivations = 0;
+    bool freeSpace = true;
+};
+
+TEST_F(MainShell, LandscapeScreen)
+{
+    EXPECT_EQ(Main::landscape({720, 1280}), QSize(1280, 720));
+    EXPECT_EQ(Main::landscape({2400, 1080}), QSize(2400, 1080));
+}
+
+TEST_F(MainShell, NoticeLayoutOnTheDesignScreen)
+{
+    laterRun();
+    make();
+    const auto& n = *shell->popupSprite();
+    EXPECT_FALSE(n.visible());
+    EXPECT_DOUBLE_EQ(n.panel()->x(), 320);
+    EXPECT_DOUBLE_EQ(n.panel()->y(), 171);
+    EXPECT_DOUBLE_EQ(n.panel()->width(), 640);
+    EXPECT_DOUBLE_EQ(n.panel()->height(), 378);
+    EXPECT_NEAR(n.retryArea()->x(), 691.2, 1e-9);
+    EXPECT_NEAR(n.retryArea()->y(), 409.14, 1e-9);
+    EXPECT_NEAR(n.quitArea()->x(), 441.6, 1e-9);
+    EXPECT_NEAR(n.quitArea()->y(), 409.14, 1e-9);
+}
+
+TEST_F(MainShell, WideScreenFillsTheBackgroundAndFitsTheRest)
+{
+    laterRun();
+    make({2400, 1080});
+    const auto& l = *shell->loadingScreen();
+    EXPECT_DOUBLE_EQ(l.background()->scaleX(), 1.875);
+    EXPECT_DOUBLE_EQ(l.background()->y(), (1080 - 720 * 1.875) / 2); // cropped top and bottom
+    EXPECT_DOUBLE_EQ(l.logo()->scaleX(), 1.5);
+    EXPECT_DOUBLE_EQ(l.phaseField()->scaleX(), 1.5);
+    EXPECT_DOUBLE_EQ(shell->popupSprite()->panel()->scaleX(), 1.5);
+    // A long phase text stays centred on design x 657.
+    shell->loadingScreen()->onPhaseText("Loading a rather long phase text for the module...");
+    const QRectF b = l.phaseField()->getBounds(nullptr);
+    EXPECT_NEAR(b.center().x(), 657 * MirvoScreenScale::scaleX, 1.0);
+    EXPECT_DOUBLE_EQ(l.phaseField()->y(), 590 * 1.5);
+    EXPECT_EQ(l.txtPercent(), "0%");
+}
+
+TEST_F(MainShell, NoticeTextsAndWhereRetryGoes)
+{
+    laterRun();
+    make();
+    auto& n = *shell->popupSprite();
+    n.setContentOverStorage("");
+    EXPECT_EQ(n.content(), MirvoPopupNotify::TEXT_STORAGE);
+    n.setContentOverStorage();
+    EXPECT_EQ(n.content(), MirvoPopupNotify::TEXT_STORAGE);
+    n.setContentOverStorage("Free 20 MB");
+    EXPECT_EQ(n.content(), "Free 20 MB");
+
+    // Disk-space mode: Retry takes the notice away for 500 ms (no step of the
+    // start is waiting on space here).
+    shell->showPopupNotifyOverStorage("Free 20 MB");
+    tap(centre(*n.retryLabel()));
+    EXPECT_FALSE(noticeShown());
+    testsupport::advance(499);
+    EXPECT_FALSE(noticeShown());
+    testsupport::advance(2);
+    EXPECT_TRUE(noticeShown());
+    EXPECT_EQ(n.content(), "Free 20 MB");
+
+    // Quit by its touch area or its label.
+    tap(centre(*n.quitArea()));
+    tap(centre(*n.quitLabel()));
+    EXPECT_EQ(quits, 2);
+    // A hidden notice takes no taps.
+    n.hide();
+    tap(centre(*n.quitArea()));
+    EXPECT_EQ(quits, 2);
+}
+
+TEST_F(MainShell, NoNetworkAtStartThenRetryThenTheNetworkReturns)
+{
+    laterRun();
+    network->setReachable(false);
+    testsupport::spinEvents();
+    make();
+    EXPECT_TRUE(noticeShown());
+    EXPECT_EQ(shell->popupSprite()->mode(), MirvoPopupNotify::Mode::Network);
+    EXPECT_TRUE(fetchUrls.isEmpty());
+    EXPECT_FALSE(shell->isNetwork());
+
+    // Retry while still offline: hidden now, back 500 ms later.
+    tap(centre(*shell->popupSprite()->retryArea()));
+    EXPECT_FALSE(noticeShown());
+    testsupport::advance(510);
+    EXPECT_TRUE(noticeShown());
+    EXPECT_TRUE(fetchUrls.isEmpty());
+
+    // A second Retry replaces the pending timer; the network returning hides
+    // the notice and fetches at once.
+    tap(centre(*shell->popupSprite()->retryArea()));
+    tap(centre(*shell->popupSprite()->retryArea()));
+    EXPECT_EQ(platform::Clock::instance().pendingCount(), 1u);
+    network->setReachable(true);
+    testsupport::spinEvents();
+    EXPECT_FALSE(noticeShown());
+    EXPECT_EQ(fetchUrls.size(), 1);
+    // The pending retry finds a fetch under way and starts nothing.
+    testsupport::advance(510);
+    EXPECT_EQ(fetchUrls.size(), 1);
+    answerConfig();
+    // Once the configuration is in, network changes start no fetch.
+    network->setReachable(false);
+    network->setReachable(true);
+    testsupport::spinEvents();
+    EXPECT_EQ(fetchUrls.size(), 1);
+    EXPECT_EQ(loader.loads, 1);
+}
+
+TEST_F(MainShell, HandOverOnceThenForwardsActivationAndNetwork)
+{
+    laterRun();
+    make();
+    shell->onActivate(); // before the hand-over: ignored
+    answerConfig();
+    loader.loaded("Preloader", bridgeClass());
+    EXPECT_EQ(bridges, 1);
+    EXPECT_EQ(beacons, (QStringList{"lch", "gc", "clib"}));
+    ASSERT_NE(shell->preloaderBridge(), nullptr);
+    shell->onActivate();
+    shell->onDeactivate();
+    EXPECT_EQ(activations, 1);
+    EXPECT_EQ(deactivations, 1);
+
+    QList<bool> hub;
+    shell->setNetworkFunction([&](bool reachable, bool) { hub << reachable; });
+    // The hub's disk-space notice; the network returning hides it too.
+    shell->showPopupNotifyOverStorage("");
+    network->setReachable(true);
+    testsupport::spinEvents();
+    EXPECT_FALSE(noticeShown());
+
+    shell->destroyLoading();
+    shell->destroyLoading();
+    EXPECT_EQ(shell->loadingSprite(), nullptr);
+    EXPECT_EQ(shell->popupSprite(), nullptr);
+    shell->showPopupNotifyOverStorage("x"); // nothing left to show
+    network->setReachable(false);
+    testsupport::spinEvents();
+    EXPECT_EQ(hub, (QList<bool>{true, false}));
+    EXPECT_FALSE(shell->isNetwork());
+    EXPECT_EQ(bridges, 1);
+}
+
+TEST_F(MainShell, DiskSpaceNoticeTheStartWaitsOnStaysUntilThereIsRoom)
+{
+    laterRun();
+    make();
+    answerConfig();
+    freeSpace = false;
+    loader.loadFailed(StartFailure::DiskSpace);
+    EXPECT_TRUE(noticeShown());
+    EXPECT_EQ(shell->popupSprite()->mode(), MirvoPopupNotify::Mode::Storage);
+    // The network returning does not take it away: only its Retry moves on.
+    network->setReachable(true);
+    testsupport::spinEvents();
+    EXPECT_TRUE(noticeShown());
+    tap(centre(*shell->popupSprite()->retryArea()));
+    testsupport::advance(510);
+    EXPECT_TRUE(noticeShown());
+    EXPECT_EQ(loader.loads, 1);
+    freeSpace = true;
+    tap(centre(*shell->popupSprite()->retryArea()));
+    testsupport::advance(510);
+    EXPECT_FALSE(noticeShown());
+    EXPECT_EQ(loader.loads, 2);
+}
+
+} // namespace
