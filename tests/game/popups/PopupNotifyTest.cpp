@@ -416,3 +416,17 @@ TEST_F(PopupNotifyTest, ScreenshotsOfTheForms)
     const QImage vertical = screenshot("popup_notify_vertical");
     EXPECT_TRUE(near(vertical.pixelColor(300, 360), dimmed, 6)); // left of the turned panel
 }
+
+TEST_F(PopupNotifyTest, CoversTheMappedStageOnATallerScreen)
+{
+    stage->removeChild(box.get());
+    AppInfo::resetForTests(); // the screen's scale type is fixed on first use
+    auto& app = AppInfo::getInstance();
+    app.setInfoScreen(QJsonObject{{"appScreenWidth", 1024}, {"appScreenHeight", 768}});
+    auto tall = std::make_shared<PopupNotify>(nullptr, &languages, &assets);
+    EXPECT_DOUBLE_EQ(tall->overlay->width(), 1280);
+    EXPECT_DOUBLE_EQ(tall->overlay->height(), 960);
+    tall->showNotifyAccept("m");
+    EXPECT_DOUBLE_EQ(tall->layoutgroup->x(), 640);
+    EXPECT_DOUBLE_EQ(tall->layoutgroup->y(), 480);
+}
