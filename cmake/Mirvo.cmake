@@ -22,3 +22,97 @@ function(mirvo_test name)
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;MIRVO_BUILD_DIR=${CMAKE_BINARY_DIR}"
                TIMEOUT 300)
 endfunction()
+
+# --- Module packages ----------------------------------------------------------
+# Package signing: the client embeds MIRVO_PACKAGE_PUBLIC_KEY (an Ed25519
+# public key, PEM). Left at its default, the build makes a development key
+# pair inside the build tree at configure time; a release build points the
+# setting at the real public key and packs with the matching private key
+# (MIRVO_PACKAGE_SIGNING_KEY), which is never committed.
+set(MIRVO_KEY_DIR ${CMAKE_BINARY_DIR}/keys)
+set(MIRVO_PACKAGE_PUBLIC_KEY ${MIRVO_KEY_DIR}/package-signing-public.pem CACHE FILEPATH
+    "Ed25519 public key (PEM) the client trusts for module packages")
+set(MIRVO_PACKAGE_SIGNING_KEY ${MIRVO_KEY_DIR}/package-signing-private.pem CACHE FILEPATH
+    "Ed25519 private key (PEM) the build signs packages with")
+# The application folder of the build tree: first copies of the modules.
+set(MIRVO_APP_DIR ${CMAKE_BINARY_DIR}/app CACHE PATH "Application folder the build fills with first module copies")
+
+if(MIRVO_PACKAGE_SIGNING_KEY STREQUAL "${MIRVO_KEY_DIR}/package-signing-private.pem"
+   AND NOT EXISTS ${MIRVO_PACKAGE_SIGNING_KEY})
+  find_program(MIRVO_OPENSSL openssl REQUIRED)
+  file(MAKE_DIRECTORY ${MIRVO_KEY_DIR})
+  execute_process(COMMAND ${MIRVO_OPENSSL} genpkey -algorithm ed25519 -out ${MIRVO_PACKAGE_SIGNING_KEY}
+                  RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "cannot make the development package signing key")
+  endif()
+  file(CHMOD ${MIRVO_PACKAGE_SIGNING_KEY} PERMISSIONS OWNER_READ OWNER_WRITE)
+  execute_process(COMMAND ${MIRVO_OPENSSL} pkey -in ${MIRVO_PACKAGE_SIGNING_KEY} -pubout
+                  -out ${MIRVO_KEY_DIR}/package-signing-public.pem RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "cannot derive the development package public key")
+  endif()
+  message(STATUS "Made a development package signing key pair in ${MIRVO_KEY_DIR}")
+endif()
+if(NOT EXISTS ${MIRVO_PACKAGE_PUBLIC_KEY})
+  message(FATAL_ERROR "MIRVO_PACKAGE_PUBLIC_KEY: no file ${MIRVO_PACKAGE_PUBLIC_KEY}")
+endif()
+file(READ ${MIRVO_PACKAGE_PUBLIC_KEY} _mirvo_pub)
+string(REPLACE "\n" "\\n" _mirvo_pub "${_mirvo_pub}")
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/generated/PackagePublicKey.h
+     CONTENT "// Generated from MIRVO_PACKAGE_PUBLIC_KEY.\n#define MIRVO_PACKAGE_PUBLIC_KEY_PEM \"${_mirvo_pub}\"\n")
+
+# mirvo_pack_module(<Module> VERSION <v> SOURCE <folder>
+#                   [FROM <f> | RESOURCE] [LIBRARY <target>]
+#                   [OUTPUT_DIR <dir>] [FIRST_COPY] [OUT_VAR <var>])
+# Packs and signs one package at build time (target pack_<Module>_<kind>_<v>):
+#   <Module>_full_<v>.zip, <Module>_update_<f>_<v>.zip, or with RESOURCE
+#   <Module>_resource_<v>.zip (a resource package carries no code), each with
+#   its .sig, into OUTPUT_DIR (default ${CMAKE_BINARY_DIR}/packages/<Module>).
+# SOURCE is the module's folder (module file <Module>.json, assets, language
+# files, fonts); LIBRARY a module library target, packed as
+# lib<Module>_<v>.so and named by swfPath in the module file. FIRST_COPY also
+# places the package and its signature into ${MIRVO_APP_DIR}/<Module>/, where
+# the client finds its packaged first copy. OUT_VAR receives the package path.
+function(mirvo_pack_module module)
+  cmake_parse_arguments(P "RESOURCE;FIRST_COPY" "VERSION;FROM;SOURCE;LIBRARY;OUTPUT_DIR;OUT_VAR" "" ${ARGN})
+  if(NOT P_SOURCE OR NOT DEFINED P_VERSION)
+    message(FATAL_ERROR "mirvo_pack_module(${module}): VERSION and SOURCE are required")
+  endif()
+  get_filename_component(src ${P_SOURCE} ABSOLUTE)
+  if(NOT P_OUTPUT_DIR)
+    set(P_OUTPUT_DIR ${CMAKE_BINARY_DIR}/packages/${module})
+  endif()
+  set(args --module ${module} --version ${P_VERSION} --source ${src} --key ${MIRVO_PACKAGE_SIGNING_KEY})
+  if(P_RESOURCE)
+    set(name ${module}_resource_${P_VERSION}.zip)
+    list(APPEND args --resource)
+  elseif(DEFINED P_FROM)
+    set(name ${module}_update_${P_FROM}_${P_VERSION}.zip)
+    list(APPEND args --from ${P_FROM})
+  else()
+    set(name ${module}_full_${P_VERSION}.zip)
+  endif()
+  set(deps mirvo-pack)
+  if(P_LIBRARY)
+    list(APPEND args --library $<TARGET_FILE:${P_LIBRARY}>)
+    list(APPEND deps ${P_LIBRARY})
+  endif()
+  file(GLOB_RECURSE inputs CONFIGURE_DEPENDS ${src}/*)
+  set(out ${P_OUTPUT_DIR}/${name})
+  set(commands COMMAND $<TARGET_FILE:mirvo-pack> ${args} --output ${out})
+  set(outputs ${out} ${out}.sig)
+  if(P_FIRST_COPY)
+    list(APPEND commands
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${MIRVO_APP_DIR}/${module}
+      COMMAND ${CMAKE_COMMAND} -E copy ${out} ${out}.sig ${MIRVO_APP_DIR}/${module}/)
+    list(APPEND outputs ${MIRVO_APP_DIR}/${module}/${name} ${MIRVO_APP_DIR}/${module}/${name}.sig)
+  endif()
+  add_custom_command(OUTPUT ${outputs} ${commands} DEPENDS ${deps} ${inputs} ${MIRVO_PACKAGE_SIGNING_KEY}
+                     COMMENT "Packing ${name}" VERBATIM)
+  string(REPLACE ".zip" "" tname "pack_${name}")
+  add_custom_target(${tname} ALL DEPENDS ${outputs})
+  if(P_OUT_VAR)
+    set(${P_OUT_VAR} ${out} PARENT_SCOPE)
+  endif()
+endfunction()

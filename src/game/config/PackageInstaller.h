@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+
+namespace mirvo {
+
+// Unpacks a verified package into a module's folder of application storage
+// without ever leaving a half-installed module behind:
+//  - every entry name is checked first (relative, no "..", no absolute path,
+//    no backslash or drive letter, no link or special file, no encrypted
+//    entry) and the unpacked total is bounded; one bad entry refuses the
+//    whole package before anything is written;
+//  - the package is unpacked into a staging folder that starts as a copy of
+//    the installed folder (hard links), so files the package does not hold
+//    stay, then swapped in by rename;
+//  - a SHA-256 list of the module's files is written with it, checked again
+//    before a module library is loaded (verifyInstalledFile).
+// The work is synchronous and may run on a worker thread; `progress` is
+// called from the thread doing the work.
+class PackageInstaller {
+public:
+    enum class Error { None, NotAZip, UnsafeEntry, TooLarge, CodeNotAllowed, CorruptEntry, WriteFailed };
+    struct Result {
+        Error error = Error::None;
+        QString message;
+        bool ok() const { return error == Error::None; }
+    };
+    struct Options {
+        bool allowCode = true; // false: entries that are module libraries refuse the package
+        qint64 maxUnpackedBytes = defaultMaxUnpackedBytes();
+        int threads = 0; // 0: chosen from the machine
+    };
+
+    static constexpr const char* DIGEST_LIST = ".mirvo-digests.json";
+    static constexpr const char* STAGING_FOLDER = ".staging";
+
+    static qint64 defaultMaxUnpackedBytes() { return qint64(1) << 30; }
+
+    static Result install(const QByteArray& package, const QString& storageRoot, const QString& moduleName,
+                          const Options& options, const std::function<void(double)>& progress = {});
+
+    // "" when the entry name is acceptable, else why not.
+    static QString checkEntryName(const QString& name);
+    static bool isCodeFile(const QString& name);
+
+    // True when the file at `storagePath` (relative to the storage root, its
+    // first part being the module's folder) is listed in that folder's digest
+    // list with the digest it has now.
+    static bool verifyInstalledFile(const QString& storageRoot, const QString& storagePath, QString* why = nullptr);
+};
+
+} // namespace mirvo

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace mirvo {
+
+// What a package's detached signature (<package>.sig, 64 raw bytes of
+// Ed25519) is made over: the package's SHA-256 together with the module
+// name, the kind of package and its versions. A validly signed package of
+// another module, kind or version pair therefore fails verification.
+struct PackageIdentity {
+    enum class Kind { Full, Update, Resource };
+    Kind kind = Kind::Full;
+    QString moduleName;
+    int fromVersion = 0; // Update only; 0 otherwise
+    int toVersion = 0;   // Full and Update; 0 for Resource
+
+    static PackageIdentity full(const QString& module, int version) { return {Kind::Full, module, 0, version}; }
+    static PackageIdentity update(const QString& module, int from, int to) { return {Kind::Update, module, from, to}; }
+    static PackageIdentity resource(const QString& module) { return {Kind::Resource, module, 0, 0}; }
+};
+
+class PackageSignature {
+public:
+    // The signed statement for a package's digest (32 raw bytes).
+    static QByteArray statement(const PackageIdentity& id, const QByteArray& sha256);
+
+    // True when `signature` is a valid Ed25519 signature by the key in
+    // `publicKeyPem` over the statement of `package` as `id`.
+    static bool verify(const QByteArray& publicKeyPem, const PackageIdentity& id, const QByteArray& package,
+                       const QByteArray& signature);
+    // As verify, for a digest already computed.
+    static bool verifyDigest(const QByteArray& publicKeyPem, const PackageIdentity& id, const QByteArray& sha256,
+                             const QByteArray& signature);
+
+    // Signs (build tool and tests); empty on any failure.
+    static QByteArray sign(const QByteArray& privateKeyPem, const PackageIdentity& id, const QByteArray& package);
+
+    // The public key the build embeds (the MIRVO_PACKAGE_PUBLIC_KEY setting).
+    static QByteArray builtInPublicKey();
+};
+
+} // namespace mirvo
