@@ -295,6 +295,7 @@ PackageInstaller::Result PackageInstaller::install(const QByteArray& package, co
     const QString staging = stagingRoot + "/" + moduleName + "-" + randomSuffix();
     auto abandon = [&](Result r) {
         QDir(staging).removeRecursively();
+        QDir(storageRoot).rmdir(STAGING_FOLDER);
         return r;
     };
     const QJsonObject oldDigests = readDigests(target);
@@ -362,7 +363,7 @@ PackageInstaller::Result PackageInstaller::install(const QByteArray& package, co
     }
     if (hadTarget)
         QDir(old).removeRecursively();
-    QDir(stagingRoot).rmdir(".");
+    QDir(storageRoot).rmdir(STAGING_FOLDER);
     return {};
 }
 

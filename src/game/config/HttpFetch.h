@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace mirvo {
+
+// One GET of an address as raw bytes. Exactly one `done` call ends it: with
+// ok true only for a 2xx answer whose body arrived whole (as long as its
+// Content-Length says). A server that sends nothing for STALL_TIMEOUT_MS of
+// the platform clock counts as a failed fetch, so a hung server cannot stall
+// a load for ever.
+class HttpFetch {
+public:
+    static constexpr double STALL_TIMEOUT_MS = 30000;
+    using Progress = std::function<void(qint64 received, qint64 total)>;
+    using Done = std::function<void(bool ok, const QByteArray& bytes, const QString& error)>;
+
+    static std::shared_ptr<HttpFetch> get(const QString& url, Progress progress, Done done);
+    // Drops the fetch without a `done` call.
+    void abort();
+    ~HttpFetch();
+
+private:
+    struct State;
+    std::shared_ptr<State> m_state;
+};
+
+} // namespace mirvo
