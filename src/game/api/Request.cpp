@@ -1,0 +1,99 @@
+#include "game/api/Request.h"
+
+#include "platform/runtime/Json.h"
+
+#include <QLoggingCategory>
+
+#include <exception>
+
+Q_DECLARE_LOGGING_CATEGORY(lcWebservice)
+
+namespace mirvo {
+
+int Request::s_nextId = 0;
+
+Request::Request(Params params_, CallBack callBack_, ErrorCallBack errorCallBack_, CompleteRequest completeRequest_)
+    : params(std::move(params_)),
+      callBack(std::move(callBack_)),
+      errorCallBack(std::move(errorCallBack_)),
+      completeRequest(std::move(completeRequest_)),
+      Id(s_nextId++)
+{
+}
+
+QString Request::action() const
+{
+    return params.isEmpty() ? QString() : platform::json::toText(params.first().value("an"));
+}
+
+void Request::callWsComplete(const QByteArray& body)
+{
+    if (!isActive)
+        return;
+    bool expired = false;
+    const auto parsed = platform::json::parse(body);
+    if (!parsed) {
+        qCInfo(lcWebservice).noquote() << "reply to" << action() << "is not JSON";
+        fail(API_DATA_INVALID);
+    } else if (parsed->isNull()) {
+        fail(API_DATA_EMPTY);
+    } else {
+        const QJsonValue r = parsed->isObject() ? parsed->toObject().value("r") : QJsonValue();
+        expired = !isRenewal && (r.isDouble() || r.isString()) && platform::json::toNumber(r) == 1002;
+        if (!expired && callBack) {
+            // The caller's callback must not take the client down with it.
+            const CallBack cb = callBack;
+            try {
+                cb(*parsed);
+            } catch (const std::exception& e) {
+                qCWarning(lcWebservice).noquote() << "callback of" << action() << "failed:" << e.what();
+            } catch (...) {
+                qCWarning(lcWebservice).noquote() << "callback of" << action() << "failed";
+            }
+        }
+    }
+    if (isActive && completeRequest) {
+        const CompleteRequest step = completeRequest;
+        step(*this, expired);
+    }
+}
+
+void Request::onLoadServiceIOError(const QString& message)
+{
+    if (!isActive)
+        return;
+    fail(message);
+    if (isActive && completeRequest) {
+        const CompleteRequest step = completeRequest;
+        step(*this, false);
+    }
+}
+
+void Request::onLoadServiceSecurityError(const QString& message) { onLoadServiceIOError(message); }
+
+void Request::fail(const QString& message)
+{
+    if (!errorCallBack)
+        return;
+    const ErrorCallBack cb = errorCallBack;
+    try {
+        cb(message);
+    } catch (...) {
+        qCWarning(lcWebservice).noquote() << "error callback of" << action() << "failed";
+    }
+}
+
+void Request::dispose()
+{
+    callBack = nullptr;
+    errorCallBack = nullptr;
+    completeRequest = nullptr;
+    header.reset();
+    params.clear();
+    body.clear();
+    arrSign.clear();
+    isActive = false;
+    state = State::Finished;
+}
+
+} // namespace mirvo

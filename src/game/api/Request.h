@@ -1,0 +1,75 @@
+#pragma once
+
+#include "platform/runtime/Clock.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace mirvo {
+
+// One call of the web-service client, from the moment it is made until it
+// is finished. Created only by WebserviceApi.
+class Request {
+public:
+    using Params = QList<QJsonObject>;
+    using Headers = QList<QPair<QByteArray, QByteArray>>;
+    using CallBack = std::function<void(const QJsonValue& reply)>;
+    using ErrorCallBack = std::function<void(const QString& message)>;
+    // The client's completion step: (request, the token had expired).
+    using CompleteRequest = std::function<void(Request& request, bool tokenExpired)>;
+
+    enum class State {
+        Waiting,  // held while a token renewal is under way
+        InFlight, // sent, no answer yet
+        Expired,  // answered 1002, waits for the renewal to send it again
+        Finished,
+    };
+
+    Request(Params params, CallBack callBack, ErrorCallBack errorCallBack, CompleteRequest completeRequest);
+
+    // The load's outcomes.
+    void callWsComplete(const QByteArray& body);
+    void onLoadServiceIOError(const QString& message);
+    void onLoadServiceSecurityError(const QString& message);
+    // Drops the callbacks, the completion step and the headers.
+    void dispose();
+
+    Params params;
+    CallBack callBack;
+    ErrorCallBack errorCallBack;
+    CompleteRequest completeRequest;
+    std::optional<Headers> header;
+    bool isActive = true;
+    int Id;
+
+    // Kept so that a request sent again is built exactly as the first time.
+    Params arrSign;
+    QString macId;
+    Params body;
+
+    // The token renewal's own request: its reply goes to callBack whatever r holds.
+    bool isRenewal = false;
+    State state = State::Waiting;
+    int sendCount = 0;
+    QString tokenUsed;
+    platform::TimerId timeoutTimer = 0;
+    bool timedOut = false;
+
+    QString action() const;
+
+    static inline const QString API_DATA_EMPTY = QStringLiteral("Api data empty");
+    static inline const QString API_DATA_INVALID = QStringLiteral("Api data invalid");
+
+private:
+    void fail(const QString& message);
+    static int s_nextId;
+};
+
+} // namespace mirvo
