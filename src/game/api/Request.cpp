@@ -34,9 +34,9 @@ void Request::callWsComplete(const QByteArray& body)
     const auto parsed = platform::json::parse(body);
     if (!parsed) {
         qCInfo(lcWebservice).noquote() << "reply to" << action() << "is not JSON";
-        fail(API_DATA_INVALID);
+        reportError(API_DATA_INVALID);
     } else if (parsed->isNull()) {
-        fail(API_DATA_EMPTY);
+        reportError(API_DATA_EMPTY);
     } else {
         const QJsonValue r = parsed->isObject() ? parsed->toObject().value("r") : QJsonValue();
         expired = !isRenewal && (r.isDouble() || r.isString()) && platform::json::toNumber(r) == 1002;
@@ -62,7 +62,7 @@ void Request::onLoadServiceIOError(const QString& message)
 {
     if (!isActive)
         return;
-    fail(message);
+    reportError(message);
     if (isActive && completeRequest) {
         const CompleteRequest step = completeRequest;
         step(*this, false);
@@ -71,7 +71,7 @@ void Request::onLoadServiceIOError(const QString& message)
 
 void Request::onLoadServiceSecurityError(const QString& message) { onLoadServiceIOError(message); }
 
-void Request::fail(const QString& message)
+void Request::reportError(const QString& message)
 {
     if (!errorCallBack)
         return;

@@ -6,7 +6,9 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
+#include <QNetworkReply>
 #include <QPair>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -38,6 +40,8 @@ public:
     void callWsComplete(const QByteArray& body);
     void onLoadServiceIOError(const QString& message);
     void onLoadServiceSecurityError(const QString& message);
+    // Calls errorCallBack (if any) with the text; an error it raises is caught.
+    void reportError(const QString& message);
     // Drops the callbacks, the completion step and the headers.
     void dispose();
 
@@ -60,6 +64,7 @@ public:
     int sendCount = 0;
     QString tokenUsed;
     platform::TimerId timeoutTimer = 0;
+    QPointer<QNetworkReply> reply;
     bool timedOut = false;
 
     QString action() const;
@@ -68,7 +73,6 @@ public:
     static inline const QString API_DATA_INVALID = QStringLiteral("Api data invalid");
 
 private:
-    void fail(const QString& message);
     static int s_nextId;
 };
 

@@ -14,11 +14,13 @@ std::shared_ptr<PushNotifications>& installed()
 }
 } // namespace
 
-PushNotifications& PushNotifications::instance()
+std::shared_ptr<PushNotifications> PushNotifications::current()
 {
-    static PushNotifications host;
-    return installed() ? *installed() : host;
+    static const auto host = std::make_shared<PushNotifications>();
+    return installed() ? installed() : host;
 }
+
+PushNotifications& PushNotifications::instance() { return *current(); }
 
 void PushNotifications::install(std::shared_ptr<PushNotifications> extension) { installed() = std::move(extension); }
 

@@ -29,6 +29,7 @@ public:
             Registering,
             Unregistered,
         };
+        explicit Event(Type t) : type(t) {}
         Type type;
         QString payload; // notification payload as JSON text
         Authorisation status = Authorisation::NotDetermined;
@@ -40,6 +41,8 @@ public:
     virtual ~PushNotifications() = default;
 
     static PushNotifications& instance();
+    // The same, shared, for holders that outlive an install().
+    static std::shared_ptr<PushNotifications> current();
     // Replaces the current extension (null: back to the host's).
     static void install(std::shared_ptr<PushNotifications> extension);
 

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QObject>
+#include <QString>
+
+namespace mirvo {
+
+class IPreloader;
+
+// Sends usage beacons: one GET of the log address followed by the beacon's
+// items joined with "|" (channel id, application version, the items, then
+// the user id, or the escaped hardware id and version text when nobody is
+// signed in). The reply is not read; a failure loses the beacon. The log
+// address must be HTTPS (plain HTTP only to a loopback host).
+class WebserviceLog : public QObject {
+public:
+    static WebserviceLog& getInstance();
+    static void resetForTests();
+
+    // Only getInstance() makes one; a second construction throws.
+    WebserviceLog();
+    ~WebserviceLog() override;
+
+    void init(IPreloader* hub, const QString& logFullPath);
+    void send(const QJsonArray& params);
+    // The beacon's items joined with "|" (what follows the log address).
+    QString beaconLine(const QJsonArray& params) const;
+
+    const QString& wsFullPath() const { return m_wsFullPath; }
+
+private:
+    IPreloader* m_hub = nullptr;
+    QString m_wsFullPath;
+};
+
+} // namespace mirvo
