@@ -100,6 +100,8 @@ public:
     const QStringList& apiNontoken() const { return m_apiNontoken; }
     bool isRenewToken() const { return m_isRenewToken; }
     int retryRenew() const { return m_retryRenew; }
+    // The pending renewal retry's timer; 0 when none is pending.
+    platform::TimerId timeOutId() const { return m_timeOutId; }
     qsizetype queueSize() const { return m_wsQueue.size(); }
 
 private:
