@@ -1,0 +1,155 @@
+#include "game/device/DeviceInfo.h"
+#include "platform/extensions/ApplicationServices.h"
+#include "platform/extensions/DeviceInformation.h"
+#include "support/TestEnv.h"
+#include "utils/NativeDeviceInfo.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+using namespace mirvo;
+
+namespace {
+
+class DeviceInfoTest : public testsupport::TempFoldersTest {
+protected:
+    void SetUp() override
+    {
+        TempFoldersTest::SetUp();
+        platform::DeviceInformation::install(ext);
+        platform::ApplicationServices::install(services);
+        services->uniqueId = "svc-unique";
+    }
+    void TearDown() override
+    {
+        platform::DeviceInformation::install(nullptr);
+        platform::ApplicationServices::install(nullptr);
+        TempFoldersTest::TearDown();
+    }
+    std::shared_ptr<platform::ScriptedDeviceInformation> ext = std::make_shared<platform::ScriptedDeviceInformation>();
+    std::shared_ptr<platform::ScriptedApplicationServices> services =
+        std::make_shared<platform::ScriptedApplicationServices>();
+};
+
+} // namespace
+
+TEST_F(DeviceInfoTest, HardwareIdFallsBackToTheUniqueIdWhenTheNativeOneIsNotUsable)
+{
+    DeviceInfo info(QJsonObject{{"appVersion", 777}});
+    struct Case {
+        QVariant native;
+        bool servicesSupported;
+        QString expected;
+    };
+    const QList<Case> cases{
+        {"a1b2c3", true, "a1b2c3"},        // holds a letter: used as it comes
+        {"358240051111110", true, "svc-unique"}, // digits only
+        {"", true, "svc-unique"},
+        {QVariant(), true, "svc-unique"}, // no answer
+        {42, true, "svc-unique"},         // not a text
+        {"0123", false, ""},              // no application services: empty
+    };
+    for (const Case& c : cases) {
+        if (c.native.isValid())
+            ext->setAnswer("getHardwareId", c.native);
+        else
+            ext->removeAnswer("getHardwareId");
+        services->supported = c.servicesSupported;
+        EXPECT_EQ(info.HardwareID(), c.expected) << c.native.toString().toStdString();
+    }
+}
+
+TEST_F(DeviceInfoTest, FactsComeFromTheExtensionAndTheFingerprintIdMayBeMissing)
+{
+    QCoreApplication::setOrganizationDomain("net.mirvo.app");
+    ext->setAnswer("getPlatformId", 3);
+    ext->setAnswer("getModelName", "Tab 9");
+    ext->setAnswer("getOSVersion", "14.1");
+    ext->setAnswer("getSimCountry", "kh");
+    ext->setAnswer("getMacAddress", "02:00:00:00:00:00");
+    ext->setAnswer("getFingerprint", "fp");
+    DeviceInfo info(QJsonObject{{"appVersion", 777}});
+    QCoreApplication::setOrganizationDomain("");
+    EXPECT_EQ(info.PlatformID(), "3");
+    EXPECT_EQ(info.AppVersion(), "777");
+    EXPECT_EQ(info.BundleID(), "net.mirvo.app");
+    EXPECT_EQ(info.ModelName(), "Tab 9");
+    EXPECT_EQ(info.ModelVersion(), "14.1");
+    EXPECT_EQ(info.OSVersion(), "14.1");
+    EXPECT_EQ(info.SimCountry(), "kh");
+    EXPECT_EQ(info.getSimCountry(), "kh");
+    EXPECT_EQ(info.MacAddressID(), "02:00:00:00:00:00");
+    EXPECT_EQ(info.FingerPrintID(), "fp");
+    EXPECT_EQ(ext->lastArgs("getFingerprint"), (QVariantList{4, 1}));
+    EXPECT_EQ(info.AirVersion(), QCoreApplication::applicationName() + "." + QCoreApplication::applicationVersion()
+                                     + ".Tab 9.14.1");
+    EXPECT_TRUE(DeviceInfo::isIOS());
+    EXPECT_TRUE(DeviceInfo::isMobile());
+
+    struct Case {
+        QVariant answer;
+        QString expected;
+    };
+    for (const Case& c : {Case{R"({"deviceId":"fp-7"})", "fp-7"}, Case{R"({"deviceId":""})", ""},
+                          Case{R"({"other":1})", ""}, Case{"null", ""}, Case{QVariant(), ""}}) {
+        if (c.answer.isValid())
+            ext->setAnswer("getFingerprintDeviceId", c.answer);
+        else
+            ext->removeAnswer("getFingerprintDeviceId");
+        EXPECT_EQ(info.FingerDeviceID(), c.expected) << c.answer.toString().toStdString();
+    }
+    EXPECT_EQ(ext->lastArgs("getFingerprintDeviceId"), (QVariantList{4}));
+}
+
+TEST_F(DeviceInfoTest, KeyboardNoticesReachTheInstalledCallbacksOnTheEventLoop)
+{
+    services->y = 400;
+    services->height = 320;
+    DeviceInfo info(QJsonObject{});
+    EXPECT_EQ(info.getKeyboardY(), 400);
+    EXPECT_EQ(info.getKeyboardHeight(), 320);
+    EXPECT_EQ(services->mode, platform::ApplicationServices::DisplayMode::Immersive);
+    EXPECT_EQ(services->keyboardInits, 1);
+    EXPECT_EQ(info.AppVersion(), "");
+
+    // Between modules nothing is installed: nothing happens.
+    services->showKeyboard();
+    testsupport::spinEvents();
+
+    int shown = 0, hidden = 0;
+    info.callBackKeyboardActive = [&] { ++shown; };
+    info.callBackKeyboardDeActive = [&] { ++hidden; };
+    services->showKeyboard();
+    EXPECT_EQ(shown, 0);
+    testsupport::spinUntil([&] { return shown == 1; }, 500);
+    services->hideKeyboard();
+    testsupport::spinUntil([&] { return hidden == 1; }, 500);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(hidden, 1);
+}
+
+TEST_F(DeviceInfoTest, ADestroyedDeviceInfoHearsNoMoreNotices)
+{
+    auto info = std::make_unique<DeviceInfo>(QJsonObject{});
+    EXPECT_EQ(services->keyboardListenerCount(), 1u);
+    services->showKeyboard();
+    info.reset();
+    EXPECT_EQ(services->keyboardListenerCount(), 0u);
+    testsupport::spinUntil([] { return false; }, 50);
+}
+
+TEST_F(DeviceInfoTest, PhotoPassThroughsWithoutAPhotoLibrary)
+{
+    DeviceInfo info(QJsonObject{});
+    QVariantMap error;
+    bool completed = false;
+    info.openMyGallery([&](const QVariantMap&) { completed = true; }, [&](const QVariantMap& d) { error = d; }, 500000,
+                       false);
+    EXPECT_FALSE(completed);
+    EXPECT_EQ(error.value("message").toString(), "up_avatar_no_permission");
+
+    writeFile(storageDir() + "/a.gif", "GIF89a");
+    EXPECT_EQ(info.getBytesFromFile(QFileInfo(storageDir() + "/a.gif")), "GIF89a");
+    EXPECT_TRUE(info.getBytesFromFile(QFileInfo(storageDir())).isEmpty());
+    EXPECT_EQ(info.getBase64FromByteArray("GIF89a"), "R0lGODlh");
+}
