@@ -1,5 +1,7 @@
 #include "platform/display/AssetManager.h"
 
+#include "platform/display/BitmapFont.h"
+#include "platform/display/Sound.h"
 #include "platform/display/TextureAtlas.h"
 
 #include <QDir>
@@ -407,6 +409,11 @@ void AssetManager::process(const QueueItem& item, std::vector<std::pair<QString,
             addObject(item.name, value);
     } else if (ext == QLatin1String("fnt")) {
         fonts.emplace_back(item.name, bytes);
+    } else if (ext == QLatin1String("mp3") || ext == QLatin1String("wav") || ext == QLatin1String("ogg")) {
+        if (auto sound = Sound::fromData(bytes, ext))
+            addSound(item.name, std::move(sound));
+        else
+            fail(QStringLiteral("not a sound"));
     } else {
         addByteArray(item.name, bytes);
     }
@@ -427,7 +434,26 @@ void AssetManager::finishLoad()
         }
         addTextureAtlas(name, std::make_shared<TextureAtlas>(tex, desc.toObject()));
     }
+    auto fonts = std::move(m_pendingFonts);
     m_pendingFonts.clear();
+    for (auto& [name, desc] : fonts) {
+        // The picture is the page file's, or the one of the same name.
+        BitmapFontPtr font;
+        TexturePtr tex;
+        if (auto probe = BitmapFont::fromText(Texture::fromColor(1, 1, Qt::transparent), desc))
+            tex = getTexture(assetName(probe->pageFile()));
+        if (!tex)
+            tex = getTexture(name);
+        if (tex)
+            font = BitmapFont::fromText(tex, desc);
+        if (!font) {
+            if (m_onError)
+                m_onError(QStringLiteral("%1: bitmap font without its picture or characters").arg(name));
+            continue;
+        }
+        addBitmapFont(name, font);
+        BitmapFont::registerFont(font, font->name().isEmpty() ? name : font->name());
+    }
     auto done = std::move(m_onComplete);
     auto progress = std::move(m_onProgress);
     m_onComplete = nullptr;

@@ -1,5 +1,6 @@
 #include "platform/display/TextField.h"
 
+#include "platform/display/BitmapFont.h"
 #include "platform/display/FontRegistry.h"
 #include "platform/display/RenderSupport.h"
 
@@ -116,6 +117,12 @@ void TextField::layout()
         return;
     m_dirty = false;
     m_laidOutFormat = *m_format;
+    m_glyphs.clear();
+    m_bitmapFont = BitmapFont::getFont(m_laidOutFormat.font);
+    if (m_bitmapFont) {
+        layoutBitmap();
+        return;
+    }
     QString shown = m_text;
     shown.replace(QLatin1Char('\n'), QChar::LineSeparator);
     shown.replace(QLatin1Char('\r'), QChar::LineSeparator);
@@ -158,9 +165,39 @@ void TextField::layout()
     m_offset = QPointF(0, y);
 }
 
+void TextField::layoutBitmap()
+{
+    const BitmapFont& font = *m_bitmapFont;
+    const bool growW = m_autoSize == AutoSize::Horizontal || m_autoSize == AutoSize::BothDirections;
+    const bool growH = m_autoSize == AutoSize::Vertical || m_autoSize == AutoSize::BothDirections;
+    const double big = 1e7;
+    auto glyphs = font.arrange(m_text, growW ? big : m_w, growH ? big : m_h, m_laidOutFormat.size,
+                               growW ? QStringLiteral("left") : m_laidOutFormat.horizontalAlign,
+                               growH ? QStringLiteral("top") : m_laidOutFormat.verticalAlign,
+                               m_wordWrap && !growW, m_autoScale && !growW && !growH, m_laidOutFormat.leading);
+    QRectF r;
+    for (const auto& g : glyphs) {
+        r = r.united(g.rect);
+        m_glyphs.push_back({g.texture, g.rect});
+    }
+    m_textSize = r.size();
+    if (growW)
+        m_w = std::ceil(r.right());
+    if (growH)
+        m_h = std::ceil(r.bottom());
+    m_layout.reset();
+    m_offset = QPointF();
+}
+
 QRectF TextField::textBounds()
 {
     layout();
+    if (!m_layout) {
+        QRectF r;
+        for (const auto& g : m_glyphs)
+            r = r.united(g.rect);
+        return r;
+    }
     QRectF r;
     for (int i = 0; i < m_layout->lineCount(); ++i) {
         const QTextLine line = m_layout->lineAt(i);
@@ -188,6 +225,13 @@ void TextField::render(RenderSupport& support)
         return;
     support.apply();
     QPainter* p = support.painter();
+    if (!m_layout) {
+        // Bitmap glyphs keep their own colours (a tint is not applied).
+        for (const auto& g : m_glyphs)
+            if (!g.texture->isDisposed())
+                p->drawImage(g.rect, g.texture->image(), g.texture->region());
+        return;
+    }
     p->setPen(m_laidOutFormat.color);
     m_layout->draw(p, m_offset);
 }

@@ -1,40 +1,26 @@
 #pragma once
 
 #include "platform/display/DisplayObject.h"
+#include "platform/display/FontStylesTarget.h"
 
 #include <QColor>
 #include <QFont>
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QTextLayout;
 
 namespace platform {
 
-// How a text field draws its text. Sizes are in pixels of stage space.
-struct TextFormat {
-    QString font = QStringLiteral("Verdana");
-    double size = 12;
-    QColor color = Qt::black;
-    bool bold = false;
-    bool italic = false;
-    bool underline = false;
-    QString horizontalAlign = QStringLiteral("center"); // left, center, right
-    QString verticalAlign = QStringLiteral("center");   // top, center, bottom
-    double leading = 0;                                  // extra space between lines
-    bool operator==(const TextFormat&) const = default;
-};
-
-// Formats are shared objects: a control given a format keeps that very
-// object, so a change made to it shows in every control that shares it.
-using TextFormatPtr = std::shared_ptr<TextFormat>;
-inline TextFormatPtr makeTextFormat(const TextFormat& f = {}) { return std::make_shared<TextFormat>(f); }
+class BitmapFont;
 
 // A box of text, shaped by Qt's line layout (Khmer and Myanmar included).
 // width and height set the box; the text is aligned in it. With autoSize the
 // box follows the text; with autoScale the font shrinks until it fits.
-class TextField : public DisplayObject {
+// A font name registered as a bitmap font draws with its glyph pictures.
+class TextField : public DisplayObject, public FontStylesTarget {
 public:
     enum class AutoSize { None, Horizontal, Vertical, BothDirections };
 
@@ -74,6 +60,10 @@ public:
     // The font actually drawn (after aliasing and auto scaling).
     QFont drawnFont();
 
+    TextFormatPtr fontStyles() const override { return m_format; }
+    void setFontStyles(TextFormatPtr format) override { setFormat(std::move(format)); }
+    QString styledText() const override { return m_text; }
+
     QRectF getBounds(const DisplayObject* targetSpace) const override;
     void render(RenderSupport& support) override;
 
@@ -81,6 +71,7 @@ private:
     void invalidate() { m_dirty = true; }
     void changeFormat(const std::function<void(TextFormat&)>& change);
     void layout();
+    void layoutBitmap();
     QFont makeFont(double size) const;
     // Lays text with the font into the layout; returns its natural size.
     QSizeF layOut(QTextLayout& layout, const QFont& font, double wrapWidth) const;
@@ -94,6 +85,12 @@ private:
     bool m_autoScale = false;
     bool m_dirty = true;
     std::unique_ptr<QTextLayout> m_layout;
+    std::shared_ptr<const BitmapFont> m_bitmapFont;
+    struct Glyph {
+        std::shared_ptr<class Texture> texture;
+        QRectF rect;
+    };
+    std::vector<Glyph> m_glyphs;
     QFont m_font;
     QPointF m_offset;
     QSizeF m_textSize;

@@ -1,0 +1,96 @@
+#include "platform/display/Button.h"
+
+#include "platform/display/RenderSupport.h"
+#include "platform/display/Touch.h"
+
+namespace platform {
+
+Button::Button(TexturePtr upState, const QString& text, TexturePtr downState)
+    : m_up(std::move(upState)), m_downTexture(std::move(downState))
+{
+    m_contents = std::make_shared<DisplayObjectContainer>();
+    m_body = std::make_shared<Image>(m_up);
+    m_contents->addChild(m_body);
+    m_text = std::make_shared<TextField>(m_body->imageWidth(), m_body->imageHeight(), text);
+    m_text->setTouchable(false);
+    m_contents->addChild(m_text);
+    addChild(m_contents);
+    addEventListener(TouchEvent::TOUCH, [this](Event& e) { onTouch(static_cast<TouchEvent&>(e)); });
+}
+
+void Button::setUpState(TexturePtr t)
+{
+    m_up = std::move(t);
+    if (!m_down || !m_downTexture)
+        m_body->setTexture(m_up);
+}
+
+void Button::setDownState(TexturePtr t) { m_downTexture = std::move(t); }
+const QString& Button::text() const { return m_text->text(); }
+void Button::setText(const QString& text) { m_text->setText(text); }
+const TextFormatPtr& Button::textFormat() const { return m_text->format(); }
+void Button::setTextFormat(TextFormatPtr f) { m_text->setFormat(std::move(f)); }
+
+void Button::setEnabled(bool on)
+{
+    m_enabled = on;
+    if (!on)
+        setDown(false);
+}
+
+DisplayObject* Button::hitTest(const QPointF& p)
+{
+    if (!m_enabled || !visible() || !touchable())
+        return nullptr;
+    // The button takes touches as one object.
+    return DisplayObjectContainer::hitTest(p) ? this : nullptr;
+}
+
+void Button::setDown(bool down)
+{
+    if (m_down == down)
+        return;
+    m_down = down;
+    if (m_downTexture) {
+        m_body->setTexture(down ? m_downTexture : m_up);
+    } else {
+        // Shrink about the centre.
+        const double s = down ? m_scaleWhenDown : 1.0;
+        const double w = m_body->imageWidth(), h = m_body->imageHeight();
+        m_contents->setScale(s);
+        m_contents->setPosition((1 - s) * w / 2, (1 - s) * h / 2);
+    }
+}
+
+void Button::onTouch(TouchEvent& e)
+{
+    if (!m_enabled)
+        return;
+    const Touch* t = e.getTouch(this);
+    if (!t)
+        return;
+    if (t->phase == TouchPhase::Began) {
+        setDown(true);
+    } else if (t->phase == TouchPhase::Moved) {
+        const QRectF b = getBounds(nullptr).adjusted(-30, -30, 30, 30);
+        setDown(b.contains(QPointF(t->globalX, t->globalY)) && m_down);
+    } else if (t->phase == TouchPhase::Ended) {
+        const bool wasDown = m_down;
+        setDown(false);
+        if (wasDown)
+            dispatchEventWith(Event::TRIGGERED, true);
+    }
+}
+
+void Button::render(RenderSupport& support)
+{
+    if (!m_enabled) {
+        support.push({}, m_alphaWhenDisabled);
+        DisplayObjectContainer::render(support);
+        support.pop();
+        return;
+    }
+    DisplayObjectContainer::render(support);
+}
+
+} // namespace platform
