@@ -16,7 +16,9 @@
 
 #include <exception>
 
+namespace {
 Q_LOGGING_CATEGORY(lcPush, "mirvo.push")
+}
 
 namespace mirvo {
 

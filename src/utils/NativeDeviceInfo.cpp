@@ -7,7 +7,9 @@
 #include <QLoggingCategory>
 #include <QUuid>
 
+namespace {
 Q_LOGGING_CATEGORY(lcDevice, "mirvo.device")
+}
 
 namespace mirvo {
 

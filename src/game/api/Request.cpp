@@ -6,9 +6,9 @@
 
 #include <exception>
 
-Q_DECLARE_LOGGING_CATEGORY(lcWebservice)
-
 namespace mirvo {
+
+Q_DECLARE_LOGGING_CATEGORY(lcWebservice)
 
 int Request::s_nextId = 0;
 

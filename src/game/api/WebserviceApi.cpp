@@ -19,9 +19,9 @@
 
 #include <stdexcept>
 
-Q_LOGGING_CATEGORY(lcWebservice, "mirvo.webservice")
-
 namespace mirvo {
+
+Q_LOGGING_CATEGORY(lcWebservice, "mirvo.webservice")
 
 namespace {
 

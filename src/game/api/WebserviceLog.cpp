@@ -15,7 +15,9 @@
 
 #include <stdexcept>
 
+namespace {
 Q_LOGGING_CATEGORY(lcUsageLog, "mirvo.usagelog")
+}
 
 namespace mirvo {
 

@@ -292,6 +292,27 @@ TEST_F(WebserviceApiTest, CallsDuringARenewalWaitAndOnlyExpiredOnesGoAgain)
     EXPECT_EQ(api().queueSize(), 0);
 }
 
+TEST_F(WebserviceApiTest, ACallSentWithTheOldTokenAndAnswered1002AfterTheRenewalGoesOnceMoreAtOnce)
+{
+    ws->expireToken();
+    ws->script("late", Answer::expired().after(3000));
+    auto late = call({{{"an", "late"}}});
+    ASSERT_TRUE(waitCalls("late", 1));
+    auto a = call({{{"an", "a"}}});
+    waitFor(a); // renewed and answered
+    EXPECT_EQ(ws->renewals(), 1);
+
+    testsupport::advance(3000, 250);
+    waitFor(late);
+    settle();
+    EXPECT_EQ(late->replies, 1);
+    const auto calls = ws->calls("late");
+    ASSERT_EQ(calls.size(), 2);
+    EXPECT_EQ(calls[1].tokenUsed, ws->token());
+    EXPECT_EQ(ws->calls("ReNewToken").size(), 1); // no second renewal
+    EXPECT_EQ(api().queueSize(), 0);
+}
+
 TEST_F(WebserviceApiTest, ThreeUnsuccessfulRenewalsGiveUpOnceAndAnswerTheWaitingCalls)
 {
     ws->expireToken();
