@@ -2,6 +2,7 @@
 
 #include "platform/runtime/Json.h"
 
+#include <QCoreApplication>
 #include <QJsonObject>
 #include <QLoggingCategory>
 #include <QTcpSocket>
@@ -93,7 +94,9 @@ void SocketController::dropSocket()
         QTcpSocket* old = _socket;
         _socket = nullptr;
         old->abort();
-        // We may be inside one of its signals.
+        // A queued refusal must not reach a client that has moved on (or is
+        // gone); the socket itself may be inside one of its own signals.
+        QCoreApplication::removePostedEvents(old, QEvent::MetaCall);
         old->deleteLater();
     }
 }

@@ -739,6 +739,17 @@ TEST_F(SocketControllerTest, TearingDownFromInsideCallbacksAndControllers)
     spinUntil([] { return false; }, 100);
     EXPECT_EQ(rec->calls, 1);
     EXPECT_FALSE(client.isConnected());
+
+    // A refusal still queued when the client is reset, or deleted, goes
+    // nowhere.
+    client.connect("", 1);
+    client.reset();
+    log.attach(client);
+    auto doomed = std::make_unique<SocketController>();
+    doomed->connect("", 1);
+    doomed.reset();
+    spinUntil([] { return false; }, 100);
+    EXPECT_TRUE(log.lines.empty());
 }
 
 } // namespace
