@@ -7,7 +7,9 @@
 
 #include <cmath>
 
+namespace {
 Q_LOGGING_CATEGORY(lcSchema, "mirvo.schema", QtInfoMsg)
+}
 
 namespace mirvo {
 

@@ -13,7 +13,9 @@
 
 // Connection steps are logged at info level; per-frame lines at debug level,
 // off unless "mirvo.socket.debug=true" is set in QT_LOGGING_RULES.
+namespace {
 Q_LOGGING_CATEGORY(lcSocket, "mirvo.socket", QtInfoMsg)
+}
 
 namespace mirvo {
 
