@@ -1,0 +1,384 @@
+#include "game/ModuleLoader.h"
+
+#include "game/FontLoader.h"
+#include "game/JSONLoader.h"
+#include "game/config/ConfigData.h"
+#include "game/config/PackageInstaller.h"
+#include "game/data/AppInfo.h"
+#include "game/data/LanguageManager.h"
+#include "platform/display/AssetManager.h"
+#include "platform/runtime/AppFolders.h"
+#include "utils/StringUtils.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QJsonObject>
+#include <QLibrary>
+#include <QTimer>
+
+#include <algorithm>
+#include <vector>
+
+namespace mirvo {
+
+struct ModuleLoader::Load {
+    QString name;
+    LoadCallback callback;
+    ErrorCallback onError;
+    bool isModuleSwf = true;
+    QString swfPath;
+    IModuleRoot* root = nullptr;
+    bool done = false;
+};
+
+namespace {
+
+void later(std::function<void()> fn) { QTimer::singleShot(0, QCoreApplication::instance(), std::move(fn)); }
+
+// Libraries stay loaded for the life of the process.
+std::vector<std::unique_ptr<QLibrary>>& loadedLibraries()
+{
+    static std::vector<std::unique_ptr<QLibrary>> libs;
+    return libs;
+}
+
+QString languageCode() { return AppInfo::getInstance().getKeyLanguage(); }
+
+QJsonObject moduleFile(const QString& module)
+{
+    return ConfigData::configData().value("configGame").toObject().value(module).toObject();
+}
+
+} // namespace
+
+ModuleLoader& ModuleLoader::getInstance()
+{
+    static ModuleLoader loader;
+    return loader;
+}
+
+void ModuleLoader::resetForTests()
+{
+    assetManager = nullptr;
+    onProgressCallback = nullptr;
+    onProgressPhaseCallback = nullptr;
+    onUsageLog = nullptr;
+    moduleName.clear();
+    swfPath.clear();
+    module = nullptr;
+    isModuleSwf = true;
+    _isLoadZipFromBin = false;
+}
+
+// ---- progress -------------------------------------------------------------
+
+ModuleLoader::ProgressShares ModuleLoader::currentShares() const
+{
+    ProgressShares s;
+    s.isLoadGameCocos = HubProgress::isLoadGameCocos;
+    s.isDownloadAllCocos = HubProgress::isDownloadAllCocos;
+    s.numLoadGameCocos = HubProgress::numLoadGameCocos;
+    s.isDownloadFile = HubProgress::isDownloadFile;
+    s.isLoadZipFromBin = _isLoadZipFromBin;
+    s.lengthModuleUnzip = HubProgress::lengthModuleUnzip;
+    s.countModuleUnzip = HubProgress::countModuleUnzip;
+    return s;
+}
+
+namespace {
+bool firstRunShares(const ModuleLoader::ProgressShares& s) { return s.isLoadZipFromBin && s.lengthModuleUnzip > 0; }
+double share(const ModuleLoader::ProgressShares& s) { return std::max(s.countModuleUnzip - 1, 0); }
+} // namespace
+
+double ModuleLoader::downloadPercent(double r, const ProgressShares& s)
+{
+    if (s.isLoadGameCocos)
+        return s.isDownloadAllCocos ? (s.numLoadGameCocos - 1) * 50.0 + 25.0 * r : 50.0 * r;
+    if (firstRunShares(s)) {
+        const double w = 75.0 / s.lengthModuleUnzip;
+        return w * share(s) + w * r;
+    }
+    return 75.0 * r;
+}
+
+double ModuleLoader::unpackPercent(double r, const ProgressShares& s)
+{
+    if (s.isLoadGameCocos)
+        return s.isDownloadAllCocos ? 25.0 + (s.numLoadGameCocos - 1) * 50.0 + 25.0 * r : 50.0 + 50.0 * r;
+    if (firstRunShares(s)) {
+        const double w = 5.0 / s.lengthModuleUnzip;
+        return 75.0 + w * share(s) + w * r;
+    }
+    return 75.0 + 5.0 * r;
+}
+
+double ModuleLoader::assetPercent(double r, const ProgressShares& s)
+{
+    if (!s.isDownloadFile)
+        return 100.0 * r;
+    if (firstRunShares(s)) {
+        const double w = 20.0 / s.lengthModuleUnzip;
+        return 80.0 + w * share(s) + w * r;
+    }
+    return 80.0 + 20.0 * r;
+}
+
+void ModuleLoader::onProgressGetFileDown(double ratio)
+{
+    if (onProgressCallback)
+        onProgressCallback(downloadPercent(ratio, currentShares()));
+}
+
+void ModuleLoader::onProgressDownload(double ratio)
+{
+    if (onProgressCallback)
+        onProgressCallback(unpackPercent(ratio, currentShares()));
+}
+
+void ModuleLoader::onProgressPhaseText(const QString&)
+{
+    if (onProgressPhaseCallback)
+        onProgressPhaseCallback("Loading...");
+}
+
+// ---- loads ----------------------------------------------------------------
+
+QString ModuleLoader::localOrApplicationFile(const QString& path)
+{
+    const QString stored = storageFile(path);
+    if (!stored.isEmpty() && QFileInfo(stored).isFile())
+        return stored;
+    return applicationFile(path);
+}
+
+void ModuleLoader::fail(const std::shared_ptr<Load>& load, const QString& why)
+{
+    if (load->done)
+        return;
+    load->done = true;
+    if (load->onError)
+        load->onError(load->name, why);
+}
+
+void ModuleLoader::loadModule(const QString& name, LoadCallback callback, bool swf, ErrorCallback onError)
+{
+    auto load = std::make_shared<Load>();
+    load->name = name;
+    load->callback = std::move(callback);
+    load->onError = std::move(onError);
+    load->isModuleSwf = swf;
+    moduleName = name;
+    isModuleSwf = swf;
+    if (!ConfigData::isValidModuleName(name)) {
+        later([this, load] { fail(load, "module name is not acceptable"); });
+        return;
+    }
+    const bool due = ConfigData::isModuleHasUpdate(name);
+    if (name == "Lobby" && onUsageLog)
+        onUsageLog(ConfigData::getHotUpdateNumber(name), due ? "dl" : "rl");
+    if (!due) {
+        later([this, load] { afterInstall(load); });
+        return;
+    }
+    _isLoadZipFromBin = false;
+    const int v = ConfigData::installedVersion(name);
+    const int vn = ConfigData::newestVersion(name);
+    const PackageIdentity id = v == -1 ? PackageIdentity::full(name, 1)
+        : v <= 0                       ? PackageIdentity::full(name, vn)
+                                       : PackageIdentity::update(name, v, vn);
+    auto zip = ZipLoader::create(false);
+    zip->onProgressGetFileDown = [this](double r) { onProgressGetFileDown(r); };
+    zip->onProgressDownload = [this](double r) { onProgressDownload(r); };
+    zip->onProgressPhaseText = [this](const QString& t) { onProgressPhaseText(t); };
+    zip->load(name, ConfigData::findModuleZipUrl(name), id,
+              [this, load, v] {
+                  // A packaged first copy is version 1, whatever is announced.
+                  ConfigData::updateModuleToNewVersion(load->name, v == -1 ? 1 : 0);
+                  afterInstall(load);
+              },
+              [this, load](ZipLoader::Failure, const QString& why) { fail(load, why); });
+}
+
+void ModuleLoader::afterInstall(const std::shared_ptr<Load>& load)
+{
+    if (!load->isModuleSwf) {
+        load->done = true;
+        if (load->callback)
+            load->callback(load->name, nullptr);
+        return;
+    }
+    loadModuleFile(load);
+}
+
+void ModuleLoader::loadModuleFile(const std::shared_ptr<Load>& load)
+{
+    const QString configPath = ConfigData::moduleRecord(load->name).value("configPath").toString();
+    if (configPath.isEmpty()) {
+        later([this, load] { fail(load, "the module has no module file"); });
+        return;
+    }
+    JSONLoader::create()->load(
+        configPath,
+        [this, load](const QJsonObject& file) {
+            load->swfPath = file.value("swfPath").toString();
+            swfPath = load->swfPath;
+            QJsonObject configGame = ConfigData::configData().value("configGame").toObject();
+            configGame.insert(load->name, file);
+            ConfigData::configData().insert("configGame", configGame);
+            loadAssets(load);
+        },
+        [this, load](const QString& why) { fail(load, "module file: " + why); }, true);
+}
+
+void ModuleLoader::loadAssets(const std::shared_ptr<Load>& load)
+{
+    if (!assetManager) {
+        fail(load, "no shared asset manager");
+        return;
+    }
+    const QJsonObject file = moduleFile(load->name);
+    const QString code = languageCode();
+    auto langSet = std::make_shared<platform::AssetManager>();
+    auto assetSet = std::make_shared<platform::AssetManager>();
+    int langCount = 0, assetCount = 0;
+    for (const QJsonValue& p : file.value("languageAssets").toObject()) {
+        const QString f = localOrApplicationFile(StringUtils::formatStringList(p.toString(), {code}));
+        if (!f.isEmpty()) {
+            langSet->enqueue(f);
+            ++langCount;
+        }
+    }
+    for (const QJsonValue& p : file.value("assets").toObject()) {
+        const QString f = localOrApplicationFile(p.toString());
+        if (!f.isEmpty()) {
+            assetSet->enqueue(f);
+            ++assetCount;
+        }
+    }
+    assetManager->addChildManager(languageSetName(load->name), langSet);
+    assetManager->addChildManager(assetSetName(load->name), assetSet);
+    onProgressPhaseText("Loading...");
+
+    // One progress stream over both sets.
+    const double total = std::max(1, langCount + assetCount);
+    auto report = [this](double r) {
+        if (onProgressCallback)
+            onProgressCallback(assetPercent(r, currentShares()));
+    };
+    std::weak_ptr<platform::AssetManager> weakLang = langSet, weakAssets = assetSet;
+    auto finish = [this, load, weakLang, code] {
+        if (load->done)
+            return;
+        if (auto lang = weakLang.lock()) {
+            const QJsonValue table = lang->getObject(code);
+            if (table.isObject())
+                LanguageManager::getInstance().setLangGame(load->name, table.toObject());
+        }
+        loadCode(load);
+    };
+    langSet->loadQueue(
+        [this, load, weakAssets, report, finish, langCount, assetCount, total] {
+            auto assets = weakAssets.lock();
+            if (!assets) {
+                fail(load, "asset set removed during the load");
+                return;
+            }
+            report(langCount / total);
+            assets->loadQueue(
+                [report, finish] {
+                    report(1.0);
+                    finish();
+                },
+                {}, [report, langCount, assetCount, total](double r) { report((langCount + r * assetCount) / total); });
+        },
+        {}, [report, langCount, total](double r) { report(r * langCount / total); });
+}
+
+void ModuleLoader::loadCode(const std::shared_ptr<Load>& load)
+{
+    const QString stored = storageFile(load->swfPath);
+    QString file;
+    if (!stored.isEmpty() && QFileInfo(stored).isFile()) {
+        QString why;
+        if (!PackageInstaller::verifyInstalledFile(platform::AppFolders::applicationStorageDirectory(), load->swfPath, &why)) {
+            fail(load, "module library refused: " + why);
+            return;
+        }
+        file = stored;
+    } else {
+        file = applicationFile(load->swfPath);
+    }
+    if (file.isEmpty() || !QFileInfo(file).isFile()) {
+        fail(load, "module library not found");
+        return;
+    }
+    auto lib = std::make_unique<QLibrary>(file);
+    auto entry = reinterpret_cast<ModuleEntryFunction>(lib->resolve(MIRVO_MODULE_ENTRY));
+    IModuleRoot* root = entry ? entry() : nullptr;
+    if (!root) {
+        fail(load, "module library does not load: " + lib->errorString());
+        return;
+    }
+    loadedLibraries().push_back(std::move(lib));
+    load->root = root;
+    module = root;
+    FontLoader().getFont(load->name, [load] {
+        if (load->done)
+            return;
+        load->done = true;
+        if (load->callback)
+            load->callback(load->name, load->root->getClass());
+    });
+}
+
+void ModuleLoader::unzipModuleFromFolderBin(const QString& name, std::function<void()> onComplete,
+                                            std::function<void()> onError)
+{
+    _isLoadZipFromBin = true;
+    const QString location = ConfigData::getModuleZipUrl(name, -1, 1);
+    auto zip = ZipLoader::create(true);
+    zip->onProgressGetFileDown = [this](double r) { onProgressGetFileDown(r); };
+    zip->onProgressDownload = [this](double r) { onProgressDownload(r); };
+    zip->onProgressPhaseText = [this](const QString& t) { onProgressPhaseText(t); };
+    zip->load(name, location, PackageIdentity::full(name, 1),
+              [onComplete] {
+                  if (onComplete)
+                      onComplete();
+              },
+              [onError](ZipLoader::Failure, const QString&) {
+                  if (onError)
+                      onError();
+              });
+}
+
+void ModuleLoader::reloadAssetLanguage(const QString& name, std::function<void()> callback)
+{
+    auto done = [callback] {
+        if (callback)
+            callback();
+    };
+    if (!assetManager || !ConfigData::isValidModuleName(name)) {
+        later(done);
+        return;
+    }
+    assetManager->removeChildManager(languageSetName(name));
+    const QString code = languageCode();
+    auto set = std::make_shared<platform::AssetManager>();
+    for (const QJsonValue& p : moduleFile(name).value("languageAssets").toObject()) {
+        const QString f = localOrApplicationFile(StringUtils::formatStringList(p.toString(), {code}));
+        if (!f.isEmpty())
+            set->enqueue(f);
+    }
+    assetManager->addChildManager(languageSetName(name), set);
+    std::weak_ptr<platform::AssetManager> weak = set;
+    set->loadQueue([weak, name, code, done] {
+        if (auto s = weak.lock()) {
+            const QJsonValue table = s->getObject(code);
+            if (table.isObject())
+                LanguageManager::getInstance().setLangGame(name, table.toObject());
+        }
+        done();
+    });
+}
+
+} // namespace mirvo

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "game/MirvoLoader.h"
+#include "game/ZipLoader.h"
+#include "general/ModuleContract.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace platform {
+class AssetManager;
+}
+
+namespace mirvo {
+
+// The hub's one loader of modules: brings a module's package up to date,
+// reads its module file, loads its language and asset sets into the shared
+// asset manager, installs its text table, loads its library and fonts and
+// hands back the module's main class.
+//
+// Each load keeps its own state, so a load started before an earlier one has
+// answered does not redirect the earlier one; every load ends in exactly one
+// answer: `callback` on success, `onError` (when given) otherwise.
+class ModuleLoader : public MirvoLoader {
+public:
+    using LoadCallback = std::function<void(const QString& moduleName, ModuleClass moduleClass)>;
+    using ErrorCallback = std::function<void(const QString& moduleName, const QString& why)>;
+
+    static ModuleLoader& getInstance();
+
+    void loadModule(const QString& name, LoadCallback callback, bool isModuleSwf = true, ErrorCallback onError = {});
+    // Unpacks the packaged first copy (the location while `v` is -1) into
+    // the module's storage folder.
+    void unzipModuleFromFolderBin(const QString& name, std::function<void()> onComplete, std::function<void()> onError);
+    // Reloads one module's language set and table, then calls `callback`.
+    void reloadAssetLanguage(const QString& name, std::function<void()> callback);
+
+    // The package loader's progress entry points.
+    void onProgressGetFileDown(double ratio);
+    void onProgressDownload(double ratio);
+    void onProgressPhaseText(const QString& text);
+
+    QString ModuleName() const { return moduleName; }
+
+    // Percentages of the progress bar (see the module loader's arithmetic).
+    struct ProgressShares {
+        bool isLoadGameCocos = false;
+        bool isDownloadAllCocos = false;
+        int numLoadGameCocos = 0;
+        bool isDownloadFile = false;
+        bool isLoadZipFromBin = false;
+        int lengthModuleUnzip = 0;
+        int countModuleUnzip = 0;
+    };
+    static double downloadPercent(double ratio, const ProgressShares& s);
+    static double unpackPercent(double ratio, const ProgressShares& s);
+    static double assetPercent(double ratio, const ProgressShares& s);
+    ProgressShares currentShares() const;
+
+    // Set by the hub.
+    platform::AssetManager* assetManager = nullptr;
+    std::function<void(double)> onProgressCallback;
+    std::function<void(const QString&)> onProgressPhaseCallback;
+    // The usage record sent when the Lobby loads: (version, "dl" or "rl").
+    std::function<void(int version, const QString& code)> onUsageLog;
+
+    // State of the load started last.
+    QString moduleName;
+    bool isModuleSwf = true;
+    QString swfPath;
+    IModuleRoot* module = nullptr;
+    bool _isLoadZipFromBin = false;
+
+    static QString languageSetName(const QString& module) { return "langAssetManager" + module; }
+    static QString assetSetName(const QString& module) { return module + "AssetManager"; }
+
+    void resetForTests();
+
+private:
+    ModuleLoader() = default;
+    struct Load;
+    void afterInstall(const std::shared_ptr<Load>& load);
+    void loadModuleFile(const std::shared_ptr<Load>& load);
+    void loadAssets(const std::shared_ptr<Load>& load);
+    void loadCode(const std::shared_ptr<Load>& load);
+    void fail(const std::shared_ptr<Load>& load, const QString& why);
+    QString localOrApplicationFile(const QString& path);
+};
+
+} // namespace mirvo

@@ -1,0 +1,316 @@
+#include "game/ModuleLoader.h"
+
+#include "game/config/ConfigData.h"
+#include "game/data/AppInfo.h"
+#include "game/data/InfoStorageData.h"
+#include "game/data/LanguageManager.h"
+#include "general/ModuleGame.h"
+#include "platform/display/AssetManager.h"
+#include "platform/runtime/Json.h"
+
+#include "PackageKit.h"
+#include "StorageSnapshot.h"
+#include "TestPortal.h"
+#include "platform/runtime/Network.h"
+#include "support/TestEnv.h"
+
+#include <QFile>
+
+using mirvo::ConfigData;
+using mirvo::ModuleLoader;
+
+namespace {
+
+class ModuleLoaderTest : public testsupport::TempFoldersTest {
+protected:
+    void SetUp() override
+    {
+        TempFoldersTest::SetUp();
+        platform::Network::addTrustedCertificates(testportal::TestPortal::caCertificatePath());
+        portal.serveFolder(testsupport::buildDir() + "/packages");
+        mirvo::AppInfo::resetForTests();
+        mirvo::AppInfo::getInstance().setKeyLanguage("en");
+        mirvo::HubProgress::reset();
+        mirvo::LanguageManager::getInstance().resetForTests();
+        auto& loader = ModuleLoader::getInstance();
+        loader.resetForTests();
+        loader.assetManager = &assets;
+        loader.onProgressCallback = [this](double p) { progress << p; };
+        loader.onProgressPhaseCallback = [this](const QString& t) { phases << t; };
+        ConfigData::configData() = QJsonObject{
+            {"rootPath", portal.httpsUrl("/")},
+            {"modules", QJsonObject{{"TestModule", QJsonObject{{"gt", 9}, {"gi", 7777},
+                                                               {"configPath", "TestModule/TestModule.json"}, {"v", -1}, {"vn", 1}}}}}};
+        // The packaged first copy in the application folder.
+        const QString copy = testsupport::buildDir() + "/app/TestModule/TestModule_full_1.zip";
+        QDir().mkpath(appDir() + "/TestModule");
+        QFile::copy(copy, appDir() + "/TestModule/TestModule_full_1.zip");
+        QFile::copy(copy + ".sig", appDir() + "/TestModule/TestModule_full_1.zip.sig");
+    }
+    void TearDown() override
+    {
+        ModuleLoader::getInstance().resetForTests();
+        TempFoldersTest::TearDown();
+    }
+    void setVersions(int v, int vn)
+    {
+        QJsonObject modules = ConfigData::configData().value("modules").toObject();
+        QJsonObject r = modules.value("TestModule").toObject();
+        r.insert("v", v);
+        if (vn < 0)
+            r.remove("vn");
+        else
+            r.insert("vn", vn);
+        modules.insert("TestModule", r);
+        ConfigData::configData().insert("modules", modules);
+    }
+    void installFirstCopy()
+    {
+        bool done = false, failed = false;
+        ModuleLoader::getInstance().unzipModuleFromFolderBin("TestModule", [&] { done = true; }, [&] { failed = true; });
+        ASSERT_TRUE(testsupport::spinUntil([&] { return done || failed; }));
+        ASSERT_TRUE(done);
+        ConfigData::updateModuleToNewVersion("TestModule", 1); // as the hub's first-run step does
+    }
+
+    struct Outcome {
+        int successes = 0, errors = 0;
+        QString name, why;
+        mirvo::ModuleClass moduleClass;
+    };
+    std::shared_ptr<Outcome> start(const QString& name, bool isModuleSwf = true)
+    {
+        auto out = std::make_shared<Outcome>();
+        ModuleLoader::getInstance().loadModule(
+            name,
+            [out](const QString& n, mirvo::ModuleClass c) {
+                ++out->successes;
+                out->name = n;
+                out->moduleClass = std::move(c);
+            },
+            isModuleSwf,
+            [out](const QString& n, const QString& why) {
+                ++out->errors;
+                out->name = n;
+                out->why = why;
+            });
+        return out;
+    }
+    std::shared_ptr<Outcome> load(const QString& name, bool isModuleSwf = true)
+    {
+        auto out = start(name, isModuleSwf);
+        EXPECT_TRUE(testsupport::spinUntil([out] { return out->successes + out->errors > 0; }, 20000));
+        testsupport::spinEvents();
+        EXPECT_EQ(out->successes + out->errors, 1);
+        return out;
+    }
+
+    testportal::TestPortal portal;
+    platform::AssetManager assets;
+    QList<double> progress;
+    QStringList phases;
+};
+
+} // namespace
+
+TEST(ModuleLoaderProgress, SharesOfTheProgressBar)
+{
+    using S = ModuleLoader::ProgressShares;
+    struct Case {
+        const char* what;
+        S s;
+        double download0, download1, unpack0, unpack1, asset0, asset1;
+    } cases[] = {
+        {"plain load", S{}, 0, 75, 75, 80, 0, 100},
+        {"plain load after a download", S{false, false, 0, true}, 0, 75, 75, 80, 80, 100},
+        {"script core, both due", S{true, true, 1}, 0, 25, 25, 50, 0, 100},
+        {"script game, both due", S{true, true, 2}, 50, 75, 75, 100, 0, 100},
+        {"script game only", S{true, false, 2}, 0, 50, 50, 100, 0, 100},
+        {"first run, 3rd of 4", S{false, false, 0, true, true, 4, 3}, 37.5, 56.25, 77.5, 78.75, 90, 95},
+        {"first run, count 0", S{false, false, 0, true, true, 4, 0}, 0, 18.75, 75, 76.25, 80, 85},
+        {"first run flag without a count of modules", S{false, false, 0, true, true, 0, 3}, 0, 75, 75, 80, 80, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_DOUBLE_EQ(ModuleLoader::downloadPercent(0, c.s), c.download0);
+        EXPECT_DOUBLE_EQ(ModuleLoader::downloadPercent(1, c.s), c.download1);
+        EXPECT_DOUBLE_EQ(ModuleLoader::unpackPercent(0, c.s), c.unpack0);
+        EXPECT_DOUBLE_EQ(ModuleLoader::unpackPercent(1, c.s), c.unpack1);
+        EXPECT_DOUBLE_EQ(ModuleLoader::assetPercent(0, c.s), c.asset0);
+        EXPECT_DOUBLE_EQ(ModuleLoader::assetPercent(1, c.s), c.asset1);
+    }
+}
+
+TEST_F(ModuleLoaderTest, UpdatesOverHttpsInstallsLoadsTheLibraryAndItsTexts)
+{
+    installFirstCopy();
+    setVersions(1, 3);
+    portal.clearRequests();
+    progress.clear();
+    phases.clear();
+
+    auto out = load("TestModule");
+    ASSERT_EQ(out->successes, 1) << out->why.toStdString();
+    EXPECT_EQ(out->name, "TestModule");
+
+    // The request log shows exactly the patch and its signature.
+    EXPECT_EQ(portal.requestLines(), (QStringList{"GET /TestModule/TestModule_update_1_3.zip",
+                                                  "GET /TestModule/TestModule_update_1_3.zip.sig"}));
+    for (const auto& r : portal.requests())
+        EXPECT_TRUE(r.secure);
+
+    // v 3 recorded in "sgkey", vn gone.
+    EXPECT_EQ(ConfigData::installedVersion("TestModule"), 3);
+    EXPECT_EQ(ConfigData::getHotUpdateNumber("TestModule"), -1);
+    const auto stored = platform::json::parseObject(mirvo::InfoStorageData::getData(ConfigData::KEY_CONFIG).toUtf8());
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(stored->value("modules"), ConfigData::configData().value("modules"));
+
+    // The new library under its own name, the main class constructs.
+    EXPECT_EQ(ModuleLoader::getInstance().swfPath, "TestModule/libTestModule_3.so");
+    ASSERT_TRUE(out->moduleClass);
+    auto options = std::make_shared<mirvo::ModuleOptions>();
+    auto hub = reinterpret_cast<mirvo::IPreloader*>(0x1234);
+    std::shared_ptr<mirvo::ModuleGame> main = out->moduleClass(hub, options);
+    ASSERT_TRUE(main);
+    EXPECT_EQ(main->hub(), hub);
+    EXPECT_EQ(main->options(), options);
+
+    // Its text table and assets, the patched file and the kept one.
+    auto& lang = mirvo::LanguageManager::getInstance();
+    EXPECT_EQ(lang.textModule("TestModule", "title"), "Version three");
+    EXPECT_EQ(lang.textModule("TestModule", "only_v1"), "kept");
+    EXPECT_EQ(lang.textModule("TestModule", "missing_key"), "missing_key");
+    EXPECT_EQ(assets.getObject("data").toObject().value("level").toInt(), 1);
+    EXPECT_TRUE(assets.getChildManager("langAssetManagerTestModule"));
+    EXPECT_TRUE(assets.getChildManager("TestModuleAssetManager"));
+    EXPECT_EQ(ConfigData::configData().value("configGame").toObject().value("TestModule").toObject().value("version").toInt(), 3);
+
+    // Progress: download 0..75, unpack 75..80, assets 80..100.
+    ASSERT_FALSE(progress.isEmpty());
+    EXPECT_DOUBLE_EQ(progress.last(), 100.0);
+    EXPECT_TRUE(progress.contains(75.0));
+    EXPECT_TRUE(progress.contains(80.0));
+    for (double p : progress) {
+        EXPECT_GE(p, 0.0);
+        EXPECT_LE(p, 100.0);
+    }
+    EXPECT_EQ(phases, (QStringList{"Loading...", "Loading...", "Loading..."}));
+
+    // A second load in the same run downloads nothing.
+    portal.clearRequests();
+    EXPECT_EQ(load("TestModule")->successes, 1);
+    EXPECT_TRUE(portal.requests().isEmpty());
+}
+
+TEST_F(ModuleLoaderTest, RefusesATamperedLibraryABadNameAndAMissingRecordWithOneError)
+{
+    installFirstCopy();
+    setVersions(1, -1);
+    writeFile(storageDir() + "/TestModule/libTestModule_1.so", "swapped after install");
+    const auto before = storageSnapshot(storageDir());
+    auto tampered = load("TestModule");
+    EXPECT_EQ(tampered->errors, 1);
+    EXPECT_TRUE(tampered->why.contains("digest")) << tampered->why.toStdString();
+    EXPECT_EQ(storageSnapshot(storageDir()), before);
+
+    QJsonObject modules = ConfigData::configData().value("modules").toObject();
+    modules.insert("../Lobby", QJsonObject{{"configPath", "Lobby/Lobby.json"}, {"v", 0}, {"vn", 2}});
+    ConfigData::configData().insert("modules", modules);
+    portal.clearRequests();
+    EXPECT_EQ(load("../Lobby")->errors, 1);
+    EXPECT_EQ(load("NoSuchModule")->errors, 1);
+    EXPECT_TRUE(portal.requests().isEmpty());
+    EXPECT_EQ(storageSnapshot(storageDir()), before);
+}
+
+TEST_F(ModuleLoaderTest, InstallOnlyLoadsAnswerWithNoClassAndReadNothing)
+{
+    setVersions(2, 2);
+    int usage = -99;
+    QString code;
+    ModuleLoader::getInstance().onUsageLog = [&](int v, const QString& c) {
+        usage = v;
+        code = c;
+    };
+    auto out = load("TestModule", false);
+    EXPECT_EQ(out->successes, 1);
+    EXPECT_FALSE(out->moduleClass);
+    EXPECT_TRUE(portal.requests().isEmpty());
+    EXPECT_EQ(usage, -99); // only the Lobby sends a usage record
+}
+
+TEST_F(ModuleLoaderTest, APackagedFirstCopyRecordsVersionOneAndLeavesThePatchDue)
+{
+    setVersions(-1, 4);
+    auto out = load("TestModule");
+    ASSERT_EQ(out->successes, 1) << out->why.toStdString();
+    EXPECT_TRUE(portal.requests().isEmpty()); // read from the application folder
+    EXPECT_EQ(ConfigData::installedVersion("TestModule"), 1);
+    EXPECT_EQ(ConfigData::getHotUpdateNumber("TestModule"), 4);
+    EXPECT_EQ(ConfigData::findModuleZipUrl("TestModule"), portal.httpsUrl("/TestModule/TestModule_update_1_4.zip"));
+}
+
+TEST_F(ModuleLoaderTest, OverlappingLoadsEachGetTheirOwnAnswer)
+{
+    installFirstCopy();
+    setVersions(1, 3);
+    portal.delay("/TestModule/TestModule_update_1_3.zip", 500, 1);
+    auto first = start("TestModule");
+    ASSERT_TRUE(testsupport::spinUntil([&] { return portal.requests().size() == 1; }));
+    auto second = start("Missing");
+    ASSERT_TRUE(testsupport::spinUntil([second] { return second->errors == 1; }));
+    testsupport::advance(600, 50);
+    ASSERT_TRUE(testsupport::spinUntil([first] { return first->successes + first->errors > 0; }, 20000));
+    testsupport::spinEvents();
+    EXPECT_EQ(first->successes, 1) << first->why.toStdString();
+    EXPECT_EQ(first->name, "TestModule");
+    EXPECT_EQ(second->name, "Missing");
+    EXPECT_EQ(second->successes, 0);
+}
+
+TEST_F(ModuleLoaderTest, LanguageChainReloadsEveryTableInOrderAndCallsBackOnce)
+{
+    // The hub's own table, the loading scene, the plugin and the module.
+    for (const QString& m : {QString("Preloader"), QString("LoadingScene"), QString("Plugin")}) {
+        writeFile(appDir() + "/" + m + "/language/en.json", QString(R"({"who":"%1 en"})").arg(m).toUtf8());
+        writeFile(appDir() + "/" + m + "/language/vi.json", QString(R"({"who":"%1 vi"})").arg(m).toUtf8());
+    }
+    QJsonObject configGame;
+    for (const QString& m : {QString("Preloader"), QString("LoadingScene"), QString("Plugin")})
+        configGame.insert(m, QJsonObject{{"languageAssets", QJsonObject{{"t", m + "/language/{0}.json"}}}});
+    ConfigData::configData().insert("configGame", configGame);
+    installFirstCopy();
+    setVersions(1, -1);
+    ASSERT_EQ(load("TestModule")->successes, 1);
+
+    auto& lang = mirvo::LanguageManager::getInstance();
+    int calls = 0;
+    lang.reloadAssetLanguage([&] { ++calls; }, "TestModule");
+    ASSERT_TRUE(testsupport::spinUntil([&] { return calls > 0; }));
+    EXPECT_EQ(lang.textGeneral("who"), "Preloader en");
+
+    mirvo::AppInfo::getInstance().setKeyLanguage("vi");
+    lang.reloadAssetLanguage([&] { ++calls; }, "TestModule");
+    ASSERT_TRUE(testsupport::spinUntil([&] { return calls > 1; }));
+    testsupport::spinEvents();
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(lang.textGeneral("who"), "Preloader vi");
+    EXPECT_EQ(lang.textLoading("who"), "LoadingScene vi");
+    EXPECT_EQ(lang.textModule("Plugin", "who"), "Plugin vi");
+    EXPECT_EQ(lang.textModule("TestModule", "title"), "Phien ban mot");
+
+    // No file for the language: the earlier table stays.
+    mirvo::AppInfo::getInstance().setKeyLanguage("km");
+    lang.reloadAssetLanguage([&] { ++calls; }, "TestModule");
+    ASSERT_TRUE(testsupport::spinUntil([&] { return calls > 2; }));
+    EXPECT_EQ(lang.textModule("TestModule", "title"), "Phien ban mot");
+
+    // textGame follows the hub's current module; none shown answers the key.
+    EXPECT_EQ(lang.textGame("title"), "title");
+    lang.currentModuleName = [] { return QString("TestModule"); };
+    EXPECT_EQ(lang.textGame("title"), "Phien ban mot");
+    lang.removeModuleData("TestModule");
+    EXPECT_EQ(lang.textModule("TestModule", "title"), "title");
+    EXPECT_EQ(lang.moduleData(), "");
+}
