@@ -25,6 +25,12 @@ Q_LOGGING_CATEGORY(lcWebservice, "mirvo.webservice")
 
 namespace {
 
+bool& loopbackHttpAllowed()
+{
+    static bool allowed = false;
+    return allowed;
+}
+
 WebserviceApi*& instanceSlot()
 {
     static WebserviceApi* instance = nullptr;
@@ -129,12 +135,14 @@ bool WebserviceApi::isAllowedAddress(const QString& address)
         return false;
     if (url.scheme() == QLatin1String("https"))
         return true;
-    if (url.scheme() != QLatin1String("http"))
+    if (url.scheme() != QLatin1String("http") || !loopbackHttpAllowed())
         return false;
     // Plain HTTP never leaves the machine: loopback only.
     const QString host = url.host();
     return host == QLatin1String("localhost") || QHostAddress(host).isLoopback();
 }
+
+void WebserviceApi::setLoopbackHttpAllowed(bool allowed) { loopbackHttpAllowed() = allowed; }
 
 void WebserviceApi::callWebService(Params params, CallBack callBack, ErrorCallBack errorCallBack,
                                    std::optional<Headers> header, Params arrSign, QString macId)

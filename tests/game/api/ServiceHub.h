@@ -4,6 +4,7 @@
 // and the push client read (user record, device identity, app state, message
 // box), everything else absent.
 
+#include "game/api/WebserviceApi.h"
 #include "game/data/AppInfo.h"
 #include "game/data/UserInfo.h"
 #include "game/device/DeviceInfo.h"
@@ -51,6 +52,8 @@ public:
     explicit ServiceHub(QJsonObject configRecord = QJsonObject{{"appVersion", 777}, {"channelId", 66}})
         : config(std::move(configRecord))
     {
+        // The test portal also answers over loopback HTTP.
+        mirvo::WebserviceApi::setLoopbackHttpAllowed(true);
         mirvo::UserInfo::resetForTests();
         user = mirvo::UserInfo::makeSignedInPlayer(66, this);
         device = std::make_unique<mirvo::DeviceInfo>(config);

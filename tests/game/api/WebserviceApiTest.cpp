@@ -387,6 +387,11 @@ TEST_F(WebserviceApiTest, OnlyHttpsOrLoopbackHttpCarriesCalls)
         EXPECT_TRUE(WebserviceApi::isAllowedAddress(ok)) << ok;
     for (const char* bad : {"http://ws.example/api?", "ftp://127.0.0.1/ws", "", "127.0.0.1/ws", "http://127.0.0.1.example/ws"})
         EXPECT_FALSE(WebserviceApi::isAllowedAddress(bad)) << bad;
+    // Outside tests plain HTTP is refused even to loopback.
+    WebserviceApi::setLoopbackHttpAllowed(false);
+    EXPECT_FALSE(WebserviceApi::isAllowedAddress("http://127.0.0.1:8080/ws?"));
+    EXPECT_TRUE(WebserviceApi::isAllowedAddress("https://127.0.0.1:8443/ws?"));
+    WebserviceApi::setLoopbackHttpAllowed(true);
 
     api().init(hub.get(), "http://ws.example/api?", {});
     auto o = call({{{"an", "x"}}});
