@@ -1,0 +1,102 @@
+#include "platform/spine/SkeletonAnimation.h"
+
+#include "platform/display/RenderSupport.h"
+#include "platform/display/Texture.h"
+
+#include <QPainter>
+#include <QVariant>
+
+namespace platform {
+
+SkeletonAnimation::SkeletonAnimation(SkeletonDataPtr data) : m_skeleton(data), m_state(data)
+{
+    m_state.apply(m_skeleton);
+    addEventListener(Event::ENTER_FRAME, [this](Event& e) {
+        if (!m_paused)
+            advanceTime(e.data().toDouble());
+    });
+}
+
+void SkeletonAnimation::advanceTime(double seconds)
+{
+    m_state.update(seconds);
+    m_state.apply(m_skeleton);
+}
+
+QRectF SkeletonAnimation::getBounds(const DisplayObject* targetSpace) const
+{
+    QRectF r;
+    for (int slot : m_skeleton.drawOrder()) {
+        const auto corners = m_skeleton.regionCorners(slot);
+        if (corners.empty())
+            continue;
+        QPolygonF poly;
+        for (const QPointF& c : corners)
+            poly << QPointF(c.x(), -c.y());
+        r = r.isNull() ? poly.boundingRect() : r.united(poly.boundingRect());
+    }
+    return getTransformationMatrix(targetSpace).mapRect(r);
+}
+
+bool SkeletonAnimation::hitTestIgnoringFlags(const QPointF& p)
+{
+    for (int slot : m_skeleton.drawOrder()) {
+        const auto corners = m_skeleton.regionCorners(slot);
+        if (corners.empty())
+            continue;
+        QPolygonF poly;
+        for (const QPointF& c : corners)
+            poly << QPointF(c.x(), -c.y());
+        if (poly.containsPoint(p, Qt::OddEvenFill))
+            return hitTestMask(p);
+    }
+    return false;
+}
+
+void SkeletonAnimation::render(RenderSupport& support)
+{
+    QPainter* painter = support.painter();
+    if (!painter)
+        return;
+    const auto& data = *m_skeleton.data();
+    if (!data.atlas)
+        return;
+    support.apply();
+    painter->save();
+    const QTransform world = painter->transform();
+    const double baseOpacity = painter->opacity();
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    for (int slotIndex : m_skeleton.drawOrder()) {
+        const Slot& slot = m_skeleton.slotList()[size_t(slotIndex)];
+        const RegionAttachment* a = slot.attachment;
+        if (!a || !a->region || a->page < 0 || size_t(a->page) >= data.atlas->pages().size())
+            continue;
+        const TexturePtr& page = data.atlas->pages()[size_t(a->page)].texture;
+        if (!page || page->isDisposed())
+            continue;
+        const AtlasRegion& r = *a->region;
+        const double alpha = slot.color.a * a->color.a;
+        if (alpha <= 0)
+            continue;
+        // Picture space of the attachment (0..width, 0..height, y down).
+        QTransform t = m_skeleton.regionTransform(slotIndex);
+        // The region's pixels to picture space.
+        QTransform fit = QTransform::fromScale(a->width / r.width, a->height / r.height);
+        QRectF src;
+        const QPointF origin = page->region().topLeft();
+        if (r.rotate) {
+            // Stored turned a quarter clockwise: height x width on the page.
+            src = QRectF(origin.x() + r.x, origin.y() + r.y, r.height, r.width);
+            fit = QTransform(0, -1, 1, 0, 0, r.height) * fit;
+        } else {
+            src = QRectF(origin.x() + r.x, origin.y() + r.y, r.width, r.height);
+        }
+        painter->setTransform(fit * t * world);
+        painter->setOpacity(baseOpacity * alpha);
+        painter->drawImage(QRectF(0, 0, src.width(), src.height()), page->image(), src);
+    }
+    painter->restore();
+    support.invalidate();
+}
+
+} // namespace platform

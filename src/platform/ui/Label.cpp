@@ -1,0 +1,157 @@
+#include "platform/ui/Label.h"
+
+#include "platform/display/DisplayObjectContainer.h"
+#include "platform/display/RenderSupport.h"
+#include "platform/display/Touch.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QPainter>
+#include <QTextDocument>
+
+#include <cmath>
+
+namespace platform {
+
+Label::Label(const QString& text) : m_text(text)
+{
+    m_format.horizontalAlign = QStringLiteral("left");
+    m_format.verticalAlign = QStringLiteral("top");
+    m_field = std::make_shared<TextField>(1, 1, text, m_format);
+    addEventListener(TouchEvent::TOUCH, [this](Event& e) {
+        if (!m_html)
+            return;
+        auto& te = static_cast<TouchEvent&>(e);
+        const Touch* t = te.getTouch(this, TouchPhase::Ended);
+        if (!t)
+            return;
+        const QString href = linkAt(t->getLocation(this));
+        if (!href.isEmpty())
+            dispatchEventWith(LINK, true, href);
+    });
+}
+
+Label::~Label() = default;
+
+void Label::setText(const QString& text)
+{
+    if (text == m_text)
+        return;
+    m_text = text;
+    m_dirty = true;
+}
+
+void Label::setFormat(const TextFormat& f)
+{
+    m_format = f;
+    m_dirty = true;
+}
+
+void Label::setFontName(const QString& n) { m_format.font = n; m_dirty = true; }
+void Label::setFontSize(double s) { m_format.size = s; m_dirty = true; }
+void Label::setColor(QColor c) { m_format.color = c; m_dirty = true; }
+void Label::setBold(bool b) { m_format.bold = b; m_dirty = true; }
+void Label::setHorizontalAlign(const QString& a) { m_format.horizontalAlign = a; m_dirty = true; }
+void Label::setVerticalAlign(const QString& a) { m_format.verticalAlign = a; m_dirty = true; }
+void Label::setWordWrap(bool on) { m_wordWrap = on; m_dirty = true; }
+void Label::setMaxWidth(double w) { m_maxWidth = w; m_dirty = true; }
+void Label::setIsHTML(bool on) { m_html = on; m_dirty = true; }
+void Label::setWidth(double w) { m_explicitW = w; m_dirty = true; }
+void Label::setHeight(double h) { m_explicitH = h; m_dirty = true; }
+
+double Label::labelWidth()
+{
+    update();
+    return m_w;
+}
+
+double Label::labelHeight()
+{
+    update();
+    return m_h;
+}
+
+void Label::update()
+{
+    if (!m_dirty)
+        return;
+    m_dirty = false;
+    if (m_html) {
+        if (!m_doc)
+            m_doc = std::make_unique<QTextDocument>();
+        QFont font(m_format.font);
+        font.setPixelSize(std::max(1, int(std::lround(m_format.size))));
+        font.setBold(m_format.bold);
+        m_doc->setDefaultFont(font);
+        m_doc->setDocumentMargin(0);
+        m_doc->setDefaultStyleSheet(QStringLiteral("body { color: %1; } a { color: %1; text-decoration: underline; }")
+                                        .arg(m_format.color.name()));
+        m_doc->setHtml(QStringLiteral("<body>") + m_text + QStringLiteral("</body>"));
+        m_doc->setTextWidth(-1);
+        double w = m_doc->idealWidth();
+        if (m_explicitW)
+            w = *m_explicitW;
+        else if (m_maxWidth > 0 && w > m_maxWidth)
+            w = m_maxWidth;
+        m_doc->setTextWidth(w);
+        m_w = w;
+        m_h = m_explicitH ? *m_explicitH : m_doc->size().height();
+        return;
+    }
+    m_field->setFormat(m_format);
+    m_field->setText(m_text);
+    if (m_explicitW) {
+        m_field->setWordWrap(m_wordWrap);
+        m_field->setAutoSize(m_explicitH ? TextField::AutoSize::None : TextField::AutoSize::Vertical);
+        m_field->setWidth(*m_explicitW);
+        if (m_explicitH)
+            m_field->setHeight(*m_explicitH);
+    } else {
+        m_field->setWordWrap(false);
+        m_field->setAutoSize(TextField::AutoSize::BothDirections);
+        if (m_maxWidth > 0 && m_field->fieldWidth() > m_maxWidth) {
+            m_field->setWordWrap(true);
+            m_field->setAutoSize(TextField::AutoSize::Vertical);
+            m_field->setWidth(m_maxWidth);
+        }
+        if (m_explicitH) {
+            m_field->setAutoSize(TextField::AutoSize::None);
+            m_field->setHeight(*m_explicitH);
+        }
+    }
+    m_w = m_field->fieldWidth();
+    m_h = m_field->fieldHeight();
+}
+
+QString Label::linkAt(const QPointF& local)
+{
+    update();
+    if (!m_html || !m_doc)
+        return {};
+    return m_doc->documentLayout()->anchorAt(local);
+}
+
+QRectF Label::getBounds(const DisplayObject* targetSpace) const
+{
+    const_cast<Label*>(this)->update();
+    return getTransformationMatrix(targetSpace).mapRect(QRectF(0, 0, m_w, m_h));
+}
+
+void Label::render(RenderSupport& support)
+{
+    update();
+    if (!m_html) {
+        DisplayObjectContainer::renderChild(support, *m_field);
+        return;
+    }
+    QPainter* p = support.painter();
+    if (!p)
+        return;
+    support.apply();
+    p->save();
+    p->setClipRect(QRectF(0, 0, m_w, m_h), Qt::IntersectClip);
+    m_doc->drawContents(p);
+    p->restore();
+    support.invalidate();
+}
+
+} // namespace platform

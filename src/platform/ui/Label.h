@@ -1,0 +1,67 @@
+#pragma once
+
+#include "platform/display/TextField.h"
+
+#include <memory>
+#include <optional>
+
+class QTextDocument;
+
+namespace platform {
+
+// A text control that sizes itself to its text: one line as wide as the
+// text, wrapped at maxWidth (or at an explicit width) into as many lines as
+// needed. With isHTML the text is a small HTML subset (b, i, u, font color
+// and size, br, p, a href); a tap on a link dispatches LINK (bubbling) with
+// the address as data.
+class Label : public DisplayObject {
+public:
+    static inline const QString LINK = QStringLiteral("link");
+
+    explicit Label(const QString& text = {});
+    ~Label() override;
+
+    const QString& text() const { return m_text; }
+    void setText(const QString& text);
+    const TextFormat& format() const { return m_format; }
+    void setFormat(const TextFormat& f);
+    void setFontName(const QString& n);
+    void setFontSize(double s);
+    void setColor(QColor c);
+    void setBold(bool b);
+    void setHorizontalAlign(const QString& a);
+    void setVerticalAlign(const QString& a);
+    bool wordWrap() const { return m_wordWrap; }
+    void setWordWrap(bool on);
+    double maxWidth() const { return m_maxWidth; }
+    void setMaxWidth(double w);
+    bool isHTML() const { return m_html; }
+    void setIsHTML(bool on);
+
+    void setWidth(double w) override;
+    void setHeight(double h) override;
+    double labelWidth();
+    double labelHeight();
+    // The link under a local point, "" when none (HTML labels).
+    QString linkAt(const QPointF& local);
+
+    QRectF getBounds(const DisplayObject* targetSpace) const override;
+    void render(RenderSupport& support) override;
+
+private:
+    void update();
+    QString m_text;
+    TextFormat m_format;
+    bool m_wordWrap = false;
+    double m_maxWidth = 0;
+    bool m_html = false;
+    std::optional<double> m_explicitW, m_explicitH;
+    bool m_dirty = true;
+    double m_w = 0, m_h = 0;
+    std::shared_ptr<TextField> m_field;
+    std::unique_ptr<QTextDocument> m_doc;
+};
+
+using LabelPtr = std::shared_ptr<Label>;
+
+} // namespace platform

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "platform/display/DisplayObjectContainer.h"
+#include "platform/display/Texture.h"
+#include "platform/ui/LayoutDescription.h"
+
+#include <QStringList>
+
+#include <functional>
+#include <map>
+
+namespace platform {
+
+// Receives the named controls of a built layout.
+class LayoutReceiver {
+public:
+    virtual ~LayoutReceiver() = default;
+    virtual void bindControl(const QString& name, const DisplayObjectPtr& control) = 0;
+};
+
+// The layout parameters of one built object.
+struct LayoutParams {
+    std::weak_ptr<DisplayObject> object;
+    QJsonObject params;
+    QJsonObject customParams;
+};
+using LayoutParamsTable = std::map<const DisplayObject*, LayoutParams>;
+
+// Builds controls from JSON layout descriptions (docs/ui-layouts.md).
+// Classes are registered by name with a factory (constructor parameters) and
+// an applier for their own parameters; the common display properties are
+// applied by the builder after the class's own and after the children, so
+// sizes, pivots and positions see the finished control.
+class LayoutBuilder {
+public:
+    using TextureSource = std::function<TexturePtr(const QString& name)>;
+    using Factory = std::function<DisplayObjectPtr(const QJsonArray& constructorParams, LayoutBuilder& builder)>;
+    // Returns false for a parameter the class does not know.
+    using Applier = std::function<bool(DisplayObject& object, const QString& key, const QJsonValue& value, LayoutBuilder& builder)>;
+    using ChildAdder = std::function<bool(DisplayObject& parent, DisplayObjectPtr child)>;
+
+    struct Result {
+        bool ok = false;
+        QString error;      // why the build failed (unknown class, malformed record)
+        QStringList warnings; // what was skipped (missing textures, unknown parameters)
+        DisplayObjectPtr root;
+        LayoutParamsTable params;
+        std::map<QString, DisplayObjectPtr> named;
+    };
+
+    explicit LayoutBuilder(TextureSource textures = {});
+
+    void registerClass(const QString& cls, Factory factory, Applier applier = {}, ChildAdder adder = {});
+    bool hasClass(const QString& cls) const { return m_classes.count(cls) > 0; }
+
+    Result build(const LayoutDescription& description, LayoutReceiver* receiver = nullptr);
+    Result build(const QJsonObject& record, LayoutReceiver* receiver = nullptr);
+
+    // Value helpers for appliers and factories; a missing texture is noted
+    // as a warning of the build under way.
+    TexturePtr texture(const QJsonValue& v);
+    DisplayObjectPtr node(const QJsonValue& v);
+    std::optional<QColor> color(const QJsonValue& v);
+    void warn(const QString& text);
+
+    // Named tweens (customParams.tweens) of `root` and everything under it.
+    void playTweens(const QStringList& names, DisplayObject* root, const LayoutParamsTable& table);
+    void stopTweens(const QStringList& names, DisplayObject* root, const LayoutParamsTable& table);
+
+private:
+    struct Class {
+        Factory factory;
+        Applier applier;
+        ChildAdder adder;
+    };
+    DisplayObjectPtr buildNode(const LayoutNode& n, Result& r, LayoutReceiver* receiver);
+    void registerDefaults();
+
+    TextureSource m_textures;
+    std::map<QString, Class> m_classes;
+    Result* m_current = nullptr;
+    QString m_currentPath;
+};
+
+} // namespace platform
