@@ -5,6 +5,7 @@
 #include "platform/display/Touch.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QTextDocument>
 
@@ -99,25 +100,25 @@ void Label::update()
     }
     m_field->setFormat(m_format);
     m_field->setText(m_text);
-    if (m_explicitW) {
-        m_field->setWordWrap(m_wordWrap);
-        m_field->setAutoSize(m_explicitH ? TextField::AutoSize::None : TextField::AutoSize::Vertical);
-        m_field->setWidth(*m_explicitW);
-        if (m_explicitH)
-            m_field->setHeight(*m_explicitH);
-    } else {
-        m_field->setWordWrap(false);
-        m_field->setAutoSize(TextField::AutoSize::BothDirections);
-        if (m_maxWidth > 0 && m_field->fieldWidth() > m_maxWidth) {
-            m_field->setWordWrap(true);
-            m_field->setAutoSize(TextField::AutoSize::Vertical);
-            m_field->setWidth(m_maxWidth);
-        }
-        if (m_explicitH) {
-            m_field->setAutoSize(TextField::AutoSize::None);
-            m_field->setHeight(*m_explicitH);
-        }
+    // Lines are always laid out at a width (the natural one when the label
+    // follows its text), so wrapping happens only where a width asks for it.
+    double natural = 0;
+    {
+        const QFontMetricsF fm(m_field->drawnFont());
+        for (const QString& line : m_text.split(QLatin1Char('\n')))
+            natural = std::max(natural, fm.horizontalAdvance(line));
+        natural = std::ceil(natural) + 6; // the field's gutter and rounding
     }
+    double w = natural;
+    if (m_explicitW)
+        w = *m_explicitW;
+    else if (m_maxWidth > 0 && natural > m_maxWidth)
+        w = m_maxWidth;
+    m_field->setWordWrap(true);
+    m_field->setAutoSize(m_explicitH ? TextField::AutoSize::None : TextField::AutoSize::Vertical);
+    m_field->setWidth(w);
+    if (m_explicitH)
+        m_field->setHeight(*m_explicitH);
     m_w = m_field->fieldWidth();
     m_h = m_field->fieldHeight();
 }

@@ -177,6 +177,7 @@ void LayoutGroup::validate()
     m_measured = m_layout.arrange(layoutItems(), {m_explicitW.value_or(0), m_explicitH.value_or(0)});
     if (m_skin) {
         m_skin->setPosition(0, 0);
+        m_skin->setScale(1);
         m_skin->setWidth(groupWidth());
         m_skin->setHeight(groupHeight());
     }

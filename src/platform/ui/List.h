@@ -23,6 +23,13 @@ public:
     int index() const { return m_index; }
     bool isSelected() const { return m_selected; }
     virtual void setSelected(bool on) { m_selected = on; }
+    // A row takes touches over its whole box.
+    DisplayObject* hitTest(const QPointF& p) override
+    {
+        if (DisplayObject* hit = LayoutGroup::hitTest(p))
+            return hit;
+        return visible() && touchable() && QRectF(0, 0, groupWidth(), groupHeight()).contains(p) ? this : nullptr;
+    }
 
 private:
     QJsonValue m_data;

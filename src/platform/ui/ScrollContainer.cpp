@@ -40,6 +40,7 @@ void ScrollContainer::validate()
     m_content->setPosition(-m_h, -m_v);
     if (auto skin = backgroundSkin()) {
         skin->setPosition(0, 0);
+        skin->setScale(1);
         skin->setWidth(view.width());
         skin->setHeight(view.height());
     }
@@ -280,6 +281,16 @@ void ScrollContainer::stopScrolling()
     }
     m_dragging = false;
     m_touchId = -1;
+}
+
+DisplayObject* ScrollContainer::hitTest(const QPointF& p)
+{
+    // The whole view takes touches, so a drag may start between items.
+    if (!visible() || !touchable() || !QRectF(0, 0, viewWidth(), viewHeight()).contains(p))
+        return nullptr;
+    if (DisplayObject* hit = LayoutGroup::hitTest(p))
+        return hit;
+    return hitTestMask(p) ? this : nullptr;
 }
 
 void ScrollContainer::dispose()

@@ -74,6 +74,7 @@ public:
     const ScrollBarPtr& verticalScrollBar() const { return m_vBar; }
 
     void validate() override;
+    DisplayObject* hitTest(const QPointF& localPoint) override;
     void dispose() override;
 
 protected:

@@ -1,0 +1,180 @@
+#include "platform/display/Juggler.h"
+#include "platform/display/Quad.h"
+#include "platform/display/Stage.h"
+#include "platform/runtime/Clock.h"
+#include "platform/ui/List.h"
+#include "platform/ui/ScrollContainer.h"
+#include "support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+namespace {
+
+struct Recorder {
+    std::vector<std::string> events;
+    void listen(ScrollContainer& s)
+    {
+        for (const QString& t : {ScrollContainer::SCROLL_START, ScrollContainer::SCROLL_END})
+            s.addEventListener(t, [this, t](Event&) { events.push_back(t.toStdString()); });
+    }
+};
+
+class ScrollTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Juggler::main().purge();
+        stage = std::make_shared<Stage>();
+        pager = std::make_shared<ScrollContainer>();
+        pager->setPosition(100, 100);
+        pager->setSize(400, 300);
+        pager->setSnapToPages(true);
+        pager->setVerticalScrollPolicy(ScrollContainer::ScrollPolicy::Off);
+        LayoutSpec l;
+        l.type = LayoutSpec::Type::Horizontal;
+        pager->setContentLayout(l);
+        for (int i = 0; i < 4; ++i)
+            pager->addContent(std::make_shared<Quad>(400, 300, QColor::fromHsv(i * 60, 200, 200)));
+        stage->addChild(pager);
+        rec.listen(*pager);
+    }
+    void drag(std::vector<QPointF> path)
+    {
+        stage->processTouch(1, TouchPhase::Began, path.front());
+        for (size_t i = 1; i < path.size(); ++i) {
+            platform::Clock::instance().advance(16);
+            stage->processTouch(1, TouchPhase::Moved, path[i]);
+        }
+        platform::Clock::instance().advance(16);
+        stage->processTouch(1, TouchPhase::Ended, path.back());
+    }
+    void settle()
+    {
+        for (int i = 0; i < 60; ++i)
+            Juggler::main().advanceTime(1.0 / 60);
+    }
+    StagePtr stage;
+    ScrollContainerPtr pager;
+    Recorder rec;
+};
+
+} // namespace
+
+TEST_F(ScrollTest, DragUnderThresholdIsATapOverItScrolls)
+{
+    ASSERT_DOUBLE_EQ(pager->minimumDragDistance(), 10);
+    drag({{300, 200}, {296, 200}, {292, 201}});
+    EXPECT_DOUBLE_EQ(pager->horizontalScrollPosition(), 0);
+    EXPECT_FALSE(pager->lastTouchWasDrag());
+    EXPECT_TRUE(rec.events.empty());
+
+    stage->processTouch(1, TouchPhase::Began, {300, 200});
+    stage->processTouch(1, TouchPhase::Moved, {285, 200});
+    EXPECT_TRUE(pager->isDragging());
+    EXPECT_DOUBLE_EQ(pager->horizontalScrollPosition(), 15);
+    stage->processTouch(1, TouchPhase::Moved, {250, 260}); // vertical moves are ignored here
+    EXPECT_DOUBLE_EQ(pager->horizontalScrollPosition(), 50);
+    EXPECT_DOUBLE_EQ(pager->verticalScrollPosition(), 0);
+    EXPECT_DOUBLE_EQ(pager->content()->x(), -50);
+    EXPECT_EQ(rec.events, (std::vector<std::string>{"scrollStart"}));
+}
+
+TEST_F(ScrollTest, PagingSnapsToTheNearestOrNextPage)
+{
+    struct Case {
+        double dragBy;
+        int page;
+    } cases[] = {
+        {-30, 0},  // a short drag goes back
+        {-60, 1},  // past a tenth of a page: the next one
+        {-240, 1}, // nearest is the next page
+        {-390, 1}, // never more than one page per drag from the start page
+    };
+    for (const auto& c : cases) {
+        pager->scrollToPosition(0, 0, 0);
+        rec.events.clear();
+        drag({{400, 200}, {400 + c.dragBy / 2, 200}, {400 + c.dragBy, 200}});
+        settle();
+        EXPECT_EQ(pager->horizontalPageIndex(), c.page) << c.dragBy;
+        EXPECT_DOUBLE_EQ(pager->horizontalScrollPosition(), c.page * 400.0) << c.dragBy;
+        EXPECT_EQ(rec.events, (std::vector<std::string>{"scrollStart", "scrollEnd"})) << c.dragBy;
+    }
+    // At the last page a drag onwards stays there; the edge gives way elastically.
+    pager->scrollToPageIndex(3, 0, 0);
+    EXPECT_EQ(pager->horizontalPageCount(), 4);
+    stage->processTouch(1, TouchPhase::Began, {400, 200});
+    stage->processTouch(1, TouchPhase::Moved, {300, 200});
+    EXPECT_NEAR(pager->horizontalScrollPosition(), 1200 + 100 * 0.33, 1e-9);
+    stage->processTouch(1, TouchPhase::Ended, {300, 200});
+    settle();
+    EXPECT_DOUBLE_EQ(pager->horizontalScrollPosition(), 1200);
+}
+
+TEST_F(ScrollTest, ScrollToPositionOverTimeEndsOnce)
+{
+    int scrolls = 0;
+    pager->addEventListener(ScrollContainer::SCROLL, [&](Event&) { ++scrolls; });
+    pager->scrollToPageIndex(2, 0, 0.5);
+    Juggler::main().advanceTime(0.25);
+    const double mid = pager->horizontalScrollPosition();
+    EXPECT_GT(mid, 0);
+    EXPECT_LT(mid, 800);
+    EXPECT_TRUE(pager->isScrolling());
+    settle();
+    EXPECT_DOUBLE_EQ(pager->horizontalScrollPosition(), 800);
+    EXPECT_EQ(rec.events, (std::vector<std::string>{"scrollStart", "scrollEnd"}));
+    EXPECT_GT(scrolls, 2);
+    // A touch catches a moving view where it is.
+    pager->scrollToPageIndex(0, 0, 0.5);
+    Juggler::main().advanceTime(0.1);
+    stage->processTouch(1, TouchPhase::Began, {300, 200});
+    const double caught = pager->horizontalScrollPosition();
+    settle();
+    EXPECT_DOUBLE_EQ(pager->horizontalScrollPosition(), caught);
+    stage->processTouch(1, TouchPhase::Ended, {300, 200});
+}
+
+TEST(ListTest, PooledRenderersFollowTheScroll)
+{
+    Juggler::main().purge();
+    auto stage = std::make_shared<Stage>();
+    auto list = std::make_shared<List>();
+    list->setSize(300, 300);
+    list->setItemHeight(60);
+    int made = 0;
+    list->setItemRendererFactory([&] {
+        ++made;
+        return std::make_shared<ListItemRenderer>();
+    });
+    QJsonArray items;
+    for (int i = 0; i < 1000; ++i)
+        items.append(QStringLiteral("row %1").arg(i));
+    list->setDataProvider(items);
+    stage->addChild(list);
+    EXPECT_LE(list->rendererCount(), 6);
+    ASSERT_TRUE(list->rendererForIndex(0));
+    EXPECT_EQ(list->rendererForIndex(0)->data().toString(), "row 0");
+
+    list->scrollToPosition(0, 60 * 500 + 30, 0);
+    EXPECT_FALSE(list->rendererForIndex(0));
+    auto r = list->rendererForIndex(501);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->data().toString(), "row 501");
+    EXPECT_DOUBLE_EQ(r->y(), 501 * 60);
+    EXPECT_LE(made, 7); // reused, not made per row
+
+    // A tap selects the row under it; a drag does not.
+    int changes = 0;
+    list->addEventListener(Event::CHANGE, [&](Event&) { ++changes; });
+    stage->processTouch(1, TouchPhase::Began, {50, 100});
+    stage->processTouch(1, TouchPhase::Ended, {50, 100});
+    EXPECT_EQ(list->selectedIndex(), 502);
+    EXPECT_TRUE(list->rendererForIndex(502)->isSelected());
+    stage->processTouch(1, TouchPhase::Began, {50, 200});
+    stage->processTouch(1, TouchPhase::Moved, {50, 150});
+    stage->processTouch(1, TouchPhase::Ended, {50, 150});
+    EXPECT_EQ(list->selectedIndex(), 502);
+    EXPECT_EQ(changes, 1);
+}
