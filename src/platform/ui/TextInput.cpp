@@ -182,7 +182,7 @@ TextInput::TextInput()
     pf.color = m_promptColor;
     m_promptField = std::make_shared<TextField>(10, 10, QString(), pf);
     m_promptField->setTouchable(false);
-    m_promptField->setWordWrap(false);
+    m_promptField->setWordWrap(true); // laid out at the box width; one line fits
     addChild(m_promptField);
     setSize(200, 40);
     setEditorFactory(defaultFactory());
