@@ -5,12 +5,12 @@
 #include "platform/display/AssetManager.h"
 #include "platform/display/Display.h"
 #include "platform/display/Juggler.h"
+#include "platform/display/Screenshot.h"
 #include "platform/display/Stage.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/Json.h"
 #include "support/TestEnv.h"
 
-#include <QDir>
 #include <QImage>
 #include <QMap>
 
@@ -73,9 +73,7 @@ protected:
     QImage screenshot(const QString& name)
     {
         const QImage shot = stage->drawToImage();
-        const QString dir = testsupport::buildDir() + "/screenshots";
-        QDir().mkpath(dir);
-        shot.save(dir + "/" + name + ".png");
+        EXPECT_FALSE(platform::Screenshot::save(shot, name).isEmpty()) << name.toStdString();
         return shot;
     }
     static bool near(QColor a, QColor b, int tol = 16)
