@@ -476,27 +476,32 @@ void SocketController::dataHandler()
 
 void SocketController::fillReceiveBuffer(platform::ByteBuffer::Endian endian)
 {
+    // The carry and the receive buffer trade places rather than copying, so
+    // a large frame arriving in many pieces costs each byte one copy.
     QByteArray& buf = m_receive.data();
-    const qsizetype carry = dataMisssing.size();
-    const qint64 available = _socket ? _socket->bytesAvailable() : 0;
-    buf.resize(carry + available);
-    if (carry)
-        std::memcpy(buf.data(), dataMisssing.constData(), static_cast<size_t>(carry));
+    buf.swap(dataMisssing);
     dataMisssing.resize(0);
-    qint64 got = available > 0 ? _socket->read(buf.data() + carry, available) : 0;
-    if (got < 0)
-        got = 0;
-    buf.resize(carry + got);
+    const qsizetype carry = buf.size();
+    const qint64 available = _socket ? _socket->bytesAvailable() : 0;
+    if (available > 0) {
+        buf.resize(carry + available);
+        qint64 got = _socket->read(buf.data() + carry, available);
+        buf.resize(carry + (got > 0 ? got : 0));
+    }
     m_receive.setEndian(endian);
     m_receive.setPosition(0);
 }
 
 void SocketController::keepCarry(qsizetype from)
 {
-    const QByteArray& buf = m_receive.data();
+    QByteArray& buf = m_receive.data();
     const qsizetype n = buf.size() - from;
     if (n <= 0)
         return;
+    if (from == 0) {
+        dataMisssing.swap(buf);
+        return;
+    }
     dataMisssing.resize(n);
     std::memcpy(dataMisssing.data(), buf.constData() + from, static_cast<size_t>(n));
 }

@@ -498,6 +498,18 @@ TEST_F(SocketControllerTest, ConnectReportsToControllersAfterTheCallback)
     EXPECT_TRUE(client.isConnected());
 }
 
+TEST_F(SocketControllerTest, SecondConnectStartsOverWithoutReportingAClose)
+{
+    connectClient();
+    client.connect(server.host(), server.port());
+    EXPECT_TRUE(client.isWaitingConnect);
+    ASSERT_TRUE(log.waitFor("connect"));
+    ASSERT_TRUE(server.waitForAccepted(2));
+    advance(30000, 1000);
+    EXPECT_EQ(log.take(), (Lines{"connect"}));
+    EXPECT_TRUE(client.isConnected());
+}
+
 TEST_F(SocketControllerTest, RefusedConnectsReachTheIoErrorCallbackOnce)
 {
     const int closedPort = [] {
