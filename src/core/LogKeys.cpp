@@ -32,7 +32,7 @@ QString LogKeys::buildLine(const QString& logFullPath, const QStringList& fields
 
 void LogKeys::sendLog(const QStringList& fields)
 {
-    const QJsonObject& config = MainLogic::configData;
+    const QJsonObject& config = MainLogic::configData();
     const QString base = platform::json::textOr(config, "logFullPath");
     if (base.isEmpty())
         return;
@@ -45,7 +45,7 @@ void LogKeys::sendLog(const QStringList& fields)
 
 void LogKeys::sendModuleLog(const QString& code)
 {
-    const QJsonObject& config = MainLogic::configData;
+    const QJsonObject& config = MainLogic::configData();
     sendLog({platform::json::toText(config.value("channelId")), platform::json::toText(config.value("appVersion")),
              QString::number(MainLogic::getHotUpdateNumber(MainLogic::MODULE_NAME)), code});
 }

@@ -1,6 +1,7 @@
 #include "core/MainLogic.h"
 
 #include "core/LogKeys.h"
+#include "game/config/ConfigData.h"
 #include "game/data/InfoStorageData.h"
 #include "platform/runtime/Json.h"
 #include "platform/runtime/SharedStore.h"
@@ -34,7 +35,7 @@ MainLogic::MainLogic(IShellHost& shell, Success success, Progress progress, IShe
 {
     m_embedded = platform::json::parseObject(m_shell.embedConfig().toUtf8()).value_or(QJsonObject{});
     // The class-level facts belong to this start.
-    configData = {};
+    configData() = {};
     isFirstRun = true;
     deviceID.clear();
     airVersion.clear();
@@ -76,10 +77,10 @@ void MainLogic::start()
         + m_settings.osVersion;
 
     // 5. Beacon "lch".
-    LogKeys::sendLog({toText(configData.value("channelId")), toText(configData.value("appVersion")), LogKeys::OPEN_APP});
+    LogKeys::sendLog({toText(configData().value("channelId")), toText(configData().value("appVersion")), LogKeys::OPEN_APP});
 
     // 6. The packaged Preloader on a first run, then the fetch.
-    const QJsonObject preloader = modulesOf(configData).value(MODULE_NAME).toObject();
+    const QJsonObject preloader = modulesOf(configData()).value(MODULE_NAME).toObject();
     if (isFirstRun && preloader.contains("v") && toNumber(preloader.value("v")) == -1
         && isModuleHasUpdate(MODULE_NAME))
         runStep(Step::Unpack);
@@ -91,11 +92,11 @@ void MainLogic::chooseRecord()
 {
     if (!isFirstRun) {
         if (auto stored = platform::json::parseObject(InfoStorageData::getData(KEY_CONFIG).toUtf8())) {
-            configData = *stored;
+            configData() = *stored;
             return;
         }
     }
-    configData = m_embedded;
+    configData() = m_embedded;
 }
 
 void MainLogic::runStep(Step step)
@@ -179,10 +180,10 @@ void MainLogic::fetchRound()
 
 void MainLogic::onConfigReceived(const QJsonObject& remote)
 {
-    mergeConfig(configData, remote, allowLoopbackHttp);
+    mergeConfig(configData(), remote, allowLoopbackHttp);
     m_loadConfigSuccess = true;
-    configData.insert("isFirstRun", isFirstRun);
-    configData.insert("configPath", configPath);
+    configData().insert("isFirstRun", isFirstRun);
+    configData().insert("configPath", configPath);
     runStep(Step::Save);
 }
 
@@ -193,7 +194,7 @@ void MainLogic::saveAndLoad()
         return;
     }
     LogKeys::sendLog(
-        {toText(configData.value("channelId")), toText(configData.value("appVersion")), LogKeys::GET_CONFIG_APP});
+        {toText(configData().value("channelId")), toText(configData().value("appVersion")), LogKeys::GET_CONFIG_APP});
     runStep(Step::Load);
 }
 
@@ -256,57 +257,32 @@ void MainLogic::setMobileFirstRun(const QString& value) { platform::DefaultsStor
 
 // --- the configuration record ---
 
-bool MainLogic::isModuleHasUpdate(const QString& moduleName)
-{
-    const QJsonValue record = modulesOf(configData).value(moduleName);
-    if (!record.isObject())
-        return false;
-    const QJsonObject m = record.toObject();
-    const QJsonValue vn = m.value("vn");
-    if (vn.isUndefined() || vn.isNull())
-        return false;
-    return toNumber(m.value("v")) < toNumber(vn);
-}
+QJsonObject& MainLogic::configData() { return ConfigData::configData(); }
+
+bool MainLogic::isModuleHasUpdate(const QString& moduleName) { return ConfigData::isModuleHasUpdate(moduleName); }
 
 void MainLogic::updateModuleToNewVersion(const QString& moduleName)
 {
-    QJsonObject modules = modulesOf(configData);
-    QJsonObject m = modules.value(moduleName).toObject();
-    if (!m.contains("vn"))
-        return;
-    m.insert("v", m.value("vn"));
-    m.remove("vn");
-    modules.insert(moduleName, m);
-    configData.insert("modules", modules);
-    saveConfigData();
+    ConfigData::updateModuleToNewVersion(moduleName);
 }
 
 void MainLogic::markPackagedCopyInstalled(const QString& moduleName)
 {
-    QJsonObject modules = modulesOf(configData);
-    QJsonObject m = modules.value(moduleName).toObject();
-    m.insert("v", 1);
-    if (m.contains("vn") && toNumber(m.value("vn")) <= 1)
-        m.remove("vn");
-    modules.insert(moduleName, m);
-    configData.insert("modules", modules);
-    saveConfigData();
+    if (!ConfigData::hasModuleRecord(moduleName))
+        return;
+    // A later announced version stays due; otherwise vn goes.
+    if (ConfigData::newestVersion(moduleName) <= 1)
+        ConfigData::updateModuleToNewVersion(moduleName);
+    ConfigData::updateModuleToNewVersion(moduleName, 1);
 }
 
 bool MainLogic::saveConfigData()
 {
-    return InfoStorageData::saveData(KEY_CONFIG, platform::json::stringify(configData))
+    return InfoStorageData::saveData(KEY_CONFIG, platform::json::stringify(configData()))
         == platform::SharedStore::FlushStatus::Flushed;
 }
 
-int MainLogic::getHotUpdateNumber(const QString& moduleName)
-{
-    const QJsonObject m = modulesOf(configData).value(moduleName).toObject();
-    const QJsonValue vn = m.value("vn");
-    if (vn.isUndefined() || vn.isNull())
-        return -1;
-    return platform::json::toInt(vn);
-}
+int MainLogic::getHotUpdateNumber(const QString& moduleName) { return ConfigData::getHotUpdateNumber(moduleName); }
 
 void MainLogic::mergeConfig(QJsonObject& local, const QJsonObject& remote, bool allowLoopback)
 {

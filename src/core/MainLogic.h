@@ -83,8 +83,10 @@ public:
         HandedOver,     // the bridge class went to the shell
     };
 
-    // The configuration record in force, and the facts of this start.
-    static inline QJsonObject configData;
+    // The configuration record in force: the one record of the process,
+    // which the hub takes over at the hand-over.
+    static QJsonObject& configData();
+    // The facts of this start.
     static inline bool isFirstRun = true;
     static inline QString deviceID;
     static inline QString airVersion;
@@ -123,7 +125,7 @@ public:
     // Free space check used by retryAfterDiskSpace (replaceable in tests).
     std::function<bool()> hasFreeSpace;
 
-    // --- the configuration record ---
+    // --- the configuration record (the shared version rules) ---
     static bool isModuleHasUpdate(const QString& moduleName);
     static void updateModuleToNewVersion(const QString& moduleName);
     // After the packaged copy (version 1) of a module whose record says -1 is

@@ -1,36 +1,47 @@
 #include "core/ShellServices.h"
 
+#include "core/CoreLoader.h"
+#include "game/JSONLoader.h"
+#include "game/ZipLoader.h"
 #include "platform/runtime/AppFolders.h"
-
-#include <QStorageInfo>
 
 namespace mirvo::core {
 
 namespace {
-class UnavailableLoader : public IShellModuleLoader {
+// Hands the single CoreLoader out under the shell's ownership model.
+class CoreLoaderHandle : public IShellModuleLoader {
 public:
-    void unzipModuleFromFolderBin(const QString&, std::function<void()>, Failed onError) override
+    void unzipModuleFromFolderBin(const QString& moduleName, std::function<void()> onComplete,
+                                  Failed onError) override
     {
-        onError(StartFailure::Package);
+        CoreLoader::getInstance().unzipModuleFromFolderBin(moduleName, std::move(onComplete), std::move(onError));
     }
-    void loadModule(const QString&, Loaded, Failed onError) override { onError(StartFailure::Package); }
+    void loadModule(const QString& moduleName, Loaded onLoaded, Failed onError) override
+    {
+        CoreLoader::getInstance().onProgressCallback = onProgressCallback;
+        CoreLoader::getInstance().loadModule(moduleName, std::move(onLoaded), std::move(onError));
+    }
 };
 } // namespace
 
-std::unique_ptr<IShellModuleLoader> makeCoreLoader() { return std::make_unique<UnavailableLoader>(); }
+std::unique_ptr<IShellModuleLoader> makeCoreLoader() { return std::make_unique<CoreLoaderHandle>(); }
 
 ConfigFetch configFetch()
 {
-    return [](const QString&, std::function<void(const QJsonObject&)>, std::function<void()> onError) { onError(); };
+    return [](const QString& url, std::function<void(const QJsonObject&)> onSuccess, std::function<void()> onError) {
+        // Never a storage copy: the remote record is fetched fresh every start.
+        JSONLoader::create()->load(url, std::move(onSuccess), [onError](const QString&) { onError(); }, false);
+    };
 }
 
 std::function<bool()> freeSpaceCheck()
 {
     return [] {
-        // Room for a package, its unpacked copy and the stores.
-        constexpr qint64 kNeeded = 64ll * 1024 * 1024;
-        QStorageInfo info(platform::AppFolders::applicationStorageDirectory());
-        return !info.isValid() || info.bytesAvailable() >= kNeeded;
+        // Room for a package and its unpacked copy; the same probe the
+        // package loader measures with.
+        constexpr qint64 kNeeded = 32ll * 1024 * 1024;
+        const qint64 free = ZipLoader::freeSpaceProbe()(platform::AppFolders::applicationStorageDirectory());
+        return free < 0 || free >= kNeeded;
     };
 }
 

@@ -24,7 +24,7 @@ TEST_F(LogKeysStore, ModuleBeaconsCarryTheHotUpdateNumber)
 {
     QStringList sent;
     LogKeys::setSender([&](const QString& url) { sent << url; });
-    MainLogic::configData = QJsonObject{{"logFullPath", "L?"}, {"channelId", 66}, {"appVersion", 777},
+    MainLogic::configData() = QJsonObject{{"logFullPath", "L?"}, {"channelId", 66}, {"appVersion", 777},
                                         {"modules", QJsonObject{{"Preloader", QJsonObject{{"v", 1}, {"vn", 3}}}}}};
     MainLogic::deviceID = "dev";
     MainLogic::airVersion = "mirvo.1.0.BPhone.7.1.2";

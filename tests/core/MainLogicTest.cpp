@@ -63,7 +63,7 @@ TEST(MainLogicMerge, Rules)
 
 TEST(MainLogicMerge, VersionRules)
 {
-    MainLogic::configData = obj(R"({"modules":{"A":{"v":1,"vn":3},"B":{"v":2},"C":{"v":2,"vn":null},"D":{"v":4,"vn":4}}})");
+    MainLogic::configData() = obj(R"({"modules":{"A":{"v":1,"vn":3},"B":{"v":2},"C":{"v":2,"vn":null},"D":{"v":4,"vn":4}}})");
     EXPECT_TRUE(MainLogic::isModuleHasUpdate("A"));
     EXPECT_FALSE(MainLogic::isModuleHasUpdate("B"));
     EXPECT_FALSE(MainLogic::isModuleHasUpdate("C"));
@@ -341,7 +341,7 @@ TEST_F(MainLogicChain, OlderVersionWipe)
         // A wipe runs as a first run on the embedded record.
         EXPECT_EQ(loader.unpacks, c.wiped ? 1 : 0) << c.name;
         if (QByteArray(c.stored).startsWith("{not")) {
-            EXPECT_EQ(MainLogic::configData["appVersion"], 778) << c.name;
+            EXPECT_EQ(MainLogic::configData()["appVersion"], 778) << c.name;
         }
     }
 }
