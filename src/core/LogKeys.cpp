@@ -62,10 +62,25 @@ void LogKeys::sendGet(const QString& url)
     const QUrl address = QUrl::fromEncoded(url.toUtf8(), QUrl::TolerantMode);
     if (address.scheme() != "https" && !MainLogic::isAllowedLoopbackHttp(url))
         return;
-    QNetworkRequest request = platform::Network::request(address);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
-    QNetworkReply* reply = platform::Network::accessManager().get(request);
-    QObject::connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
+    // One beacon at a time, so the log endpoint receives them in the order of
+    // the start; the start itself never waits for them.
+    static QList<QUrl> queue;
+    static bool sending = false;
+    queue.append(address);
+    static std::function<void()> sendNext = [] {
+        if (sending || queue.isEmpty())
+            return;
+        sending = true;
+        QNetworkRequest request = platform::Network::request(queue.takeFirst());
+        request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+        QNetworkReply* reply = platform::Network::accessManager().get(request);
+        QObject::connect(reply, &QNetworkReply::finished, reply, [reply] {
+            reply->deleteLater();
+            sending = false;
+            sendNext();
+        });
+    };
+    sendNext();
 }
 
 } // namespace mirvo::core

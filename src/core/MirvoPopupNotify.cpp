@@ -39,6 +39,7 @@ MirvoPopupNotify::MirvoPopupNotify(INoticeOwner& owner) : m_owner(&owner)
 
     m_content = std::make_shared<TextField>(560, 230, QString(), format());
     m_content->setWordWrap(true);
+    m_content->setVerticalAlign(QStringLiteral("top"));
     m_content->setScale(fit);
     m_content->setTouchable(false);
     addChild(m_content);

@@ -1,0 +1,249 @@
+#include "TestPortal.h"
+#include "core/Main.h"
+#include "core/MirvoPopupNotify.h"
+#include "game/ZipLoader.h"
+#include "game/data/InfoStorageData.h"
+#include "platform/extensions/NetworkReachability.h"
+#include "platform/runtime/Json.h"
+#include "platform/runtime/Network.h"
+#include "platform/runtime/SharedStore.h"
+#include "support/TestEnv.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+using namespace mirvo::core;
+using testportal::TestPortal;
+
+namespace {
+
+const QString kPrimary = "/korvel/v1_0_0/config_live_v1_0_0.json";
+const QString kBackup = "/bucket/config_live_v1_0_0.json";
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+QString standInPackage(const QString& name) { return testsupport::buildDir() + "/packages/standin/Preloader/" + name; }
+
+class ShellEndToEnd : public testsupport::TempFoldersTest {
+protected:
+    void SetUp() override
+    {
+        TempFoldersTest::SetUp();
+        ASSERT_TRUE(portal.isListening());
+        ASSERT_TRUE(platform::Network::addTrustedCertificates(TestPortal::caCertificatePath()));
+        network = std::make_shared<platform::ScriptedNetworkReachability>(true, true);
+        platform::NetworkReachability::setInstance(network);
+        savedProbe = mirvo::ZipLoader::freeSpaceProbe();
+
+        // The first copy in the application folder, as the build places it.
+        for (const QString f : {"Preloader_full_1.zip", "Preloader_full_1.zip.sig"})
+            writeFile(appDir() + "/Preloader/" + f, fileBytes(standInPackage(f)));
+        // The update the configuration announces.
+        for (const QString f : {"Preloader_update_1_3.zip", "Preloader_update_1_3.zip.sig"})
+            portal.putFile("/Preloader/" + f, fileBytes(standInPackage(f)));
+        // The remote configuration: the primary address fails, the backup serves.
+        const QString remote = QString(R"({"rootPath":"%1","logFullPath":"%2?","channelId":66,"appVersion":777,
+            "modules":{"Preloader":{"v":3,"vn":3}}})")
+                                   .arg(portal.httpsUrl("/"), portal.httpsUrl("/api/r"));
+        portal.putFile(kBackup, remote.toUtf8());
+        portal.failWith(kPrimary, 500);
+        portal.addHandler("/api/r", [](const testportal::Request&) { return testportal::Response::text(""); });
+
+        // The development build's embedded record, pointed at this portal.
+        QString embed = QString::fromUtf8(fileBytes(testsupport::buildDir() + "/src/core/EmbedConfig.json"));
+        embed.replace(QRegularExpression("https://127\\.0\\.0\\.1:\\d+/"), portal.httpsUrl("/"));
+        options.embedConfig = embed;
+        options.configUrl = portal.httpsUrl(kPrimary);
+        options.backupConfigUrl = portal.httpsUrl(kBackup);
+        options.development = true;
+        options.screenSize = QSize(1280, 720);
+        options.window = false;
+        options.quit = [] {};
+        QCoreApplication::instance()->setProperty("mirvo.standin.bridges", 0);
+        QDir().mkpath(screenshots());
+    }
+    void TearDown() override
+    {
+        shell.reset();
+        mirvo::ZipLoader::freeSpaceProbe() = savedProbe;
+        platform::NetworkReachability::setInstance(nullptr);
+        TempFoldersTest::TearDown();
+    }
+
+    static QString screenshots() { return testsupport::buildDir() + "/screenshots/shell"; }
+    void screenshot(const QString& name) { shell->grabScreen().save(screenshots() + "/" + name + ".png"); }
+
+    // Lets the network and the clock run until `done` or a time limit.
+    bool runUntil(const std::function<bool()>& done, int steps = 4000)
+    {
+        for (int i = 0; i < steps && !done(); ++i) {
+            testsupport::spinEvents();
+            testsupport::spinUntil(done, 2);
+            platform::Clock::instance().advance(5);
+        }
+        return done();
+    }
+    bool handedOver() { return shell->preloaderBridge() != nullptr; }
+    void start() { shell = std::make_unique<Main>(options); }
+    // A new process on the same storage.
+    void restart()
+    {
+        shell.reset();
+        platform::SharedStore::resetAll();
+        platform::ProtectedStore::resetAll();
+        portal.clearRequests();
+        start();
+    }
+    void tap(const platform::DisplayObject& part)
+    {
+        const QPointF p = part.getBounds(nullptr).center();
+        shell->stage()->processTouch(1, platform::TouchPhase::Began, p);
+        shell->stage()->processTouch(1, platform::TouchPhase::Ended, p);
+    }
+
+    // The beacon codes the log endpoint received, in order.
+    QStringList beacons() const
+    {
+        QStringList codes;
+        for (const auto& r : portal.requestsFor("/api/r"))
+            codes << QUrl::fromPercentEncoding(r.query.toUtf8()).section('|', -3, -3);
+        return codes;
+    }
+    QStringList paths() const
+    {
+        QStringList out;
+        for (const auto& r : portal.requests())
+            out << r.path;
+        return out;
+    }
+    static QJsonObject stored()
+    {
+        return platform::json::parseObject(mirvo::InfoStorageData::getData("PreloaderConfigJson").toUtf8())
+            .value_or(QJsonObject{});
+    }
+    static QJsonObject storedPreloader() { return stored()["modules"].toObject()["Preloader"].toObject(); }
+    static QVariant standIn(const char* name) { return QCoreApplication::instance()->property(name); }
+
+    TestPortal portal;
+    std::shared_ptr<platform::ScriptedNetworkReachability> network;
+    std::function<qint64(const QString&)> savedProbe;
+    ShellOptions options;
+    std::unique_ptr<Main> shell;
+};
+
+TEST_F(ShellEndToEnd, FirstRunUnpacksFetchesUpdatesAndHandsOverOnce)
+{
+    start();
+    screenshot("01-loading-screen");
+    ASSERT_TRUE(runUntil([&] { return handedOver(); }));
+    screenshot("02-hub-under-shell-loading");
+
+    EXPECT_EQ(standIn("mirvo.standin.bridges").toInt(), 1);
+    EXPECT_EQ(standIn("mirvo.standin.version").toInt(), 3);
+    EXPECT_TRUE(runUntil([&] { return beacons().size() == 4; }));
+    EXPECT_EQ(beacons(), (QStringList{"lch", "gc", "dlib", "clib"}));
+
+    // Six attempts on the primary, then the backup, then the update and its signature.
+    const QStringList p = paths();
+    EXPECT_EQ(p.count(kPrimary), 6);
+    EXPECT_EQ(p.count(kBackup), 1);
+    EXPECT_EQ(p.count("/Preloader/Preloader_update_1_3.zip"), 1);
+    EXPECT_LT(p.lastIndexOf(kPrimary), p.indexOf(kBackup));
+    EXPECT_LT(p.indexOf(kBackup), p.indexOf("/Preloader/Preloader_update_1_3.zip"));
+
+    const QJsonObject preloader = storedPreloader();
+    EXPECT_EQ(preloader["v"], 3);
+    EXPECT_FALSE(preloader.contains("vn"));
+    EXPECT_EQ(stored()["isFirstRun"], true);
+    EXPECT_EQ(stored()["configPath"], portal.httpsUrl(kBackup));
+    EXPECT_EQ(platform::DefaultsStore::getString("isFirstRun"), "0");
+    EXPECT_FALSE(QFile::exists(storageDir() + "/tempzip/Preloader/Preloader_update_1_3.zip"));
+
+    // The hub releases the shell's screens; then nothing of the shell shows.
+    ASSERT_TRUE(runUntil([&] { return shell->loadingSprite() == nullptr; }));
+    screenshot("03-hub");
+    EXPECT_EQ(standIn("mirvo.standin.bridges").toInt(), 1);
+}
+
+TEST_F(ShellEndToEnd, SecondStartTakesTheStoredRecordAndAnOlderVersionIsWiped)
+{
+    start();
+    ASSERT_TRUE(runUntil([&] { return handedOver() && beacons().size() == 4; }));
+
+    // A second start: the stored record, no unpack, "rlib".
+    restart();
+    EXPECT_FALSE(shell->mainLogic()->getMobileFirstRun());
+    ASSERT_TRUE(runUntil([&] { return handedOver() && beacons().size() == 4; }));
+    EXPECT_EQ(beacons(), (QStringList{"lch", "gc", "rlib", "clib"}));
+    EXPECT_FALSE(paths().contains("/Preloader/Preloader_update_1_3.zip"));
+    EXPECT_EQ(standIn("mirvo.standin.bridges").toInt(), 2);
+
+    // A stored appVersion below the embedded one: "sgkey" is wiped and the
+    // start runs as a first run on the embedded record.
+    QJsonObject old = stored();
+    old["appVersion"] = 776;
+    mirvo::InfoStorageData::saveData("PreloaderConfigJson", platform::json::stringify(old));
+    mirvo::InfoStorageData::saveData("IsFirtsReg", "10");
+    restart();
+    EXPECT_TRUE(shell->isClearVersionOld());
+    EXPECT_TRUE(shell->mainLogic()->getMobileFirstRun());
+    EXPECT_EQ(mirvo::InfoStorageData::getData("IsFirtsReg"), "");
+    ASSERT_TRUE(runUntil([&] { return handedOver() && beacons().size() == 4; }));
+    EXPECT_EQ(beacons(), (QStringList{"lch", "gc", "dlib", "clib"}));
+    EXPECT_EQ(storedPreloader()["v"], 3);
+}
+
+TEST_F(ShellEndToEnd, NetworkDownShowsTheNoticeAndTheStartGoesOnWhenItReturns)
+{
+    network->setReachable(false);
+    testsupport::spinEvents();
+    start();
+    ASSERT_TRUE(runUntil([&] { return shell->popupSprite()->visible(); }));
+    EXPECT_EQ(shell->popupSprite()->content(), MirvoPopupNotify::TEXT_NETWORK);
+    screenshot("04-notice-network");
+    EXPECT_EQ(paths().count(kPrimary), 0);
+
+    // Retry while still down: the notice comes back.
+    tap(*shell->popupSprite()->retryLabel());
+    EXPECT_FALSE(shell->popupSprite()->visible());
+    ASSERT_TRUE(runUntil([&] { return shell->popupSprite()->visible(); }));
+
+    network->setReachable(true);
+    ASSERT_TRUE(runUntil([&] { return handedOver(); }));
+    EXPECT_FALSE(shell->popupSprite() && shell->popupSprite()->visible());
+    EXPECT_EQ(paths().count(kBackup), 1);
+    EXPECT_EQ(standIn("mirvo.standin.bridges").toInt(), 1);
+}
+
+TEST_F(ShellEndToEnd, FullDiskShowsTheDiskSpaceTextAndRetryGoesOnOnceThereIsRoom)
+{
+    mirvo::ZipLoader::freeSpaceProbe() = [](const QString&) { return qint64(0); };
+    start();
+    ASSERT_TRUE(runUntil([&] { return shell->popupSprite()->visible(); }));
+    EXPECT_EQ(shell->popupSprite()->mode(), MirvoPopupNotify::Mode::Storage);
+    EXPECT_EQ(shell->popupSprite()->content(), MirvoPopupNotify::TEXT_STORAGE);
+    screenshot("05-notice-disk-space");
+    EXPECT_EQ(storedPreloader()["v"], QJsonValue()); // nothing recorded as installed
+    EXPECT_EQ(platform::DefaultsStore::getString("isFirstRun"), "");
+
+    // Retry with the disk still full: the notice comes back, nothing runs.
+    tap(*shell->popupSprite()->retryArea());
+    ASSERT_TRUE(runUntil([&] { return shell->popupSprite()->visible(); }));
+    EXPECT_EQ(paths().count(kBackup), 0);
+
+    mirvo::ZipLoader::freeSpaceProbe() = savedProbe;
+    tap(*shell->popupSprite()->retryArea());
+    ASSERT_TRUE(runUntil([&] { return handedOver(); }));
+    EXPECT_EQ(storedPreloader()["v"], 3);
+}
+
+} // namespace
