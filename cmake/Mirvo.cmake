@@ -17,6 +17,7 @@ function(mirvo_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES} ${T_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PRIVATE mirvo-test-support ${T_LIBS})
+  target_compile_definitions(${name} PRIVATE MIRVO_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;MIRVO_BUILD_DIR=${CMAKE_BINARY_DIR}"
@@ -64,7 +65,7 @@ file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/generated/PackagePublicKey.h
 
 # mirvo_pack_module(<Module> VERSION <v> SOURCE <folder>
 #                   [FROM <f> | RESOURCE] [LIBRARY <target>]
-#                   [OUTPUT_DIR <dir>] [FIRST_COPY] [OUT_VAR <var>])
+#                   [OUTPUT_DIR <dir>] [FIRST_COPY] [OUT_VAR <var>] [TARGET <name>])
 # Packs and signs one package at build time (target pack_<Module>_<kind>_<v>):
 #   <Module>_full_<v>.zip, <Module>_update_<f>_<v>.zip, or with RESOURCE
 #   <Module>_resource_<v>.zip (a resource package carries no code), each with
@@ -75,7 +76,7 @@ file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/generated/PackagePublicKey.h
 # places the package and its signature into ${MIRVO_APP_DIR}/<Module>/, where
 # the client finds its packaged first copy. OUT_VAR receives the package path.
 function(mirvo_pack_module module)
-  cmake_parse_arguments(P "RESOURCE;FIRST_COPY" "VERSION;FROM;SOURCE;LIBRARY;OUTPUT_DIR;OUT_VAR" "" ${ARGN})
+  cmake_parse_arguments(P "RESOURCE;FIRST_COPY" "VERSION;FROM;SOURCE;LIBRARY;OUTPUT_DIR;OUT_VAR;TARGET" "" ${ARGN})
   if(NOT P_SOURCE OR NOT DEFINED P_VERSION)
     message(FATAL_ERROR "mirvo_pack_module(${module}): VERSION and SOURCE are required")
   endif()
@@ -111,6 +112,9 @@ function(mirvo_pack_module module)
   add_custom_command(OUTPUT ${outputs} ${commands} DEPENDS ${deps} ${inputs} ${MIRVO_PACKAGE_SIGNING_KEY}
                      COMMENT "Packing ${name}" VERBATIM)
   string(REPLACE ".zip" "" tname "pack_${name}")
+  if(P_TARGET)
+    set(tname ${P_TARGET})
+  endif()
   add_custom_target(${tname} ALL DEPENDS ${outputs})
   if(P_OUT_VAR)
     set(${P_OUT_VAR} ${out} PARENT_SCOPE)

@@ -17,6 +17,11 @@ QJsonObject& ConfigData::configData()
     return record;
 }
 
+std::shared_ptr<QJsonObject> ConfigData::configPointer()
+{
+    return std::shared_ptr<QJsonObject>(std::shared_ptr<void>(), &configData());
+}
+
 void ConfigData::load(const QString& embedConfig)
 {
     if (auto stored = json::parseObject(InfoStorageData::getData(KEY_CONFIG).toUtf8())) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include <QJsonObject>
 #include <QString>
 
@@ -16,6 +18,9 @@ public:
 
     // The live record (the same object every time).
     static QJsonObject& configData();
+    // The same record as a shared pointer (for the app state); the record
+    // lives as long as the process.
+    static std::shared_ptr<QJsonObject> configPointer();
     // Reads the stored record, or `embedConfig` when none can be read.
     static void load(const QString& embedConfig);
 

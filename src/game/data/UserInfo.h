@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game/data/InfoSocketModel.h"
+
 #include <QJsonObject>
 #include <QString>
 
@@ -98,6 +100,8 @@ public:
     int HasUpdateInfo() const { return m_HasUpdateInfo; }
     void setHasUpdateInfo(int v) { m_HasUpdateInfo = v; }
     QJsonObject serverRecord() const { return m_server; }
+    // The game server of the game being launched (the Lobby writes it).
+    InfoSocketModel& ServerGame() { return m_ServerGame; }
 
     // Fills the record from the data of a sign-in reply.
     void parseDataLogin(const QJsonObject& data);
@@ -143,6 +147,7 @@ private:
     bool m_IsShowTransfer = false;
     bool m_IsFirtsReg = false;
     int m_HasUpdateInfo = 0;
+    InfoSocketModel m_ServerGame;
 };
 
 } // namespace mirvo
