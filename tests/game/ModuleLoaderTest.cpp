@@ -173,8 +173,8 @@ TEST_F(ModuleLoaderTest, UpdatesOverHttpsInstallsLoadsTheLibraryAndItsTexts)
     auto hub = reinterpret_cast<mirvo::IPreloader*>(0x1234);
     std::shared_ptr<mirvo::ModuleGame> main = out->moduleClass(hub, options);
     ASSERT_TRUE(main);
-    EXPECT_EQ(main->hub(), hub);
-    EXPECT_EQ(main->options(), options);
+    EXPECT_EQ(main->preloader, hub);
+    EXPECT_EQ(main->moduleOptions, options);
 
     // Its text table and assets, the patched file and the kept one.
     auto& lang = mirvo::LanguageManager::getInstance();
