@@ -99,20 +99,17 @@ void PopupNotify::build()
     overlay->setAlpha(0.8);
     addChild(overlay);
 
-    layoutgroup = std::make_shared<platform::Sprite>();
-    addChild(layoutgroup);
+    layoutgroup = std::make_shared<platform::LayoutGroup>();
+    layoutgroup->setSize(widthPopup, heightPopup + 30);
     bgPopup = std::make_shared<platform::Image>(assetManager->getTexture("bgPopup"));
     bgPopup->setScale9Grid(QRectF(44, 143, 58, 191));
-    bgPopup->setWidth(widthPopup);
-    bgPopup->setHeight(heightPopup + 30);
-    layoutgroup->addChild(bgPopup);
+    layoutgroup->setBackgroundSkin(bgPopup);
     layoutgroup->setPivot(widthPopup / 2, heightPopup / 2);
+    addChild(layoutgroup);
 
-    titleArea = std::make_shared<platform::Sprite>();
+    titleArea = std::make_shared<platform::LayoutGroup>();
+    titleArea->setSize(395, 73);
     titleArea->setPosition(widthPopup / 2 - 395.0 / 2, 50 - 73.0 / 2);
-    auto titleBounds = std::make_shared<platform::Quad>(395, 73, Qt::transparent);
-    titleBounds->setTouchable(false);
-    titleArea->addChild(titleBounds);
     txtTitle = std::make_shared<platform::Image>(assetManager->getTexture("notify_en"));
     txtTitle->setTouchable(false);
     titleArea->addChild(txtTitle);
@@ -122,13 +119,12 @@ void PopupNotify::build()
     btnClose.root->setPosition(widthPopup - btnClose.image->width() / 2 - 8, btnClose.image->height() / 2 + 8);
     layoutgroup->addChild(btnClose.root);
 
-    layoutContent = std::make_shared<platform::Sprite>();
+    layoutContent = std::make_shared<platform::LayoutGroup>();
+    layoutContent->setSize(CONTENT_WIDTH, CONTENT_HEIGHT);
     layoutContent->setPosition(widthPopup / 2 - CONTENT_WIDTH / 2, heightPopup / 2 - CONTENT_HEIGHT / 2);
     auto bgContent = std::make_shared<platform::Image>(assetManager->getTexture("bgContent"));
     bgContent->setScale9Grid(QRectF(14, 18, 18, 24));
-    bgContent->setWidth(CONTENT_WIDTH);
-    bgContent->setHeight(CONTENT_HEIGHT);
-    layoutContent->addChild(bgContent);
+    layoutContent->setBackgroundSkin(bgContent);
     for (double y : {0.0, CONTENT_HEIGHT}) {
         auto glow = std::make_shared<platform::Image>(assetManager->getTexture("popup-light"));
         glow->alignPivot();

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "general/IPopupNotify.h"
-#include "platform/display/DisplayObjectContainer.h"
 #include "platform/display/Image.h"
 #include "platform/display/Quad.h"
 #include "platform/display/TextField.h"
 #include "platform/display/Tween.h"
 #include "platform/runtime/Clock.h"
+#include "platform/ui/LayoutGroup.h"
 
 #include <QStringList>
 
@@ -26,7 +26,7 @@ class ILanguageManager;
 // The application's one modal message box, on the hub's popup layer: a
 // dimming overlay and a panel with a title, the message and one or two
 // buttons. It is built once and reused for every message.
-class PopupNotify : public platform::DisplayObjectContainer, public IPopupNotify {
+class PopupNotify : public platform::LayoutGroup, public IPopupNotify {
 public:
     static constexpr double widthPopup = 641;
     static constexpr double heightPopup = 470;
@@ -99,12 +99,12 @@ public:
 
     // Display parts, bottom to top.
     std::shared_ptr<platform::Quad> overlay;
-    platform::SpritePtr layoutgroup;
+    platform::LayoutGroupPtr layoutgroup;
     platform::ImagePtr bgPopup;
-    platform::SpritePtr titleArea;
+    platform::LayoutGroupPtr titleArea;
     platform::ImagePtr txtTitle;
     Button btnClose;
-    platform::SpritePtr layoutContent;
+    platform::LayoutGroupPtr layoutContent;
     platform::TextFieldPtr txtLabel;
     Button btnAccept;
     Button btnCancel;

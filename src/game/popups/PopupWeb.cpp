@@ -66,10 +66,12 @@ PopupWeb::PopupWeb(IPreloader* hub, ILanguageManager* languages, platform::Asset
 
     AppInfo& app = AppInfo::getInstance();
     sizePopup = app.getPointPositionToScreen(1280, 720);
-    addChild(std::make_shared<platform::Quad>(sizePopup.x(), sizePopup.y(), Qt::white));
+    setSize(sizePopup.x(), sizePopup.y());
+    setBackgroundSkin(std::make_shared<platform::Quad>(sizePopup.x(), sizePopup.y(), Qt::white));
 
-    header = std::make_shared<platform::Sprite>();
-    header->addChild(std::make_shared<platform::Quad>(sizePopup.x(), HEADER_HEIGHT, QColor(34, 40, 64)));
+    header = std::make_shared<platform::LayoutGroup>();
+    header->setSize(sizePopup.x(), HEADER_HEIGHT);
+    header->setBackgroundSkin(std::make_shared<platform::Quad>(sizePopup.x(), HEADER_HEIGHT, QColor(34, 40, 64)));
     btnClose = std::make_shared<platform::Image>(assetManager->getTexture("btnClose"));
     btnClose->alignPivot();
     btnClose->setPosition(btnClose->width() + 10, HEADER_HEIGHT / 2);

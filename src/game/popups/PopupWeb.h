@@ -1,11 +1,11 @@
 #pragma once
 
 #include "general/IPopupWeb.h"
-#include "platform/display/DisplayObjectContainer.h"
 #include "platform/display/Image.h"
 #include "platform/display/TextField.h"
 #include "platform/display/Tween.h"
 #include "platform/extensions/WebView.h"
+#include "platform/ui/LayoutGroup.h"
 
 #include <QPointF>
 
@@ -26,7 +26,7 @@ class ILanguageManager;
 // native web view below it, a spinning indicator while an address loads and
 // an error text when it fails. The page's pivot is the middle of its bottom
 // edge: y 0 is closed (just above the screen), y = its height is open.
-class PopupWeb : public platform::DisplayObjectContainer, public IPopupWeb {
+class PopupWeb : public platform::LayoutGroup, public IPopupWeb {
 public:
     static constexpr double HEADER_HEIGHT = 70;
 
@@ -59,7 +59,7 @@ public:
 
     // Parts.
     QPointF sizePopup;
-    platform::SpritePtr header;
+    platform::LayoutGroupPtr header;
     platform::ImagePtr btnClose;
     platform::ImagePtr btnReload;
     platform::WebViewPtr browser;
