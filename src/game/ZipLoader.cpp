@@ -58,6 +58,20 @@ void onAppThread(std::function<void()> fn)
     QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(fn), Qt::QueuedConnection);
 }
 
+// The temporary package needs no atomic replace: a restart checks its digest.
+bool saveTemporary(const QString& file, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    QFile f(file);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    const bool ok = f.write(bytes) == bytes.size() && f.flush();
+    f.close();
+    if (!ok)
+        QFile::remove(file);
+    return ok;
+}
+
 } // namespace
 
 std::function<qint64(const QString&)>& ZipLoader::freeSpaceProbe()
@@ -187,12 +201,12 @@ void ZipLoader::downloaded()
         fail(Failure::NotEnoughSpace, NOT_ENOUGH_SPACE_TEXT);
         return;
     }
-    m_digest = platform::crypto::sha256(m_package);
+    m_digest = PackageSignature::sha256(m_package);
     if (!PackageSignature::verifyDigest(PackageSignature::builtInPublicKey(), _expected, m_digest, m_signature)) {
         fail(Failure::Verification, "package signature does not verify");
         return;
     }
-    if (!writeFile(temporaryFile(), m_package)) {
+    if (!saveTemporary(temporaryFile(), m_package)) {
         fail(Failure::Unpack, "cannot save the package");
         return;
     }
@@ -227,7 +241,7 @@ void ZipLoader::startUnpack(int run)
         if (run > 0) {
             // A restart unpacks the saved file, which must still be the package that verified.
             auto saved = FileManager::readFile(temp);
-            if (!saved || platform::crypto::sha256(*saved) != digest)
+            if (!saved || PackageSignature::sha256(*saved) != digest)
                 result = {PackageInstaller::Error::CorruptEntry, "the saved package changed"};
             else
                 package = *saved;

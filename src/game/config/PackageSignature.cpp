@@ -40,6 +40,14 @@ EVP_PKEY* readKey(const QByteArray& pem, bool isPrivate)
 
 } // namespace
 
+QByteArray PackageSignature::sha256(const QByteArray& bytes)
+{
+    QByteArray digest(32, 0);
+    SHA256(reinterpret_cast<const unsigned char*>(bytes.constData()), size_t(bytes.size()),
+           reinterpret_cast<unsigned char*>(digest.data()));
+    return digest;
+}
+
 QByteArray PackageSignature::statement(const PackageIdentity& id, const QByteArray& sha256)
 {
     QByteArray s = "mirvo-package-v1\n";
@@ -72,10 +80,7 @@ bool PackageSignature::verifyDigest(const QByteArray& publicKeyPem, const Packag
 bool PackageSignature::verify(const QByteArray& publicKeyPem, const PackageIdentity& id, const QByteArray& package,
                               const QByteArray& signature)
 {
-    QByteArray digest(32, 0);
-    SHA256(reinterpret_cast<const unsigned char*>(package.constData()), size_t(package.size()),
-           reinterpret_cast<unsigned char*>(digest.data()));
-    return verifyDigest(publicKeyPem, id, digest, signature);
+    return verifyDigest(publicKeyPem, id, sha256(package), signature);
 }
 
 QByteArray PackageSignature::sign(const QByteArray& privateKeyPem, const PackageIdentity& id, const QByteArray& package)
@@ -83,10 +88,7 @@ QByteArray PackageSignature::sign(const QByteArray& privateKeyPem, const Package
     EVP_PKEY* key = readKey(privateKeyPem, true);
     if (!key)
         return {};
-    QByteArray digest(32, 0);
-    SHA256(reinterpret_cast<const unsigned char*>(package.constData()), size_t(package.size()),
-           reinterpret_cast<unsigned char*>(digest.data()));
-    const QByteArray msg = statement(id, digest);
+    const QByteArray msg = statement(id, sha256(package));
     QByteArray sig(64, 0);
     size_t len = 64;
     EVP_MD_CTX* ctx = EVP_MD_CTX_new();

@@ -23,6 +23,9 @@ struct PackageIdentity {
 
 class PackageSignature {
 public:
+    // SHA-256 of a package (OpenSSL: uses the processor's SHA instructions).
+    static QByteArray sha256(const QByteArray& bytes);
+
     // The signed statement for a package's digest (32 raw bytes).
     static QByteArray statement(const PackageIdentity& id, const QByteArray& sha256);
 
