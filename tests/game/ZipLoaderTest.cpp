@@ -142,8 +142,10 @@ TEST_F(ZipLoaderTest, RefusalsLeaveStorageAsItWas)
         {"entry ../x", "Evil_full_2.zip", PackageIdentity::full("TestModule", 2), {}, ZipLoader::Failure::Unpack, 2},
         {"oversized unpacked total", "Big_full_2.zip", PackageIdentity::full("TestModule", 2), [] {},
          ZipLoader::Failure::Unpack, 2},
+        // A request sent on the connection the portal is closing may never be
+        // logged there; the attempts are counted on the client side instead.
         {"download truncated halfway", "TestModule_full_3.zip", PackageIdentity::full("TestModule", 3),
-         [&] { portal.truncate("/TestModule/TestModule_full_3.zip"); }, ZipLoader::Failure::Download, 6},
+         [&] { portal.truncate("/TestModule/TestModule_full_3.zip"); }, ZipLoader::Failure::Download, -1},
         {"six failed downloads", "TestModule_full_3.zip", PackageIdentity::full("TestModule", 3),
          [&] { portal.failWith("/TestModule/TestModule_full_3.zip", 503, 6); }, ZipLoader::Failure::Download, 6},
         {"too little free space", "TestModule_full_3.zip", PackageIdentity::full("TestModule", 3),
@@ -163,6 +165,8 @@ TEST_F(ZipLoaderTest, RefusalsLeaveStorageAsItWas)
         if (QString(c.what) == "oversized unpacked total")
             loader->installOptions.maxUnpackedBytes = 1 << 20;
         auto out = std::make_shared<Outcome>();
+        auto attempts = std::make_shared<int>(0);
+        loader->onProgressPhaseText = [attempts](const QString&) { ++*attempts; };
         loader->load(c.id.moduleName, url(c.file), c.id, [out] { ++out->successes; },
                      [out](ZipLoader::Failure f, const QString& why) {
                          ++out->errors;
@@ -175,7 +179,10 @@ TEST_F(ZipLoaderTest, RefusalsLeaveStorageAsItWas)
         EXPECT_EQ(out->errors, 1);
         EXPECT_EQ(out->successes, 0);
         EXPECT_EQ(int(out->failure), int(c.failure)) << out->why.toStdString();
-        EXPECT_EQ(portal.requests().size(), c.requests);
+        if (c.requests >= 0)
+            EXPECT_EQ(portal.requests().size(), c.requests);
+        else
+            EXPECT_EQ(*attempts, 6);
         EXPECT_EQ(storageSnapshot(storageDir()), before);
     }
     EXPECT_EQ(noticeCount, 1);
