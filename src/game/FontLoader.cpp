@@ -2,10 +2,10 @@
 
 #include "game/config/ConfigData.h"
 #include "game/data/FileManager.h"
+#include "platform/display/FontRegistry.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QFontDatabase>
 #include <QMap>
 #include <QTimer>
 
@@ -52,9 +52,8 @@ void FontLoader::getFont(const QString& moduleName, std::function<void()> cbLoad
     const QString file = !stored.isEmpty() && QFileInfo(stored).isFile() ? stored : applicationFile(path);
     later([moduleName, file, cbLoaded = std::move(cbLoaded)] {
         if (auto bytes = FileManager::readFile(file)) {
-            const int id = QFontDatabase::addApplicationFontFromData(*bytes);
-            if (id >= 0)
-                families()[moduleName] << QFontDatabase::applicationFontFamilies(id);
+            // Registered through the display layer, which then sees the new families.
+            families()[moduleName] << platform::FontRegistry::registerFontData(*bytes);
         }
         if (cbLoaded)
             cbLoaded();
