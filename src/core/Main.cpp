@@ -5,10 +5,8 @@
 #include "core/ShellBuildConfig.h"
 #include "core/ShellServices.h"
 #include "core/ShellView.h"
-#if __has_include("utils/NativeDeviceInfo.h")
 #include "utils/NativeDeviceInfo.h"
-#define MIRVO_HAS_DEVICE_INFO 1
-#endif
+#include "platform/extensions/ApplicationServices.h"
 #include "platform/display/Display.h"
 #include "platform/extensions/NetworkReachability.h"
 #include "platform/runtime/SharedStore.h"
@@ -91,11 +89,12 @@ Main::Main(Options options) : m_options(std::move(options))
         m_options.backupConfigUrl.isEmpty() ? ShellBuildConfig::backupConfigUrl() : m_options.backupConfigUrl;
     settings.allowLoopbackHttp = m_options.development.value_or(ShellBuildConfig::isDevelopment());
     settings.appVersionNumber = ShellBuildConfig::appVersionNumber();
-#ifdef MIRVO_HAS_DEVICE_INFO
     settings.hardwareId = mirvo::NativeDeviceInfo::HardwareID();
+    // Asked only when the hardware id cannot serve (empty or all digits).
+    if (MainLogic::chooseDeviceId(settings.hardwareId, {}).isEmpty())
+        settings.servicesUniqueId = platform::ApplicationServices::instance().deviceUniqueId();
     settings.modelName = mirvo::NativeDeviceInfo::ModelName();
     settings.osVersion = mirvo::NativeDeviceInfo::OSVersion();
-#endif
 
     IShellModuleLoader* loader = m_options.loader;
     if (!loader) {

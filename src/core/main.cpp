@@ -1,16 +1,76 @@
 // The mirvo application: the start-up shell's entry.
+//
+// Options for running from a build tree (tools/run, the start-up benchmark):
+//   --app-dir DIR       the application folder (first module copies)
+//   --storage-dir DIR   application storage
+//   --screen WxH        the screen size instead of the main screen's
+//   --screenshots DIR   save what is shown (each change, as numbered PNGs)
+//   --quit-after MS     end after that many milliseconds
 #include "core/Main.h"
+#include "platform/runtime/AppFolders.h"
+#include "platform/runtime/Network.h"
 #include "platform/runtime/SharedStore.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+#include <QTimer>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("mirvo"));
+
+    QCommandLineParser args;
+    args.addHelpOption();
+    args.addOption({"app-dir", "Application folder.", "dir"});
+    args.addOption({"storage-dir", "Application storage.", "dir"});
+    args.addOption({"screen", "Screen size, WxH.", "size"});
+    args.addOption({"screenshots", "Save what is shown into this folder.", "dir"});
+    args.addOption({"quit-after", "End after this many milliseconds.", "ms"});
+    args.process(app);
+
+    if (args.isSet("app-dir"))
+        platform::AppFolders::setApplicationDirectory(QFileInfo(args.value("app-dir")).absoluteFilePath());
+    if (args.isSet("storage-dir"))
+        platform::AppFolders::setApplicationStorageDirectory(QFileInfo(args.value("storage-dir")).absoluteFilePath());
+#ifdef MIRVO_DEV_PORTAL_CA
+    // Development build: trust the test portal's authority (the portal writes it
+    // there when it starts); certificate checks stay on.
+    if (QFileInfo::exists(QStringLiteral(MIRVO_DEV_PORTAL_CA)))
+        platform::Network::addTrustedCertificates(QStringLiteral(MIRVO_DEV_PORTAL_CA));
+#endif
+
+    mirvo::core::ShellOptions options;
+    if (args.isSet("screen")) {
+        const QStringList wh = args.value("screen").split('x');
+        if (wh.size() == 2)
+            options.screenSize = QSize(wh[0].toInt(), wh[1].toInt());
+    }
+
     int rc = 0;
     {
-        mirvo::core::Main shell;
+        mirvo::core::Main shell(options);
+
+        QTimer shots;
+        QImage last;
+        int shotCount = 0;
+        if (args.isSet("screenshots")) {
+            const QString dir = args.value("screenshots");
+            QDir().mkpath(dir);
+            QObject::connect(&shots, &QTimer::timeout, [&, dir] {
+                const QImage now = shell.grabScreen();
+                if (now == last)
+                    return;
+                last = now;
+                now.save(QString("%1/%2.png").arg(dir).arg(++shotCount, 3, 10, QChar('0')));
+            });
+            shots.start(250);
+        }
+        if (args.isSet("quit-after"))
+            QTimer::singleShot(args.value("quit-after").toInt(), &app, [] { QApplication::exit(0); });
+
         rc = QApplication::exec();
     }
     platform::SharedStore::flushAll();

@@ -8,6 +8,7 @@
 #include "platform/runtime/Network.h"
 #include "platform/runtime/SharedStore.h"
 #include "support/TestEnv.h"
+#include "utils/NativeDeviceInfo.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -151,6 +152,10 @@ TEST_F(ShellEndToEnd, FirstRunUnpacksFetchesUpdatesAndHandsOverOnce)
     EXPECT_EQ(standIn("mirvo.standin.version").toInt(), 3);
     EXPECT_TRUE(runUntil([&] { return beacons().size() == 4; }));
     EXPECT_EQ(beacons(), (QStringList{"lch", "gc", "dlib", "clib"}));
+    // Every beacon ends in the generated device id and the version text.
+    const QString lch = QUrl::fromPercentEncoding(portal.requestsFor("/api/r").first().query.toUtf8());
+    EXPECT_EQ(lch, "66|777|lch|" + mirvo::NativeDeviceInfo::HardwareID() + "|mirvo.1.0.BPhone.7.1.2");
+    EXPECT_FALSE(mirvo::NativeDeviceInfo::HardwareID().isEmpty());
 
     // Six attempts on the primary, then the backup, then the update and its signature.
     const QStringList p = paths();
