@@ -121,6 +121,14 @@ TEST_F(LoadersTest, JsonFromTheNetworkIsCachedAfterItParsesAndThenReadFromStorag
     EXPECT_EQ(loadJson(url, false)->object.value("a").toInt(), 2); // caching off: the network
     EXPECT_EQ(portal.requests().size(), 2);
 
+    // An address whose path climbs out of storage is fetched but never cached.
+    portal.putFile("/up.json", R"({"up":1})");
+    const QString climbing = portal.httpsUrl("/") + "a/../../up.json";
+    EXPECT_EQ(mirvo::MirvoLoader().removeDomain(climbing), "a/../../up.json");
+    EXPECT_EQ(loadJson(climbing, true)->successes, 1);
+    EXPECT_FALSE(QFile::exists(QDir(storageDir()).absoluteFilePath("../up.json")));
+    EXPECT_FALSE(QFile::exists(storageDir() + "/up.json"));
+
     // Not JSON: an error, and nothing cached.
     portal.putFile("/cfg/bad.json", "{not json");
     EXPECT_EQ(loadJson(portal.httpsUrl("/cfg/bad.json"), true)->errors, 1);
