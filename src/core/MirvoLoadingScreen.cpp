@@ -29,23 +29,23 @@ MirvoLoadingScreen::MirvoLoadingScreen()
     const double fit = S::fitScale();
 
     m_background = std::make_shared<platform::Image>(ShellArt::background());
-    m_background->setScale(S::fillScale());
+    S::setFillScaleByBitmap(*m_background);
     m_background->setPosition((S::appScreenWidth - 1280 * S::fillScale()) / 2,
                               (S::appScreenHeight - 720 * S::fillScale()) / 2);
     addChild(m_background);
 
     m_logo = std::make_shared<platform::Image>(ShellArt::logo());
-    m_logo->setScale(fit);
+    S::setFitScale(*m_logo);
     m_logo->setPosition(0.55 * S::appScreenWidth - fit * 1006 / 2, 450 * S::scaleY - fit * 1062 / 2);
     addChild(m_logo);
 
     m_txtPhase = label({}, 28);
-    m_txtPhase->setScale(fit);
+    S::setFitScale(*m_txtPhase);
     addChild(m_txtPhase);
     centrePhase();
 
     m_txtPercent = label(QStringLiteral("0%"), 32);
-    m_txtPercent->setScale(fit);
+    S::setFitScale(*m_txtPercent);
     m_txtPercent->setVisible(false);
     addChild(m_txtPercent);
 }

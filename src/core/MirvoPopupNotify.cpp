@@ -32,7 +32,7 @@ MirvoPopupNotify::MirvoPopupNotify(INoticeOwner& owner) : m_owner(&owner)
     addChild(m_overlay);
 
     m_panel = std::make_shared<platform::Image>(ShellArt::panel());
-    m_panel->setScale(fit);
+    S::setFitScale(*m_panel);
     m_panel->setPosition(cx - w / 2, cy - h / 2);
     m_panel->setTouchable(false);
     addChild(m_panel);
@@ -40,13 +40,13 @@ MirvoPopupNotify::MirvoPopupNotify(INoticeOwner& owner) : m_owner(&owner)
     m_content = std::make_shared<TextField>(560, 230, QString(), format());
     m_content->setWordWrap(true);
     m_content->setVerticalAlign(QStringLiteral("top"));
-    m_content->setScale(fit);
+    S::setFitScale(*m_content);
     m_content->setTouchable(false);
     addChild(m_content);
 
     auto area = [&](double x, double y) {
         auto q = std::make_shared<platform::Quad>(150, 50, QColor(0, 0, 0, 0));
-        q->setScale(fit);
+        S::setFitScale(*q);
         q->setPosition(x, y);
         addChild(q);
         return q;
@@ -54,7 +54,7 @@ MirvoPopupNotify::MirvoPopupNotify(INoticeOwner& owner) : m_owner(&owner)
     auto label = [&](const QString& text, double x, double y) {
         auto l = std::make_shared<TextField>(10, 10, text, format());
         l->setAutoSize(TextField::AutoSize::BothDirections);
-        l->setScale(fit);
+        S::setFitScale(*l);
         l->setPosition(x, y);
         addChild(l);
         return l;

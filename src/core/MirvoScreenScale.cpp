@@ -1,5 +1,7 @@
 #include "core/MirvoScreenScale.h"
 
+#include "platform/display/DisplayObject.h"
+
 #include <algorithm>
 
 namespace mirvo::core {
@@ -16,5 +18,9 @@ void MirvoScreenScale::setInfoScreen(const QJsonObject& info)
 }
 
 double MirvoScreenScale::fitScale() { return std::min(scaleX, scaleY); }
+
+void MirvoScreenScale::setFitScale(platform::DisplayObject& target) { target.setScale(fitScale()); }
+
+void MirvoScreenScale::setFillScale(platform::DisplayObject& target) { target.setScale(fillScale()); }
 
 } // namespace mirvo::core

@@ -2,6 +2,10 @@
 
 #include <QJsonObject>
 
+namespace platform {
+class DisplayObject;
+}
+
 namespace mirvo::core {
 
 // The shell's record of the design stage against the screen. A design point
@@ -22,6 +26,12 @@ public:
     // The fit factor: the smaller of scaleX and scaleY.
     static double fitScale();
     static double fillScale() { return appScale; }
+
+    // Both scale factors of a display object (or bitmap) to the fit or the fill factor.
+    static void setFitScale(platform::DisplayObject& target);
+    static void setFitScaleByBitmap(platform::DisplayObject& target) { setFitScale(target); }
+    static void setFillScale(platform::DisplayObject& target);
+    static void setFillScaleByBitmap(platform::DisplayObject& target) { setFillScale(target); }
 };
 
 } // namespace mirvo::core

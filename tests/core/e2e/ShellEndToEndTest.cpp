@@ -207,6 +207,24 @@ TEST_F(ShellEndToEnd, SecondStartTakesTheStoredRecordAndAnOlderVersionIsWiped)
     EXPECT_EQ(storedPreloader()["v"], 3);
 }
 
+TEST_F(ShellEndToEnd, AnInstalledLibraryThatNoLongerMatchesItsDigestIsNotLoaded)
+{
+    start();
+    ASSERT_TRUE(runUntil([&] { return handedOver() && beacons().size() == 4; }));
+    const QString lib = storageDir() + "/Preloader/libPreloader_3.so";
+    ASSERT_TRUE(QFile::exists(lib));
+    // A changed file under the same name (a new file: the loaded copy stays as it was).
+    QByteArray bytes = fileBytes(lib);
+    bytes.replace(bytes.size() / 2, 8, "tampered");
+    ASSERT_TRUE(QFile::remove(lib));
+    writeFile(lib, bytes);
+    restart();
+    ASSERT_TRUE(runUntil([&] { return shell->mainLogic()->isWaiting(); }));
+    EXPECT_FALSE(handedOver());
+    EXPECT_TRUE(shell->popupSprite()->visible());
+    EXPECT_EQ(standIn("mirvo.standin.bridges").toInt(), 1);
+}
+
 TEST_F(ShellEndToEnd, NetworkDownShowsTheNoticeAndTheStartGoesOnWhenItReturns)
 {
     network->setReachable(false);
