@@ -1,5 +1,6 @@
 #include "platform/ui/LayoutBuilder.h"
 
+#include "platform/display/Button.h"
 #include "platform/display/Image.h"
 #include "platform/display/Juggler.h"
 #include "platform/display/Quad.h"
@@ -501,6 +502,29 @@ void LayoutBuilder::registerDefaults()
                 if (!applyTextFormat(f, k, v, b))
                     return false;
                 t.setFormat(f);
+            }
+            return true;
+        }));
+
+    registerClass(
+        QStringLiteral("Button"),
+        [](const QJsonArray& a, LayoutBuilder& b) -> DisplayObjectPtr {
+            return std::make_shared<Button>(b.texture(a.at(0)), str(a.at(1)), a.size() > 2 ? b.texture(a.at(2)) : nullptr);
+        },
+        typed<Button>([](Button& btn, const QString& k, const QJsonValue& v, LayoutBuilder& b) {
+            if (k == QLatin1String("upTexture"))
+                btn.setUpState(b.texture(v));
+            else if (k == QLatin1String("downTexture"))
+                btn.setDownState(b.texture(v));
+            else if (k == QLatin1String("text"))
+                btn.setText(str(v));
+            else if (k == QLatin1String("enabled"))
+                btn.setEnabled(v.toBool(true));
+            else {
+                TextFormat f = btn.textFormat() ? *btn.textFormat() : TextFormat();
+                if (!applyTextFormat(f, k, v, b))
+                    return false;
+                btn.setTextFormat(makeTextFormat(f));
             }
             return true;
         }));
