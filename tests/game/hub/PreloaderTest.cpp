@@ -1,0 +1,237 @@
+#include "ModuleTrace.h"
+
+#include "fixtures/gameserver/GameServer.h"
+#include "game/Preloader.h"
+#include "game/PreloaderBridge.h"
+#include "game/config/ConfigData.h"
+#include "game/data/AppInfo.h"
+#include "game/data/InfoStorageData.h"
+#include "game/data/UserInfo.h"
+#include "general/ILanguageManager.h"
+#include "general/IPopupNotify.h"
+#include "platform/display/AssetManager.h"
+#include "platform/display/Display.h"
+#include "platform/extensions/MemoryInfo.h"
+#include "platform/runtime/AppFolders.h"
+#include "support/FakeMainMirvo.h"
+#include "support/TestEnv.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+using namespace mirvo;
+using hubfixtures::trace;
+
+namespace {
+
+QString embeddedConfig(const QString& extraModules = {})
+{
+    return QStringLiteral(R"({
+        "channelId": 66, "appVersion": 777, "logVersion": "v1", "rootPath": "",
+        "wsFullPath": "http://127.0.0.1:9/ws?", "logFullPath": "http://127.0.0.1:9/log?",
+        "apiNontoken": ["register"], "oneSignalId": "00000000-0000-0000-0000-000000000000",
+        "LANGUAGE": {"Default": "vi", "CountryCodeDefault": "VIETNAM"},
+        "LANG_CODE": {"VIETNAM": "vi", "KHMER": "km", "MYANMAR": "my", "ENGLISH": "en", "PHILIPPINES": "ph"},
+        "COUNTRY_CODE": {"VIETNAM": "vn", "KHMER": "KH", "MYANMAR": "MM", "ENGLISH": "US", "PHILIPPINES": "PH"},
+        "RULES_ACTION": {"VipLevelCheck": 0, "BetCoinCheck": 10},
+        "configGame": {},
+        "modules": {
+            "Preloader": {"gt": 9, "gi": 2222, "configPath": "Preloader/Preloader.json", "v": 1, "vn": 1},
+            "Plugin": {"gt": 9, "gi": 5555, "configPath": "Plugin/Plugin.json", "v": -1, "vn": 1},
+            "LoadingScene": {"gt": 9, "gi": 3333, "configPath": "LoadingScene/LoadingScene.json", "v": -1, "vn": 1},
+            "Lobby": {"gt": 9, "gi": 4444, "configPath": "Lobby/Lobby.json", "v": -1, "vn": 1}%1
+        }
+    })")
+        .arg(extraModules);
+}
+
+} // namespace
+
+class PreloaderTest : public testsupport::TempFoldersTest {
+protected:
+    void SetUp() override
+    {
+        TempFoldersTest::SetUp();
+        AppInfo::resetForTests();
+        UserInfo::resetForTests();
+        Preloader::resetStaticsForTests();
+        trace().clear();
+        hubfixtures::lastLobbyOptions() = {};
+        platform::AppFolders::setApplicationDirectory(HUB_FIXTURE_APP_DIR);
+        // The hub's own texts, as the shell's unpack of the hub package leaves them.
+        const QString src = QStringLiteral(MIRVO_SOURCE_DIR "/assets/Preloader/language");
+        for (const QString& f : QDir(src).entryList({"*.json"}))
+            writeFile(storageDir() + "/Preloader/language/" + f, readFile(src + "/" + f));
+        shell.embedConfig = embeddedConfig(QStringLiteral(
+            R"(, "SampleGame": {"gt": 5, "gi": 500, "configPath": "SampleGame/SampleGame.json", "v": -1, "vn": 1})"));
+    }
+
+    void TearDown() override
+    {
+        bridge.reset();
+        platform::MemoryInfo::scriptReport(std::nullopt);
+        TempFoldersTest::TearDown();
+    }
+
+    void startHub()
+    {
+        bridge = std::make_unique<PreloaderBridge>(nullptr, &shell);
+        ASSERT_TRUE(runUntil([&] { return lobbyEnteredIn(trace()); })) << trace().join("\n").toStdString();
+    }
+
+    static QString lobbyEntered() { return QString("Lobby:enter text=") + QString::fromUtf8("Sảnh"); }
+    static bool lobbyEnteredIn(const QStringList& t) { return !t.filter(QRegularExpression("^Lobby:enter")).isEmpty(); }
+
+    // Runs time forward in frames until `done`, or 60 s of virtual time;
+    // file and network work in between gets a moment of real time.
+    bool runUntil(const std::function<bool()>& done)
+    {
+        for (int i = 0; i < 3600 && !done(); ++i) {
+            testsupport::advance(1000.0 / 60, 1000.0 / 60);
+            testsupport::spinUntil(done, 2);
+        }
+        return done();
+    }
+
+    Preloader* hub() const { return bridge->hub(); }
+
+    testsupport::FakeMainMirvo shell;
+    std::unique_ptr<PreloaderBridge> bridge;
+};
+
+TEST_F(PreloaderTest, FirstRunChainRunsInOrderAndEndsWithTheLobby)
+{
+    startHub();
+    Preloader* h = hub();
+    ASSERT_NE(h, nullptr);
+    const QStringList chain = h->chainTrace();
+    // Packaged first copies are unpacked one at a time, then the chain goes on.
+    ASSERT_GE(chain.size(), 8);
+    EXPECT_EQ(chain.first(), "A");
+    EXPECT_EQ(chain.filter(QRegularExpression("^A:")).size(), 4); // Plugin, LoadingScene, Lobby, SampleGame
+    EXPECT_FALSE(chain.contains("A:Preloader"));
+    const QStringList tail = chain.mid(chain.indexOf("B"));
+    EXPECT_EQ(tail, (QStringList{"B", "C", "D", "E", "F", "G"}));
+    // Each unpacked module is version 1 now.
+    for (const char* m : {"Plugin", "LoadingScene", "Lobby"})
+        EXPECT_EQ(ConfigData::installedVersion(m), 1) << m;
+    // Modules in order; the Plugin is never entered; the Lobby hides the loading scene.
+    const QStringList modules = trace().filter(QRegularExpression(":(construct|enter)"));
+    EXPECT_EQ(modules, (QStringList{"Plugin:construct", "LoadingScene:construct", "Lobby:construct", lobbyEntered()}));
+    EXPECT_EQ(shell.destroyLoadingCount, 1);
+    // No SIM country: the configured default, saved.
+    EXPECT_EQ(AppInfo::getInstance().getKeyLanguage(), "vi");
+    EXPECT_EQ(h->currentModuleName(), "Lobby");
+    EXPECT_NE(h->popupNotify(), nullptr);
+    EXPECT_EQ(h->popupNotify(), h->popupNotify());
+    EXPECT_EQ(h->languageManager()->textGeneral("txtQuit"), QString::fromUtf8("Thoát"));
+    EXPECT_EQ(h->getHotUpdateNumberByModuleName("NoSuchModule"), -1);
+    EXPECT_EQ(h->findModuleZipUrlByModuleName("NoSuchModule"), "");
+    EXPECT_FALSE(h->listGameApiData().has_value());
+}
+
+TEST_F(PreloaderTest, SavedLanguageWinsAndALaterStartSkipsTheUnpack)
+{
+    AppInfo::getInstance().setKeyLanguage("km");
+    AppInfo::getInstance().saveValueSetting();
+    startHub();
+    EXPECT_EQ(AppInfo::getInstance().getKeyLanguage(), "km");
+    EXPECT_EQ(hub()->languageManager()->textGeneral("txtClose"), QString::fromUtf8("បិទ"));
+    EXPECT_TRUE(trace().contains(QString::fromUtf8("Lobby:enter text=ទីលាន")));
+}
+
+TEST_F(PreloaderTest, GameRoundTripThroughTheLoopbackServerReturnsToAFreshLobby)
+{
+    testsupport::GameServer server;
+    ASSERT_TRUE(server.listen());
+    // The server answers a login message with the user name it received.
+    server.setResponder([](QByteArray& inbox) -> QByteArray {
+        if (inbox.size() < 8)
+            return {};
+        const QByteArray name = inbox.mid(10);
+        inbox.clear();
+        QByteArray payload;
+        payload.append(char(name.size())); // little-endian 16-bit length
+        payload.append(char(0));
+        payload.append(name);
+        return testsupport::GameServer::frame(1, 1, payload);
+    });
+    startHub();
+    Preloader* h = hub();
+    AppInfo::getInstance().callBackLowMemory = [] { trace() << "lowMemory"; };
+    h->userInfo()->ServerGame().hostName = server.host();
+    h->userInfo()->ServerGame().port = server.port();
+
+    h->loadModuleGame(
+        "SampleGame",
+        [h](const QString& name, ModuleClass cls) {
+            auto options = std::make_shared<ModuleOptions>();
+            options->roomKind = 1;
+            h->addChildModuleGame(name, cls, options);
+        },
+        5, 500);
+    ASSERT_TRUE(runUntil([] { return trace().contains("SampleGame:signedIn player-42"); })) << trace().join("\n").toStdString();
+    EXPECT_TRUE(trace().contains("SampleGame:enter roomKind=1"));
+    EXPECT_TRUE(trace().contains("LoadingScene:parserDataLoading {\"gameId\":500,\"gameType\":5}"));
+    EXPECT_EQ(h->currentModuleName(), "SampleGame");
+    ASSERT_TRUE(h->assetManager()->getChildManager("langAssetManagerSampleGame"));
+    EXPECT_EQ(h->languageManager()->textGame("game_title"), QString::fromUtf8("Trò chơi mẫu"));
+
+    trace().clear();
+    h->currentModule()->sharedAs<ModuleGame>()->invoke("leaveWithPurchase");
+    ASSERT_TRUE(runUntil([&] { return trace().contains(lobbyEntered()); })) << trace().join("\n").toStdString();
+    EXPECT_EQ(trace().indexOf("Plugin:clearPlugin"), 0);
+    EXPECT_LT(trace().indexOf("SampleGame:clear"), trace().indexOf("Lobby:construct"));
+    EXPECT_EQ(hubfixtures::lastLobbyOptions().value("isOpenPurchase").toBool(), true);
+    EXPECT_FALSE(h->assetManager()->getChildManager("langAssetManagerSampleGame"));
+    EXPECT_FALSE(h->assetManager()->getChildManager("SampleGameAssetManager"));
+    EXPECT_EQ(h->languageManager()->textModule("SampleGame", "game_title"), "game_title");
+    EXPECT_FALSE(AppInfo::getInstance().callBackHandleBack);
+    EXPECT_FALSE(AppInfo::getInstance().callBackActiveApp);
+    platform::MemoryInfo::raiseLowMemoryWarning();
+    AppInfo::getInstance().callBackLowMemory();
+    EXPECT_TRUE(trace().contains("lowMemory"));
+}
+
+TEST_F(PreloaderTest, NetworkLossOpensTheBoxOnceAndBackKeyNeverQuits)
+{
+    startHub();
+    Preloader* h = hub();
+    shell.changeNetwork(false);
+    shell.changeNetwork(false);
+    EXPECT_FALSE(AppInfo::getInstance().isNetwork);
+    EXPECT_TRUE(h->popupNotify()->isShow());
+    shell.changeNetwork(true);
+    testsupport::advance(500);
+    EXPECT_FALSE(h->popupNotify()->isShow());
+    // A box someone else opened stays when the network returns.
+    h->popupNotify()->showNotifyAccept("other");
+    shell.changeNetwork(true);
+    EXPECT_TRUE(h->popupNotify()->isShow());
+
+    int backs = 0;
+    AppInfo::getInstance().callBackHandleBack = [&] { ++backs; };
+    EXPECT_TRUE(h->handleKeyDown(Preloader::KEY_BACK));
+    EXPECT_EQ(backs, 1);
+    AppInfo::getInstance().callBackHandleBack = nullptr;
+    EXPECT_TRUE(h->handleKeyDown(Preloader::KEY_BACK));
+    EXPECT_FALSE(h->handleKeyDown(Preloader::KEY_MENU));
+}
+
+TEST_F(PreloaderTest, BetGateThresholds)
+{
+    startHub();
+    Preloader* h = hub();
+    EXPECT_TRUE(h->isVipLevelByGameFlash(10, false));
+    EXPECT_FALSE(h->isVipLevelByGameFlash(11, false));
+    EXPECT_FALSE(h->popupNotify()->isShow());
+    EXPECT_FALSE(h->isVipLevelByGameFlash(11, true));
+    EXPECT_TRUE(h->popupNotify()->isShow());
+    h->popupNotify()->hide();
+
+    h->getConfigData()["RULES_ACTION"] =
+        QJsonObject{{"VipLevelCheck", 3}, {"BetCoinCheck", 10}, {"GameNotCheck", QJsonArray{500}}, {"VipLevelNotCheck", -1}};
+    h->loadModuleGame("NoSuchGame", {}, 1, 42);
+    EXPECT_EQ(Preloader::vipLevelCheck, -1);
+    EXPECT_TRUE(h->isVipLevelByGameFlash(1e9, false));
+}
