@@ -17,7 +17,6 @@
 #include "extensions/OneSignal.h"
 #include "game/popups/PopupNotify.h"
 #include "game/popups/PopupWeb.h"
-#include "general/ToastManager.h"
 #include "general/SpineManager.h"
 #include "platform/display/AssetManager.h"
 #include "platform/display/FontRegistry.h"
@@ -89,6 +88,28 @@ Preloader::Preloader()
         else
             LogKeys::sendLogLoadModule(version);
     };
+    // Too little space for a package: in the first-run form the shell's
+    // notice shows and the next start repeats the first run; the chain
+    // stops there. Otherwise the message box leads back to the Lobby.
+    ZipLoader::notEnoughSpaceNotice() = [](bool isBinZip, const QString& text) {
+        Preloader* hub = instance;
+        if (isBinZip) {
+            if (hub)
+                hub->m_storageFull = true;
+            if (mainMirvo) {
+                mainMirvo->setMobileFirstRun(QString());
+                mainMirvo->showPopupNotifyOverStorage(text);
+            }
+        } else if (hub && hub->popupNotify()) {
+            hub->popupNotify()->showNotifyAccept(
+                text,
+                [] {
+                    if (instance)
+                        instance->returnToLobby();
+                },
+                true);
+        }
+    };
     // 4. Layers, bottom to top; the toasts take no touches.
     addChild(m_moduleLayer);
     addChild(m_loadingLayer);
@@ -96,8 +117,6 @@ Preloader::Preloader()
     addChild(m_popupLayer);
     addChild(m_toastLayer);
     m_toastLayer->setTouchable(false);
-    m_toastManager = std::make_shared<ToastManager>();
-    m_toastLayer->addChild(m_toastManager);
     m_spineManager = std::make_shared<SpineManager>(m_assetManager.get());
     // 5. An older version's data went with the shell's wipe of "sgkey".
     if (mainMirvo && mainMirvo->isClearVersionOld())
@@ -130,6 +149,7 @@ Preloader::Preloader()
 Preloader::~Preloader()
 {
     *m_alive = false;
+    ZipLoader::notEnoughSpaceNotice() = nullptr;
     if (instance == this)
         instance = nullptr;
 }
@@ -193,6 +213,8 @@ void Preloader::chainFirstRunUnpack()
 
 void Preloader::unpackStep()
 {
+    if (m_storageFull)
+        return; // waits at the first-run unpack; the shell's notice is up
     ++countModuleUnzip;
     if (m_unzipList.isEmpty()) {
         chainClearList();
@@ -495,6 +517,9 @@ AppInfo* Preloader::getAppInfo() { return &AppInfo::getInstance(); }
 void Preloader::downResourceZipUrlByModuleName(const QString& moduleName, const QString& packageUrl,
                                                std::function<void(const QString&)> callback)
 {
+    // A game may fill only its own folder.
+    if (moduleName != m_moduleName || !ConfigData::isValidModuleName(moduleName))
+        return;
     m_pendingResource = std::move(callback);
     std::weak_ptr<bool> alive = m_alive;
     InModuleLoader::getInstance().downLoadModuleUpdate(moduleName, packageUrl, [this, alive](const QString& name) {
@@ -580,8 +605,6 @@ void Preloader::hideCurrentModule()
     }
     if (m_spineManager)
         m_spineManager->reset();
-    if (m_toastManager)
-        m_toastManager->hide();
     if (m_deviceInfo) {
         m_deviceInfo->callBackKeyboardActive = nullptr;
         m_deviceInfo->callBackKeyboardDeActive = nullptr;

@@ -172,6 +172,7 @@ private:
     QStringList m_unzipList;
     std::optional<QStringList> m_clearList;
     bool m_lostNetworkShown = false;
+    bool m_storageFull = false;
     std::vector<platform::DisplayObjectPtr> m_retired;
     platform::ScopedTimer m_retireTimer;
     QStringList m_chainTrace;
