@@ -93,6 +93,14 @@ QRectF TextFieldTextEditor::viewPort() const
     return {0, 0, double(Stage::DEFAULT_WIDTH), double(Stage::DEFAULT_HEIGHT)};
 }
 
+double TextFieldTextEditor::contentScale() const
+{
+    Display* d = Display::current();
+    if (!d || !d->stage() || d->stage()->stageWidth() <= 0 || !d->viewPort().isValid())
+        return 1.0;
+    return d->viewPort().width() / d->stage()->stageWidth();
+}
+
 double TextFieldTextEditor::verticalOffset() const
 {
     return std::max(0.0, (m_input.groupHeight() - m_input.textLineHeight()) / 2);
@@ -379,6 +387,13 @@ void TextInput::validate()
     m_promptField->setWidth(std::max(1.0, groupWidth() - m_padLeft - m_padRight));
     m_promptField->setHeight(std::max(1.0, groupHeight()));
     m_promptField->setVisible(!editing && m_text.isEmpty() && !m_prompt.isEmpty());
+}
+
+DisplayObject* TextInput::hitTest(const QPointF& p)
+{
+    if (!visible() || !touchable())
+        return nullptr;
+    return QRectF(0, 0, groupWidth(), groupHeight()).contains(p) && hitTestMask(p) ? this : nullptr;
 }
 
 void TextInput::dispose()

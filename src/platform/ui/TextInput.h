@@ -51,7 +51,9 @@ protected:
     // vertical offset inside the input (v).
     QTransform editorToStage() const;
     QRectF viewPort() const;
-    double contentScale() const { return 1.0; }
+    // The display's content scale (view port width over stage width; the
+    // native scale factor is 1).
+    double contentScale() const;
     double verticalOffset() const;
     TextInput& input() const { return m_input; }
 
@@ -122,6 +124,8 @@ public:
     // Applies restrict and maxChars to typed text.
     QString filterTyped(const QString& typed) const;
     void validate() override;
+    // The whole box takes touches.
+    DisplayObject* hitTest(const QPointF& localPoint) override;
     void dispose() override;
 
 private:
