@@ -1,5 +1,7 @@
 #include "utils/StringUtils.h"
 
+#include "platform/display/Juggler.h"
+
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -164,6 +166,42 @@ QString StringUtils::getByteStringFromByteArray(platform::ByteBuffer& bytes, con
         out += QString::number(static_cast<unsigned char>(c)) + separator;
     bytes.setPosition(0);
     return out;
+}
+
+void StringUtils::tweenTextField(const platform::DisplayObjectPtr& text, int windowWidth, int speed)
+{
+    if (!text)
+        return;
+    auto& juggler = platform::Juggler::main();
+    juggler.removeTweens(text.get());
+    const double width = text->width();
+    auto t = std::make_shared<platform::Tween>(text, width / (speed != 0 ? speed : 100));
+    t->animate(QStringLiteral("x"), text->x() - std::abs(width - windowWidth));
+    t->setRepeatCount(0);
+    t->setReverse(true);
+    juggler.add(t);
+}
+
+void StringUtils::fitTextField(const platform::DisplayObjectPtr& text, int margin)
+{
+    if (!text)
+        return;
+    auto& juggler = platform::Juggler::main();
+    juggler.removeTweens(text.get());
+    const platform::DisplayObjectPtr& mask = text->mask();
+    if (!mask)
+        return;
+    const double width = text->width(), maskWidth = mask->width();
+    if (width <= maskWidth)
+        return;
+    text->setX(text->x() + margin + std::abs(width / 2 - maskWidth / 2));
+    auto t = std::make_shared<platform::Tween>(text, width / 100);
+    t->animate(QStringLiteral("x"), text->x() - (margin + std::abs(width - maskWidth)));
+    t->setDelay(1);
+    t->setRepeatCount(0);
+    t->setReverse(true);
+    t->setRepeatDelay(1);
+    juggler.add(t);
 }
 
 } // namespace mirvo

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/display/DisplayObject.h"
 #include "platform/runtime/ByteBuffer.h"
 #include "platform/runtime/Json.h"
 
@@ -40,6 +41,12 @@ public:
     static bool checkUrlRegex(const QString& text);
     static QString encodeToByteString(const QString& text);
     static QString getByteStringFromByteArray(platform::ByteBuffer& bytes, const QString& separator = QStringLiteral(","));
+    // Scrolls a text wider than its window back and forth without end
+    // (speed in pixels per second). Other tweens of the text are stopped.
+    static void tweenTextField(const platform::DisplayObjectPtr& text, int windowWidth, int speed = 100);
+    // When the text is wider than its mask: starts the back-and-forth scroll
+    // with a pause of 1 s between passes; otherwise only stops its tweens.
+    static void fitTextField(const platform::DisplayObjectPtr& text, int margin = 0);
 
     // The text a value takes when joined into a message.
     static QString valueText(const QString& v) { return v; }

@@ -189,7 +189,7 @@ DisplayObject* DisplayObjectContainer::hitTest(const QPointF& localPoint)
             continue;
         const QPointF p = c->transformationMatrix().inverted().map(localPoint);
         if (DisplayObject* hit = c->hitTest(p))
-            return hit;
+            return m_touchGroup ? this : hit;
     }
     return nullptr;
 }

@@ -36,6 +36,11 @@ public:
     template <typename Less>
     void sortChildren(Less less) { std::stable_sort(m_children.begin(), m_children.end(), less); }
 
+    // A touch group takes touches as one object: a hit on any child reports
+    // the container itself.
+    bool touchGroup() const { return m_touchGroup; }
+    void setTouchGroup(bool on) { m_touchGroup = on; }
+
     // A rectangle in the container's space outside which nothing of it is
     // drawn or touched.
     void setClipRect(std::optional<QRectF> rect) { m_clipRect = rect; }
@@ -63,6 +68,7 @@ public:
 private:
     std::vector<DisplayObjectPtr> m_children;
     std::optional<QRectF> m_clipRect;
+    bool m_touchGroup = false;
 };
 
 using Sprite = DisplayObjectContainer;

@@ -21,6 +21,8 @@ QHash<QString, QString>& aliases()
         {QStringLiteral("Myanmar3"), QStringLiteral("Padauk")},
         // Latin faces that are not free: Noto Sans stands in for all of them.
         {QStringLiteral("UTM Neo Sans Intel"), QStringLiteral("Noto Sans")},
+        {QStringLiteral("UTM Neo Sans IntelBold"), QStringLiteral("Noto Sans")},
+        {QStringLiteral("UTM HelveBold"), QStringLiteral("Noto Sans")},
         {QStringLiteral("UTM Helve"), QStringLiteral("Noto Sans")},
         {QStringLiteral("UTM Swiss Condensed"), QStringLiteral("Noto Sans")},
         {QStringLiteral("UTM Avo"), QStringLiteral("Noto Sans")},
@@ -77,6 +79,13 @@ QStringList FontRegistry::registerFontData(const QByteArray& bytes)
     const int id = QFontDatabase::addApplicationFontFromData(bytes);
     availability().clear();
     return id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
+}
+
+bool FontRegistry::impliesBold(const QString& family)
+{
+    // Faces known by a bold name ("UTM Neo Sans IntelBold") draw bold when
+    // their alias stands in.
+    return family.endsWith(QLatin1String("Bold")) && !isAvailable(family);
 }
 
 void FontRegistry::addAlias(const QString& name, const QString& family) { aliases().insert(name, family); }

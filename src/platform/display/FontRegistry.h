@@ -18,6 +18,8 @@ public:
     // Makes `name` draw with `family`.
     static void addAlias(const QString& name, const QString& family);
     static bool isAvailable(const QString& family);
+    // A bold face named by its own family ("...Bold") that an alias draws.
+    static bool impliesBold(const QString& family);
 };
 
 } // namespace platform

@@ -78,7 +78,7 @@ QFont TextField::makeFont(double size) const
 {
     QFont f(FontRegistry::resolve(m_laidOutFormat.font));
     f.setPixelSize(std::max(1, int(std::lround(size))));
-    f.setBold(m_laidOutFormat.bold);
+    f.setBold(m_laidOutFormat.bold || FontRegistry::impliesBold(m_laidOutFormat.font));
     f.setItalic(m_laidOutFormat.italic);
     f.setUnderline(m_laidOutFormat.underline);
     f.setStyleStrategy(QFont::PreferAntialias);

@@ -181,6 +181,7 @@ void Tween::advanceTime(double time)
             requestRemoval();
             if (complete)
                 complete();
+            return; // finished (the callback may already have reset us for reuse)
         }
     }
     if (carryOverTime > 0 && !(m_repeatCount == 1 && m_currentTime == m_totalTime))
