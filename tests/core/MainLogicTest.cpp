@@ -138,10 +138,10 @@ protected:
         TempFoldersTest::TearDown();
     }
 
-    std::unique_ptr<MainLogic> make()
+    std::unique_ptr<MainLogic> make(const QString& primary = kPrimary)
     {
         StartSettings s;
-        s.configUrl = kPrimary;
+        s.configUrl = primary;
         s.backupConfigUrl = kBackup;
         s.hardwareId = "hw-id";
         s.appVersionNumber = "1.0";
@@ -260,6 +260,14 @@ TEST_F(MainLogicChain, PrimaryFailsBackupServesAndIsSaved)
     EXPECT_EQ(stored()["isFirstRun"], false);
     EXPECT_EQ(storedModule("Preloader")["v"], 2);
     EXPECT_EQ(loader.loads, 1);
+}
+
+TEST_F(MainLogicChain, APlainHttpConfigurationAddressIsNeverFetched)
+{
+    platform::DefaultsStore::setString("isFirstRun", "0");
+    auto logic = make("http://cfg.example/config_live_v1_0_0.json");
+    ASSERT_EQ(fetches.size(), 1u);
+    EXPECT_EQ(fetches[0].url, kBackup);
 }
 
 TEST_F(MainLogicChain, BothAddressesFailingBacksOffToTheNoticeAndRetryFetchesTheBackupAgain)
