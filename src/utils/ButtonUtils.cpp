@@ -83,10 +83,8 @@ ButtonUtils::ButtonUtils(TexturePtr texture, std::uint32_t initType, TextValue t
     addChild(m_image);
     type = initType;
     if (type == TYPE_HAS_TEXT_FIELD && std::holds_alternative<QString>(textValue)) {
-        m_textField = std::make_shared<TextField>(0, 0);
-        m_textField->setAutoSize(TextField::AutoSize::BothDirections);
-        m_textField->setWordWrap(false);
-        m_textField->setPivot(0, 0); // set while empty: the corner stays at the origin
+        m_textField = std::make_shared<Label>();
+        m_textField->alignPivot(); // set while empty: the corner stays at the origin
         addChild(m_textField);
         m_textField->setText(std::get<QString>(textValue));
     } else if (type == TYPE_HAS_TEXT_IMAGE && std::holds_alternative<TexturePtr>(textValue)
@@ -117,7 +115,7 @@ void ButtonUtils::setTextFormat(const TextFormatPtr& textFormat)
 {
     if (!m_textField || !textFormat)
         return;
-    TextFormat f = *m_textField->format();
+    TextFormat f = m_textField->format();
     f.font = textFormat->font;
     f.size = textFormat->size;
     f.color = textFormat->color;

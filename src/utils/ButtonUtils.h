@@ -4,6 +4,7 @@
 #include "platform/display/Sprite.h"
 #include "platform/display/TextField.h"
 #include "platform/display/Touch.h"
+#include "platform/ui/Label.h"
 
 #include <cstdint>
 #include <functional>
@@ -44,7 +45,7 @@ public:
 
     const std::shared_ptr<platform::Image>& imageButton() const { return m_image; }
     const std::shared_ptr<platform::Image>& imageText() const { return m_imageText; }
-    const std::shared_ptr<platform::TextField>& textField() const { return m_textField; }
+    const std::shared_ptr<platform::Label>& textField() const { return m_textField; }
 
     void setOnTouchBeganCallback(TouchCallback cb) { m_began = std::move(cb); }
     // Replaces the button's touch listeners by the effect with this callback
@@ -54,7 +55,7 @@ public:
 private:
     std::shared_ptr<platform::Image> m_image;
     std::shared_ptr<platform::Image> m_imageText;
-    std::shared_ptr<platform::TextField> m_textField;
+    std::shared_ptr<platform::Label> m_textField;
     TouchCallback m_callback;
     TouchCallback m_began;
 };

@@ -1,7 +1,10 @@
 #include "game/localize/Localize.h"
 
 #include "game/data/AppInfo.h"
+#include "general/TextFieldTextEditorExtends.h"
 #include "platform/display/DisplayObject.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TextInput.h"
 
 #include <QDebug>
 
@@ -48,7 +51,98 @@ AppInfo& app() { return AppInfo::getInstance(); }
 // An empty code (no language stored, or none configured) matches nothing.
 bool same(const QString& a, const QString& b) { return !a.isEmpty() && a == b; }
 
+// The UI kit's controls seen as font-style targets. They hold formats by
+// value, so what is read is a copy and what is set is copied in.
+class LabelTarget : public platform::FontStylesTarget {
+public:
+    explicit LabelTarget(platform::Label& l) : m_label(l) {}
+    platform::TextFormatPtr fontStyles() const override { return platform::makeTextFormat(m_label.format()); }
+    void setFontStyles(platform::TextFormatPtr f) override
+    {
+        if (f)
+            m_label.setFormat(*f);
+    }
+    QString styledText() const override { return m_label.text(); }
+
+private:
+    platform::Label& m_label;
+};
+
+class InputTarget : public platform::FontStylesTarget {
+public:
+    explicit InputTarget(platform::TextInput& i) : m_input(i) {}
+    platform::TextFormatPtr fontStyles() const override { return platform::makeTextFormat(m_input.format()); }
+    void setFontStyles(platform::TextFormatPtr f) override
+    {
+        if (f)
+            m_input.setFormat(*f);
+    }
+    QString styledText() const override { return m_input.text(); }
+    bool hasPrompt() const override { return m_input.promptField() != nullptr; }
+    platform::TextFormatPtr promptFontStyles() const override
+    {
+        return m_input.promptField() ? m_input.promptField()->format() : nullptr;
+    }
+    void setPromptFontStyles(platform::TextFormatPtr f) override
+    {
+        if (!f || !m_input.promptField())
+            return;
+        platform::TextFormat pf = *f;
+        pf.color = m_input.promptField()->format()->color; // the prompt keeps its own colour
+        m_input.promptField()->setFormat(pf);
+    }
+    void useLocalizedEditor() override { m_input.setEditorFactory(TextFieldTextEditorExtends::factory()); }
+
+private:
+    platform::TextInput& m_input;
+};
+
 } // namespace
+
+void Localize::fixFontLocalizeLabel(platform::Label& label, const platform::TextFormatPtr& en,
+                                    const platform::TextFormatPtr& km, const platform::TextFormatPtr& my,
+                                    const platform::TextFormatPtr& ph, const platform::TextFormatPtr& vi)
+{
+    LabelTarget t(label);
+    fixFontLocalizeLabel(static_cast<platform::FontStylesTarget&>(t), en, km, my, ph, vi);
+}
+
+void Localize::fixFontLocalizeTextInput(platform::TextInput& input, const platform::TextFormatPtr& en,
+                                        const platform::TextFormatPtr& km, const platform::TextFormatPtr& my)
+{
+    InputTarget t(input);
+    fixFontLocalizeTextInput(static_cast<platform::FontStylesTarget&>(t), en, km, my);
+}
+
+QString Localize::fixLocalizeLabelByNickName(platform::Label& label, const QString& nickName,
+                                             const platform::TextFormatPtr& en, const platform::TextFormatPtr& km,
+                                             const platform::TextFormatPtr& my, const platform::TextFormatPtr& ph,
+                                             const platform::TextFormatPtr& vi)
+{
+    LabelTarget t(label);
+    return fixLocalizeLabelByNickName(static_cast<platform::FontStylesTarget&>(t), nickName, en, km, my, ph, vi);
+}
+
+QString Localize::fixLocalizeNickName(platform::DisplayObject* target, const QString& nickName, const QString& fontKm,
+                                      const QString& fontMy, const QString& fontEn)
+{
+    std::unique_ptr<platform::FontStylesTarget> adapter;
+    platform::FontStylesTarget* styled = dynamic_cast<platform::FontStylesTarget*>(target);
+    if (!styled) {
+        if (auto* label = dynamic_cast<platform::Label*>(target))
+            adapter = std::make_unique<LabelTarget>(*label);
+        else if (auto* input = dynamic_cast<platform::TextInput*>(target))
+            adapter = std::make_unique<InputTarget>(*input);
+        styled = adapter.get();
+    }
+    if (!styled)
+        return {};
+    platform::TextFormatPtr f = styled->fontStyles();
+    const QString code = fixLocalizeNickName(f, nickName, fontKm, fontMy, fontEn);
+    if (!code.isEmpty() && adapter)
+        styled->setFontStyles(f); // copy the change back into a by-value control
+    return code;
+}
 
 void Localize::takeCodes()
 {
@@ -129,13 +223,6 @@ QString Localize::fixLocalizeNickName(const platform::TextFormatPtr& format, con
     return {};
 }
 
-QString Localize::fixLocalizeNickName(platform::FontStylesTarget* target, const QString& nickName,
-                                      const QString& fontKm, const QString& fontMy, const QString& fontEn)
-{
-    if (!target)
-        return {};
-    return fixLocalizeNickName(target->fontStyles(), nickName, fontKm, fontMy, fontEn);
-}
 
 void Localize::fixFontLocalize(const platform::TextFormatPtr& format, const QString& fontKm, const QString& fontMy,
                                const QString& fontEn)
@@ -148,6 +235,19 @@ void Localize::fixFontLocalize(platform::DisplayObject* target, const QString& f
                                const QString& fontEn)
 {
     auto* styled = dynamic_cast<platform::FontStylesTarget*>(target);
+    std::unique_ptr<platform::FontStylesTarget> adapter;
+    if (!styled) {
+        if (auto* label = dynamic_cast<platform::Label*>(target))
+            adapter = std::make_unique<LabelTarget>(*label);
+        else if (auto* input = dynamic_cast<platform::TextInput*>(target))
+            adapter = std::make_unique<InputTarget>(*input);
+        if (adapter) {
+            auto f = adapter->fontStyles();
+            fixFontLocalize(f, fontKm, fontMy, fontEn);
+            adapter->setFontStyles(f);
+            return;
+        }
+    }
     if (!styled) {
         qWarning() << "Localize: no text format on" << (target ? typeid(*target).name() : "null");
         return;
@@ -234,7 +334,9 @@ QString Localize::fixLocalizeLabelByNickName(platform::FontStylesTarget& label, 
 void Localize::alignNickNameByLang(platform::DisplayObject& target, double posYKm, double posYMy, double posYEn)
 {
     const auto* styled = dynamic_cast<const platform::FontStylesTarget*>(&target);
-    const QString text = styled ? styled->styledText() : QString();
+    QString text = styled ? styled->styledText() : QString();
+    if (auto* label = dynamic_cast<const platform::Label*>(&target))
+        text = label->text();
     if (detectLanguage(text, app().LANG_CODE_KHMER()))
         target.setY(posYKm);
     else if (detectLanguage(text, app().LANG_CODE_MYANMAR()))

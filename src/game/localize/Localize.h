@@ -7,7 +7,9 @@
 
 namespace platform {
 class DisplayObject;
-}
+class Label;
+class TextInput;
+} // namespace platform
 
 namespace mirvo {
 
@@ -39,9 +41,6 @@ public:
     // Sets the font name of the target's format by the script of nickName
     // (Khmer, Myanmar, Philippine, English in that order); answers the code
     // found or "" (nothing changed).
-    static QString fixLocalizeNickName(platform::FontStylesTarget* target, const QString& nickName,
-                                       const QString& fontKm = FONT_KM, const QString& fontMy = FONT_MY,
-                                       const QString& fontEn = FONT_EN);
     static QString fixLocalizeNickName(const platform::TextFormatPtr& format, const QString& nickName,
                                        const QString& fontKm = FONT_KM, const QString& fontMy = FONT_MY,
                                        const QString& fontEn = FONT_EN);
@@ -68,6 +67,27 @@ public:
                                               const platform::TextFormatPtr& my = nullptr,
                                               const platform::TextFormatPtr& ph = nullptr,
                                               const platform::TextFormatPtr& vi = nullptr);
+
+    // The UI kit's label and text input keep their formats by value: the
+    // chosen format is copied into them.
+    static void fixFontLocalizeLabel(platform::Label& label, const platform::TextFormatPtr& en = nullptr,
+                                     const platform::TextFormatPtr& km = nullptr,
+                                     const platform::TextFormatPtr& my = nullptr,
+                                     const platform::TextFormatPtr& ph = nullptr,
+                                     const platform::TextFormatPtr& vi = nullptr);
+    static void fixFontLocalizeTextInput(platform::TextInput& input, const platform::TextFormatPtr& en = nullptr,
+                                         const platform::TextFormatPtr& km = nullptr,
+                                         const platform::TextFormatPtr& my = nullptr);
+    static QString fixLocalizeLabelByNickName(platform::Label& label, const QString& nickName = {},
+                                              const platform::TextFormatPtr& en = nullptr,
+                                              const platform::TextFormatPtr& km = nullptr,
+                                              const platform::TextFormatPtr& my = nullptr,
+                                              const platform::TextFormatPtr& ph = nullptr,
+                                              const platform::TextFormatPtr& vi = nullptr);
+    // Any text control: text fields, labels, text inputs.
+    static QString fixLocalizeNickName(platform::DisplayObject* target, const QString& nickName,
+                                       const QString& fontKm = FONT_KM, const QString& fontMy = FONT_MY,
+                                       const QString& fontEn = FONT_EN);
 
     static void alignNickNameByLang(platform::DisplayObject& target, double posYKm = -12, double posYMy = -12,
                                     double posYEn = -3);

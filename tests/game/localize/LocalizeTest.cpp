@@ -1,5 +1,7 @@
 #include "game/localize/Localize.h"
 #include "platform/display/TextField.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TextInput.h"
 #include "support/StageFixture.h"
 
 using namespace mirvo;
@@ -141,4 +143,23 @@ TEST_F(LocalizeTest, TextInputsTakeTheLanguageFormatForTextAndPrompt)
     EXPECT_EQ(input.styles->font, "Padauk");
     EXPECT_EQ(*input.prompt, *input.styles); // an equal new one
     EXPECT_NE(input.prompt, input.styles);
+}
+
+TEST_F(LocalizeTest, UiKitLabelsAndInputsTakeCopiesOfTheChosenFormat)
+{
+    auto uiLabel = std::make_shared<platform::Label>("Sok");
+    auto km = makeTextFormat({"KhmerOS", 28, Qt::white});
+    AppInfo::getInstance().setKeyLanguage("km");
+    Localize::fixFontLocalizeLabel(*uiLabel, nullptr, km);
+    EXPECT_EQ(uiLabel->format(), *km);
+    EXPECT_EQ(Localize::fixLocalizeLabelByNickName(*uiLabel, MY), "my");
+    EXPECT_EQ(uiLabel->format().font, "Padauk");
+    EXPECT_EQ(Localize::fixLocalizeNickName(uiLabel.get(), KM), "km");
+    EXPECT_EQ(uiLabel->format().font, "KhmerOS");
+
+    auto input = std::make_shared<platform::TextInput>();
+    input->setPrompt("name");
+    Localize::fixFontLocalizeTextInput(*input, nullptr, km);
+    EXPECT_EQ(input->format().font, "KhmerOS");
+    EXPECT_EQ(input->promptField()->format()->font, "KhmerOS");
 }
