@@ -247,6 +247,23 @@ TEST_F(ShellEndToEnd, NetworkDownShowsTheNoticeAndTheStartGoesOnWhenItReturns)
     EXPECT_EQ(standIn("mirvo.standin.bridges").toInt(), 1);
 }
 
+TEST_F(ShellEndToEnd, AConfigurationThatDoesNotParseCountsAsAFailedRound)
+{
+    platform::DefaultsStore::setString("isFirstRun", "0");
+    portal.putFile(kBackup, "{\"modules\": not json");
+    start();
+    ASSERT_TRUE(runUntil([&] { return shell->mainLogic()->isWaiting(); }));
+    EXPECT_TRUE(shell->popupSprite()->visible());
+    EXPECT_EQ(paths().count(kBackup), 1); // the round ends; no loop on the backup
+    EXPECT_FALSE(shell->mainLogic()->isLoadConfigSuccess());
+
+    portal.putFile(kBackup, QString(R"({"rootPath":"%1","modules":{"Preloader":{"v":3,"vn":3}}})")
+                                .arg(portal.httpsUrl("/")).toUtf8());
+    tap(*shell->popupSprite()->retryArea());
+    ASSERT_TRUE(runUntil([&] { return handedOver(); }));
+    EXPECT_EQ(paths().count(kBackup), 2);
+}
+
 TEST_F(ShellEndToEnd, FullDiskShowsTheDiskSpaceTextAndRetryGoesOnOnceThereIsRoom)
 {
     mirvo::ZipLoader::freeSpaceProbe() = [](const QString&) { return qint64(0); };
