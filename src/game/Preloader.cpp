@@ -222,12 +222,21 @@ void Preloader::unpackStep()
     }
     const QString name = m_unzipList.takeFirst();
     std::weak_ptr<bool> alive = m_alive;
-    auto next = [this, alive] {
-        if (alive.lock())
-            unpackStep();
-    };
     trace("A:" + name);
-    ModuleLoader::getInstance().unzipModuleFromFolderBin(name, next, next);
+    // The record says version 1 only once the copy is unpacked: a copy that
+    // could not be read stays at -1 and its first load unpacks it then.
+    ModuleLoader::getInstance().unzipModuleFromFolderBin(
+        name,
+        [this, alive, name] {
+            if (!alive.lock())
+                return;
+            ConfigData::updateModuleToNewVersion(name, 1);
+            unpackStep();
+        },
+        [this, alive] {
+            if (alive.lock())
+                unpackStep();
+        });
 }
 
 void Preloader::chainClearList()

@@ -130,7 +130,7 @@ TEST_F(PreloaderTest, FirstRunChainRunsInOrderAndEndsWithTheLobby)
     EXPECT_FALSE(h->listGameApiData().has_value());
 }
 
-TEST_F(PreloaderTest, SavedLanguageWinsAndALaterStartSkipsTheUnpack)
+TEST_F(PreloaderTest, SavedLanguageWinsOverTheDefault)
 {
     AppInfo::getInstance().setKeyLanguage("km");
     AppInfo::getInstance().saveValueSetting();
