@@ -18,6 +18,7 @@
 #include "game/popups/PopupNotify.h"
 #include "game/popups/PopupWeb.h"
 #include "general/SpineManager.h"
+#include "general/ToastManager.h"
 #include "platform/display/AssetManager.h"
 #include "platform/display/FontRegistry.h"
 #include "platform/display/Juggler.h"
@@ -117,6 +118,8 @@ Preloader::Preloader()
     addChild(m_popupLayer);
     addChild(m_toastLayer);
     m_toastLayer->setTouchable(false);
+    m_toastManager = std::make_shared<ToastManager>();
+    m_toastLayer->addChild(m_toastManager);
     m_spineManager = std::make_shared<SpineManager>(m_assetManager.get());
     // 5. An older version's data went with the shell's wipe of "sgkey".
     if (mainMirvo && mainMirvo->isClearVersionOld())
@@ -614,6 +617,8 @@ void Preloader::hideCurrentModule()
     }
     if (m_spineManager)
         m_spineManager->reset();
+    if (m_toastManager)
+        m_toastManager->hide();
     if (m_deviceInfo) {
         m_deviceInfo->callBackKeyboardActive = nullptr;
         m_deviceInfo->callBackKeyboardDeActive = nullptr;

@@ -9,6 +9,7 @@
 #include "game/data/UserInfo.h"
 #include "general/ILanguageManager.h"
 #include "general/IPopupNotify.h"
+#include "general/ToastManager.h"
 #include "platform/display/AssetManager.h"
 #include "platform/display/Display.h"
 #include "platform/extensions/MemoryInfo.h"
@@ -177,6 +178,8 @@ TEST_F(PreloaderTest, GameRoundTripThroughTheLoopbackServerReturnsToAFreshLobby)
     ASSERT_TRUE(h->assetManager()->getChildManager("langAssetManagerSampleGame"));
     EXPECT_EQ(h->languageManager()->textGame("game_title"), QString::fromUtf8("Trò chơi mẫu"));
 
+    h->toastManager()->show("a notice");
+    EXPECT_EQ(h->toastManager()->inUse(), 1);
     trace().clear();
     h->currentModule()->sharedAs<ModuleGame>()->invoke("leaveWithPurchase");
     ASSERT_TRUE(runUntil([&] { return trace().contains(lobbyEntered()); })) << trace().join("\n").toStdString();
@@ -186,6 +189,8 @@ TEST_F(PreloaderTest, GameRoundTripThroughTheLoopbackServerReturnsToAFreshLobby)
     EXPECT_FALSE(h->assetManager()->getChildManager("langAssetManagerSampleGame"));
     EXPECT_FALSE(h->assetManager()->getChildManager("SampleGameAssetManager"));
     EXPECT_EQ(h->languageManager()->textModule("SampleGame", "game_title"), "game_title");
+    EXPECT_EQ(h->toastManager()->inUse(), 0);
+    EXPECT_FALSE(h->toastLayer()->touchable());
     EXPECT_FALSE(AppInfo::getInstance().callBackHandleBack);
     EXPECT_FALSE(AppInfo::getInstance().callBackActiveApp);
     platform::MemoryInfo::raiseLowMemoryWarning();
