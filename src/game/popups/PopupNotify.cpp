@@ -23,7 +23,6 @@ constexpr double CONTENT_HEIGHT = 300;
 constexpr double BUTTON_Y = 350;
 constexpr double SHOW_TIME = 0.4;
 constexpr double RETRY_DELAY_MS = 1000;
-constexpr double PRESS_TIME = 0.15;
 
 platform::TextFormatPtr textFormat(const QString& font)
 {
@@ -77,18 +76,15 @@ void PopupNotify::publishArt()
         assetManager->addTexture(name, platform::Texture::fromImage(NotifyArt::draw(name)));
 }
 
-PopupNotify::Button PopupNotify::makeButton(const QString& texture)
+ButtonUtilsPtr PopupNotify::makeButton(const QString& texture, void (PopupNotify::*onTap)())
 {
-    Button b;
-    b.root = std::make_shared<platform::Sprite>();
-    b.image = std::make_shared<platform::Image>(assetManager->getTexture(texture));
-    b.image->alignPivot();
-    b.root->addChild(b.image);
-    b.textField = std::make_shared<platform::TextField>(0, 0, QString(), m_formatEn);
-    b.textField->setAutoSize(platform::TextField::AutoSize::BothDirections);
-    b.textField->setWordWrap(false);
-    b.textField->setTouchable(false);
-    b.root->addChild(b.textField);
+    // The shared touch feedback gives the press and the click sound on every
+    // tap; whether the tap counts is decided by the box.
+    auto b = std::make_shared<ButtonUtils>(assetManager->getTexture(texture), ButtonUtils::TYPE_HAS_TEXT_FIELD,
+                                           QString());
+    b->textField()->setFormat(m_formatEn);
+    b->textField()->setTouchable(false);
+    b->setOnTouchCallback([this, onTap](platform::TouchEvent&) { (this->*onTap)(); });
     return b;
 }
 
@@ -115,9 +111,10 @@ void PopupNotify::build()
     titleArea->addChild(txtTitle);
     layoutgroup->addChild(titleArea);
 
-    btnClose = makeButton("btnClose");
-    btnClose.root->setPosition(widthPopup - btnClose.image->width() / 2 - 8, btnClose.image->height() / 2 + 8);
-    layoutgroup->addChild(btnClose.root);
+    btnClose = makeButton("btnClose", &PopupNotify::tapClose);
+    btnClose->setPosition(widthPopup - btnClose->imageButton()->width() / 2 - 8,
+                          btnClose->imageButton()->height() / 2 + 8);
+    layoutgroup->addChild(btnClose);
 
     layoutContent = std::make_shared<platform::LayoutGroup>();
     layoutContent->setSize(CONTENT_WIDTH, CONTENT_HEIGHT);
@@ -138,23 +135,19 @@ void PopupNotify::build()
     txtLabel->setTouchable(false);
     layoutContent->addChild(txtLabel);
 
-    btnAccept = makeButton("btnGreen");
-    btnCancel = makeButton("btnRed");
+    btnAccept = makeButton("btnGreen", &PopupNotify::tapAccept);
+    btnCancel = makeButton("btnRed", &PopupNotify::tapCancel);
     iconBuyNow = std::make_shared<platform::Image>(assetManager->getTexture("icon_buy_now"));
     iconBuyNow->alignPivot();
     iconBuyNow->setPosition(-70, -25);
     iconBuyNow->setTouchable(false);
     iconBuyNow->setVisible(false);
-    btnAccept.root->addChild(iconBuyNow);
-    btnCancel.root->setPosition(CONTENT_WIDTH / 4, BUTTON_Y);
-    btnAccept.root->setPosition(CONTENT_WIDTH * 3 / 4, BUTTON_Y);
-    layoutContent->addChild(btnCancel.root);
-    layoutContent->addChild(btnAccept.root);
+    btnAccept->addChild(iconBuyNow);
+    btnCancel->setPosition(CONTENT_WIDTH / 4, BUTTON_Y);
+    btnAccept->setPosition(CONTENT_WIDTH * 3 / 4, BUTTON_Y);
+    layoutContent->addChild(btnCancel);
+    layoutContent->addChild(btnAccept);
     layoutgroup->addChild(layoutContent);
-
-    wireTap(btnClose, &PopupNotify::tapClose);
-    wireTap(btnAccept, &PopupNotify::tapAccept);
-    wireTap(btnCancel, &PopupNotify::tapCancel);
     overlay->addEventListener(platform::TouchEvent::TOUCH, [this](platform::Event& e) {
         if (auto* te = dynamic_cast<platform::TouchEvent*>(&e))
             tapOverlay(*te);
@@ -163,34 +156,14 @@ void PopupNotify::build()
     m_tweenPopup = std::make_shared<platform::Tween>(layoutgroup, SHOW_TIME, platform::Transitions::EASE_IN_OUT_BACK);
 }
 
-void PopupNotify::wireTap(const Button& button, void (PopupNotify::*onTap)())
-{
-    // The common press feedback: the button shrinks while pressed and grows
-    // back on release, also while taps are ignored.
-    platform::DisplayObject* root = button.root.get();
-    button.root->addEventListener(platform::TouchEvent::TOUCH, [this, root, onTap](platform::Event& e) {
-        auto* te = dynamic_cast<platform::TouchEvent*>(&e);
-        if (!te)
-            return;
-        auto& juggler = platform::Juggler::main();
-        auto target = root->shared_from_this();
-        if (te->getTouch(root, TouchPhase::Began))
-            juggler.tween(target, PRESS_TIME, {{QStringLiteral("scale"), 0.9}});
-        if (te->getTouch(root, TouchPhase::Ended)) {
-            (this->*onTap)();
-            juggler.tween(target, PRESS_TIME, {{QStringLiteral("scale"), 1.0}});
-        }
-    });
-}
-
 // --- the five forms -----------------------------------------------------------
 
 void PopupNotify::showForm(Form form, const QString& message, Callback onAccept, Callback onCancel,
                            bool overlayCloses, const QString& acceptText, const QString& cancelText, bool twoButtons)
 {
     txtLabel->setText(message);
-    btnCancel.root->setVisible(twoButtons);
-    btnAccept.root->setX(twoButtons ? CONTENT_WIDTH * 3 / 4 : CONTENT_WIDTH / 2);
+    btnCancel->setVisible(twoButtons);
+    btnAccept->setX(twoButtons ? CONTENT_WIDTH * 3 / 4 : CONTENT_WIDTH / 2);
     m_cbAccept = std::move(onAccept);
     m_cbCancel = std::move(onCancel);
     m_form = form;
@@ -207,9 +180,9 @@ void PopupNotify::showForm(Form form, const QString& message, Callback onAccept,
                 : lang == app.LANG_CODE_PHILIPPINES() ? 18
                                                       : 10;
     }
-    setButtonText(btnAccept, acceptText, shift);
+    setButtonText(*btnAccept, acceptText, shift);
     if (twoButtons)
-        setButtonText(btnCancel, cancelText, 0);
+        setButtonText(*btnCancel, cancelText, 0);
 }
 
 void PopupNotify::showNotifyAccept(const QString& message, Callback onAccept, bool overlayCloses)
@@ -349,16 +322,15 @@ QString PopupNotify::upperGeneral(const QString& key) const
     return QLocale().toUpper(languageManager->textGeneral(key));
 }
 
-void PopupNotify::fixFontLocalizeLabel(platform::TextField& label, const platform::TextFormatPtr& en,
+void PopupNotify::fixFontLocalizeLabel(platform::FontStylesTarget& label, const platform::TextFormatPtr& en,
                                        const platform::TextFormatPtr& km, const platform::TextFormatPtr& my,
                                        const platform::TextFormatPtr& vi)
 {
-    // Our text field shapes every script itself, so there is no renderer to
-    // switch; only the style follows the language.
+    label.useComplexScriptRenderer();
     _fixFontLocalize(label, en, km, my, vi);
 }
 
-void PopupNotify::_fixFontLocalize(platform::TextField& label, const platform::TextFormatPtr& en,
+void PopupNotify::_fixFontLocalize(platform::FontStylesTarget& label, const platform::TextFormatPtr& en,
                                    const platform::TextFormatPtr& km, const platform::TextFormatPtr& my,
                                    const platform::TextFormatPtr& vi)
 {
@@ -369,7 +341,7 @@ void PopupNotify::_fixFontLocalize(platform::TextField& label, const platform::T
                                     : lang == app.LANG_CODE_VIETNAM() ? vi
                                                                       : en;
     if (f)
-        label.setFormat(f);
+        label.setFontStyles(f);
 }
 
 void PopupNotify::applyFont(platform::TextField& label)
@@ -380,8 +352,8 @@ void PopupNotify::applyFont(platform::TextField& label)
 void PopupNotify::refreshLanguage()
 {
     applyFont(*txtLabel);
-    applyFont(*btnAccept.textField);
-    applyFont(*btnCancel.textField);
+    applyFont(*btnAccept->textField());
+    applyFont(*btnCancel->textField());
 
     const AppInfo& app = AppInfo::getInstance();
     const QString lang = app.getKeyLanguage();
@@ -394,13 +366,13 @@ void PopupNotify::refreshLanguage()
     txtTitle->readjustSize();
     txtTitle->setPosition((395 - txtTitle->width()) / 2, (73 - txtTitle->height()) / 2);
 
-    for (auto [button, key] : {std::pair{&btnAccept, "txtAccept"}, std::pair{&btnCancel, "txtCancel"}}) {
-        auto& label = *button->textField;
+    for (auto [button, key] : {std::pair{btnAccept.get(), "txtAccept"}, std::pair{btnCancel.get(), "txtCancel"}}) {
+        auto& label = *button->textField();
         label.setScale(1);
         label.setText(upperGeneral(QString::fromLatin1(key)));
         label.alignPivot();
         label.setPosition(0, -10);
-        const double room = button->image->width() - 15;
+        const double room = button->imageButton()->width() - 15;
         if (label.width() > room) {
             const double s = room / label.width();
             label.setScale(s);
@@ -413,10 +385,10 @@ void PopupNotify::refreshLanguage()
     }
 }
 
-void PopupNotify::setButtonText(Button& button, const QString& text, double x)
+void PopupNotify::setButtonText(ButtonUtils& button, const QString& text, double x)
 {
     // The fit scale and the vertical offset stay those of the standard text.
-    auto& label = *button.textField;
+    auto& label = *button.textField();
     label.setText(text);
     applyFont(label);
     label.alignPivot();

@@ -7,6 +7,7 @@
 #include "platform/display/Tween.h"
 #include "platform/runtime/Clock.h"
 #include "platform/ui/LayoutGroup.h"
+#include "utils/ButtonUtils.h"
 
 #include <QStringList>
 
@@ -33,14 +34,6 @@ public:
     // The art the box publishes in the hub's asset manager; other screens
     // take it by these names.
     static const QStringList& publishedTextureNames();
-
-    // An image button: a background plate with its centre at the button's
-    // origin and a label on it.
-    struct Button {
-        platform::SpritePtr root;
-        platform::ImagePtr image;
-        platform::TextFieldPtr textField;
-    };
 
     // The language manager and asset manager must exist; the box publishes
     // its art into the asset manager and starts hidden.
@@ -86,10 +79,10 @@ public:
     // The box's font rule: the label takes the format of the current
     // language (Myanmar, Khmer, Vietnamese, else English); a null format
     // leaves the label's style as it is.
-    void fixFontLocalizeLabel(platform::TextField& label, const platform::TextFormatPtr& en = nullptr,
+    void fixFontLocalizeLabel(platform::FontStylesTarget& label, const platform::TextFormatPtr& en = nullptr,
                               const platform::TextFormatPtr& km = nullptr, const platform::TextFormatPtr& my = nullptr,
                               const platform::TextFormatPtr& vi = nullptr);
-    void _fixFontLocalize(platform::TextField& label, const platform::TextFormatPtr& en = nullptr,
+    void _fixFontLocalize(platform::FontStylesTarget& label, const platform::TextFormatPtr& en = nullptr,
                           const platform::TextFormatPtr& km = nullptr, const platform::TextFormatPtr& my = nullptr,
                           const platform::TextFormatPtr& vi = nullptr);
 
@@ -103,24 +96,23 @@ public:
     platform::ImagePtr bgPopup;
     platform::LayoutGroupPtr titleArea;
     platform::ImagePtr txtTitle;
-    Button btnClose;
+    ButtonUtilsPtr btnClose;
     platform::LayoutGroupPtr layoutContent;
     platform::TextFieldPtr txtLabel;
-    Button btnAccept;
-    Button btnCancel;
+    ButtonUtilsPtr btnAccept;
+    ButtonUtilsPtr btnCancel;
     platform::ImagePtr iconBuyNow;
 
 private:
     enum class Form { None, Accept, Confirm, Buy, LoseNetwork, Custom };
     void publishArt();
     void build();
-    Button makeButton(const QString& texture);
-    void wireTap(const Button& button, void (PopupNotify::*onTap)());
+    ButtonUtilsPtr makeButton(const QString& texture, void (PopupNotify::*onTap)());
     void showForm(Form form, const QString& message, Callback onAccept, Callback onCancel, bool overlayCloses,
                   const QString& acceptText, const QString& cancelText, bool twoButtons);
     void refreshLanguage();
     void centreLabel();
-    void setButtonText(Button& button, const QString& text, double x);
+    void setButtonText(ButtonUtils& button, const QString& text, double x);
     QString upperGeneral(const QString& key) const;
     void tapAccept();
     void tapCancel();

@@ -2,6 +2,7 @@
 
 #include "game/data/AppInfo.h"
 #include "game/popups/NotifyArt.h"
+#include "game/localize/Localize.h"
 #include "general/ILanguageManager.h"
 #include "platform/display/AssetManager.h"
 #include "platform/display/Juggler.h"
@@ -9,6 +10,7 @@
 #include "platform/display/Texture.h"
 #include "platform/display/Touch.h"
 #include "platform/display/Transitions.h"
+#include "utils/ButtonUtils.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,16 +23,15 @@ namespace {
 constexpr double SLIDE_TIME = 0.2;
 constexpr double SPIN_TIME = 1;
 constexpr double SPIN_END = -6.28;
-constexpr double PRESS_TIME = 0.15;
 const QString USER_AGENT = QStringLiteral("Mirvo/webview");
 
-platform::TextFormat errorFormat(const QString& font)
+platform::TextFormatPtr errorFormat(const QString& font)
 {
     platform::TextFormat f;
     f.font = font;
     f.size = 28;
     f.color = Qt::black;
-    return f;
+    return platform::makeTextFormat(f);
 }
 } // namespace
 
@@ -81,8 +82,8 @@ PopupWeb::PopupWeb(IPreloader* hub, ILanguageManager* languages, platform::Asset
     btnReload->setPosition(sizePopup.x() - btnReload->width() - 10, HEADER_HEIGHT / 2);
     header->addChild(btnReload);
     addChild(header);
-    addTouchFeedback(btnClose, [this](platform::TouchEvent&) { hide(); });
-    addTouchFeedback(btnReload, [this](platform::TouchEvent& e) { onTouchReload(e); });
+    ButtonUtils::addTouchEffect(btnClose, [this](platform::TouchEvent&) { hide(); });
+    ButtonUtils::addTouchEffect(btnReload, [this](platform::TouchEvent& e) { onTouchReload(e); });
 
     if (browser) {
         // The view sits below the header, which keeps its height on screen.
@@ -112,24 +113,6 @@ PopupWeb::~PopupWeb()
         browser->setCompleteHandler({});
         browser->setErrorHandler({});
     }
-}
-
-void PopupWeb::addTouchFeedback(const platform::ImagePtr& icon, std::function<void(platform::TouchEvent&)> onEnd)
-{
-    platform::DisplayObject* raw = icon.get();
-    icon->addEventListener(platform::TouchEvent::TOUCH, [raw, onEnd = std::move(onEnd)](platform::Event& e) {
-        auto* te = dynamic_cast<platform::TouchEvent*>(&e);
-        if (!te)
-            return;
-        auto& juggler = platform::Juggler::main();
-        auto target = raw->shared_from_this();
-        if (te->getTouch(raw, TouchPhase::Began))
-            juggler.tween(target, PRESS_TIME, {{QStringLiteral("scale"), 0.9}});
-        if (te->getTouch(raw, TouchPhase::Ended)) {
-            onEnd(*te);
-            juggler.tween(target, PRESS_TIME, {{QStringLiteral("scale"), 1.0}});
-        }
-    });
 }
 
 void PopupWeb::show(const QString& url)
@@ -252,12 +235,10 @@ void PopupWeb::removeWaiting()
 void PopupWeb::showError()
 {
     if (!_txtError) {
-        const platform::TextFormat en = errorFormat(QStringLiteral("Angkor"));
-        const platform::TextFormat km = errorFormat(QStringLiteral("KhmerOS"));
-        const AppInfo& app = AppInfo::getInstance();
-        const QString lang = app.getKeyLanguage();
-        _txtError = std::make_shared<platform::TextField>(0, 0, languageManager->textGeneral("ConnectionTimeout"),
-                                                          lang == app.LANG_CODE_KHMER() ? km : en);
+        const auto en = errorFormat(QStringLiteral("Angkor"));
+        _txtError = std::make_shared<platform::TextField>(0, 0, languageManager->textGeneral("ConnectionTimeout"), en);
+        Localize::fixFontLocalizeLabel(*_txtError, en, errorFormat(QStringLiteral("KhmerOS")),
+                                       errorFormat(QStringLiteral("Angkor")));
         _txtError->setAutoSize(platform::TextField::AutoSize::BothDirections);
         _txtError->setWordWrap(false);
         _txtError->setTouchable(false);

@@ -68,7 +68,6 @@ public:
     platform::TextFieldPtr _txtError;
 
 private:
-    void addTouchFeedback(const platform::ImagePtr& icon, std::function<void(platform::TouchEvent&)> onEnd);
     void startWaiting();
     void removeWaiting();
     void showError();

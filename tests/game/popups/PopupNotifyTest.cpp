@@ -1,10 +1,39 @@
 #include "game/popups/PopupNotify.h"
+#include "platform/display/Sound.h"
+#include "utils/AudioUtils.h"
 #include "PopupTestSupport.h"
+
+#include <QtEndian>
 
 #include <numbers>
 
 using namespace mirvo;
 using popuptest::StageTest;
+
+namespace {
+// A short silent WAV, enough for a click sound with a length.
+QByteArray clickWav()
+{
+    const int samples = 800, rate = 8000;
+    QByteArray b;
+    auto u32 = [&](quint32 v) { char d[4]; qToLittleEndian(v, d); b.append(d, 4); };
+    auto u16 = [&](quint16 v) { char d[2]; qToLittleEndian(v, d); b.append(d, 2); };
+    b.append("RIFF");
+    u32(36 + samples * 2);
+    b.append("WAVEfmt ");
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(rate);
+    u32(rate * 2);
+    u16(2);
+    u16(16);
+    b.append("data");
+    u32(samples * 2);
+    b.append(QByteArray(samples * 2, '\0'));
+    return b;
+}
+} // namespace
 
 class PopupNotifyTest : public StageTest {
 protected:
@@ -48,11 +77,19 @@ TEST_F(PopupNotifyTest, PopsInOverFourTenthsAndIgnoresTapsMeanwhile)
 
     wait(200);
     EXPECT_TRUE(box->isTweening());
-    // Feedback is given even while taps are ignored: the button is pressed.
-    stage->processTouch(1, platform::TouchPhase::Began, box->btnAccept.root->getBounds(nullptr).center());
+    // Feedback is given even while taps are ignored: the button is pressed
+    // and the click sounds.
+    platform::SoundMixer::setSilent(true);
+    auto click = platform::Sound::fromData(clickWav(), "wav");
+    ASSERT_TRUE(click);
+    AudioUtils::setClickSound(click);
+    const int playing = platform::SoundMixer::activeChannels();
+    stage->processTouch(1, platform::TouchPhase::Began, box->btnAccept->getBounds(nullptr).center());
     wait(100);
-    EXPECT_LT(box->btnAccept.root->scale(), 1);
-    stage->processTouch(1, platform::TouchPhase::Ended, box->btnAccept.root->getBounds(nullptr).center());
+    EXPECT_LT(box->btnAccept->scale(), 1);
+    stage->processTouch(1, platform::TouchPhase::Ended, box->btnAccept->getBounds(nullptr).center());
+    EXPECT_EQ(platform::SoundMixer::activeChannels(), playing + 1);
+    AudioUtils::setClickSound(nullptr);
     tap(*box->overlay);
     EXPECT_TRUE(calls.isEmpty());
     EXPECT_TRUE(box->isShow());
@@ -61,9 +98,9 @@ TEST_F(PopupNotifyTest, PopsInOverFourTenthsAndIgnoresTapsMeanwhile)
     EXPECT_FALSE(box->isTweening());
     EXPECT_DOUBLE_EQ(box->layoutgroup->scale(), 1);
     EXPECT_DOUBLE_EQ(box->layoutgroup->alpha(), 1);
-    EXPECT_DOUBLE_EQ(box->btnAccept.root->scale(), 1);
+    EXPECT_DOUBLE_EQ(box->btnAccept->scale(), 1);
 
-    tap(*box->btnAccept.root);
+    tap(*box->btnAccept);
     EXPECT_EQ(calls, QStringList{"accept"});
     EXPECT_FALSE(box->isShow());
     EXPECT_DOUBLE_EQ(box->layoutgroup->alpha(), 0);
@@ -119,9 +156,9 @@ TEST_F(PopupNotifyTest, ControlsRunTheCallbackOfTheirForm)
             box->showNotifyCustom("m", "Go", record("accept"), "", {}, c.overlayCloses);
         settle();
         switch (c.control) {
-        case Accept: tap(*box->btnAccept.root); break;
-        case Cancel: tap(*box->btnCancel.root); break;
-        case Close: tap(*box->btnClose.root); break;
+        case Accept: tap(*box->btnAccept); break;
+        case Cancel: tap(*box->btnCancel); break;
+        case Close: tap(*box->btnClose); break;
         case Overlay: tapAt({5, 5}); break;
         case Back: box->onClickClose(); break;
         }
@@ -145,63 +182,63 @@ TEST_F(PopupNotifyTest, FormsSetButtonsTextsAndTheBuyIcon)
 {
     languages.general["txtAccept"] = "straße";
     box->showNotifyAccept("one");
-    EXPECT_FALSE(box->btnCancel.root->visible());
-    EXPECT_DOUBLE_EQ(box->btnAccept.root->x(), 281.5);
-    EXPECT_EQ(box->btnAccept.textField->text(), "STRASSE");
+    EXPECT_FALSE(box->btnCancel->visible());
+    EXPECT_DOUBLE_EQ(box->btnAccept->x(), 281.5);
+    EXPECT_EQ(box->btnAccept->textField()->text(), "STRASSE");
     EXPECT_FALSE(box->iconBuyNow->visible());
 
     box->showNotifyConfirm("two");
-    EXPECT_TRUE(box->btnCancel.root->visible());
-    EXPECT_DOUBLE_EQ(box->btnCancel.root->x(), 140.75);
-    EXPECT_DOUBLE_EQ(box->btnAccept.root->x(), 422.25);
-    EXPECT_EQ(box->btnCancel.textField->text(), "CANCEL");
+    EXPECT_TRUE(box->btnCancel->visible());
+    EXPECT_DOUBLE_EQ(box->btnCancel->x(), 140.75);
+    EXPECT_DOUBLE_EQ(box->btnAccept->x(), 422.25);
+    EXPECT_EQ(box->btnCancel->textField()->text(), "CANCEL");
 
     box->showNotifyWithBuy("three");
     EXPECT_TRUE(box->iconBuyNow->visible());
-    EXPECT_FALSE(box->btnCancel.root->visible());
-    EXPECT_EQ(box->btnAccept.textField->text(), "BUY");
-    EXPECT_DOUBLE_EQ(box->btnAccept.textField->x(), 10);
+    EXPECT_FALSE(box->btnCancel->visible());
+    EXPECT_EQ(box->btnAccept->textField()->text(), "BUY");
+    EXPECT_DOUBLE_EQ(box->btnAccept->textField()->x(), 10);
 
     AppInfo::getInstance().setKeyLanguage("km");
     box->showNotifyWithBuy("three");
-    EXPECT_DOUBLE_EQ(box->btnAccept.textField->x(), 15);
+    EXPECT_DOUBLE_EQ(box->btnAccept->textField()->x(), 15);
 
     box->showNotifyLoseNetwork("four");
     EXPECT_FALSE(box->iconBuyNow->visible());
-    EXPECT_EQ(box->btnAccept.textField->text(), "RETRY");
-    EXPECT_EQ(box->btnCancel.textField->text(), "CLOSE");
+    EXPECT_EQ(box->btnAccept->textField()->text(), "RETRY");
+    EXPECT_EQ(box->btnCancel->textField()->text(), "CLOSE");
 
     box->showNotifyCustom("five");
-    EXPECT_TRUE(box->btnCancel.root->visible());
-    EXPECT_TRUE(box->btnAccept.textField->text().isEmpty());
-    EXPECT_TRUE(box->btnCancel.textField->text().isEmpty());
+    EXPECT_TRUE(box->btnCancel->visible());
+    EXPECT_TRUE(box->btnAccept->textField()->text().isEmpty());
+    EXPECT_TRUE(box->btnCancel->textField()->text().isEmpty());
 
     box->showNotifyCustom("six", "Play now", {}, "later");
-    EXPECT_EQ(box->btnAccept.textField->text(), "Play now");
-    EXPECT_EQ(box->btnCancel.textField->text(), "later");
+    EXPECT_EQ(box->btnAccept->textField()->text(), "Play now");
+    EXPECT_EQ(box->btnCancel->textField()->text(), "later");
     // A direct show keeps the message and puts back the standard texts.
     box->show();
     EXPECT_EQ(box->txtLabel->text(), "six");
-    EXPECT_EQ(box->btnAccept.textField->text(), "STRASSE");
-    EXPECT_EQ(box->btnCancel.textField->text(), "CANCEL");
+    EXPECT_EQ(box->btnAccept->textField()->text(), "STRASSE");
+    EXPECT_EQ(box->btnCancel->textField()->text(), "CANCEL");
 }
 
 TEST_F(PopupNotifyTest, ButtonLabelsFitAndSitByLanguage)
 {
     languages.general["txtAccept"] = "A very long accept text that cannot fit";
     box->showNotifyConfirm("m");
-    const auto& label = *box->btnAccept.textField;
-    const double room = box->btnAccept.image->width() - 15;
+    const auto& label = *box->btnAccept->textField();
+    const double room = box->btnAccept->imageButton()->width() - 15;
     EXPECT_NEAR(label.width(), room, 0.5);
     EXPECT_DOUBLE_EQ(label.y(), -3); // English
     AppInfo::getInstance().setKeyLanguage("vi");
     box->showNotifyConfirm("m");
-    EXPECT_DOUBLE_EQ(box->btnCancel.textField->y(), 0);
+    EXPECT_DOUBLE_EQ(box->btnCancel->textField()->y(), 0);
     AppInfo::getInstance().setKeyLanguage("km");
     box->showNotifyConfirm("m");
-    EXPECT_DOUBLE_EQ(box->btnCancel.textField->y(), -10);
-    EXPECT_NEAR(box->btnAccept.textField->y(), -10 * box->btnAccept.textField->scale(), 1e-9);
-    EXPECT_LT(box->btnAccept.textField->scale(), 1);
+    EXPECT_DOUBLE_EQ(box->btnCancel->textField()->y(), -10);
+    EXPECT_NEAR(box->btnAccept->textField()->y(), -10 * box->btnAccept->textField()->scale(), 1e-9);
+    EXPECT_LT(box->btnAccept->textField()->scale(), 1);
     EXPECT_EQ(box->txtLabel->format()->font, "KhmerOS");
     AppInfo::getInstance().setKeyLanguage("vi");
     box->show();
@@ -227,7 +264,7 @@ TEST_F(PopupNotifyTest, NewMessageReplacesTheShownOneAndItsCallbacks)
     EXPECT_DOUBLE_EQ(box->layoutgroup->scale(), 0);
     EXPECT_EQ(box->txtLabel->text(), "second");
     settle();
-    tap(*box->btnClose.root); // the accept form has no cancel: close runs accept
+    tap(*box->btnClose); // the accept form has no cancel: close runs accept
     EXPECT_EQ(calls, QStringList{"second-accept"});
 }
 
@@ -239,12 +276,12 @@ TEST_F(PopupNotifyTest, MessageShownFromInsideACallbackStaysShown)
         box->showNotifyAccept("Could not leave", record("ok"));
     });
     settle();
-    tap(*box->btnAccept.root);
+    tap(*box->btnAccept);
     EXPECT_EQ(calls, QStringList{"accept"});
     EXPECT_TRUE(box->isShow());
     EXPECT_EQ(box->txtLabel->text(), "Could not leave");
     settle();
-    tap(*box->btnAccept.root);
+    tap(*box->btnAccept);
     EXPECT_EQ(calls, (QStringList{"accept", "ok", "hidden"}));
     EXPECT_FALSE(box->isShow());
 
@@ -295,7 +332,7 @@ TEST_F(PopupNotifyTest, LostNetworkRetryChecksTheNetworkASecondLater)
     box->showNotifyLoseNetwork("Please check your network connection and try again later");
     EXPECT_TRUE(box->isShowLoseNetwork());
     settle();
-    tap(*box->btnAccept.root);
+    tap(*box->btnAccept);
     EXPECT_FALSE(box->isShow());
     wait(999);
     EXPECT_EQ(retries, 0);
@@ -307,7 +344,7 @@ TEST_F(PopupNotifyTest, LostNetworkRetryChecksTheNetworkASecondLater)
     // The network came back within the second: nothing further happens.
     box->showNotifyLoseNetwork("again");
     settle();
-    tap(*box->btnAccept.root);
+    tap(*box->btnAccept);
     app.isNetwork = true;
     wait(1000);
     EXPECT_EQ(retries, 1);
@@ -316,7 +353,7 @@ TEST_F(PopupNotifyTest, LostNetworkRetryChecksTheNetworkASecondLater)
     app.isNetwork = false;
     box->showNotifyLoseNetwork("again");
     settle();
-    tap(*box->btnCancel.root);
+    tap(*box->btnCancel);
     EXPECT_FALSE(box->isShow());
     wait(2000);
     EXPECT_EQ(retries, 1);
@@ -335,7 +372,7 @@ TEST_F(PopupNotifyTest, ClearCallbacksLeavesNothingToCallButTheRetry)
     calls.clear();
     box->clearCallbacks();
     settle();
-    tap(*box->btnAccept.root);
+    tap(*box->btnAccept);
     box->showNotifyConfirm("m");
     box->onClickClose();
     EXPECT_TRUE(calls.isEmpty());
@@ -347,7 +384,7 @@ TEST_F(PopupNotifyTest, ClearCallbacksLeavesNothingToCallButTheRetry)
     box->showNotifyLoseNetwork("m");
     box->clearCallbacks();
     settle();
-    tap(*box->btnAccept.root);
+    tap(*box->btnAccept);
     wait(1000);
     EXPECT_EQ(retries, 1);
 }
@@ -392,11 +429,11 @@ TEST_F(PopupNotifyTest, ScreenshotsOfTheForms)
         const QImage shot = screenshot(s.name);
         EXPECT_TRUE(near(shot.pixelColor(20, 20), dimmed, 6));
         EXPECT_TRUE(near(shot.pixelColor(1260, 700), dimmed, 6));
-        const QPointF accept = box->btnAccept.image->getBounds(nullptr).center();
+        const QPointF accept = box->btnAccept->imageButton()->getBounds(nullptr).center();
         const QColor green = shot.pixelColor(int(accept.x()) + 70, int(accept.y()) + 20);
         EXPECT_GT(green.green(), green.red() + 40);
         if (s.two) {
-            const QPointF cancel = box->btnCancel.image->getBounds(nullptr).center();
+            const QPointF cancel = box->btnCancel->imageButton()->getBounds(nullptr).center();
             const QColor red = shot.pixelColor(int(cancel.x()) + 70, int(cancel.y()) + 20);
             EXPECT_GT(red.red(), red.green() + 60);
         }
