@@ -82,7 +82,7 @@ ButtonUtilsPtr PopupNotify::makeButton(const QString& texture, void (PopupNotify
     // tap; whether the tap counts is decided by the box.
     auto b = std::make_shared<ButtonUtils>(assetManager->getTexture(texture), ButtonUtils::TYPE_HAS_TEXT_FIELD,
                                            QString());
-    b->textField()->setFormat(m_formatEn);
+    b->textField()->setFormat(*m_formatEn);
     b->textField()->setTouchable(false);
     b->setOnTouchCallback([this, onTap](platform::TouchEvent&) { (this->*onTap)(); });
     return b;
@@ -322,6 +322,19 @@ QString PopupNotify::upperGeneral(const QString& key) const
     return QLocale().toUpper(languageManager->textGeneral(key));
 }
 
+const platform::TextFormatPtr& PopupNotify::formatForLanguage(const platform::TextFormatPtr& en,
+                                                             const platform::TextFormatPtr& km,
+                                                             const platform::TextFormatPtr& my,
+                                                             const platform::TextFormatPtr& vi)
+{
+    const AppInfo& app = AppInfo::getInstance();
+    const QString lang = app.getKeyLanguage();
+    return lang == app.LANG_CODE_MYANMAR() ? my
+           : lang == app.LANG_CODE_KHMER() ? km
+           : lang == app.LANG_CODE_VIETNAM() ? vi
+                                             : en;
+}
+
 void PopupNotify::fixFontLocalizeLabel(platform::FontStylesTarget& label, const platform::TextFormatPtr& en,
                                        const platform::TextFormatPtr& km, const platform::TextFormatPtr& my,
                                        const platform::TextFormatPtr& vi)
@@ -330,23 +343,28 @@ void PopupNotify::fixFontLocalizeLabel(platform::FontStylesTarget& label, const 
     _fixFontLocalize(label, en, km, my, vi);
 }
 
+void PopupNotify::fixFontLocalizeLabel(platform::Label& label, const platform::TextFormatPtr& en,
+                                       const platform::TextFormatPtr& km, const platform::TextFormatPtr& my,
+                                       const platform::TextFormatPtr& vi)
+{
+    // The label lays out with Qt's line layout, which shapes every script.
+    _fixFontLocalize(label, en, km, my, vi);
+}
+
 void PopupNotify::_fixFontLocalize(platform::FontStylesTarget& label, const platform::TextFormatPtr& en,
                                    const platform::TextFormatPtr& km, const platform::TextFormatPtr& my,
                                    const platform::TextFormatPtr& vi)
 {
-    const AppInfo& app = AppInfo::getInstance();
-    const QString lang = app.getKeyLanguage();
-    const platform::TextFormatPtr& f = lang == app.LANG_CODE_MYANMAR() ? my
-                                    : lang == app.LANG_CODE_KHMER()   ? km
-                                    : lang == app.LANG_CODE_VIETNAM() ? vi
-                                                                      : en;
-    if (f)
+    if (const auto& f = formatForLanguage(en, km, my, vi))
         label.setFontStyles(f);
 }
 
-void PopupNotify::applyFont(platform::TextField& label)
+void PopupNotify::_fixFontLocalize(platform::Label& label, const platform::TextFormatPtr& en,
+                                   const platform::TextFormatPtr& km, const platform::TextFormatPtr& my,
+                                   const platform::TextFormatPtr& vi)
 {
-    fixFontLocalizeLabel(label, m_formatEn, m_formatKm, m_formatMy, m_formatVi);
+    if (const auto& f = formatForLanguage(en, km, my, vi))
+        label.setFormat(*f);
 }
 
 void PopupNotify::refreshLanguage()

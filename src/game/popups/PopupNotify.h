@@ -78,11 +78,18 @@ public:
 
     // The box's font rule: the label takes the format of the current
     // language (Myanmar, Khmer, Vietnamese, else English); a null format
-    // leaves the label's style as it is.
+    // leaves the label's style as it is. Text fields share the format given;
+    // the UI kit's labels keep a copy.
     void fixFontLocalizeLabel(platform::FontStylesTarget& label, const platform::TextFormatPtr& en = nullptr,
                               const platform::TextFormatPtr& km = nullptr, const platform::TextFormatPtr& my = nullptr,
                               const platform::TextFormatPtr& vi = nullptr);
+    void fixFontLocalizeLabel(platform::Label& label, const platform::TextFormatPtr& en = nullptr,
+                              const platform::TextFormatPtr& km = nullptr, const platform::TextFormatPtr& my = nullptr,
+                              const platform::TextFormatPtr& vi = nullptr);
     void _fixFontLocalize(platform::FontStylesTarget& label, const platform::TextFormatPtr& en = nullptr,
+                          const platform::TextFormatPtr& km = nullptr, const platform::TextFormatPtr& my = nullptr,
+                          const platform::TextFormatPtr& vi = nullptr);
+    void _fixFontLocalize(platform::Label& label, const platform::TextFormatPtr& en = nullptr,
                           const platform::TextFormatPtr& km = nullptr, const platform::TextFormatPtr& my = nullptr,
                           const platform::TextFormatPtr& vi = nullptr);
 
@@ -135,7 +142,15 @@ private:
     std::uint64_t m_showCount = 0;
     platform::TweenPtr m_tweenPopup;
     platform::ScopedTimer m_retryTimer;
-    void applyFont(platform::TextField& label);
+    static const platform::TextFormatPtr& formatForLanguage(const platform::TextFormatPtr& en,
+                                                            const platform::TextFormatPtr& km,
+                                                            const platform::TextFormatPtr& my,
+                                                            const platform::TextFormatPtr& vi);
+    template <typename Text>
+    void applyFont(Text& label)
+    {
+        fixFontLocalizeLabel(label, m_formatEn, m_formatKm, m_formatMy, m_formatVi);
+    }
     platform::TextFormatPtr m_formatEn, m_formatKm, m_formatMy, m_formatVi;
 };
 
