@@ -12,6 +12,8 @@
 #include "platform/runtime/SharedStore.h"
 
 #include <QApplication>
+#include "core/ShellBuildConfig.h"
+
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
@@ -21,6 +23,8 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("mirvo"));
+    // The application descriptor's version: the hub's device facts carry it.
+    QApplication::setApplicationVersion(mirvo::core::ShellBuildConfig::appVersionNumber());
 
     QCommandLineParser args;
     args.addHelpOption();
