@@ -120,3 +120,27 @@ function(mirvo_pack_module module)
     set(${P_OUT_VAR} ${out} PARENT_SCOPE)
   endif()
 endfunction()
+
+# --- Placeholder art ----------------------------------------------------------
+# mirvo_artgen(<target> MANIFEST <art.json> OUTPUT_DIR <dir> [OUT_VAR <var>])
+# Draws the textures and atlases an art manifest lists (see
+# tools/artgen/ArtGen.cpp for the format) into OUTPUT_DIR at build time, as
+# target <target>. OUT_VAR receives a stamp file to depend on.
+function(mirvo_artgen target)
+  cmake_parse_arguments(A "" "MANIFEST;OUTPUT_DIR;OUT_VAR" "" ${ARGN})
+  if(NOT A_MANIFEST OR NOT A_OUTPUT_DIR)
+    message(FATAL_ERROR "mirvo_artgen(${target}): MANIFEST and OUTPUT_DIR are required")
+  endif()
+  get_filename_component(manifest ${A_MANIFEST} ABSOLUTE)
+  set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${target}.stamp)
+  add_custom_command(OUTPUT ${stamp}
+    COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
+            $<TARGET_FILE:mirvo-artgen> --manifest ${manifest} --output ${A_OUTPUT_DIR}
+    COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
+    DEPENDS mirvo-artgen ${manifest}
+    COMMENT "Drawing placeholder art from ${A_MANIFEST}" VERBATIM)
+  add_custom_target(${target} ALL DEPENDS ${stamp})
+  if(A_OUT_VAR)
+    set(${A_OUT_VAR} ${stamp} PARENT_SCOPE)
+  endif()
+endfunction()
