@@ -10,6 +10,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/LayoutGroup.h"
 #include "platform/ui/List.h"
+#include "platform/ui/PageIndicator.h"
 #include "platform/ui/ScrollContainer.h"
 #include "platform/ui/TextInput.h"
 
@@ -133,8 +134,19 @@ bool applyScroll(ScrollContainer& s, const QString& key, const QJsonValue& v, La
     else if (key == QLatin1String("hasElasticEdges"))
         s.setHasElasticEdges(v.toBool(true));
     else if (key == QLatin1String("scrollBarDisplayMode"))
-        s.setScrollBarDisplayMode(v.toString() == QLatin1String("none") ? ScrollContainer::ScrollBarDisplayMode::None
-                                                                        : ScrollContainer::ScrollBarDisplayMode::Float);
+        s.setScrollBarDisplayMode(v.toString() == QLatin1String("none")    ? ScrollContainer::ScrollBarDisplayMode::None
+                                  : v.toString() == QLatin1String("fixed") ? ScrollContainer::ScrollBarDisplayMode::Fixed
+                                                                           : ScrollContainer::ScrollBarDisplayMode::Float);
+    else if (key == QLatin1String("scrollBarStyle")) {
+        // {"thickness": 6, "color": "#80000000"}
+        const QJsonObject o = v.toObject();
+        const QColor c = b.color(o.value(QLatin1String("color")).isUndefined() ? QJsonValue(QStringLiteral("#A0FFFFFF"))
+                                                                                : o.value(QLatin1String("color")))
+                             .value_or(QColor(255, 255, 255, 160));
+        const double t = o.value(QLatin1String("thickness")).toDouble(6);
+        s.verticalScrollBar()->setThumbStyle(t, c);
+        s.horizontalScrollBar()->setThumbStyle(t, c);
+    }
     else
         return false;
     return true;
@@ -526,6 +538,48 @@ void LayoutBuilder::registerDefaults()
                     return false;
                 btn.setTextFormat(makeTextFormat(f));
             }
+            return true;
+        }));
+
+    registerClass(
+        QStringLiteral("PageIndicator"), [](const QJsonArray&, LayoutBuilder&) -> DisplayObjectPtr { return std::make_shared<PageIndicator>(); },
+        typed<PageIndicator>([](PageIndicator& p, const QString& k, const QJsonValue& v, LayoutBuilder& b) {
+            if (k == QLatin1String("normalSymbol"))
+                p.setNormalSymbol(b.texture(v));
+            else if (k == QLatin1String("selectedSymbol"))
+                p.setSelectedSymbol(b.texture(v));
+            else if (k == QLatin1String("direction"))
+                p.setDirection(v.toString() != QLatin1String("vertical"));
+            else if (k == QLatin1String("gap"))
+                p.setGap(v.toDouble());
+            else if (k == QLatin1String("pageCount"))
+                p.setPageCount(v.toInt());
+            else if (k == QLatin1String("selectedIndex"))
+                p.setSelectedIndex(v.toInt());
+            else
+                return false;
+            return true;
+        }));
+    registerClass(
+        QStringLiteral("ProgressBar"), [](const QJsonArray&, LayoutBuilder&) -> DisplayObjectPtr { return std::make_shared<ProgressBar>(); },
+        typed<ProgressBar>([](ProgressBar& p, const QString& k, const QJsonValue& v, LayoutBuilder& b) {
+            auto skin = [&](const QJsonValue& s) -> DisplayObjectPtr {
+                return s.isObject() && s.toObject().contains(QLatin1String("cls")) ? b.node(s) : std::make_shared<Image>(b.texture(s));
+            };
+            if (k == QLatin1String("backgroundSkin"))
+                p.setBackgroundSkin(skin(v));
+            else if (k == QLatin1String("fillSkin"))
+                p.setFillSkin(skin(v));
+            else if (k == QLatin1String("minimum"))
+                p.setRange(v.toDouble(), p.maximum());
+            else if (k == QLatin1String("maximum"))
+                p.setRange(p.minimum(), v.toDouble(1));
+            else if (k == QLatin1String("value"))
+                p.setValue(v.toDouble());
+            else if (k == QLatin1String("padding"))
+                p.setPadding(v.toDouble());
+            else
+                return false;
             return true;
         }));
 

@@ -31,6 +31,13 @@ void ScrollBar::setValue(double v)
     update();
 }
 
+void ScrollBar::setThumbStyle(double thickness, QColor color)
+{
+    m_thickness = std::max(1.0, thickness);
+    m_thumb->setColor(color);
+    update();
+}
+
 double ScrollBar::thumbLength() const
 {
     const double total = (m_max - m_min) + m_page;

@@ -21,6 +21,7 @@ public:
     double value() const { return m_value; }
     double thumbPosition() const { return m_thumb->x() + m_thumb->y(); }
     double thumbLength() const;
+    void setThumbStyle(double thickness, QColor color);
 
 private:
     void update();

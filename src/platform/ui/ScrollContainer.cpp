@@ -44,16 +44,16 @@ void ScrollContainer::validate()
         skin->setWidth(view.width());
         skin->setHeight(view.height());
     }
-    const bool showBars = m_barMode == ScrollBarDisplayMode::Float && isScrolling();
+    const bool showBars = m_barMode == ScrollBarDisplayMode::Fixed || (m_barMode == ScrollBarDisplayMode::Float && isScrolling());
     m_vBar->setTrackLength(view.height());
     m_vBar->setRange(0, maxVerticalScrollPosition(), view.height());
     m_vBar->setValue(m_v);
-    m_vBar->setPosition(view.width() - 8, 0);
+    m_vBar->setPosition(view.width() - m_vBar->width() - 2, 0);
     m_vBar->setVisible(showBars && canScrollV());
     m_hBar->setTrackLength(view.width());
     m_hBar->setRange(0, maxHorizontalScrollPosition(), view.width());
     m_hBar->setValue(m_h);
-    m_hBar->setPosition(0, view.height() - 8);
+    m_hBar->setPosition(0, view.height() - m_hBar->height() - 2);
     m_hBar->setVisible(showBars && canScrollH());
 }
 
@@ -174,8 +174,8 @@ void ScrollContainer::onTouch(TouchEvent& e)
         m_samples.push_back({Clock::instance().now(), m_h, m_v});
         while (m_samples.size() > 6)
             m_samples.pop_front();
-        m_vBar->setVisible(m_barMode == ScrollBarDisplayMode::Float && v);
-        m_hBar->setVisible(m_barMode == ScrollBarDisplayMode::Float && h);
+        m_vBar->setVisible(m_barMode != ScrollBarDisplayMode::None && v);
+        m_hBar->setVisible(m_barMode != ScrollBarDisplayMode::None && h);
         applyPosition(true);
     } else if (t->phase == TouchPhase::Ended) {
         m_touchId = -1;

@@ -19,11 +19,12 @@ class TouchEvent;
 // finger's speed, and eases back inside the edges. Scrolling runs on the
 // shared tween clock. Events: SCROLL_START when a drag or an animated
 // scroll begins, SCROLL on every change of position, SCROLL_END when the
-// view comes to rest.
+// view comes to rest. Scroll bars float over the content while it scrolls
+// (Float), show all the time (Fixed) or never (None).
 class ScrollContainer : public LayoutGroup {
 public:
     enum class ScrollPolicy { Auto, On, Off };
-    enum class ScrollBarDisplayMode { None, Float };
+    enum class ScrollBarDisplayMode { None, Float, Fixed };
     static inline const QString SCROLL_START = QStringLiteral("scrollStart");
     static inline const QString SCROLL = QStringLiteral("scroll");
     static inline const QString SCROLL_END = QStringLiteral("scrollEnd");

@@ -1,0 +1,134 @@
+#include "platform/ui/PageIndicator.h"
+
+#include "platform/display/Touch.h"
+
+#include <algorithm>
+
+namespace platform {
+
+PageIndicator::PageIndicator()
+{
+    LayoutSpec l;
+    l.type = LayoutSpec::Type::Horizontal;
+    l.gap = m_gap;
+    l.verticalAlign = QStringLiteral("middle");
+    setLayout(l);
+    addEventListener(TouchEvent::TOUCH, [this](Event& e) {
+        const Touch* t = static_cast<TouchEvent&>(e).getTouch(this, TouchPhase::Ended);
+        if (!t || m_count <= 0)
+            return;
+        validate();
+        const QPointF p = t->getLocation(this);
+        const QRectF sel = getChildAt(m_selected) ? getChildAt(m_selected)->bounds() : QRectF();
+        const bool before = m_horizontal ? p.x() < sel.center().x() : p.y() < sel.center().y();
+        setSelectedIndex(m_selected + (before ? -1 : 1));
+    });
+}
+
+void PageIndicator::setNormalSymbol(TexturePtr t) { m_normal = std::move(t); rebuild(); }
+void PageIndicator::setSelectedSymbol(TexturePtr t) { m_selectedTex = std::move(t); rebuild(); }
+
+void PageIndicator::setDirection(bool horizontal)
+{
+    m_horizontal = horizontal;
+    LayoutSpec l = layout();
+    l.type = horizontal ? LayoutSpec::Type::Horizontal : LayoutSpec::Type::Vertical;
+    l.verticalAlign = QStringLiteral("middle");
+    l.horizontalAlign = QStringLiteral("center");
+    setLayout(l);
+}
+
+void PageIndicator::setGap(double gap)
+{
+    m_gap = gap;
+    LayoutSpec l = layout();
+    l.gap = gap;
+    setLayout(l);
+}
+
+void PageIndicator::setPageCount(int n)
+{
+    m_count = std::max(0, n);
+    m_selected = std::clamp(m_selected, 0, std::max(0, m_count - 1));
+    rebuild();
+}
+
+void PageIndicator::setSelectedIndex(int i)
+{
+    i = std::clamp(i, 0, std::max(0, m_count - 1));
+    if (i == m_selected)
+        return;
+    m_selected = i;
+    refresh();
+    dispatchEventWith(Event::CHANGE, false, i);
+}
+
+void PageIndicator::rebuild()
+{
+    removeChildren(0, -1, true);
+    for (int i = 0; i < m_count; ++i)
+        addChild(std::make_shared<Image>(m_normal));
+    refresh();
+}
+
+void PageIndicator::refresh()
+{
+    for (int i = 0; i < numChildren(); ++i)
+        if (auto img = std::dynamic_pointer_cast<Image>(getChildAt(i))) {
+            const TexturePtr& t = i == m_selected && m_selectedTex ? m_selectedTex : m_normal;
+            img->setTexture(t);
+            if (t)
+                img->readjustSize();
+        }
+    validate();
+}
+
+DisplayObject* PageIndicator::hitTest(const QPointF& p)
+{
+    if (!visible() || !touchable())
+        return nullptr;
+    validate();
+    return QRectF(0, 0, groupWidth(), groupHeight()).contains(p) ? this : nullptr;
+}
+
+ProgressBar::ProgressBar() = default;
+
+void ProgressBar::setFillSkin(DisplayObjectPtr fill) { m_fill = std::move(fill); }
+
+void ProgressBar::setRange(double minimum, double maximum)
+{
+    m_min = minimum;
+    m_max = std::max(minimum, maximum);
+    m_value = std::clamp(m_value, m_min, m_max);
+}
+
+void ProgressBar::setValue(double v) { m_value = std::clamp(v, m_min, m_max); }
+
+double ProgressBar::fillWidth() const
+{
+    const double room = std::max(0.0, groupWidth() - 2 * m_pad);
+    return m_max > m_min ? room * (m_value - m_min) / (m_max - m_min) : 0;
+}
+
+void ProgressBar::validate()
+{
+    LayoutGroup::validate();
+    if (!m_fill)
+        return;
+    const double w = fillWidth();
+    m_fill->setVisible(w > 0);
+    m_fill->setPosition(m_pad, m_pad);
+    m_fill->setScale(1);
+    if (w > 0)
+        m_fill->setWidth(w);
+    m_fill->setHeight(std::max(0.0, groupHeight() - 2 * m_pad));
+}
+
+void ProgressBar::render(RenderSupport& support)
+{
+    LayoutGroup::render(support); // lays out, draws the background and children
+    if (m_fill)
+        renderChild(support, *m_fill);
+}
+
+} // namespace platform
