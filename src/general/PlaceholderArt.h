@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/display/AssetManager.h"
+
+#include <QImage>
+#include <QJsonObject>
+#include <QString>
+
+#include <memory>
+
+namespace mirvo {
+
+// Plain placeholder art drawn from a module's art manifest: flat shapes in
+// the intended sizes and colours, each with its name written on it, standing
+// in for artwork that does not exist yet. A module draws what its store
+// lacks, so real pictures, once packaged, win over the placeholders.
+//
+// Manifest:
+//   { "textures": [ { "name": "bg", "width": 1280, "height": 720,
+//                     "shape": "gradient" | "panel" | "circle" | "tick" | "ring",
+//                     "color": "#rrggbb[aa]", "color2": "#...", "border": "#...",
+//                     "label": "text drawn on it" (default: none),
+//                     "frames": n  (n textures name00..name<n-1>, a turning mark) } ],
+//     "fonts":    [ { "name": "coin-font", "size": 20, "color": "#...",
+//                     "chars": "0123456789+,./" } ] }
+// Fonts become bitmap fonts registered under their names.
+class PlaceholderArt {
+public:
+    // Draws every texture and font of the manifest that `shared` (with its
+    // children) does not already have into a new store, which is added to
+    // `shared` as the child `childName`. Answers the new store (possibly empty).
+    static std::shared_ptr<platform::AssetManager> install(platform::AssetManager& shared, const QString& childName,
+                                                           const QJsonObject& manifest);
+    static QImage drawTexture(const QJsonObject& entry, int frame = 0);
+};
+
+} // namespace mirvo

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "general/ModuleGame.h"
+#include "platform/display/MovieClip.h"
+#include "platform/runtime/Clock.h"
+
+#include <QJsonObject>
+#include <QPointF>
+
+#include <memory>
+#include <vector>
+
+namespace platform {
+class AssetManager;
+class Image;
+class Label;
+} // namespace platform
+
+namespace mirvo {
+
+class HttpFetch;
+
+// The resident loading scene: covers the screen while the hub switches
+// modules, with the percentage, the phase text, the version label and, for a
+// game that has an entry in the tutorial table, that game's background and
+// slides. The hub drives it by operation name (invoke).
+class LoadingScene : public ModuleGame {
+public:
+    static inline const QString KEY_CONFIG = QStringLiteral("TutorialConfigJson");
+    static inline const QString ART_STORE = QStringLiteral("LoadingScenePlaceholderArt");
+
+    LoadingScene(IPreloader* hub, ModuleOptionsPtr options = nullptr);
+    ~LoadingScene() override;
+
+    void enter(ModuleOptionsPtr options = nullptr) override;
+    QJsonValue invoke(const QString& operation, const QJsonValue& argument = {}) override;
+
+    void onPhaseText(const QString& text);
+    void onProcess(double percent);
+    void parserDataLoading(const QJsonObject& obj);
+    void returnToScene();
+    void destroy();
+    void resetScene();
+
+    // The built-in tutorial table.
+    static QJsonObject defaultTutorialTable();
+
+    platform::AssetManager* assetManager = nullptr;
+    std::shared_ptr<platform::Image> _bgLoading;
+    std::shared_ptr<platform::MovieClip> _spineLogo;
+    std::shared_ptr<platform::Label> phaseText;
+    std::shared_ptr<platform::Label> loadingText;
+    std::shared_ptr<platform::Label> _txtVersion;
+    QPointF pointTxtPhase, pointTxtPercent;
+    bool _isFullPercent = true;
+    bool isPhoneRamHeight = true;
+    int _gameType = 0, _gameId = 0;
+
+    // Tutorial slides.
+    QJsonObject configData;
+    QString configPath;
+    QString resourcePath;
+    std::vector<platform::SpritePtr> _arrayItem;
+    platform::TimerId _timeOutId = 0; // 0: no slide timer
+    unsigned _currentIndex = 0, _previousIndex = 0;
+    std::shared_ptr<platform::AssetManager> _gameAssets, _manager;
+    bool _isLoadByLoading = false;
+
+private:
+    void loadConfigData();
+    void loadConfig();
+    void onConfigLoaded(const QJsonObject& remote);
+    void buildScreen();
+    void loadingSceneLocalize(const std::shared_ptr<platform::Label>& label, const QString& font, double size);
+    void placeLabel(platform::Label& label, const QPointF& point, double offsetX);
+    void setPhase(const QString& text);
+    void setPercent(const QString& text);
+    void startLogo();
+    void setUpTutorial(int gameId);
+    void fetchGameAssets(const QJsonObject& entry, int gameId);
+    void buildSlides(const QJsonObject& entry, platform::AssetManager& textures);
+    void onSlideTimer();
+    void stopSlideTimer();
+
+    // Bumped by destroy: fetches started for an earlier game build nothing.
+    quint64 m_tutorialGeneration = 0;
+    std::vector<std::shared_ptr<HttpFetch>> m_fetches;
+    std::shared_ptr<bool> m_sceneAlive = std::make_shared<bool>(true);
+};
+
+} // namespace mirvo
