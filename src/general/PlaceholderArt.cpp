@@ -109,6 +109,9 @@ QImage PlaceholderArt::drawTexture(const QJsonObject& e, int frame)
 std::shared_ptr<platform::AssetManager> PlaceholderArt::install(platform::AssetManager& shared, const QString& childName,
                                                                 const QJsonObject& manifest)
 {
+    // Drawn once per run: a second module instance shares the first one's art.
+    if (auto existing = shared.getChildManager(childName))
+        return existing;
     auto store = std::make_shared<platform::AssetManager>();
     for (const QJsonValue& v : manifest.value("textures").toArray()) {
         const QJsonObject e = v.toObject();

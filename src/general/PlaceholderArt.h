@@ -28,7 +28,8 @@ class PlaceholderArt {
 public:
     // Draws every texture and font of the manifest that `shared` (with its
     // children) does not already have into a new store, which is added to
-    // `shared` as the child `childName`. Answers the new store (possibly empty).
+    // `shared` as the child `childName`; when that child exists already it is
+    // answered as it is.
     static std::shared_ptr<platform::AssetManager> install(platform::AssetManager& shared, const QString& childName,
                                                            const QJsonObject& manifest);
     static QImage drawTexture(const QJsonObject& entry, int frame = 0);

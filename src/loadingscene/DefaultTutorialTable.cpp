@@ -17,42 +17,42 @@ QJsonObject LoadingScene::defaultTutorialTable()
     "bg": {
      "img1": {
       "x": 150,
-      "y": 250,
+      "y": 300,
       "img": "ld_500_img_1"
      },
      "img2": {
       "x": 400,
-      "y": 250,
+      "y": 300,
       "img": "ld_500_img_2"
      },
      "img3": {
       "x": 650,
-      "y": 250,
+      "y": 300,
       "img": "ld_500_img_3"
      },
      "img4": {
       "x": 900,
-      "y": 250,
+      "y": 300,
       "img": "ld_500_img_4"
      },
      "img5": {
       "x": 150,
-      "y": 430,
+      "y": 470,
       "img": "ld_500_img_5"
      },
      "img6": {
       "x": 400,
-      "y": 430,
+      "y": 470,
       "img": "ld_500_img_6"
      },
      "img7": {
       "x": 650,
-      "y": 430,
+      "y": 470,
       "img": "ld_500_img_7"
      },
      "img8": {
       "x": 900,
-      "y": 430,
+      "y": 470,
       "img": "ld_500_img_8"
      }
     },
