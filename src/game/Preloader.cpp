@@ -311,28 +311,49 @@ void Preloader::chainLoadPlugin()
 {
     trace("E");
     std::weak_ptr<bool> alive = m_alive;
-    ModuleLoader::getInstance().loadModule("Plugin", [this, alive](const QString&, ModuleClass cls) {
-        if (!alive.lock() || !cls)
-            return;
-        m_plugin = cls(this, nullptr);
-        if (m_plugin)
+    ModuleLoader::getInstance().loadModule(
+        "Plugin",
+        [this, alive](const QString&, ModuleClass cls) {
+            if (!alive.lock())
+                return;
+            m_plugin = cls ? cls(this, nullptr) : nullptr;
+            if (!m_plugin) {
+                reportLoadFailure([this] { chainLoadPlugin(); });
+                return;
+            }
             m_popupLayer->addChild(m_plugin);
-        chainLoadLoadingScene();
-    });
+            chainLoadLoadingScene();
+        },
+        true,
+        [this, alive](const QString&, const QString&) {
+            if (alive.lock())
+                reportLoadFailure([this] { chainLoadPlugin(); });
+        });
 }
 
 void Preloader::chainLoadLoadingScene()
 {
     trace("F");
     std::weak_ptr<bool> alive = m_alive;
-    ModuleLoader::getInstance().loadModule("LoadingScene", [this, alive](const QString&, ModuleClass cls) {
-        if (!alive.lock() || !cls)
-            return;
-        m_loadingScene = cls(this, nullptr);
-        showLoadingScene();
-        isDownloadFile = false;
-        chainLoadLobby();
-    });
+    ModuleLoader::getInstance().loadModule(
+        "LoadingScene",
+        [this, alive](const QString&, ModuleClass cls) {
+            if (!alive.lock())
+                return;
+            m_loadingScene = cls ? cls(this, nullptr) : nullptr;
+            if (!m_loadingScene) {
+                reportLoadFailure([this] { chainLoadLoadingScene(); });
+                return;
+            }
+            showLoadingScene();
+            isDownloadFile = false;
+            chainLoadLobby();
+        },
+        true,
+        [this, alive](const QString&, const QString&) {
+            if (alive.lock())
+                reportLoadFailure([this] { chainLoadLoadingScene(); });
+        });
 }
 
 void Preloader::chainLoadLobby()
@@ -409,8 +430,10 @@ void Preloader::handleNetworkChange(bool isReachable, bool isWWAN)
     if (!hub || !hub->m_languageReady || !hub->m_popupNotify)
         return;
     if (isReachable) {
+        // Only the hub's own lost-network message goes, never one shown since.
         if (hub->m_lostNetworkShown) {
-            hub->m_popupNotify->hide();
+            if (hub->m_popupNotify->isShowLoseNetwork())
+                hub->m_popupNotify->hide();
             hub->m_lostNetworkShown = false;
         }
     } else if (!hub->m_lostNetworkShown) {
@@ -562,17 +585,46 @@ void Preloader::loadModuleGame(const QString& moduleName, ModuleLoadedCallback c
     loader.onProgressCallback = [this](double p) { updateLoadingScene(p); };
     loader.onProgressPhaseCallback = [this](const QString& t) { updatePhaseLoadingScene(t); };
     std::weak_ptr<bool> alive = m_alive;
-    loader.loadModule(moduleName, [this, alive](const QString& name, ModuleClass cls) {
-        if (!alive.lock())
-            return;
-        isDownloadFile = false;
-        m_moduleName = name;
-        m_moduleClass = cls;
-        if (auto cb = std::move(m_pendingLoad)) {
+    loader.loadModule(
+        moduleName,
+        [this, alive](const QString& name, ModuleClass cls) {
+            if (!alive.lock())
+                return;
+            isDownloadFile = false;
+            m_moduleName = name;
+            m_moduleClass = cls;
+            if (auto cb = std::move(m_pendingLoad)) {
+                m_pendingLoad = nullptr;
+                cb(name, cls);
+            }
+        },
+        true,
+        [this, alive, moduleName](const QString&, const QString&) {
+            if (!alive.lock())
+                return;
+            // The previous module is gone already: the Lobby is tried again,
+            // a game leads back to the Lobby.
             m_pendingLoad = nullptr;
-            cb(name, cls);
-        }
-    });
+            if (moduleName == "Lobby")
+                reportLoadFailure([this] { chainLoadLobby(); });
+            else
+                reportLoadFailure([this] { returnToLobby(); });
+        });
+}
+
+void Preloader::reportLoadFailure(std::function<void()> next)
+{
+    IPopupNotify* box = popupNotify();
+    const QString text = m_languageManager ? m_languageManager->textGeneral(AppInfo::getInstance().isNetwork ? "ConnectionTimeout" : "CheckInternet")
+                                           : QStringLiteral("ConnectionTimeout");
+    std::weak_ptr<bool> alive = m_alive;
+    box->showNotifyAccept(
+        text,
+        [alive, next] {
+            if (alive.lock() && next)
+                next();
+        },
+        false);
 }
 
 void Preloader::addChildModuleGame(const QString&, ModuleClass moduleClass, ModuleOptionsPtr options)
@@ -619,6 +671,9 @@ void Preloader::hideCurrentModule()
         m_spineManager->reset();
     if (m_toastManager)
         m_toastManager->hide();
+    // The box must not call into the module that is gone.
+    if (m_popupNotify)
+        m_popupNotify->clearCallbacks();
     if (m_deviceInfo) {
         m_deviceInfo->callBackKeyboardActive = nullptr;
         m_deviceInfo->callBackKeyboardDeActive = nullptr;

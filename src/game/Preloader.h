@@ -136,6 +136,8 @@ private:
     void chainLoadLoadingScene();
     void chainLoadLobby();
     void chooseLanguage();
+    // A module that cannot be loaded: the message box, whose button runs `next`.
+    void reportLoadFailure(std::function<void()> next);
     void takeBetThresholds();
     void thresholdForGame(int gameId);
     void retire(platform::DisplayObjectPtr object);

@@ -240,3 +240,23 @@ TEST_F(PreloaderTest, BetGateThresholds)
     EXPECT_EQ(Preloader::vipLevelCheck, -1);
     EXPECT_TRUE(h->isVipLevelByGameFlash(1e9, false));
 }
+
+TEST_F(PreloaderTest, AGameThatCannotBeLoadedSaysSoAndLeadsBackToTheLobby)
+{
+    startHub();
+    Preloader* h = hub();
+    // A module announced by the record whose package is nowhere.
+    QJsonObject modules = h->getConfigData().value("modules").toObject();
+    modules.insert("Missing", QJsonObject{{"gt", 7}, {"gi", 700}, {"configPath", "Missing/Missing.json"}, {"v", -1}, {"vn", 1}});
+    h->getConfigData().insert("modules", modules);
+    bool delivered = false;
+    trace().clear();
+    h->loadModuleGame("Missing", [&](const QString&, ModuleClass) { delivered = true; }, 7, 700);
+    ASSERT_TRUE(runUntil([&] { return h->popupNotify()->isShow(); }));
+    EXPECT_FALSE(delivered);
+    EXPECT_EQ(h->currentModule(), nullptr);
+    // Its one button leads back to a fresh Lobby.
+    h->popupNotify()->onClickClose();
+    ASSERT_TRUE(runUntil([&] { return lobbyEnteredIn(trace()); })) << trace().join("\n").toStdString();
+    EXPECT_FALSE(delivered);
+}
