@@ -93,7 +93,20 @@ void SkeletonAnimation::render(RenderSupport& support)
         }
         painter->setTransform(fit * t * world);
         painter->setOpacity(baseOpacity * alpha);
-        painter->drawImage(QRectF(0, 0, src.width(), src.height()), page->image(), src);
+        const float tr = slot.color.r * a->color.r, tg = slot.color.g * a->color.g, tb = slot.color.b * a->color.b;
+        if (tr < 1 || tg < 1 || tb < 1) {
+            // Tinted: the region's pixels multiplied by the colour, alpha kept.
+            QImage part = page->image().copy(src.toAlignedRect()).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            QPainter tint(&part);
+            tint.setCompositionMode(QPainter::CompositionMode_Multiply);
+            tint.fillRect(part.rect(), QColor::fromRgbF(tr, tg, tb));
+            tint.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+            tint.drawImage(0, 0, page->image().copy(src.toAlignedRect()));
+            tint.end();
+            painter->drawImage(QRectF(0, 0, src.width(), src.height()), part);
+        } else {
+            painter->drawImage(QRectF(0, 0, src.width(), src.height()), page->image(), src);
+        }
     }
     painter->restore();
     support.invalidate();
