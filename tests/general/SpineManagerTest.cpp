@@ -79,6 +79,10 @@ TEST_F(SpineManagerTest, ParsedOnceForIndependentAnimations)
     const QPointF armMid(120 + 20 + 15 * std::cos(135 * M_PI / 180), 200 - 10 - 15 * std::sin(135 * M_PI / 180));
     EXPECT_EQ(shot.pixelColor(armMid.toPoint()), QColor(240, 200, 40));
 
+    // A slot's colour tints its picture.
+    b->skeleton().slotList()[0].color = {1.f, 0.5f, 0.f, 1.f};
+    EXPECT_EQ(stage->drawToImage().pixelColor(260 + 12, 200 - 40), QColor(60, 60, 0));
+
     // The drawn bounds follow the pose.
     const QRectF bounds = b->getBounds(stage.get());
     EXPECT_NEAR(bounds.bottom(), 200 - 10, 1e-6);

@@ -1,4 +1,5 @@
 #include "game/data/AppInfo.h"
+#include "general/StageTextTextEditorExtends.h"
 #include "general/TextFieldTextEditorExtends.h"
 #include "platform/display/Display.h"
 #include "platform/display/Stage.h"
@@ -158,4 +159,40 @@ TEST_F(TextEditorTest, TypingEnterMovesFocusAndPasswordsStayMasked)
     const QImage withPlain = stage->drawToImage();
     EXPECT_NE(withPlain.copy(100, 300, 300, 40), withPlain.copy(100, 200, 300, 40));
     EXPECT_EQ(shot.copy(100, 200, 300, 40), withPlain.copy(100, 200, 300, 40));
+}
+
+TEST_F(TextEditorTest, AlwaysShownNativeInputStaysInsideViewCoordinatesAndHidesWithItsPopup)
+{
+    onScreen(2560, 1440);
+    auto t = std::make_shared<TextInput>();
+    t->setEditorFactory(StageTextTextEditorExtends::factory());
+    t->setSize(300, 40);
+    t->setFontSize(20);
+    t->setText("typed");
+    t->setPosition(100, 100);
+    popup->addChild(t);
+    t->validate();
+    QLineEdit* edit = t->editor()->lineEdit();
+    ASSERT_TRUE(edit);
+    EXPECT_TRUE(edit->isVisible());
+    EXPECT_FALSE(t->snapshot()->visible()); // the snapshot never shows
+    EXPECT_EQ(edit->font().pixelSize(), 40); // 20 x content scale 2
+    EXPECT_EQ(edit->x(), int(std::floor((100 + t->paddingLeft()) * 2 + 0.5)));
+
+    // Far right and far left are pulled back inside -8192..8191.
+    t->setPosition(4000, 100);
+    t->validate();
+    EXPECT_EQ(edit->x() + edit->width(), 8191);
+    t->setPosition(-5000, 100);
+    t->validate();
+    EXPECT_EQ(edit->x(), -8192);
+
+    // Hiding the popup hides the native input at the next layout.
+    popup->setVisible(false);
+    stage->advanceTime(1.0 / 60);
+    EXPECT_FALSE(edit->isVisible());
+    EXPECT_FALSE(t->snapshot()->visible());
+    popup->setVisible(true);
+    stage->advanceTime(1.0 / 60);
+    EXPECT_TRUE(edit->isVisible());
 }

@@ -124,10 +124,29 @@ TextFieldTextEditor::Placement TextFieldTextEditor::computePlacement() const
     return out;
 }
 
-void TextFieldTextEditor::open()
+void TextFieldTextEditor::show()
+{
+    if (!m_edit) {
+        open();
+        return;
+    }
+    place();
+    m_edit->show();
+}
+
+void TextFieldTextEditor::hide()
 {
     if (m_edit)
+        m_edit->hide();
+}
+
+void TextFieldTextEditor::open()
+{
+    if (m_edit) {
+        if (m_input.hasFocus())
+            m_edit->setFocus(Qt::OtherFocusReason);
         return;
+    }
     QWidget* parent = nullptr;
     if (Display* d = Display::current())
         parent = d->view();
@@ -147,7 +166,8 @@ void TextFieldTextEditor::open()
     QObject::connect(edit, &QLineEdit::returnPressed, edit, [owner] { owner->onEnter(); });
     place();
     edit->show();
-    edit->setFocus(Qt::OtherFocusReason);
+    if (m_input.hasFocus())
+        edit->setFocus(Qt::OtherFocusReason);
 }
 
 void TextFieldTextEditor::close()
@@ -170,10 +190,17 @@ void TextFieldTextEditor::place()
         return;
     QFont f = m_input.font();
     const double fontScale = std::min(m_placement.scaleX, m_placement.scaleY);
-    f.setPixelSize(std::max(1, int(std::lround(m_input.format().size * fontScale))));
-    m_edit->setFont(f);
-    const double w = std::max(1.0, m_input.groupWidth() - m_input.paddingLeft() - 4) * m_placement.scaleX;
-    const double h = (m_input.textLineHeight() + 4) * m_placement.scaleY;
+    const int px = m_placement.fontPixelSize > 0 ? int(m_placement.fontPixelSize) : int(std::lround(m_input.format().size * fontScale));
+    if (f.pixelSize() != std::max(1, px) || m_edit->font().pixelSize() != std::max(1, px)) {
+        f.setPixelSize(std::max(1, px));
+        m_edit->setFont(f);
+    }
+    double w = std::max(1.0, m_input.groupWidth() - m_input.paddingLeft() - 4) * m_placement.scaleX;
+    double h = (m_input.textLineHeight() + 4) * m_placement.scaleY;
+    if (!m_placement.size.isEmpty()) {
+        w = m_placement.size.width();
+        h = m_placement.size.height();
+    }
     m_edit->setGeometry(int(std::lround(m_placement.position.x())), int(std::lround(m_placement.position.y())),
                         std::max(1, int(std::lround(w))), std::max(1, int(std::lround(h))));
 }
@@ -195,7 +222,9 @@ TextInput::TextInput()
     setSize(200, 40);
     setEditorFactory(defaultFactory());
     m_frameListener = addEventListener(Event::ENTER_FRAME, [this](Event&) {
-        if (m_editor && m_editor->isOpen())
+        if (m_editor && m_editor->keepsNativeInputShown())
+            validate();
+        else if (m_editor && m_editor->isOpen())
             m_editor->place();
     });
     addEventListener(QStringLiteral("touch"), [this](Event& e) {
@@ -309,7 +338,10 @@ void TextInput::clearFocus()
     s_focused = nullptr;
     if (m_editor->isOpen()) {
         const QString typed = m_editor->lineEdit()->text();
-        m_editor->close();
+        if (!m_editor->keepsNativeInputShown())
+            m_editor->close();
+        else
+            m_editor->lineEdit()->clearFocus();
         if (typed != m_text)
             onTyped(typed);
     }
@@ -378,6 +410,20 @@ void TextInput::redrawSnapshot()
 void TextInput::validate()
 {
     LayoutGroup::validate();
+    if (m_editor && m_editor->keepsNativeInputShown()) {
+        // The native input stays on screen while the input is, and hides
+        // with any hidden ancestor; no snapshot is shown.
+        bool shown = stage() != nullptr && visible();
+        for (const DisplayObject* o = parent(); o && shown; o = o->parent())
+            shown = o->visible();
+        if (shown)
+            m_editor->show();
+        else
+            m_editor->hide();
+        m_snapshot->setVisible(false);
+        m_promptField->setVisible(false);
+        return;
+    }
     const bool editing = m_editor && m_editor->isOpen();
     const double v = std::max(0.0, (groupHeight() - textLineHeight()) / 2);
     const QPointF off = m_editor ? m_editor->snapshotOffset() : QPointF();

@@ -29,6 +29,10 @@ public:
     struct Placement {
         QPointF position;
         double scaleX = 1, scaleY = 1, rotation = 0;
+        // When set, the editor's box in view pixels and its text size
+        // (otherwise they follow from the input's size and the scales).
+        QSizeF size;
+        double fontPixelSize = 0;
     };
 
     void open();
@@ -42,6 +46,13 @@ public:
     virtual QPointF snapshotOffset() const { return {}; }
     // The classic field's inner margin of 2 pixels on each side.
     bool useGutter = true;
+    // Editors that keep the native input on screen whether or not it has
+    // the focus; the input then shows no snapshot.
+    virtual bool keepsNativeInputShown() const { return false; }
+    // Shows the line edit without taking the keyboard focus.
+    void show();
+    // Hides it (an ancestor of the input is hidden).
+    void hide();
 
 protected:
     // The default follows the stage-to-view mapping of the display.
