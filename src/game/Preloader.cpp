@@ -704,6 +704,11 @@ void Preloader::showLoadingScene(int gameType, int gameId)
                 mainMirvo->destroyLoading();
         };
         platform::Juggler::main().add(tween);
+    } else if (!platform::Juggler::main().containsTweens(m_loadingScene.get())) {
+        // A module's teardown stops every tween, a fade-out of the scene
+        // included: show it whole rather than stuck half faded.
+        m_loadingScene->setVisible(true);
+        m_loadingScene->setAlpha(1);
     }
     if (gameType > 0 || gameId > 0) {
         QJsonObject record{{"gameType", gameType}, {"gameId", gameId}};

@@ -163,6 +163,8 @@ TEST_F(PreloaderTest, GameRoundTripThroughTheLoopbackServerReturnsToAFreshLobby)
     h->userInfo()->ServerGame().hostName = server.host();
     h->userInfo()->ServerGame().port = server.port();
 
+    // Left at once, while the loading scene is still fading out.
+    ASSERT_TRUE(h->loadingScene()->parent() != nullptr);
     h->loadModuleGame(
         "SampleGame",
         [h](const QString& name, ModuleClass cls) {
@@ -173,6 +175,8 @@ TEST_F(PreloaderTest, GameRoundTripThroughTheLoopbackServerReturnsToAFreshLobby)
         5, 500);
     ASSERT_TRUE(runUntil([] { return trace().contains("SampleGame:signedIn player-42"); })) << trace().join("\n").toStdString();
     EXPECT_TRUE(trace().contains("SampleGame:enter roomKind=1"));
+    EXPECT_EQ(h->loadingScene()->alpha(), 1);
+    EXPECT_TRUE(h->loadingScene()->visible());
     EXPECT_TRUE(trace().contains("LoadingScene:parserDataLoading {\"gameId\":500,\"gameType\":5}"));
     EXPECT_EQ(h->currentModuleName(), "SampleGame");
     ASSERT_TRUE(h->assetManager()->getChildManager("langAssetManagerSampleGame"));
