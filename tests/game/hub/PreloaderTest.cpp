@@ -12,6 +12,7 @@
 #include "general/ToastManager.h"
 #include "platform/display/AssetManager.h"
 #include "platform/display/Display.h"
+#include "platform/display/Sound.h"
 #include "platform/extensions/MemoryInfo.h"
 #include "platform/runtime/AppFolders.h"
 #include "support/FakeMainMirvo.h"
@@ -263,4 +264,24 @@ TEST_F(PreloaderTest, AGameThatCannotBeLoadedSaysSoAndLeadsBackToTheLobby)
     h->popupNotify()->onClickClose();
     ASSERT_TRUE(runUntil([&] { return lobbyEnteredIn(trace()); })) << trace().join("\n").toStdString();
     EXPECT_FALSE(delivered);
+}
+
+TEST_F(PreloaderTest, ActivationFollowsTheMuteSettingAndReachesTheModule)
+{
+    startHub();
+    QList<bool> seen;
+    AppInfo::getInstance().callBackActiveApp = [&](bool active) { seen << active; };
+    AppInfo::getInstance().setKeyIsMute(true);
+    bridge->activate();
+    EXPECT_EQ(platform::SoundMixer::volume(), 0);
+    AppInfo::getInstance().setKeyIsMute(false);
+    bridge->activate();
+    EXPECT_EQ(platform::SoundMixer::volume(), 1);
+    bridge->deactivate();
+    EXPECT_EQ(platform::SoundMixer::volume(), 0);
+    EXPECT_EQ(seen, (QList<bool>{true, true, false}));
+    // The desktop's Escape is the device's back key; other keys are left alone.
+    EXPECT_EQ(PreloaderBridge::runtimeKeyCode(Qt::Key_Escape), Preloader::KEY_BACK);
+    EXPECT_EQ(PreloaderBridge::runtimeKeyCode(Qt::Key_Menu), Preloader::KEY_MENU);
+    EXPECT_EQ(PreloaderBridge::runtimeKeyCode(Qt::Key_A), 0);
 }
