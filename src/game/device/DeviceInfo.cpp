@@ -1,11 +1,11 @@
 #include "game/device/DeviceInfo.h"
 
-#include "platform/runtime/Crypto.h"
+#include "game/device/MyGallery.h"
+
 #include "platform/runtime/Json.h"
 #include "utils/NativeDeviceInfo.h"
 
 #include <QCoreApplication>
-#include <QFile>
 
 namespace mirvo {
 
@@ -90,24 +90,19 @@ QString DeviceInfo::MacAddressID() { return NativeDeviceInfo::MacAddress(); }
 void DeviceInfo::openMyGallery(GalleryCallback completeCallback, GalleryCallback errorCallback, qint64 limitFileSize,
                                bool isGIF)
 {
-    // No photo library can be browsed here: the pick fails at once.
-    if (errorCallback)
-        errorCallback(QVariantMap{{"message", QStringLiteral("up_avatar_no_permission")}});
+    auto pass = [](GalleryCallback cb) -> MyGallery::Callback {
+        if (!cb)
+            return nullptr;
+        return [cb = std::move(cb)](platform::Event& event) { cb(event.data().toMap()); };
+    };
+    MyGallery::open(pass(std::move(completeCallback)), pass(std::move(errorCallback)), limitFileSize, isGIF);
 }
 
-QFileInfoList DeviceInfo::searchImageFiles(const QStringList& extensions) { return {}; }
+QFileInfoList DeviceInfo::searchImageFiles(const QStringList& extensions) { return MyGallery::searchFileIMG(extensions); }
 
-QByteArray DeviceInfo::getBytesFromFile(const QFileInfo& file)
-{
-    if (!file.isFile())
-        return {};
-    QFile f(file.absoluteFilePath());
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.readAll();
-}
+QByteArray DeviceInfo::getBytesFromFile(const QFileInfo& file) { return MyGallery::getBytesFromFile(file); }
 
-QString DeviceInfo::getBase64FromByteArray(const QByteArray& bytes) { return platform::crypto::base64Encode(bytes); }
+QString DeviceInfo::getBase64FromByteArray(const QByteArray& bytes) { return MyGallery::getBase64FromByteArray(bytes); }
 
 bool DeviceInfo::isIOS() { return NativeDeviceInfo::isIOS(); }
 bool DeviceInfo::isAndroid() { return NativeDeviceInfo::isAndroid(); }

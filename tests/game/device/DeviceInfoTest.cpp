@@ -1,6 +1,7 @@
 #include "game/device/DeviceInfo.h"
 #include "platform/extensions/ApplicationServices.h"
 #include "platform/extensions/DeviceInformation.h"
+#include "platform/extensions/PhotoLibrary.h"
 #include "support/TestEnv.h"
 #include "utils/NativeDeviceInfo.h"
 
@@ -140,6 +141,9 @@ TEST_F(DeviceInfoTest, ADestroyedDeviceInfoHearsNoMoreNotices)
 
 TEST_F(DeviceInfoTest, PhotoPassThroughsWithoutAPhotoLibrary)
 {
+    auto library = std::make_shared<platform::ScriptedPhotoLibrary>();
+    library->browsable = false;
+    platform::PhotoLibrary::install(library);
     DeviceInfo info(QJsonObject{});
     QVariantMap error;
     bool completed = false;
@@ -152,4 +156,5 @@ TEST_F(DeviceInfoTest, PhotoPassThroughsWithoutAPhotoLibrary)
     EXPECT_EQ(info.getBytesFromFile(QFileInfo(storageDir() + "/a.gif")), "GIF89a");
     EXPECT_TRUE(info.getBytesFromFile(QFileInfo(storageDir())).isEmpty());
     EXPECT_EQ(info.getBase64FromByteArray("GIF89a"), "R0lGODlh");
+    platform::PhotoLibrary::install(nullptr);
 }

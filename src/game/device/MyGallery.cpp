@@ -1,0 +1,340 @@
+#include "game/device/MyGallery.h"
+
+#include "platform/extensions/FileBrowser.h"
+#include "platform/extensions/PhotoLibrary.h"
+#include "platform/runtime/Crypto.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QPainter>
+#include <QStandardPaths>
+#include <QUrl>
+
+namespace mirvo {
+
+qint64 MyGallery::fileSizeLimit = 1000000;
+MyGallery::Callback MyGallery::callbackComplete;
+MyGallery::Callback MyGallery::callbackError;
+QString MyGallery::s_userFolder;
+
+namespace {
+platform::EventDispatcher& dispatcher()
+{
+    static platform::EventDispatcher d;
+    return d;
+}
+
+// The pick being served; answers of an earlier pick are dropped.
+int s_pick = 0;
+platform::ListenerId s_completeListener = 0;
+platform::ListenerId s_errorListener = 0;
+
+const QList<QByteArray> kPhotoFormats{"png", "jpeg", "jpg", "gif", "bmp", "webp"};
+
+bool isGifHeader(const QByteArray& bytes) { return bytes.startsWith("GIF87a") || bytes.startsWith("GIF89a"); }
+
+void getFilesInDirectory(const QDir& dir, const QString& root, const QStringList& extensions, int depth,
+                         QFileInfoList& found)
+{
+    const QFileInfoList entries =
+        dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QFileInfo& entry : entries) {
+        // Links (and junctions) may lead anywhere: never followed, never taken.
+        if (entry.isSymLink() || entry.isJunction())
+            continue;
+        if (entry.isDir()) {
+            if (depth >= MyGallery::SEARCH_DEPTH)
+                continue;
+            const QString canonical = entry.canonicalFilePath();
+            if (canonical.isEmpty() || !canonical.startsWith(root.endsWith('/') ? root : root + '/'))
+                continue;
+            getFilesInDirectory(QDir(entry.absoluteFilePath()), root, extensions, depth + 1, found);
+        } else if (entry.isFile() && extensions.contains(entry.suffix())) {
+            found.append(entry);
+        }
+    }
+}
+} // namespace
+
+bool MyGallery::isSupport() { return platform::PhotoLibrary::current()->canBrowseForImage(); }
+
+void MyGallery::open(Callback completeCallback, Callback errorCallback, qint64 limitFileSize, bool isGIF)
+{
+    beginPick(std::move(completeCallback), std::move(errorCallback));
+    fileSizeLimit = limitFileSize;
+    if (isGIF)
+        openFileBrowser();
+    else
+        openImageBrowser();
+}
+
+void MyGallery::beginPick(Callback complete, Callback error)
+{
+    endPick();
+    ++s_pick;
+    callbackComplete = std::move(complete);
+    callbackError = std::move(error);
+}
+
+void MyGallery::endPick()
+{
+    if (s_completeListener)
+        dispatcher().removeEventListener(COMPLETE_LOAD_EVENT, s_completeListener);
+    if (s_errorListener)
+        dispatcher().removeEventListener(ERROR_LOAD_EVENT, s_errorListener);
+    s_completeListener = s_errorListener = 0;
+}
+
+namespace {
+void addPickListeners()
+{
+    if (!s_completeListener && MyGallery::callbackComplete)
+        s_completeListener = dispatcher().addEventListener(MyGallery::COMPLETE_LOAD_EVENT, MyGallery::callbackComplete);
+    if (!s_errorListener && MyGallery::callbackError)
+        s_errorListener = dispatcher().addEventListener(MyGallery::ERROR_LOAD_EVENT, MyGallery::callbackError);
+}
+} // namespace
+
+void MyGallery::dispatchError(const QString& key)
+{
+    const int pick = s_pick;
+    platform::Event event(ERROR_LOAD_EVENT, false, QVariantMap{{"message", key}});
+    dispatcher().dispatchEvent(event);
+    // A callback may already have started the next pick.
+    if (pick == s_pick)
+        endPick();
+}
+
+void MyGallery::dispatchComplete(const QVariantMap& data)
+{
+    const int pick = s_pick;
+    platform::Event event(COMPLETE_LOAD_EVENT, false, data);
+    dispatcher().dispatchEvent(event);
+    if (pick == s_pick)
+        endPick();
+}
+
+// --- photo pick ---------------------------------------------------------------
+
+void MyGallery::openImageBrowser()
+{
+    auto library = platform::PhotoLibrary::current();
+    if (!library->canBrowseForImage()) {
+        if (auto error = callbackError) {
+            platform::Event event(ERROR_LOAD_EVENT, false, QVariantMap{{"message", KEY_NO_PERMISSION}});
+            error(event);
+        }
+        return;
+    }
+    const int pick = s_pick;
+    library->setListener([pick](const platform::PhotoLibrary::Answer& answer) {
+        if (pick != s_pick)
+            return;
+        using Type = platform::PhotoLibrary::Answer::Type;
+        switch (answer.type) {
+        case Type::Permission:
+            if (answer.granted)
+                browsePhotos(pick);
+            break;
+        case Type::Selected: {
+            const auto bytes = answer.file.read(MAX_PHOTO_BYTES);
+            const auto png = bytes ? scalePhoto(*bytes) : std::nullopt;
+            if (!png) {
+                dispatchError(KEY_NO_PERMISSION);
+                break;
+            }
+            dispatchComplete({{"byteArray", *png}, {"fileName", QString()}, {"fileSize", png->size()},
+                              {"filePath", QString()}});
+            break;
+        }
+        case Type::Cancelled:
+            break;
+        }
+    });
+    if (library->permissionStatus() != platform::PhotoLibrary::Permission::Granted) {
+        library->requestPermission();
+        return;
+    }
+    browsePhotos(pick);
+}
+
+void MyGallery::browsePhotos(int pick)
+{
+    if (pick != s_pick)
+        return;
+    addPickListeners();
+    platform::PhotoLibrary::current()->browseForImage(QRect(0, 0, AVATAR_SIDE, AVATAR_SIDE));
+}
+
+QSize MyGallery::scaledSize(const QSize& photo)
+{
+    if (photo.width() <= 0 || photo.height() <= 0)
+        return {};
+    const double factor = std::max(double(AVATAR_SIDE) / photo.width(), double(AVATAR_SIDE) / photo.height());
+    return QSize(int(photo.width() * factor), int(photo.height() * factor));
+}
+
+std::optional<QByteArray> MyGallery::scalePhoto(const QByteArray& photo)
+{
+    if (photo.isEmpty() || photo.size() > MAX_PHOTO_BYTES)
+        return std::nullopt;
+    QBuffer buffer;
+    buffer.setData(photo);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setDecideFormatFromContent(true);
+    // Format and picture size come from the header, before any decoding.
+    if (!kPhotoFormats.contains(reader.format()))
+        return std::nullopt;
+    const QSize size = reader.size();
+    if (size.isEmpty() || qint64(size.width()) * size.height() > MAX_PHOTO_PIXELS)
+        return std::nullopt;
+    const QImage image = reader.read();
+    if (image.isNull())
+        return std::nullopt;
+
+    const QSize target = scaledSize(image.size());
+    if (target.isEmpty())
+        return std::nullopt;
+    const double factor =
+        std::max(double(AVATAR_SIDE) / image.width(), double(AVATAR_SIDE) / image.height());
+    QImage scaled(target, QImage::Format_ARGB32_Premultiplied);
+    scaled.fill(Qt::transparent);
+    {
+        QPainter painter(&scaled);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.scale(factor, factor);
+        painter.drawImage(0, 0, image);
+    }
+    QByteArray png;
+    QBuffer out(&png);
+    out.open(QIODevice::WriteOnly);
+    if (!QImageWriter(&out, "png").write(scaled))
+        return std::nullopt;
+    return png;
+}
+
+// --- GIF pick -----------------------------------------------------------------
+
+void MyGallery::openFileBrowser()
+{
+    auto browser = platform::FileBrowser::current();
+    const int pick = s_pick;
+    browser->setListener([pick](const platform::FileBrowser::Answer& answer) {
+        if (pick != s_pick)
+            return;
+        using Type = platform::FileBrowser::Answer::Type;
+        switch (answer.type) {
+        case Type::Permission:
+            if (answer.granted)
+                browseFiles(pick);
+            break;
+        case Type::Selected: {
+            const platform::PickedFile& file = answer.file;
+            if (file.size > fileSizeLimit) {
+                dispatchError(KEY_FILE_TOO_LARGE);
+                break;
+            }
+            const auto bytes = file.read(fileSizeLimit);
+            if (!bytes) {
+                // Grown past the limit since it was picked, or unreadable.
+                dispatchError(QFileInfo(file.path).size() > fileSizeLimit ? KEY_FILE_TOO_LARGE : KEY_NO_PERMISSION);
+                break;
+            }
+            if (!isGifHeader(*bytes)) {
+                dispatchError(KEY_NO_PERMISSION);
+                break;
+            }
+            const QString address = file.path.isEmpty() ? QString() : QUrl::fromLocalFile(file.path).toString();
+            dispatchComplete({{"byteArray", *bytes}, {"fileName", file.name}, {"fileSize", qint64(bytes->size())},
+                              {"filePath", address}});
+            break;
+        }
+        case Type::Cancelled:
+            break;
+        }
+    });
+    if (browser->permissionStatus() != platform::FileBrowser::Permission::Granted) {
+        browser->requestPermission();
+        return;
+    }
+    browseFiles(pick);
+}
+
+void MyGallery::browseFiles(int pick)
+{
+    if (pick != s_pick)
+        return;
+    addPickListeners();
+    platform::FileBrowser::current()->browseForOpen(QStringLiteral("GIF Files"), QStringLiteral("*.gif;"));
+}
+
+// --- files --------------------------------------------------------------------
+
+QString MyGallery::userFolder()
+{
+    if (!s_userFolder.isEmpty())
+        return s_userFolder;
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    return pictures.isEmpty() ? QDir::homePath() : pictures;
+}
+
+QFileInfoList MyGallery::searchFileIMG(const QStringList& extensions) { return searchFileIMG(extensions, userFolder()); }
+
+QFileInfoList MyGallery::searchFileIMG(const QStringList& extensions, const QString& folder)
+{
+    QFileInfoList found;
+    if (extensions.isEmpty() || folder.isEmpty())
+        return found;
+    const QFileInfo rootInfo(folder);
+    if (!rootInfo.isDir())
+        return found;
+    const QString root = rootInfo.canonicalFilePath();
+    if (root.isEmpty())
+        return found;
+    getFilesInDirectory(QDir(root), root, extensions, 0, found);
+    return found;
+}
+
+QByteArray MyGallery::getBytesFromFile(const QFileInfo& file)
+{
+    if (!file.isFile())
+        return {};
+    QFile f(file.absoluteFilePath());
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+QString MyGallery::getBase64FromByteArray(const QByteArray& bytes) { return platform::crypto::base64Encode(bytes); }
+
+// --- dispatcher -----------------------------------------------------------------
+
+platform::ListenerId MyGallery::addEventListener(const QString& type, platform::Listener listener)
+{
+    return dispatcher().addEventListener(type, std::move(listener));
+}
+
+void MyGallery::removeEventListener(const QString& type, platform::ListenerId id)
+{
+    dispatcher().removeEventListener(type, id);
+}
+
+void MyGallery::dispatchEvent(platform::Event& event) { dispatcher().dispatchEvent(event); }
+
+bool MyGallery::hasEventListener(const QString& type) { return dispatcher().hasEventListener(type); }
+
+void MyGallery::resetForTests()
+{
+    endPick();
+    ++s_pick;
+    callbackComplete = callbackError = nullptr;
+    fileSizeLimit = 1000000;
+    s_userFolder.clear();
+}
+
+} // namespace mirvo
