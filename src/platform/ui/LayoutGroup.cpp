@@ -199,6 +199,7 @@ DisplayObject* LayoutGroup::hitTest(const QPointF& p)
 {
     if (!visible() || !touchable())
         return nullptr;
+    validate(); // touches see the layout the next frame will draw
     if (m_clip && !QRectF(0, 0, groupWidth(), groupHeight()).contains(p))
         return nullptr;
     if (DisplayObject* hit = DisplayObjectContainer::hitTest(p))

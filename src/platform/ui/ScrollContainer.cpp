@@ -1,5 +1,6 @@
 #include "platform/ui/ScrollContainer.h"
 
+#include "platform/display/Button.h"
 #include "platform/display/Juggler.h"
 #include "platform/display/Touch.h"
 #include "platform/display/Transitions.h"
@@ -162,6 +163,13 @@ void ScrollContainer::onTouch(TouchEvent& e)
             if ((h && std::abs(d.x()) >= m_minDrag) || (v && std::abs(d.y()) >= m_minDrag)) {
                 m_dragging = true;
                 m_lastWasDrag = true;
+                // A press that became a drag is no tap: buttons under the
+                // finger let go without triggering.
+                for (auto* o = t->target.lock().get(); o && o != this; o = o->parent())
+                    if (auto* b = dynamic_cast<Button*>(o); b && b->isDown()) {
+                        b->setEnabled(false);
+                        b->setEnabled(true);
+                    }
                 dispatchEventWith(SCROLL_START);
             } else {
                 return;

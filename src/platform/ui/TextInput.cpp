@@ -77,8 +77,8 @@ QString applyRestrict(const QString& restrict, const QString& text)
 
 TextFieldTextEditor::~TextFieldTextEditor()
 {
-    if (m_edit)
-        delete m_edit.data();
+    // The input may go away inside one of the line edit's own signals.
+    close();
 }
 
 QTransform TextFieldTextEditor::editorToStage() const

@@ -1,3 +1,4 @@
+#include "platform/display/Button.h"
 #include "platform/display/Juggler.h"
 #include "platform/display/Quad.h"
 #include "platform/display/Stage.h"
@@ -177,4 +178,22 @@ TEST(ListTest, PooledRenderersFollowTheScroll)
     stage->processTouch(1, TouchPhase::Ended, {50, 150});
     EXPECT_EQ(list->selectedIndex(), 502);
     EXPECT_EQ(changes, 1);
+}
+
+TEST_F(ScrollTest, ADragOverAButtonDoesNotTriggerIt)
+{
+    auto button = std::make_shared<Button>(Texture::fromColor(100, 60, Qt::red), "Go");
+    button->setPosition(50, 50);
+    pager->content()->getChildAt(0)->removeFromParent();
+    auto page = std::make_shared<Sprite>();
+    page->addChild(std::make_shared<Quad>(400, 300));
+    page->addChild(button);
+    pager->content()->addChildAt(page, 0);
+    int triggered = 0;
+    button->addEventListener(Event::TRIGGERED, [&](Event&) { ++triggered; });
+    drag({{180, 180}, {182, 181}}); // a tap
+    EXPECT_EQ(triggered, 1);
+    drag({{180, 180}, {150, 180}, {120, 180}}); // a drag
+    EXPECT_EQ(triggered, 1);
+    EXPECT_TRUE(button->enabled());
 }
