@@ -4,7 +4,6 @@
 #include "platform/display/Stage.h"
 #include "platform/runtime/Clock.h"
 #include "support/TestEnv.h"
-#include "support/TestSkeleton.h"
 #include "utils/EffectTouch.h"
 
 #include <QDir>
@@ -21,15 +20,13 @@ protected:
         TempFoldersTest::SetUp();
         platform::Juggler::main().purge();
     }
-    // The three files of one skeleton, loaded through the asset manager's
-    // queue as a module's assets are.
+    // The three files of one skeleton drawn by the art pipeline
+    // (tests/fixtures/spine), loaded through the asset manager's queue as a
+    // module's assets are.
     void loadHero()
     {
-        const QString dir = storageDir() + "/spine";
-        writeFile(dir + "/hero.json", testsupport::testSkeletonJson());
-        writeFile(dir + "/hero.atlas", testsupport::testSkeletonAtlas().toUtf8());
-        QDir().mkpath(dir);
-        testsupport::testSkeletonPage().save(dir + "/hero.png");
+        const QString dir = testsupport::buildDir() + "/art/spine";
+        ASSERT_TRUE(QFile::exists(dir + "/hero.atlas"));
         bool done = false;
         hub.assets.enqueue(dir);
         hub.assets.loadQueue([&] { done = true; });

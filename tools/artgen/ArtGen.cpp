@@ -6,7 +6,10 @@
 //   {
 //     "textures": [ ENTRY, ... ],            // one PNG each: DIR/<name>.png
 //     "atlases": [                           // one PNG + JSON each: DIR/<atlas>.png, DIR/<atlas>.json
-//       { "name": "lobby_ui", "padding": 2, "textures": [ ENTRY, ... ] } ]
+//       { "name": "lobby_ui", "padding": 2, "textures": [ ENTRY, ... ] } ],
+//     "skeletons": [                         // DIR/<name>.png, DIR/<name>.atlas, DIR/<name>.json
+//       { "name": "hero", "padding": 2, "parts": [ ENTRY, ... ],   // the page's regions
+//         "skeleton": { ... } } ]            // the skeleton description, written as it is
 //   }
 // ENTRY:
 //   { "name": "btnGreen",          // asset name (the file's base name)
@@ -224,6 +227,41 @@ void writeAtlas(const QString& dir, const QJsonObject& atlas)
     writeIfChanged(dir + QLatin1Char('/') + name + QStringLiteral(".json"), QJsonDocument(desc).toJson());
 }
 
+// A skeleton's three files of one base name: the page picture, its atlas
+// text (regions named after the parts) and the skeleton description.
+void writeSkeleton(const QString& dir, const QJsonObject& sk)
+{
+    const QString name = sk.value(QStringLiteral("name")).toString();
+    if (name.isEmpty() || name.contains(QLatin1Char('/')))
+        fail(QStringLiteral("a skeleton needs a plain name"));
+    if (!sk.value(QStringLiteral("skeleton")).isObject())
+        fail(QStringLiteral("skeleton %1 has no description").arg(name));
+    const int pad = sk.value(QStringLiteral("padding")).toInt(2);
+    const std::vector<Entry> parts = readEntries(sk.value(QStringLiteral("parts")).toArray());
+    int width = 0, height = 0;
+    for (const Entry& e : parts) {
+        width += e.width + pad;
+        height = std::max(height, e.height);
+    }
+    QImage img(std::max(1, width), std::max(1, height), QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    QString atlas = QStringLiteral("%1.png\nsize: %2,%3\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\n")
+                        .arg(name).arg(img.width()).arg(img.height());
+    int x = 0;
+    for (const Entry& e : parts) {
+        draw(p, e, QRectF(x, 0, e.width, e.height));
+        atlas += QStringLiteral("%1\n  rotate: false\n  xy: %2, 0\n  size: %3, %4\n  orig: %3, %4\n  offset: 0, 0\n  index: -1\n")
+                     .arg(e.name).arg(x).arg(e.width).arg(e.height);
+        x += e.width + pad;
+    }
+    p.end();
+    writeIfChanged(dir + QLatin1Char('/') + name + QStringLiteral(".png"), png(img));
+    writeIfChanged(dir + QLatin1Char('/') + name + QStringLiteral(".atlas"), atlas.toUtf8());
+    writeIfChanged(dir + QLatin1Char('/') + name + QStringLiteral(".json"),
+                   QJsonDocument(sk.value(QStringLiteral("skeleton")).toObject()).toJson());
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -257,5 +295,7 @@ int main(int argc, char** argv)
         writeIfChanged(output + QLatin1Char('/') + e.name + QStringLiteral(".png"), png(render(e)));
     for (const QJsonValue& a : root.value(QStringLiteral("atlases")).toArray())
         writeAtlas(output, a.toObject());
+    for (const QJsonValue& sk : root.value(QStringLiteral("skeletons")).toArray())
+        writeSkeleton(output, sk.toObject());
     return 0;
 }
