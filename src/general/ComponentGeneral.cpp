@@ -79,6 +79,11 @@ void ComponentGeneral::loadJsonUIOnly(const QString& path, LayoutCallback onLoad
 
 bool ComponentGeneral::createUIJson(const QJsonObject& layout)
 {
+    // Textures come from the asset manager of the component being built (in
+    // the application, the hub's shared one), never from a manager that may
+    // have gone with the component that happened to make the builder.
+    platform::AssetManager* assets = assetManager;
+    uiBuilder()->setTextureSource([assets](const QString& name) { return assets ? assets->getTexture(name) : nullptr; });
     platform::LayoutBuilder::Result r = uiBuilder()->build(layout, this);
     for (const QString& w : r.warnings)
         qWarning().noquote() << "layout:" << w;

@@ -149,6 +149,19 @@ TEST_F(ComponentGeneralTest, EveryRequestKeepsItsCallbackAndFailuresAreReported)
     EXPECT_EQ(late, 0);
 }
 
+TEST_F(ComponentGeneralTest, TheSharedBuilderOutlivesTheHubThatMadeIt)
+{
+    {
+        testhub::FakeHub first;
+        auto made = std::make_shared<Popup>(&first); // makes the shared builder
+    }
+    auto popup = std::make_shared<Popup>(&hub);
+    EXPECT_TRUE(popup->createUIJson(QJsonObject{{"layout", QJsonObject{{"cls", "Sprite"}, {"children", QJsonArray{
+        QJsonObject{{"cls", "Image"}, {"constructorParams", QJsonArray{QJsonObject{{"texture", "btnOk"}}}}, {"params", QJsonObject{{"name", "ok"}}}}}}}}}));
+    ASSERT_TRUE(popup->control<platform::Image>("ok"));
+    EXPECT_EQ(popup->control<platform::Image>("ok")->texture(), hub.assets.getTexture("btnOk"));
+}
+
 TEST_F(ComponentGeneralTest, LayoutTweensAndLanguageRefresh)
 {
     auto popup = std::make_shared<Popup>(&hub);

@@ -49,6 +49,7 @@ public:
     };
 
     explicit LayoutBuilder(TextureSource textures = {});
+    void setTextureSource(TextureSource textures) { m_textures = std::move(textures); }
 
     void registerClass(const QString& cls, Factory factory, Applier applier = {}, ChildAdder adder = {});
     bool hasClass(const QString& cls) const { return m_classes.count(cls) > 0; }
