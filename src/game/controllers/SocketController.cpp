@@ -646,35 +646,15 @@ qsizetype SocketController::dispatchUnsized(qsizetype start, qsizetype total, bo
     return std::max(m_receive.position(), start + 8);
 }
 
-void SocketController::handleDataNotMessageSize()
-{
-    // Like the mode with a completion answer, but a controller signals an
-    // incomplete message only by reading past the end.
-    fillReceiveBuffer(platform::ByteBuffer::Endian::Little);
-    const std::uint64_t epoch = m_epoch;
-    const qsizetype total = m_receive.length();
-    qsizetype pos = 0;
-    for (;;) {
-        if (total - pos < 8) {
-            keepCarry(pos);
-            break;
-        }
-        const qsizetype next = dispatchUnsized(pos, total, false);
-        if (epoch != m_epoch)
-            return;
-        if (next < 0) {
-            qCDebug(lcSocket) << "[SocketController] message missing !!!!";
-            keepCarry(pos);
-            break;
-        }
-        pos = next;
-    }
-    if (dataMisssing.size() > MaxFrameSize)
-        failConnection("incomplete message too large");
-}
+void SocketController::handleDataNotMessageSize() { handleUnsized(false); }
 
-void SocketController::handleDataNotMessageSizeReturn()
+void SocketController::handleDataNotMessageSizeReturn() { handleUnsized(true); }
+
+void SocketController::handleUnsized(bool withCompletionAnswer)
 {
+    // Both unsized modes carry an incomplete message to the next receive;
+    // without a completion answer a controller signals one only by reading
+    // past the end.
     fillReceiveBuffer(platform::ByteBuffer::Endian::Little);
     const std::uint64_t epoch = m_epoch;
     const qsizetype total = m_receive.length();
@@ -684,7 +664,7 @@ void SocketController::handleDataNotMessageSizeReturn()
             keepCarry(pos);
             break;
         }
-        const qsizetype next = dispatchUnsized(pos, total, true);
+        const qsizetype next = dispatchUnsized(pos, total, withCompletionAnswer);
         if (epoch != m_epoch)
             return;
         if (next < 0) {

@@ -103,6 +103,7 @@ protected:
     virtual void handleDataNotMessageSize();
     virtual void handleDataJSON();
     virtual void handleDataNotMessageSizeReturn();
+    void handleUnsized(bool withCompletionAnswer);
 
     void initSocket();
     void removeListenner();
