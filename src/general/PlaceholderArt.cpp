@@ -98,11 +98,18 @@ QImage PlaceholderArt::drawTexture(const QJsonObject& e, int frame)
         p.drawEllipse(box);
         p.setPen(QPen(c1, side * 0.1, Qt::SolidLine, Qt::RoundCap));
         p.drawArc(box, int(-360.0 * 16 * frame / frames), 100 * 16);
+    } else if (shape == QLatin1String("label") || shape == QLatin1String("none")) {
+        // Text only (a caption picture), or nothing but the regions below.
     } else {
         const double radius = std::min(w, h) * 0.18;
         p.drawRoundedRect(inner, radius, radius);
     }
     drawLabel(p, all.adjusted(4, 4, -4, -4), e.value("label").toString());
+    // An atlas page: each region drawn where its description places it.
+    for (const QJsonValue& r : e.value("regions").toArray()) {
+        const QJsonObject region = r.toObject();
+        p.drawImage(QPointF(region.value("x").toDouble(), region.value("y").toDouble()), drawTexture(region));
+    }
     return img;
 }
 

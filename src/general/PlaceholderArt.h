@@ -17,10 +17,11 @@ namespace mirvo {
 //
 // Manifest:
 //   { "textures": [ { "name": "bg", "width": 1280, "height": 720,
-//                     "shape": "gradient" | "panel" | "circle" | "tick" | "ring",
+//                     "shape": "gradient" | "panel" | "circle" | "tick" | "ring" | "label" | "none",
 //                     "color": "#rrggbb[aa]", "color2": "#...", "border": "#...",
 //                     "label": "text drawn on it" (default: none),
-//                     "frames": n  (n textures name00..name<n-1>, a turning mark) } ],
+//                     "frames": n  (n textures name00..name<n-1>, a turning mark),
+//                     "regions": [ {x, y, width, height, shape, ...} ]  (an atlas page) } ],
 //     "fonts":    [ { "name": "coin-font", "size": 20, "color": "#...",
 //                     "chars": "0123456789+,./" } ] }
 // Fonts become bitmap fonts registered under their names.

@@ -1,0 +1,129 @@
+#include "plugin/Plugin.h"
+
+#include "game/data/AppInfo.h"
+#include "game/data/InfoStorageData.h"
+#include "general/IPreloader.h"
+#include "general/PlaceholderArt.h"
+#include "platform/display/AssetManager.h"
+#include "platform/runtime/Json.h"
+#include "plugin/compoads/CompoAds.h"
+#include "plugin/notify/FishingCongrat.h"
+#include "plugin/notify/FishingDoneAchievement.h"
+#include "plugin/notify/FishingNotify.h"
+
+namespace mirvo {
+
+Plugin::Plugin(IPreloader* hub, ModuleOptionsPtr options) : ModuleGame(hub, std::move(options))
+{
+    if (preloader && preloader->assetManager()) {
+        platform::AssetManager& assets = *preloader->assetManager();
+        const QJsonValue art = assets.getObject("PluginArt");
+        if (art.isObject())
+            PlaceholderArt::install(assets, ART_STORE, art.toObject());
+    }
+}
+
+Plugin::~Plugin() { clearPlugin(); }
+
+void Plugin::enter(ModuleOptionsPtr) {}
+
+QJsonValue Plugin::invoke(const QString& operation, const QJsonValue& argument)
+{
+    if (operation == QLatin1String("showFishingAchievement"))
+        showFishingAchievement(argument.isObject() ? std::optional<QJsonObject>(argument.toObject()) : std::nullopt);
+    else if (operation == QLatin1String("showFishingCongrat"))
+        showFishingCongrat(argument.isUndefined() || argument.isNull() ? 0 : platform::json::toNumber(argument));
+    else if (operation == QLatin1String("showFishingDoneAchievement"))
+        showFishingDoneAchievement();
+    else if (operation == QLatin1String("clearPlugin"))
+        clearPlugin();
+    else if (operation == QLatin1String("initAds"))
+        initAds();
+    else if (operation == QLatin1String("initBannerAdverts"))
+        initBannerAdverts();
+    else if (operation == QLatin1String("initRewardedVideoAds"))
+        initRewardedVideoAds();
+    else if (operation == QLatin1String("destroyAds"))
+        destroyAds();
+    else if (operation == QLatin1String("callAction"))
+        callAction();
+    return {};
+}
+
+// --- adverts ----------------------------------------------------------------------
+
+void Plugin::initAds()
+{
+    if (!compoAds)
+        compoAds = std::make_unique<CompoAds>(preloader);
+}
+
+void Plugin::initBannerAdverts()
+{
+    initAds();
+    compoAds->initBannerAdverts();
+}
+
+void Plugin::initRewardedVideoAds()
+{
+    initAds();
+    compoAds->initRewardedVideoAds();
+}
+
+void Plugin::destroyAds()
+{
+    if (compoAds)
+        compoAds->destroy();
+}
+
+// --- quest notices ---------------------------------------------------------------------
+
+void Plugin::showFishingAchievement(const std::optional<QJsonObject>& data)
+{
+    // Without a record there is no progress to show.
+    if (!data || !preloader)
+        return;
+    if (!fishingAchievement) {
+        fishingAchievement = std::make_shared<FishingNotify>(preloader, this);
+        AppInfo::getInstance().scaleToScreen(*fishingAchievement);
+        addChild(fishingAchievement);
+    }
+    if (FishingNotify::questOf(*data).complete())
+        InfoStorageData::saveData("IsFirtsReg", "11");
+    fishingAchievement->play(*data);
+}
+
+void Plugin::showFishingCongrat(double coin)
+{
+    if (!preloader)
+        return;
+    auto congrat = std::make_shared<FishingCongrat>(preloader, this);
+    AppInfo::getInstance().scaleToScreen(*congrat);
+    addChild(congrat);
+    congrat->play(coin);
+}
+
+void Plugin::showFishingDoneAchievement()
+{
+    if (!preloader)
+        return;
+    auto done = std::make_shared<FishingDoneAchievement>(preloader, this);
+    AppInfo::getInstance().scaleToScreen(*done);
+    addChild(done);
+    done->play();
+}
+
+void Plugin::clearPlugin()
+{
+    // Every notice and overlay ends here with its pending animations and
+    // timers, so none of them opens anything afterwards.
+    const std::vector<platform::DisplayObjectPtr> shown = children();
+    for (const auto& child : shown) {
+        if (auto overlay = std::dynamic_pointer_cast<PluginOverlay>(child))
+            overlay->release();
+    }
+    removeChildren(0, -1, true);
+    fishingAchievement = nullptr;
+}
+
+} // namespace mirvo
