@@ -2,6 +2,19 @@
 
 namespace mirvo {
 
+namespace {
+// A released advert answers nobody any more.
+void release(platform::AdvertPtr& advert)
+{
+    if (!advert)
+        return;
+    advert->onLoaded = advert->onShown = advert->onDismissed = advert->onReward = nullptr;
+    advert->onError = nullptr;
+    advert->destroy();
+    advert.reset();
+}
+} // namespace
+
 CompoAds::CompoAds(IPreloader* hub) : preloader(hub)
 {
     platform::Adverts& ads = platform::Adverts::service();
@@ -31,10 +44,7 @@ void CompoAds::initRewardedVideoAds()
     if (!ads.isRewardedVideoSupported())
         return;
     // The video of an earlier request is released before its successor is made.
-    if (_rewardedVideoAds) {
-        _rewardedVideoAds->destroy();
-        _rewardedVideoAds.reset();
-    }
+    release(_rewardedVideoAds);
     _rewardedVideoAds = ads.createRewardedVideo(REWARDED_VIDEO_UNIT_ID);
     if (!_rewardedVideoAds)
         return;
@@ -53,12 +63,8 @@ void CompoAds::initRewardedInterstitialAds() { (void)platform::Adverts::service(
 void CompoAds::destroy()
 {
     // Released adverts are forgotten, so a later request makes new ones.
-    if (_adView)
-        _adView->destroy();
-    if (_rewardedVideoAds)
-        _rewardedVideoAds->destroy();
-    _adView.reset();
-    _rewardedVideoAds.reset();
+    release(_adView);
+    release(_rewardedVideoAds);
 }
 
 } // namespace mirvo

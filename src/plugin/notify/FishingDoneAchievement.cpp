@@ -49,19 +49,19 @@ FishingDoneAchievement::FishingDoneAchievement(IPreloader* hub, Plugin* owner) :
     txtTitle->setWordWrap(true);
     txtTitle->setMaxWidth(410);
     Localize::fixFontLocalizeLabel(*txtTitle, format(QStringLiteral("UTM Neo Sans IntelBold"), 40),
-                                   format(QStringLiteral("KhmerOS"), 40, -50), format(QStringLiteral("Padauk"), 40));
+                                   format(QStringLiteral("KhmerOS"), 40, -30), format(QStringLiteral("Padauk"), 40));
     txtContent = std::make_shared<platform::Label>(text("plugin_text_fishing_complete_content"));
     txtContent->setWordWrap(true);
     txtContent->setMaxWidth(410);
     Localize::fixFontLocalizeLabel(*txtContent, format(QStringLiteral("UTM Neo Sans Intel"), 30),
-                                   format(QStringLiteral("KhmerOS"), 30, -50), format(QStringLiteral("Padauk"), 30));
+                                   format(QStringLiteral("KhmerOS"), 30, -15), format(QStringLiteral("Padauk"), 30));
+    // Khmer lines come with a tall line box; a milder negative line spacing
+    // than other text engines need closes it up without overlapping.
     const double lift = isMyanmar() ? 20 : 0;
     const double titleCentre = (isKhmer() ? -130 : -100) - lift;
     txtTitle->setPosition(-txtTitle->labelWidth() / 2, titleCentre - txtTitle->labelHeight() / 2);
-    if (isKhmer())
-        txtContent->setPosition(-txtContent->labelWidth() / 2, -20 - txtContent->labelHeight() / 2);
-    else
-        txtContent->setPosition(-txtContent->labelWidth() / 2, txtTitle->y() + txtTitle->labelHeight() + 20);
+    // Below the title as it finally wrapped (Khmer lines are tall here).
+    txtContent->setPosition(-txtContent->labelWidth() / 2, txtTitle->y() + txtTitle->labelHeight() + 20);
     _container->addChild(txtTitle);
     _container->addChild(txtContent);
 
