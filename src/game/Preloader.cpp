@@ -1,6 +1,9 @@
 #include "game/Preloader.h"
 
 #include "game/ModuleLoader.h"
+#include "extensions/CocosGame.h"
+#include "extensions/VoiceChat.h"
+#include "game/cocos/CocosGameLauncher.h"
 #include "game/data/LanguageManager.h"
 #include "game/PNGCacheLoader.h"
 #include "game/JSONLoader.h"
@@ -48,7 +51,7 @@ bool Preloader::isLoadGameCocos = false;
 bool Preloader::isDownloadAllCocos = false;
 int Preloader::numLoadGameCocos = 0;
 double Preloader::betCoinCheck = 10;
-std::function<std::optional<QJsonObject>()> Preloader::exitRecordReader;
+std::function<std::optional<QJsonObject>()> Preloader::exitRecordReader = &CocosGame::getExitGameInfo;
 int Preloader::vipLevelCheck = 0;
 
 void Preloader::resetStaticsForTests()
@@ -480,6 +483,8 @@ void Preloader::startOptionalServices()
 {
     // Voice chat, the hidden web view and the memory warning are device
     // services; where one is not supported its step is skipped.
+    if (VoiceChat::isSupported())
+        VoiceChat::init();
     {
         std::weak_ptr<bool> alive = m_alive;
         PopupWeb::createNativeWebView([this, alive](platform::WebViewPtr view) {
@@ -566,9 +571,11 @@ void Preloader::downResourceZipUrlByModuleName(const QString& moduleName, const 
     });
 }
 
-void Preloader::loadModuleGameCocos(const QJsonObject&)
+void Preloader::loadModuleGameCocos(const QJsonObject& launchRecord)
 {
-    // Script-engine games need the native runner, which this host does not have.
+    if (!m_cocosLauncher)
+        m_cocosLauncher = std::make_unique<CocosGameLauncher>(*this);
+    m_cocosLauncher->launch(launchRecord);
 }
 
 // --- module switching -------------------------------------------------------
@@ -642,6 +649,9 @@ void Preloader::addChildModuleGame(const QString&, ModuleClass moduleClass, Modu
     // Held for the call: enter may leave again at once.
     auto module = m_currentModule;
     module->enter(options);
+    // The runner's exit record is for the module entered next, once: a later
+    // Lobby must not act on it again.
+    m_cocosExitInfo.reset();
 }
 
 void Preloader::retire(platform::DisplayObjectPtr object)

@@ -20,6 +20,7 @@ class Event;
 
 namespace mirvo {
 
+class CocosGameLauncher;
 class DeviceInfo;
 class LanguageManager;
 class ModuleLoader;
@@ -171,6 +172,7 @@ private:
     ModuleOptionsPtr m_savedOptions;
     std::function<void(const QString&)> m_pendingResource;
     std::optional<QJsonObject> m_cocosExitInfo;
+    std::unique_ptr<CocosGameLauncher> m_cocosLauncher;
     QStringList m_unzipList;
     std::optional<QStringList> m_clearList;
     bool m_lostNetworkShown = false;
@@ -181,6 +183,7 @@ private:
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 
     friend class PreloaderBridge;
+    friend class CocosGameLauncher;
 };
 
 } // namespace mirvo

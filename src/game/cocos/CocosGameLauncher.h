@@ -1,0 +1,65 @@
+#pragma once
+
+#include "game/cocos/CocosGameConfigApp.h"
+#include "game/cocos/CocosGameConfigGame.h"
+#include "platform/display/Event.h"
+
+#include <QJsonObject>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace mirvo {
+
+class CocosGameExitEvent;
+class Preloader;
+
+// The hub's launch of a script-engine game: installs the shared core and
+// the game package as modules, describes the application and the game to
+// the runner, pauses the hub's display while the runner shows the game and
+// returns to a fresh Lobby when it ends.
+class CocosGameLauncher {
+public:
+    explicit CocosGameLauncher(Preloader& hub);
+    ~CocosGameLauncher();
+    CocosGameLauncher(const CocosGameLauncher&) = delete;
+    CocosGameLauncher& operator=(const CocosGameLauncher&) = delete;
+
+    void launch(const QJsonObject& launchRecord);
+
+    // The module a launch record's path names: the module of that name, or
+    // the module whose configPath it is; none when no module record with an
+    // acceptable name matches.
+    static std::optional<QString> resolveModule(const QJsonValue& path);
+
+    // The records of the last launch (filled on every launch).
+    const CocosGameConfigApp& appRecord() const { return m_app; }
+    const CocosGameConfigGame& gameRecord() const { return m_game; }
+
+    // Error codes shown with the general "system_error" text.
+    static constexpr int ERROR_UNKNOWN_MODULE = 1;
+    static constexpr int ERROR_RUNNER_REFUSED = 2;
+
+private:
+    void installed(int launch, const QJsonObject& record, const QString& core, const QString& game);
+    void fail(int launch, const QString& message);
+    QString generalText(const QString& key) const;
+    QString systemError(int code) const;
+    void onEnter();
+    void onExit(const CocosGameExitEvent& event);
+
+    Preloader& m_hub;
+    CocosGameConfigApp m_app;
+    CocosGameConfigGame m_game;
+    bool m_listening = false;
+    platform::ListenerId m_enterListener = 0;
+    platform::ListenerId m_exitListener = 0;
+    // Bumped by every launch: answers of an earlier launch's loads are dropped.
+    int m_launch = 0;
+    // From a start the runner accepted until its exit.
+    bool m_running = false;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+} // namespace mirvo

@@ -1,0 +1,280 @@
+#include "ModuleTrace.h"
+#include "TestPortal.h"
+
+#include "extensions/CocosGame.h"
+#include "game/Preloader.h"
+#include "game/PreloaderBridge.h"
+#include "game/cocos/CocosGameConfigApp.h"
+#include "game/config/ConfigData.h"
+#include "game/data/AppInfo.h"
+#include "game/data/UserInfo.h"
+#include "game/popups/PopupNotify.h"
+#include "general/ILanguageManager.h"
+#include "platform/display/Display.h"
+#include "platform/display/TextField.h"
+#include "platform/extensions/ScriptedGameRunner.h"
+#include "platform/runtime/AppFolders.h"
+#include "platform/runtime/Network.h"
+#include "support/FakeMainMirvo.h"
+#include "support/TestEnv.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonDocument>
+
+#include <gtest/gtest.h>
+
+using namespace mirvo;
+using hubfixtures::trace;
+
+namespace {
+
+QString hubConfig(const QString& rootPath)
+{
+    return QStringLiteral(R"({
+        "channelId": 66, "appVersion": 777, "logVersion": "v1", "rootPath": "%1",
+        "wsFullPath": "http://127.0.0.1:9/ws?", "logFullPath": "http://127.0.0.1:9/log?",
+        "apiNontoken": ["register"], "oneSignalId": "00000000-0000-0000-0000-000000000000",
+        "LANGUAGE": {"Default": "en", "CountryCodeDefault": "ENGLISH"},
+        "LANG_CODE": {"VIETNAM": "vi", "ENGLISH": "en"}, "COUNTRY_CODE": {"VIETNAM": "vn", "ENGLISH": "US"},
+        "RULES_ACTION": {"VipLevelCheck": 2, "BetCoinCheck": 20},
+        "OUT_LINK": {"fanpage": "https://fan.example/page"}, "TUTORIAL_LINK": {"fish": "https://tut.example/fish"},
+        "configGame": {},
+        "modules": {
+            "Preloader": {"gt": 9, "gi": 2222, "configPath": "Preloader/Preloader.json", "v": 1, "vn": 1},
+            "Plugin": {"gt": 9, "gi": 5555, "configPath": "Plugin/Plugin.json", "v": -1, "vn": 1},
+            "LoadingScene": {"gt": 9, "gi": 3333, "configPath": "LoadingScene/LoadingScene.json", "v": -1, "vn": 1},
+            "Lobby": {"gt": 9, "gi": 4444, "configPath": "Lobby/Lobby.json", "v": -1, "vn": 1},
+            "CocosCore": {"gt": 0, "gi": 0, "configPath": "CocosCore", "v": 0, "vn": 1},
+            "CocosFish": {"gt": 10, "gi": 600, "configPath": "CocosFish/CocosFish.json", "v": 0, "vn": 1}
+        }
+    })")
+        .arg(rootPath);
+}
+
+// What the Lobby hands over for the fishing game.
+QJsonObject launchRecord()
+{
+    return QJsonObject{
+        {"coreModulePath", "CocosCore"}, {"gameModulePath", "CocosFish/CocosFish.json"},
+        {"gameType", 10}, {"gameId", 600},
+        {"gameHost", "127.0.0.1"}, {"gamePort", "4001"}, {"gameFlashVar", "fv=1"},
+        {"userId", 1234}, {"userToken", "tok"}, {"userName", "ann"}, {"userDisplayName", "Ann \"the\" \\ fish"},
+        {"appId", 66}, {"channelId", 66}, {"platformId", "2"}, {"versionCode", 1}, {"versionName", "777"},
+        {"versionGame", ""}, {"wsAdsKey", ""}, {"wsAdsAPI", ""}, {"encryptDataKey", ""}, {"encryptNameKey", ""},
+        {"bundleId", "net.mirvo.test"}, {"deviceId", "hw-1"}, {"deviceInfo", "Android"}, {"deviceModel", "BPhone"},
+        {"deviceOsVersion", "7.1.2"}, {"wsAPI", "https://ws.example/api"}, {"countryCode", "vn"},
+        {"languageCode", "vi"}, {"userCoin", 5000}, {"userLevel", 0}, {"userExtras", ""}};
+}
+
+} // namespace
+
+class CocosGameLauncherTest : public testsupport::TempFoldersTest {
+protected:
+    void SetUp() override
+    {
+        TempFoldersTest::SetUp();
+        AppInfo::resetForTests();
+        UserInfo::resetForTests();
+        Preloader::resetStaticsForTests();
+        HubProgress::reset();
+        CocosGame::resetForTests();
+        trace().clear();
+        hubfixtures::lastLobbyOptions() = {};
+        platform::AppFolders::setApplicationDirectory(HUB_FIXTURE_APP_DIR);
+        platform::Network::addTrustedCertificates(testportal::TestPortal::caCertificatePath());
+        portal.serveFolder(COCOS_PORTAL_DIR);
+        const QString src = QStringLiteral(MIRVO_SOURCE_DIR "/assets/Preloader/language");
+        for (const QString& f : QDir(src).entryList({"*.json"}))
+            writeFile(storageDir() + "/Preloader/language/" + f, readFile(src + "/" + f));
+        shell.embedConfig = hubConfig(portal.httpsUrl("/"));
+        platform::NativeExtension::install(CocosGame::EXTENSION_ID, runner);
+    }
+
+    void TearDown() override
+    {
+        bridge.reset();
+        platform::NativeExtension::install(CocosGame::EXTENSION_ID, nullptr);
+        CocosGame::resetForTests();
+        TempFoldersTest::TearDown();
+    }
+
+    void startHub()
+    {
+        bridge = std::make_unique<PreloaderBridge>(nullptr, &shell);
+        ASSERT_TRUE(runUntil([&] { return lobbyEnters() == 1; })) << trace().join("\n").toStdString();
+    }
+
+    static int lobbyEnters() { return trace().filter(QRegularExpression("^Lobby:enter")).size(); }
+
+    bool runUntil(const std::function<bool()>& done)
+    {
+        for (int i = 0; i < 3600 && !done(); ++i) {
+            testsupport::advance(1000.0 / 60, 1000.0 / 60);
+            testsupport::spinUntil(done, 2);
+        }
+        return done();
+    }
+
+    Preloader* hub() const { return bridge->hub(); }
+    PopupNotify* box() const { return static_cast<PopupNotify*>(hub()->popupNotify()); }
+
+    testportal::TestPortal portal;
+    std::shared_ptr<platform::ScriptedGameRunner> runner = std::make_shared<platform::ScriptedGameRunner>();
+    testsupport::FakeMainMirvo shell;
+    std::unique_ptr<PreloaderBridge> bridge;
+};
+
+TEST_F(CocosGameLauncherTest, LaunchInstallsBothPackagesStartsTheRunnerAndReturnsToAFreshLobby)
+{
+    // The record an earlier run of the runner left: read and consumed at start.
+    runner->storage.insert("COCOS_EXIT_GAME",
+                           platform::ScriptedGameRunner::exitText(0, 3, QJsonObject{{"isMusicEnabled", true}}));
+    AppInfo::getInstance().setKeyIsMute(true);
+    AppInfo::getInstance().saveValueSetting();
+    startHub();
+    Preloader* h = hub();
+    EXPECT_TRUE(trace().contains("Lobby:cocosExitInfo reason=3"));
+    EXPECT_FALSE(runner->storage.contains("COCOS_EXIT_GAME"));
+    EXPECT_FALSE(h->cocosExitInfo()); // the Lobby that read it has consumed it
+    EXPECT_FALSE(AppInfo::getInstance().getKeyIsMute());
+    h->userInfo()->setVipLevel(3);
+
+    // An exit notice while no game of ours runs changes nothing.
+    runner->exitGame(0, 1);
+    testsupport::spinEvents();
+    testsupport::spinEvents();
+    EXPECT_EQ(lobbyEnters(), 1);
+
+    trace().clear();
+    h->loadModuleGameCocos(launchRecord());
+    ASSERT_TRUE(runUntil([&] { return runner->starts.size() == 1; })) << trace().join("\n").toStdString();
+    EXPECT_TRUE(trace().contains(R"(LoadingScene:parserDataLoading {"gameId":600,"gameType":10})"));
+    EXPECT_FALSE(trace().contains("Lobby:clear")); // the Lobby stays under the loading scene
+    EXPECT_TRUE(Preloader::isLoadGameCocos);
+    EXPECT_TRUE(Preloader::isDownloadAllCocos);
+    EXPECT_EQ(Preloader::numLoadGameCocos, 2);
+    EXPECT_FALSE(Preloader::isDownloadFile);
+    // Both packages came from the portal and are installed as modules.
+    EXPECT_EQ(portal.requestsFor("/CocosCore/CocosCore_full_1.zip").size(), 1);
+    EXPECT_EQ(portal.requestsFor("/CocosFish/CocosFish_full_1.zip").size(), 1);
+    EXPECT_TRUE(QFileInfo(storageDir() + "/CocosCore/engine/core.js").isFile());
+    EXPECT_TRUE(QFileInfo(storageDir() + "/CocosFish/res/fish.json").isFile());
+    EXPECT_EQ(ConfigData::installedVersion("CocosCore"), 1);
+    EXPECT_EQ(ConfigData::installedVersion("CocosFish"), 1);
+
+    // The two records, as the runner receives them.
+    const QString core = cocosjson::quoted(ConfigData::getModulePath("CocosCore"));
+    const QString fish = cocosjson::quoted(ConfigData::getModulePath("CocosFish"));
+    EXPECT_EQ(runner->starts[0].first,
+              "{\"coreModulePath\":" + core + ",\"gameModulePath\":" + fish +
+                  R"(,"appID":66,"channelID":66,"platformID":2,"versionCode":1,"bundleID":"net.mirvo.test",)"
+                  R"("deviceID":"hw-1","deviceInfo":"Android","deviceModel":"BPhone","deviceOsVersion":"7.1.2",)"
+                  R"("wsAPI":"https://ws.example/api","versionName":"777","countryCode":"vn","languageCode":"vi",)"
+                  R"("extras":{}})");
+    const QString gameText = runner->starts[0].second;
+    const QString extrasStart = R"(,"extras":)";
+    const int extrasAt = gameText.indexOf(extrasStart);
+    ASSERT_GT(extrasAt, 0);
+    EXPECT_EQ(gameText.left(extrasAt),
+              R"({"gameId":600,"gameHost":"127.0.0.1","gamePort":4001,"gameFlashVar":"fv=1","userId":1234,)"
+              R"("userToken":"tok","userName":"ann","userDisplayName":"Ann \"the\" \\ fish","countryCode":"vn",)"
+              R"("languageCode":"vi","isMusicEnabled":true,"isSoundEnabled":true)");
+    const QJsonObject extras = QJsonDocument::fromJson(gameText.mid(extrasAt + extrasStart.size()).chopped(1).toUtf8()).object();
+    EXPECT_EQ(QJsonDocument::fromJson(extras.value("RULES_ACTION").toString().toUtf8()).object(),
+              (QJsonObject{{"vipLevel", 3}, {"vipLevelCheck", 2}, {"betCoinCheck", 20}}));
+    EXPECT_EQ(QJsonDocument::fromJson(extras.value("OUT_LINK").toString().toUtf8()).object(),
+              (QJsonObject{{"fanpage", "https://fan.example/page"}}));
+    EXPECT_EQ(QJsonDocument::fromJson(extras.value("TUTORIAL_LINK").toString().toUtf8()).object(),
+              (QJsonObject{{"fish", "https://tut.example/fish"}}));
+
+    // The runner shows the game: the hub's display is paused and hidden.
+    platform::Display* display = bridge->display();
+    ASSERT_TRUE(display->isStarted());
+    runner->enterGame();
+    ASSERT_TRUE(testsupport::spinUntil([&] { return !display->isStarted(); }));
+    EXPECT_FALSE(h->visible());
+
+    // It ends asking for the payment centre: a new Lobby opens it.
+    trace().clear();
+    runner->exitGame(CocosGame::LOBBY_FISHING, CocosGame::REASON_PURCHASING);
+    ASSERT_TRUE(runUntil([&] { return lobbyEnters() == 1; })) << trace().join("\n").toStdString();
+    EXPECT_TRUE(display->isStarted());
+    EXPECT_TRUE(h->visible());
+    EXPECT_LT(trace().indexOf("Lobby:clear"), trace().indexOf("Lobby:construct"));
+    EXPECT_EQ(hubfixtures::lastLobbyOptions().value("isOpenPurchase").toBool(), true);
+    // The new Lobby saw the record of the game that just ended, once.
+    EXPECT_TRUE(trace().contains("Lobby:cocosExitInfo reason=1"));
+    EXPECT_FALSE(h->cocosExitInfo());
+    EXPECT_FALSE(runner->storage.contains("COCOS_EXIT_GAME")); // a later start does not see it again
+
+    // A later return to the Lobby carries neither the record nor the purchase.
+    trace().clear();
+    h->returnToLobby();
+    ASSERT_TRUE(runUntil([&] { return lobbyEnters() == 1; }));
+    EXPECT_TRUE(trace().filter("cocosExitInfo").isEmpty());
+    EXPECT_EQ(hubfixtures::lastLobbyOptions(), QJsonObject{});
+
+    // A second launch: nothing is due, so the runner starts without downloads;
+    // one exit gives exactly one return.
+    portal.clearRequests();
+    h->loadModuleGameCocos(launchRecord());
+    ASSERT_TRUE(runUntil([&] { return runner->starts.size() == 2; }));
+    EXPECT_TRUE(portal.requests().isEmpty());
+    EXPECT_FALSE(Preloader::isDownloadAllCocos);
+    runner->enterGame();
+    trace().clear();
+    runner->exitGame(CocosGame::LOBBY_MAIN, CocosGame::REASON_NORMAL);
+    ASSERT_TRUE(runUntil([&] { return lobbyEnters() == 1; }));
+    for (int i = 0; i < 60; ++i)
+        testsupport::advance(1000.0 / 60, 1000.0 / 60);
+    EXPECT_EQ(lobbyEnters(), 1);
+    EXPECT_EQ(trace().filter("Lobby:construct").size(), 1);
+    EXPECT_EQ(hubfixtures::lastLobbyOptions().value("isOpenPurchase").toBool(), false);
+    EXPECT_TRUE(trace().contains("Lobby:cocosExitInfo reason=0"));
+}
+
+TEST_F(CocosGameLauncherTest, ALaunchThatCannotStartSaysSoAndLeadsBackToTheLobby)
+{
+    startHub();
+    Preloader* h = hub();
+    struct Case {
+        const char* what;
+        std::function<void(QJsonObject&)> prepare;
+        QString text;
+    };
+    const QString unknown = h->languageManager()->textGeneral("system_error").replace("{0}", "1");
+    const QString refused = h->languageManager()->textGeneral("system_error").replace("{0}", "2");
+    const QString timeout = h->languageManager()->textGeneral("ConnectionTimeout");
+    const QList<Case> cases{
+        {"no such module", [](QJsonObject& r) { r.insert("gameModulePath", "../CocosFish"); }, unknown},
+        {"runner refuses", [this](QJsonObject&) { runner->startAccepted = false; }, refused},
+        {"package missing",
+         [this](QJsonObject&) {
+             // An update the portal does not have.
+             runner->startAccepted = true;
+             QJsonObject modules = ConfigData::configData().value("modules").toObject();
+             QJsonObject core = modules.value("CocosCore").toObject();
+             core.insert("vn", 2);
+             modules.insert("CocosCore", core);
+             ConfigData::configData().insert("modules", modules);
+         },
+         timeout},
+    };
+    for (const Case& c : cases) {
+        QJsonObject record = launchRecord();
+        c.prepare(record);
+        const int starts = runner->starts.size();
+        h->loadModuleGameCocos(record);
+        ASSERT_TRUE(runUntil([&] { return box()->isShow(); })) << c.what;
+        EXPECT_EQ(box()->txtLabel->text(), c.text) << c.what;
+        // Refused or not, the runner saw no game it could not be given.
+        if (c.text != refused) {
+            EXPECT_EQ(runner->starts.size(), starts) << c.what;
+        }
+        box()->onClickClose();
+        ASSERT_TRUE(runUntil([&] { return !h->loadingScene()->parent(); })) << c.what;
+        EXPECT_EQ(h->currentModuleName(), "Lobby") << c.what;
+        EXPECT_TRUE(bridge->display()->isStarted());
+    }
+}
