@@ -1,0 +1,205 @@
+// The real hub with the packaged LoadingScene and Plugin first copies (as
+// the build places them in the application folder) and the hub's stand-in
+// Lobby: the start-up road as the player sees it, and the plugin reached
+// through the hub.
+#include "ModuleTrace.h"
+
+#include "game/Preloader.h"
+#include "game/PreloaderBridge.h"
+#include "game/data/AppInfo.h"
+#include "game/data/UserInfo.h"
+#include "platform/display/Display.h"
+#include "platform/display/Screenshot.h"
+#include "platform/runtime/AppFolders.h"
+#include "platform/runtime/Clock.h"
+#include "platform/ui/Label.h"
+#include "support/FakeMainMirvo.h"
+#include "support/TestEnv.h"
+
+#include <QDir>
+
+using namespace mirvo;
+using hubfixtures::trace;
+
+namespace {
+
+const char* kConfig = R"({
+    "channelId": 66, "appVersion": 777, "logVersion": "v1", "rootPath": "",
+    "wsFullPath": "http://127.0.0.1:9/ws?", "logFullPath": "http://127.0.0.1:9/log?",
+    "apiNontoken": ["register"], "oneSignalId": "00000000-0000-0000-0000-000000000000",
+    "LANGUAGE": {"Default": "vi", "CountryCodeDefault": "VIETNAM"},
+    "LANG_CODE": {"VIETNAM": "vi", "KHMER": "km", "MYANMAR": "my", "ENGLISH": "en", "PHILIPPINES": "ph"},
+    "COUNTRY_CODE": {"VIETNAM": "vn", "KHMER": "KH", "MYANMAR": "MM", "ENGLISH": "US", "PHILIPPINES": "PH"},
+    "RULES_ACTION": {"VipLevelCheck": 0, "BetCoinCheck": 10},
+    "configGame": {},
+    "modules": {
+        "Preloader": {"gt": 9, "gi": 2222, "configPath": "Preloader/Preloader.json", "v": 1, "vn": 1},
+        "Plugin": {"gt": 9, "gi": 5555, "configPath": "Plugin/Plugin.json", "v": -1, "vn": 1},
+        "LoadingScene": {"gt": 9, "gi": 3333, "configPath": "LoadingScene/LoadingScene.json", "v": -1, "vn": 1},
+        "Lobby": {"gt": 9, "gi": 4444, "configPath": "Lobby/Lobby.json", "v": -1, "vn": 1}
+    }
+})";
+
+// What the loading scene shows: its labels in stacking order (phase,
+// percentage, version).
+struct SceneTexts {
+    QString phase, percent, version;
+};
+
+SceneTexts textsOf(const platform::DisplayObjectContainer& scene)
+{
+    QStringList t;
+    for (const auto& c : scene.children())
+        if (auto l = std::dynamic_pointer_cast<platform::Label>(c))
+            t << l->text();
+    return t.size() >= 3 ? SceneTexts{t[0], t[1], t[2]} : SceneTexts{};
+}
+
+} // namespace
+
+class ResidentModulesHubTest : public testsupport::TempFoldersTest {
+protected:
+    void SetUp() override
+    {
+        TempFoldersTest::SetUp();
+        AppInfo::resetForTests();
+        UserInfo::resetForTests();
+        Preloader::resetStaticsForTests();
+        trace().clear();
+        // The application folder: the build's first copies of the two
+        // resident modules and the hub fixtures' stand-in Lobby.
+        auto copyModule = [this](const QString& from, const QString& module) {
+            for (const QString& f : QDir(from + "/" + module).entryList(QDir::Files))
+                writeFile(appDir() + "/" + module + "/" + f, readFile(from + "/" + module + "/" + f));
+        };
+        copyModule(MIRVO_APP_DIR, "Plugin");
+        copyModule(MIRVO_APP_DIR, "LoadingScene");
+        copyModule(HUB_FIXTURE_APP_DIR, "Lobby");
+        platform::AppFolders::setApplicationDirectory(appDir());
+        const QString src = QStringLiteral(MIRVO_SOURCE_DIR "/assets/Preloader/language");
+        for (const QString& f : QDir(src).entryList({"*.json"}))
+            writeFile(storageDir() + "/Preloader/language/" + f, readFile(src + "/" + f));
+        shell.embedConfig = kConfig;
+    }
+    void TearDown() override
+    {
+        bridge.reset();
+        TempFoldersTest::TearDown();
+    }
+
+    // Runs frames until `done`, recording what the loading scene showed and
+    // saving a picture of the first frame that shows `shotPhase`.
+    bool runUntil(const std::function<bool()>& done, const QString& shotPhase = {}, const QString& shotName = {})
+    {
+        // The scene is looked at as soon as it is up, between the load's steps.
+        auto sceneUp = [this] {
+            Preloader* h = bridge ? bridge->hub() : nullptr;
+            return h && h->loadingScene() && h->loadingScene()->parent() && !sawScene;
+        };
+        for (int i = 0; i < 3600 && !done(); ++i) {
+            testsupport::advance(1000.0 / 60, 1000.0 / 60);
+            testsupport::spinUntil([&] { return done() || sceneUp(); }, 2);
+            observe(shotPhase, shotName);
+        }
+        return done();
+    }
+    void observe(const QString& shotPhase, const QString& shotName)
+    {
+        Preloader* h = bridge ? bridge->hub() : nullptr;
+        auto scene = h ? h->loadingScene() : nullptr;
+        if (!scene || !scene->parent() || !scene->visible())
+            return;
+        if (!sawScene) {
+            // A real Lobby takes longer to load than the scene's 0.2-s fade:
+            // let the fade run before the load goes on.
+            sawScene = true;
+            platform::Clock::instance().advance(300);
+        }
+        const SceneTexts t = textsOf(*scene);
+        phases << t.phase;
+        versions << t.version;
+        maxAlpha = std::max(maxAlpha, scene->alpha());
+        if (!shotName.isEmpty() && t.phase == shotPhase && !shots.contains(shotName)) {
+            shotAlpha = scene->alpha();
+            shots << shotName;
+            EXPECT_FALSE(platform::Screenshot::save(bridge->display()->renderToImage(), shotName).isEmpty());
+        }
+    }
+    void startHub(const QString& language, const QString& startingText, const QString& shotName)
+    {
+        AppInfo::getInstance().setKeyLanguage(language);
+        AppInfo::getInstance().saveValueSetting();
+        bridge = std::make_unique<PreloaderBridge>(nullptr, &shell);
+        ASSERT_TRUE(runUntil([] { return !trace().filter(QRegularExpression("^Lobby:enter")).isEmpty(); }, startingText,
+                             shotName))
+            << trace().join("\n").toStdString();
+    }
+
+    testsupport::FakeMainMirvo shell;
+    std::unique_ptr<PreloaderBridge> bridge;
+    QStringList phases, versions, shots;
+    double maxAlpha = 0, shotAlpha = 0;
+    bool sawScene = false;
+};
+
+TEST_F(ResidentModulesHubTest, StartUpShowsTheLoadingSceneInTheChosenLanguageUntilTheLobbyIsIn)
+{
+    struct Case {
+        const char* lang;
+        const char* loading;
+        const char* starting;
+    };
+    for (const Case& c : {Case{"en", "Loading...", "Starting game..."}, Case{"km", "Loading...", "Starting game..."},
+                          Case{"vi", "Đang tải...", "Bắt đầu game..."}}) {
+        SCOPED_TRACE(c.lang);
+        TearDown();
+        SetUp();
+        phases.clear();
+        versions.clear();
+        shots.clear();
+        sawScene = false;
+        startHub(c.lang, QString::fromUtf8(c.starting), QString("startup_road_loadingscene_") + c.lang);
+        Preloader* h = bridge->hub();
+        ASSERT_NE(h->loadingScene(), nullptr);
+        ASSERT_NE(h->plugin(), nullptr);
+        // The scene faded in over the shell's screen, which it then released.
+        EXPECT_EQ(shell.destroyLoadingCount, 1);
+        EXPECT_TRUE(phases.contains(QString::fromUtf8(c.starting))) << phases.join("|").toStdString();
+        EXPECT_FALSE(versions.isEmpty());
+        EXPECT_EQ(versions.last(), AppInfo::getInstance().infoUpdateVersion());
+        EXPECT_EQ(shots.size(), 1);
+        EXPECT_NEAR(shotAlpha, 1, 1e-6);
+        // The Lobby's enter hides it: faded out, torn down and armed again.
+        ASSERT_TRUE(runUntil([&] { return !h->loadingScene()->parent(); }));
+        const SceneTexts after = textsOf(*h->loadingScene());
+        EXPECT_EQ(after.percent, "0%");
+        EXPECT_EQ(after.phase, "");
+        // The module's own text table came with it through the hub.
+        h->loadingScene()->invoke("onPhaseText", "Loading...");
+        EXPECT_EQ(textsOf(*h->loadingScene()).phase, QString::fromUtf8(c.loading));
+    }
+}
+
+TEST_F(ResidentModulesHubTest, TheReturnToTheLobbyClearsThePluginAndShowsNoStartingText)
+{
+    startHub("en", "Starting game...", {});
+    Preloader* h = bridge->hub();
+    ASSERT_TRUE(runUntil([&] { return !h->loadingScene()->parent(); }));
+    // A game module asks the plugin for the quest notice through the hub.
+    auto plugin = h->plugin();
+    plugin->invoke("showFishingAchievement", QJsonObject{{"Current", 3}, {"Target", 10}, {"Award", 0}});
+    ASSERT_EQ(plugin->numChildren(), 1);
+    EXPECT_TRUE(plugin->stage() != nullptr);
+    testsupport::advance(500, 1000.0 / 60);
+    EXPECT_FALSE(platform::Screenshot::save(bridge->display()->renderToImage(), "startup_road_plugin_notice_en").isEmpty());
+
+    trace().clear();
+    phases.clear();
+    h->returnToLobby();
+    EXPECT_EQ(plugin->numChildren(), 0);
+    ASSERT_TRUE(runUntil([] { return !trace().filter(QRegularExpression("^Lobby:enter")).isEmpty(); }))
+        << trace().join("\n").toStdString();
+    EXPECT_FALSE(phases.isEmpty());
+    EXPECT_FALSE(phases.contains("Starting game...")) << phases.join("|").toStdString();
+    EXPECT_EQ(plugin->numChildren(), 0);
+}
