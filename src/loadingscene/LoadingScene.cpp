@@ -310,6 +310,10 @@ void LoadingScene::setUpTutorial(int gameId)
         startLogo();
         return;
     }
+    // A game shown before without a hide in between (a script-engine game)
+    // leaves its slides: they make way for this game's.
+    if (!_arrayItem.empty() || _manager)
+        endSlides();
     const QJsonObject entry = configData.value(id).toObject();
     QString background;
     if (gameId == 500)
@@ -478,17 +482,12 @@ void LoadingScene::stopSlideTimer()
     _timeOutId = 0;
 }
 
-void LoadingScene::destroy()
+void LoadingScene::endSlides()
 {
     ++m_tutorialGeneration;
     for (auto& f : m_fetches)
         f->abort();
     m_fetches.clear();
-    if (assetManager) {
-        if (auto tex = assetManager->getTexture("LoadingScene_BackGround"))
-            _bgLoading->setTexture(tex);
-    }
-    _spineLogo->setVisible(true);
     stopSlideTimer();
     auto& juggler = platform::Juggler::main();
     for (const platform::SpritePtr& slide : _arrayItem) {
@@ -508,6 +507,16 @@ void LoadingScene::destroy()
     _gameAssets.reset();
     _manager.reset();
     _currentIndex = _previousIndex = 0;
+}
+
+void LoadingScene::destroy()
+{
+    if (assetManager) {
+        if (auto tex = assetManager->getTexture("LoadingScene_BackGround"))
+            _bgLoading->setTexture(tex);
+    }
+    _spineLogo->setVisible(true);
+    endSlides();
     _gameType = _gameId = 0;
     _isLoadByLoading = false;
 }

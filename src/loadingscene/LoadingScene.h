@@ -81,6 +81,8 @@ private:
     void buildSlides(const QJsonObject& entry, platform::AssetManager& textures);
     void onSlideTimer();
     void stopSlideTimer();
+    // Stops the slide timer and pending fetches, releases the slides and the game's files.
+    void endSlides();
 
     // Bumped by destroy: fetches started for an earlier game build nothing.
     quint64 m_tutorialGeneration = 0;

@@ -431,3 +431,18 @@ TEST_F(LoadingSceneTest, ScreenshotsOfTheLoadingStates)
     scene->onProcess(100);
     screenshot("loadingscene_starting_km");
 }
+
+TEST_F(LoadingSceneTest, ANewGameWithoutAHideInBetweenReplacesTheEarlierSlides)
+{
+    make();
+    scene->parserDataLoading(QJsonObject{{"gameType", 6}, {"gameId", 514}}); // three slides, cycling
+    ASSERT_EQ(scene->_arrayItem.size(), 3u);
+    const int base = scene->numChildren() - 3;
+    scene->configData["601"] = QJsonObject{{"showTime", 1000}, {"tutorial", QJsonArray{slide("ld_500_img_1", "one")}}};
+    scene->parserDataLoading(QJsonObject{{"gameType", 5}, {"gameId", 601}});
+    ASSERT_EQ(scene->_arrayItem.size(), 1u);
+    EXPECT_EQ(scene->numChildren(), base + 1);
+    EXPECT_EQ(scene->_timeOutId, 0u);
+    wait(20000);
+    EXPECT_EQ(visibleSlides(), std::vector{scene->_arrayItem[0]});
+}
