@@ -2,6 +2,7 @@
 #include "TestPortal.h"
 
 #include "extensions/CocosGame.h"
+#include "extensions/VoiceChat.h"
 #include "game/Preloader.h"
 #include "game/PreloaderBridge.h"
 #include "game/cocos/CocosGameConfigApp.h"
@@ -277,4 +278,23 @@ TEST_F(CocosGameLauncherTest, ALaunchThatCannotStartSaysSoAndLeadsBackToTheLobby
         EXPECT_EQ(h->currentModuleName(), "Lobby") << c.what;
         EXPECT_TRUE(bridge->display()->isStarted());
     }
+}
+
+TEST_F(CocosGameLauncherTest, VoiceChatStartsWithTheHubOnlyWhereItIsSupported)
+{
+    // No voice-chat service: the step is skipped.
+    VoiceChat::resetForTests();
+    startHub();
+    EXPECT_FALSE(VoiceChat::isSupported());
+    bridge.reset();
+
+    auto service = std::make_shared<platform::ScriptedNativeExtension>();
+    platform::NativeExtension::install(VoiceChat::EXTENSION_ID, service);
+    Preloader::resetStaticsForTests();
+    trace().clear();
+    startHub();
+    EXPECT_EQ(service->callCount("init"), 1);
+    EXPECT_EQ(service->calls().size(), 1u);
+    platform::NativeExtension::install(VoiceChat::EXTENSION_ID, nullptr);
+    VoiceChat::resetForTests();
 }
