@@ -47,6 +47,15 @@ double placeCentred(platform::DisplayObject& obj, double top)
     return top + obj.height();
 }
 
+platform::TextFormatPtr withLeading(platform::TextFormatPtr f, double leading)
+{
+    f->leading = leading;
+    return f;
+}
+
+bool isKhmer() { return Localize::getCurrentLangCode() == Localize::LANG_CODE_KHMER(); }
+bool isMyanmar() { return Localize::getCurrentLangCode() == Localize::LANG_CODE_MYANMAR(); }
+
 const platform::DisplayObject* key(const platform::DisplayObject* o) { return o; }
 
 } // namespace
@@ -114,12 +123,12 @@ FishingNotify::FishingNotify(IPreloader* hub, Plugin* owner) : PluginOverlay(hub
 
     // Progress page.
     _txtProgressTitle = std::make_shared<platform::Label>(text("plugin_text_fishing_progress_title"));
-    Localize::fixFontLocalizeLabel(*_txtProgressTitle, format(bold, 24, gold), format(km, 24, gold),
+    Localize::fixFontLocalizeLabel(*_txtProgressTitle, format(bold, 24, gold), withLeading(format(km, 24, gold), -10),
                                    format(my, 24, gold));
     _txtProgressContent = std::make_shared<platform::Label>(text("plugin_text_fishing_progress_content"));
     _txtProgressContent->setWordWrap(true);
     _txtProgressContent->setMaxWidth(216);
-    Localize::fixFontLocalizeLabel(*_txtProgressContent, format(regular, 16), format(km, 16),
+    Localize::fixFontLocalizeLabel(*_txtProgressContent, format(regular, 16), withLeading(format(km, 16), -20),
                                    format(my, 16));
     _bar = std::make_shared<platform::Sprite>();
     _barBg = image("plugin-fishing-bar-exp");
@@ -149,12 +158,12 @@ FishingNotify::FishingNotify(IPreloader* hub, Plugin* owner) : PluginOverlay(hub
     _txtCompleteTitle = std::make_shared<platform::Label>(text("plugin_text_fishing_complete_title"));
     _txtCompleteTitle->setWordWrap(true);
     _txtCompleteTitle->setMaxWidth(216);
-    Localize::fixFontLocalizeLabel(*_txtCompleteTitle, format(bold, 20, gold), format(km, 20, gold),
+    Localize::fixFontLocalizeLabel(*_txtCompleteTitle, format(bold, 20, gold), withLeading(format(km, 20, gold), -25),
                                    format(my, 20, gold));
     _txtCompleteContent = std::make_shared<platform::Label>(text("plugin_text_fishing_complete_content"));
     _txtCompleteContent->setWordWrap(true);
     _txtCompleteContent->setMaxWidth(216);
-    Localize::fixFontLocalizeLabel(*_txtCompleteContent, format(regular, 16), format(km, 16),
+    Localize::fixFontLocalizeLabel(*_txtCompleteContent, format(regular, 16), withLeading(format(km, 16), -20),
                                    format(my, 16));
     _tickBg = image("plugin-fishing-tick-bg");
     _tick = image("plugin-fishing-tick");
@@ -167,9 +176,11 @@ FishingNotify::FishingNotify(IPreloader* hub, Plugin* owner) : PluginOverlay(hub
     _panelComplete->setAlpha(0);
 
     // Completion page layout (the progress page is laid out when it fills).
-    double y = placeCentred(*_txtCompleteTitle, 2);
-    y = placeCentred(*_txtCompleteContent, y + 3);
-    placeCentred(*_tickBg, y + 3);
+    // Khmer lifts and line spacing as the layout gives them.
+    const bool kh = isKhmer();
+    double y = placeCentred(*_txtCompleteTitle, 2 - (kh ? 25 : 0));
+    y = placeCentred(*_txtCompleteContent, y + 3 - (kh ? 30 : 0));
+    placeCentred(*_tickBg, y + 3 - (kh ? 10 : 0));
     _tick->setPosition(_tickBg->x() + _tickBg->width() / 2, _tickBg->y() + _tickBg->height() / 2);
     fillNow(0, 0);
 }
@@ -192,11 +203,11 @@ void FishingNotify::fillNow(int current, int target)
     const QString content = lang ? lang->textModule("Plugin", "plugin_text_fishing_progress_content")
                                  : QStringLiteral("plugin_text_fishing_progress_content");
     _txtProgressContent->setText(StringUtils::formatString(content, target));
-    // Khmer and Myanmar lines are laid without the extra leading some text
-    // engines give them, so those languages need no lift here.
-    double y = placeCentred(*_txtProgressTitle, 2);
-    y = placeCentred(*_txtProgressContent, y + 15);
-    _bar->setPosition((PAGE_W - _barWidth) / 2, y + 10);
+    // Khmer and Myanmar lifts and line spacing as the layout gives them.
+    const bool kh = isKhmer(), mm = isMyanmar();
+    double y = placeCentred(*_txtProgressTitle, 2 - (kh ? 25 : mm ? 20 : 0));
+    y = placeCentred(*_txtProgressContent, y + 15 - (kh ? 30 : mm ? 10 : 0));
+    _bar->setPosition((PAGE_W - _barWidth) / 2, y + 10 - (kh ? 10 : 0));
     setBarText(current, target);
     setFillWidth(_barWidth * fillRatio(current, target));
 }
