@@ -191,6 +191,22 @@ TEST_F(PluginTest, CompletionLeadsToTheRewardAndThenTheQuestDoneOverlayWhoseOkRe
     EXPECT_EQ(hub.returnToLobbyCount, 1);
 }
 
+TEST_F(PluginTest, ACompletionOfAOneFishQuestSlidesInFromAnEmptyBar)
+{
+    plugin->invoke("showFishingAchievement", quest("1", "1", "300"));
+    EXPECT_EQ(notice()->_txtBar->text(), "0/1");
+    EXPECT_NEAR(fillShare(), 0, 1e-9);
+    wait(800);
+    EXPECT_EQ(notice()->_txtBar->text(), "1/1");
+    EXPECT_NEAR(fillShare(), 1, 1e-6);
+    // A goal of 0 divides nothing: an empty bar.
+    plugin->invoke("clearPlugin");
+    plugin->invoke("showFishingAchievement", quest(4, 0));
+    wait(500);
+    EXPECT_EQ(notice()->_txtBar->text(), "4/0");
+    EXPECT_NEAR(fillShare(), 0, 1e-9);
+}
+
 TEST_F(PluginTest, AReportWhileSlidingOutBringsTheNoticeBackWithoutAReward)
 {
     plugin->invoke("showFishingAchievement", quest(10, 10, 5000));
