@@ -43,13 +43,13 @@ using platform::json::toInt;
 Preloader* Preloader::instance = nullptr;
 IMainMirvo* Preloader::mainMirvo = nullptr;
 QString Preloader::EmbedConfig;
-bool Preloader::isFirstRun = true;
-int Preloader::lengthModuleUnzip = 0;
-int Preloader::countModuleUnzip = 0;
-bool Preloader::isDownloadFile = false;
-bool Preloader::isLoadGameCocos = false;
-bool Preloader::isDownloadAllCocos = false;
-int Preloader::numLoadGameCocos = 0;
+bool& Preloader::isFirstRun = HubProgress::isFirstRun;
+int& Preloader::lengthModuleUnzip = HubProgress::lengthModuleUnzip;
+int& Preloader::countModuleUnzip = HubProgress::countModuleUnzip;
+bool& Preloader::isDownloadFile = HubProgress::isDownloadFile;
+bool& Preloader::isLoadGameCocos = HubProgress::isLoadGameCocos;
+bool& Preloader::isDownloadAllCocos = HubProgress::isDownloadAllCocos;
+int& Preloader::numLoadGameCocos = HubProgress::numLoadGameCocos;
 double Preloader::betCoinCheck = 10;
 std::function<std::optional<QJsonObject>()> Preloader::exitRecordReader = &CocosGame::getExitGameInfo;
 int Preloader::vipLevelCheck = 0;
@@ -57,10 +57,7 @@ int Preloader::vipLevelCheck = 0;
 void Preloader::resetStaticsForTests()
 {
     instance = nullptr;
-    isFirstRun = true;
-    lengthModuleUnzip = countModuleUnzip = 0;
-    isDownloadFile = isLoadGameCocos = isDownloadAllCocos = false;
-    numLoadGameCocos = 0;
+    HubProgress::reset();
     betCoinCheck = 10;
     vipLevelCheck = 0;
 }
@@ -164,6 +161,7 @@ Preloader::~Preloader()
 
 void Preloader::loadConfigData()
 {
+    isFirstRun = true; // until a stored record says otherwise
     const QString stored = InfoStorageData::getData(KEY_CONFIG);
     std::optional<QJsonObject> record;
     if (!stored.isEmpty()) {

@@ -42,13 +42,14 @@ public:
     static Preloader* instance;
     static IMainMirvo* mainMirvo;
     static QString EmbedConfig;
-    static bool isFirstRun;
-    static int lengthModuleUnzip;
-    static int countModuleUnzip;
-    static bool isDownloadFile;
-    static bool isLoadGameCocos;
-    static bool isDownloadAllCocos;
-    static int numLoadGameCocos;
+    // The progress state the module loader reads; one copy, shared with it.
+    static bool& isFirstRun;
+    static int& lengthModuleUnzip;
+    static int& countModuleUnzip;
+    static bool& isDownloadFile;
+    static bool& isLoadGameCocos;
+    static bool& isDownloadAllCocos;
+    static int& numLoadGameCocos;
     static double betCoinCheck;
     static int vipLevelCheck;
     static inline const QString KEY_CONFIG = QStringLiteral("PreloaderConfigJson");

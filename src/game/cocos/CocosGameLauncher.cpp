@@ -110,9 +110,9 @@ void CocosGameLauncher::launch(const QJsonObject& record)
 
     // 3. Progress shares of the loader.
     const bool allDue = ConfigData::isModuleHasUpdate(*core) && ConfigData::isModuleHasUpdate(*game);
-    Preloader::isDownloadAllCocos = HubProgress::isDownloadAllCocos = allDue;
-    Preloader::isLoadGameCocos = HubProgress::isLoadGameCocos = true;
-    Preloader::numLoadGameCocos = HubProgress::numLoadGameCocos = 1;
+    HubProgress::isDownloadAllCocos = allDue;
+    HubProgress::isLoadGameCocos = true;
+    HubProgress::numLoadGameCocos = 1;
 
     // 4.-5. The loading scene over the Lobby, which stays where it is.
     m_hub.showLoadingScene(platform::json::toInt(record.value("gameType")),
@@ -136,7 +136,7 @@ void CocosGameLauncher::launch(const QJsonObject& record)
         [this, alive, launch, record, coreName, gameName, onError](const QString&, ModuleClass) {
             if (!alive.lock() || launch != m_launch)
                 return;
-            Preloader::numLoadGameCocos = HubProgress::numLoadGameCocos = 2;
+            HubProgress::numLoadGameCocos = 2;
             ModuleLoader::getInstance().loadModule(
                 gameName,
                 [this, alive, launch, record, coreName, gameName](const QString&, ModuleClass) {
@@ -199,7 +199,7 @@ void CocosGameLauncher::installed(int launch, const QJsonObject& r, const QStrin
     m_game.isMusicEnabled = m_game.isSoundEnabled = sound;
 
     // 10. Start the runner.
-    Preloader::isDownloadFile = HubProgress::isDownloadFile = false;
+    HubProgress::isDownloadFile = false;
     if (!CocosGame::startGame(m_app, m_game)) {
         fail(launch, systemError(ERROR_RUNNER_REFUSED));
         return;

@@ -114,6 +114,11 @@ TEST_F(PreloaderTest, FirstRunChainRunsInOrderAndEndsWithTheLobby)
     EXPECT_FALSE(chain.contains("A:Preloader"));
     const QStringList tail = chain.mid(chain.indexOf("B"));
     EXPECT_EQ(tail, (QStringList{"B", "C", "D", "E", "F", "G"}));
+    // The loader divides its progress by the hub's unpack counts (one copy of
+    // them); hiding the loading scene on a first run resets the count.
+    EXPECT_EQ(HubProgress::lengthModuleUnzip, 4);
+    EXPECT_EQ(HubProgress::countModuleUnzip, 0);
+    EXPECT_TRUE(HubProgress::isFirstRun);
     // Each unpacked module is version 1 now.
     for (const char* m : {"Plugin", "LoadingScene", "Lobby"})
         EXPECT_EQ(ConfigData::installedVersion(m), 1) << m;
