@@ -118,6 +118,7 @@ void TextField::layout()
     m_dirty = false;
     m_laidOutFormat = *m_format;
     m_glyphs.clear();
+    m_runs.clear();
     m_bitmapFont = BitmapFont::getFont(m_laidOutFormat.font);
     if (m_bitmapFont) {
         layoutBitmap();
@@ -157,6 +158,7 @@ void TextField::layout()
             x = m_w - pad - lw;
         line.setPosition(QPointF(x, line.position().y()));
     }
+    m_runs = m_layout->glyphRuns();
     double y = pad;
     if (m_laidOutFormat.verticalAlign == QLatin1String("center"))
         y = (m_h - m_textSize.height()) / 2;
@@ -233,7 +235,8 @@ void TextField::render(RenderSupport& support)
         return;
     }
     p->setPen(m_laidOutFormat.color);
-    m_layout->draw(p, m_offset);
+    for (const QGlyphRun& run : m_runs)
+        p->drawGlyphRun(m_offset, run);
 }
 
 } // namespace platform

@@ -5,6 +5,8 @@
 
 #include <QColor>
 #include <QFont>
+#include <QGlyphRun>
+#include <QList>
 
 #include <functional>
 #include <memory>
@@ -91,6 +93,8 @@ private:
         QRectF rect;
     };
     std::vector<Glyph> m_glyphs;
+    // Shaped once per layout; drawing reuses the glyphs.
+    QList<QGlyphRun> m_runs;
     QFont m_font;
     QPointF m_offset;
     QSizeF m_textSize;

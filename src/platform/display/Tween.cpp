@@ -7,6 +7,51 @@
 
 namespace platform {
 
+namespace {
+enum Builtin { X, Y, ALPHA, SCALE, SCALE_X, SCALE_Y, ROTATION, PIVOT_X, PIVOT_Y };
+
+int builtinOf(const QString& name)
+{
+    static const std::pair<const char*, int> names[] = {
+        {"x", X}, {"y", Y}, {"alpha", ALPHA}, {"scale", SCALE}, {"scaleX", SCALE_X}, {"scaleY", SCALE_Y},
+        {"rotation", ROTATION}, {"pivotX", PIVOT_X}, {"pivotY", PIVOT_Y}};
+    for (const auto& [n, id] : names)
+        if (name == QLatin1String(n))
+            return id;
+    return -1;
+}
+
+double getBuiltin(const DisplayObject& t, int id)
+{
+    switch (id) {
+    case X: return t.x();
+    case Y: return t.y();
+    case ALPHA: return t.alpha();
+    case SCALE:
+    case SCALE_X: return t.scaleX();
+    case SCALE_Y: return t.scaleY();
+    case ROTATION: return t.rotation();
+    case PIVOT_X: return t.pivotX();
+    default: return t.pivotY();
+    }
+}
+
+void setBuiltin(DisplayObject& t, int id, double v)
+{
+    switch (id) {
+    case X: t.setX(v); break;
+    case Y: t.setY(v); break;
+    case ALPHA: t.setAlpha(v); break;
+    case SCALE: t.setScale(v); break;
+    case SCALE_X: t.setScaleX(v); break;
+    case SCALE_Y: t.setScaleY(v); break;
+    case ROTATION: t.setRotation(v); break;
+    case PIVOT_X: t.setPivotX(v); break;
+    default: t.setPivotY(v); break;
+    }
+}
+} // namespace
+
 Tween::Tween(DisplayObjectPtr target, double time, const QString& transition)
 {
     reset(std::move(target), time, transition);
@@ -78,6 +123,7 @@ Tween& Tween::animate(const QString& property, double endValue)
     Prop p;
     p.name = property;
     p.end = endValue;
+    p.builtin = builtinOf(property);
     p.get = [weak, property] {
         double v = 0;
         if (auto t = weak.lock())
@@ -98,11 +144,12 @@ Tween& Tween::animateCustom(const QString& property, std::function<double()> get
     for (Prop& p : m_props)
         if (p.name == property) {
             p.end = endValue;
+            p.builtin = -1;
             p.get = std::move(getter);
             p.set = std::move(setter);
             return *this;
         }
-    m_props.push_back({property, 0, endValue, std::move(getter), std::move(setter)});
+    m_props.push_back({property, -1, 0, endValue, std::move(getter), std::move(setter)});
     return *this;
 }
 
@@ -149,7 +196,7 @@ void Tween::advanceTime(double time)
     if (m_currentCycle < 0 && previousTime <= 0 && m_currentTime > 0) {
         m_currentCycle++;
         for (Prop& p : m_props)
-            p.start = p.get ? p.get() : 0;
+            p.start = (p.builtin >= 0 && target) ? getBuiltin(*target, p.builtin) : (p.get ? p.get() : 0);
         if (onStart)
             onStart();
     }
@@ -161,7 +208,9 @@ void Tween::advanceTime(double time)
         double v = p.start + m_progress * (p.end - p.start);
         if (m_roundToInt)
             v = std::round(v);
-        if (p.set)
+        if (p.builtin >= 0 && target)
+            setBuiltin(*target, p.builtin, v);
+        else if (p.set)
             p.set(v);
     }
     if (onUpdate)

@@ -81,6 +81,7 @@ protected:
 private:
     struct Prop {
         QString name;
+        int builtin = -1; // a plain geometry property, set directly
         double start = 0, end = 0;
         std::function<double()> get;
         std::function<void(double)> set;
