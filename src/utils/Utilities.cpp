@@ -2,6 +2,8 @@
 
 #include "platform/display/PixelMaskContainer.h"
 #include "platform/display/Quad.h"
+#include "platform/ui/ImageLoader.h"
+#include "platform/ui/TextInput.h"
 
 #include <QRandomGenerator>
 
@@ -62,8 +64,9 @@ std::shared_ptr<Sprite> Utilities::createAvatar(const TexturePtr& frameTexture, 
     box->setTouchGroup(true);
     auto frame = std::make_shared<Image>(frameTexture);
     frame->setName(QStringLiteral("avatarFrame"));
-    auto picture = std::make_shared<Image>(defaultAvatar);
+    auto picture = std::make_shared<ImageLoader>();
     picture->setName(QStringLiteral("avatar"));
+    picture->setSource(defaultAvatar);
     if (defaultAvatar && maskTexture && defaultAvatar->width() < maskTexture->width()) {
         picture->setWidth(maskTexture->width());
         picture->setHeight(maskTexture->height());
@@ -72,9 +75,25 @@ std::shared_ptr<Sprite> Utilities::createAvatar(const TexturePtr& frameTexture, 
     holder->setName(QStringLiteral("avatarMask"));
     holder->setPixelMask(std::make_shared<Image>(maskTexture));
     holder->addChild(picture);
+    // A picture that arrives later fills the mask with a small margin and
+    // the cached composite is made again. The listener lives in the picture.
+    ImageLoader* rawPicture = picture.get();
+    std::weak_ptr<PixelMaskContainer> weakHolder = holder;
+    const double mw = maskTexture ? maskTexture->width() : 0, mh = maskTexture ? maskTexture->height() : 0;
+    picture->addEventListener(Event::COMPLETE, [rawPicture, weakHolder, mw, mh](Event&) {
+        rawPicture->setWidth(mw + 10);
+        rawPicture->setHeight(mh + 10);
+        if (auto h = weakHolder.lock())
+            h->refresh();
+    });
     box->addChild(frame);
     box->addChild(holder);
     return box;
+}
+
+void Utilities::fixInputEditor(TextInput& inputText)
+{
+    inputText.setEditorFactory([](TextInput& in) { return std::make_unique<TextFieldTextEditor>(in); });
 }
 
 } // namespace mirvo

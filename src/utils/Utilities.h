@@ -5,6 +5,10 @@
 #include "platform/display/TextField.h"
 
 #include <cstdint>
+
+namespace platform {
+class TextInput;
+}
 #include <numbers>
 
 namespace mirvo {
@@ -30,11 +34,14 @@ public:
     // The first text field among the children of the button's first child.
     static std::shared_ptr<platform::TextField> getTxtBtnField(const platform::DisplayObjectContainer& button);
     // A touch-group container: the frame ("avatarFrame") under the picture
-    // ("avatar", showing the default texture) inside a cached pixel mask
-    // ("avatarMask") of the mask texture.
+    // (a UI-kit image view "avatar" showing the default texture; callers set
+    // its source later) inside a cached pixel mask ("avatarMask") of the mask
+    // texture.
     static std::shared_ptr<platform::Sprite> createAvatar(const platform::TexturePtr& frameTexture,
                                                           const platform::TexturePtr& maskTexture,
                                                           const platform::TexturePtr& defaultAvatar);
+    // Gives the input the UI kit's own editor (no theme styling).
+    static void fixInputEditor(platform::TextInput& inputText);
 };
 
 } // namespace mirvo

@@ -2,6 +2,7 @@
 #include "support/StageFixture.h"
 #include "utils/StringUtils.h"
 #include "utils/Utilities.h"
+#include "platform/ui/ImageLoader.h"
 
 #include <set>
 
@@ -95,4 +96,23 @@ TEST_F(UtilitiesTest, WideTextsScrollBackAndForth)
     text->setMask(std::make_shared<Quad>(400, 30));
     StringUtils::fitTextField(text);
     EXPECT_FALSE(Juggler::main().containsTweens(text.get()));
+}
+
+TEST_F(UtilitiesTest, AvatarPictureThatArrivesLaterIsRecomposed)
+{
+    auto avatar = Utilities::createAvatar(Texture::fromColor(110, 110, Qt::yellow), Texture::fromColor(100, 100, Qt::white),
+                                          Texture::fromColor(120, 120, Qt::blue));
+    stage->addChild(avatar);
+    EXPECT_EQ(stage->drawToImage().pixelColor(50, 50), QColor(Qt::blue));
+    auto holder = avatar->getChildByNameAs<Sprite>("avatarMask");
+    auto picture = holder->getChildByNameAs<ImageLoader>("avatar");
+    ASSERT_TRUE(picture);
+    QImage red(64, 64, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    const QString path = appDir() + "/red.png";
+    ASSERT_TRUE(red.save(path));
+    picture->setSource(path);
+    ASSERT_TRUE(testsupport::spinUntil([&] { return picture->isLoaded(); }));
+    EXPECT_NEAR(picture->width(), 110, 1e-9);
+    EXPECT_EQ(stage->drawToImage().pixelColor(50, 50), QColor(Qt::red));
 }
