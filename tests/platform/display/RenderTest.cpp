@@ -1,8 +1,12 @@
+#include "platform/display/Display.h"
 #include "platform/display/Image.h"
 #include "platform/display/Quad.h"
 #include "platform/display/Stage.h"
 #include "platform/display/TextField.h"
 #include "support/TestEnv.h"
+
+#include <QCoreApplication>
+#include <QMouseEvent>
 
 #include <numbers>
 
@@ -68,4 +72,36 @@ TEST_F(RenderTest, SharedFormatChangesShowInEveryFieldThatHoldsIt)
     EXPECT_EQ(a->drawnFont().pixelSize(), 30);
     EXPECT_EQ(b->drawnFont().pixelSize(), 10);
     EXPECT_NE(b->format(), format);
+}
+
+TEST_F(RenderTest, WindowShowsTheStageInItsViewPortAndMapsTheMouse)
+{
+    auto stage = std::make_shared<Stage>(1280, 720, Qt::black);
+    auto button = std::make_shared<Quad>(100, 100, Qt::red);
+    button->setPosition(600, 300);
+    stage->addChild(button);
+    Display display(nullptr, stage, QRectF(0, 0, 640, 360)); // half size
+    StageView* view = display.showWindow();
+    ASSERT_TRUE(view);
+    const QImage shown = view->grab().toImage();
+    EXPECT_EQ(shown.size(), QSize(640, 360));
+    EXPECT_EQ(shown.pixelColor(325, 175), QColor(Qt::red));
+    EXPECT_EQ(shown.pixelColor(100, 100), QColor(Qt::black));
+
+    std::vector<QPointF> at;
+    button->addEventListener(TouchEvent::TOUCH, [&](Event& e) {
+        if (const Touch* t = static_cast<TouchEvent&>(e).getTouch(button.get()))
+            at.push_back(t->getLocation(nullptr));
+    });
+    auto send = [&](QEvent::Type type, QPointF p) {
+        QMouseEvent ev(type, p, view->mapToGlobal(p), Qt::LeftButton,
+                       type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view, &ev);
+    };
+    send(QEvent::MouseButtonPress, {325, 175});
+    send(QEvent::MouseMove, {10, 10});
+    send(QEvent::MouseButtonRelease, {10, 10});
+    ASSERT_EQ(at.size(), 3u);
+    EXPECT_EQ(at[0], QPointF(650, 350)); // window pixels to stage space
+    EXPECT_EQ(at[2], QPointF(20, 20));
 }
