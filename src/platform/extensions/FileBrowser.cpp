@@ -27,55 +27,17 @@ std::shared_ptr<FileBrowser> FileBrowser::current()
 
 void FileBrowser::install(std::shared_ptr<FileBrowser> browser) { installed() = std::move(browser); }
 
-void FileBrowser::requestPermission()
-{
-    Answer a;
-    a.type = Answer::Type::Permission;
-    a.granted = true;
-    deliver(a);
-}
-
 void FileBrowser::browseForOpen(const QString& description, const QString& pattern)
 {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-    openFileDialog(description, folder, description + " (" + dialogGlobs(pattern) + ")",
-                   [this, alive = std::weak_ptr<int>(m_alive)](const QString& path) {
-                       if (alive.expired())
-                           return;
-                       Answer a;
-                       if (!path.isEmpty()) {
-                           a.type = Answer::Type::Selected;
-                           a.file = PickedFile::fromPath(path);
-                       }
-                       deliver(a);
-                   });
-}
-
-void FileBrowser::deliver(Answer answer)
-{
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [this, alive = std::weak_ptr<int>(m_alive), answer = std::move(answer)] {
-            if (alive.expired())
-                return;
-            auto listener = m_listener;
-            if (listener)
-                listener(answer);
-        },
-        Qt::QueuedConnection);
+    openFileDialog(description, folder, description + " (" + dialogGlobs(pattern) + ")");
 }
 
 void ScriptedFileBrowser::requestPermission()
 {
     ++permissionRequests;
-    if (grantOnRequest)
-        status = Permission::Granted;
-    else
-        status = Permission::Denied;
-    Answer a;
-    a.type = Answer::Type::Permission;
-    a.granted = grantOnRequest;
-    deliver(a);
+    status = grantOnRequest ? Permission::Granted : Permission::Denied;
+    deliverPermission(grantOnRequest);
 }
 
 void ScriptedFileBrowser::browseForOpen(const QString& description, const QString& pattern)
@@ -87,10 +49,7 @@ void ScriptedFileBrowser::browseForOpen(const QString& description, const QStrin
 
 void ScriptedFileBrowser::pick(const QString& filePath)
 {
-    Answer a;
-    a.type = Answer::Type::Selected;
-    a.file = PickedFile::fromPath(filePath);
-    deliver(a);
+    deliverPick(PickedFile::fromPath(filePath));
 }
 
 void ScriptedFileBrowser::cancel() { deliver(Answer{}); }

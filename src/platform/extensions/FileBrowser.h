@@ -12,38 +12,15 @@ namespace platform {
 // The runtime's file browser with its file permission. On a desktop the
 // permission is granted and browsing opens a file dialog. Tests install a
 // scripted one. Answers arrive on the event loop, never inside the call.
-class FileBrowser {
+class FileBrowser : public FilePicker {
 public:
-    enum class Permission { NotDetermined, Granted, Denied };
-    struct Answer {
-        enum class Type { Permission, Selected, Cancelled };
-        Type type = Type::Cancelled;
-        bool granted = false; // Permission
-        PickedFile file;      // Selected
-    };
-    using Listener = std::function<void(const Answer&)>;
-
-    virtual ~FileBrowser() = default;
-
     static std::shared_ptr<FileBrowser> current();
     // Replaces the current browser (null: back to the host's).
     static void install(std::shared_ptr<FileBrowser> browser);
 
-    virtual Permission permissionStatus() const { return Permission::Granted; }
-    virtual void requestPermission();
     // Opens the browser for one file; `description` names the filter and
     // `pattern` lists its globs separated by ";" ("*.gif;").
     virtual void browseForOpen(const QString& description, const QString& pattern);
-
-    // The one listener of the current user (the picker).
-    void setListener(Listener listener) { m_listener = std::move(listener); }
-
-protected:
-    void deliver(Answer answer);
-
-private:
-    Listener m_listener;
-    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };
 
 // A scripted browser for tests.

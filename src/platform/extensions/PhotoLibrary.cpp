@@ -21,53 +21,18 @@ std::shared_ptr<PhotoLibrary> PhotoLibrary::current()
 
 void PhotoLibrary::install(std::shared_ptr<PhotoLibrary> library) { installed() = std::move(library); }
 
-void PhotoLibrary::requestPermission()
-{
-    Answer a;
-    a.type = Answer::Type::Permission;
-    a.granted = true;
-    deliver(a);
-}
-
 void PhotoLibrary::browseForImage(const QRect&)
 {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
     openFileDialog(QStringLiteral("Choose a photo"), folder,
-                   QStringLiteral("Images (*.png *.jpg *.jpeg *.bmp *.gif *.webp)"),
-                   [this, alive = std::weak_ptr<int>(m_alive)](const QString& path) {
-                       if (alive.expired())
-                           return;
-                       Answer a;
-                       if (!path.isEmpty()) {
-                           a.type = Answer::Type::Selected;
-                           a.file = PickedFile::fromPath(path);
-                       }
-                       deliver(a);
-                   });
-}
-
-void PhotoLibrary::deliver(Answer answer)
-{
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [this, alive = std::weak_ptr<int>(m_alive), answer = std::move(answer)] {
-            if (alive.expired())
-                return;
-            auto listener = m_listener;
-            if (listener)
-                listener(answer);
-        },
-        Qt::QueuedConnection);
+                   QStringLiteral("Images (*.png *.jpg *.jpeg *.bmp *.gif *.webp)"));
 }
 
 void ScriptedPhotoLibrary::requestPermission()
 {
     ++permissionRequests;
     status = grantOnRequest ? Permission::Granted : Permission::Denied;
-    Answer a;
-    a.type = Answer::Type::Permission;
-    a.granted = grantOnRequest;
-    deliver(a);
+    deliverPermission(grantOnRequest);
 }
 
 void ScriptedPhotoLibrary::browseForImage(const QRect& area)
@@ -78,12 +43,11 @@ void ScriptedPhotoLibrary::browseForImage(const QRect& area)
 
 void ScriptedPhotoLibrary::pick(const QByteArray& photo, const QString& name)
 {
-    Answer a;
-    a.type = Answer::Type::Selected;
-    a.file.name = name;
-    a.file.size = photo.size();
-    a.file.data = photo;
-    deliver(a);
+    PickedFile file;
+    file.name = name;
+    file.size = photo.size();
+    file.data = photo;
+    deliverPick(std::move(file));
 }
 
 void ScriptedPhotoLibrary::cancel() { deliver(Answer{}); }

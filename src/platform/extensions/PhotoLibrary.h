@@ -13,37 +13,15 @@ namespace platform {
 // can be browsed, the permission is granted and browsing opens a file dialog
 // on the pictures folder. Tests install a scripted one. Answers arrive on
 // the event loop, never inside the call.
-class PhotoLibrary {
+class PhotoLibrary : public FilePicker {
 public:
-    enum class Permission { NotDetermined, Granted, Denied };
-    struct Answer {
-        enum class Type { Permission, Selected, Cancelled };
-        Type type = Type::Cancelled;
-        bool granted = false; // Permission
-        PickedFile file;      // Selected
-    };
-    using Listener = std::function<void(const Answer&)>;
-
-    virtual ~PhotoLibrary() = default;
-
     static std::shared_ptr<PhotoLibrary> current();
     // Replaces the current library (null: back to the host's).
     static void install(std::shared_ptr<PhotoLibrary> library);
 
     virtual bool canBrowseForImage() const { return true; }
-    virtual Permission permissionStatus() const { return Permission::Granted; }
-    virtual void requestPermission();
     // Opens the system's photo picker; `area` is the picker's anchor area.
     virtual void browseForImage(const QRect& area);
-
-    void setListener(Listener listener) { m_listener = std::move(listener); }
-
-protected:
-    void deliver(Answer answer);
-
-private:
-    Listener m_listener;
-    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };
 
 // A scripted library for tests.

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace platform {
@@ -39,9 +40,39 @@ struct PickedFile {
     static PickedFile fromPath(const QString& filePath);
 };
 
-// Opens a desktop file dialog for one existing file; `onDone` gets the path,
-// or an empty text when the dialog was cancelled.
-void openFileDialog(const QString& title, const QString& folder, const QString& filter,
-                    std::function<void(const QString& path)> onDone);
+// What the photo library and the file browser share: the permission, the
+// one listener of their current user and answers delivered on the event
+// loop (never inside the call, never after the picker is gone). On a desktop
+// the permission is granted and browsing opens a file dialog.
+class FilePicker {
+public:
+    enum class Permission { NotDetermined, Granted, Denied };
+    struct Answer {
+        enum class Type { Permission, Selected, Cancelled };
+        Type type = Type::Cancelled;
+        bool granted = false; // Permission
+        PickedFile file;      // Selected
+    };
+    using Listener = std::function<void(const Answer&)>;
+
+    virtual ~FilePicker() = default;
+
+    virtual Permission permissionStatus() const { return Permission::Granted; }
+    virtual void requestPermission();
+    // The one listener of the current user (the picker).
+    void setListener(Listener listener) { m_listener = std::move(listener); }
+
+protected:
+    void deliver(Answer answer);
+    // A desktop file dialog for one existing file; its answer is delivered.
+    void openFileDialog(const QString& title, const QString& folder, const QString& filter);
+    // Scripted answers of the test doubles.
+    void deliverPermission(bool granted);
+    void deliverPick(PickedFile file);
+
+private:
+    Listener m_listener;
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+};
 
 } // namespace platform
