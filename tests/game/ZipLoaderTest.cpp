@@ -146,8 +146,10 @@ TEST_F(ZipLoaderTest, RefusalsLeaveStorageAsItWas)
         // logged there; the attempts are counted on the client side instead.
         {"download truncated halfway", "TestModule_full_3.zip", PackageIdentity::full("TestModule", 3),
          [&] { portal.truncate("/TestModule/TestModule_full_3.zip"); }, ZipLoader::Failure::Download, -1},
+        // The network stack may send a request again by itself on a connection
+        // the portal closed, so the portal can log one more: count on the client.
         {"six failed downloads", "TestModule_full_3.zip", PackageIdentity::full("TestModule", 3),
-         [&] { portal.failWith("/TestModule/TestModule_full_3.zip", 503, 6); }, ZipLoader::Failure::Download, 6},
+         [&] { portal.failWith("/TestModule/TestModule_full_3.zip", 503, -1); }, ZipLoader::Failure::Download, -1},
         {"too little free space", "TestModule_full_3.zip", PackageIdentity::full("TestModule", 3),
          [&] { ZipLoader::freeSpaceProbe() = [size = pkg3.size()](const QString&) { return qint64(2 * size - 1); }; },
          ZipLoader::Failure::NotEnoughSpace, 2},

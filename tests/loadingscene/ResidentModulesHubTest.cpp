@@ -2,7 +2,7 @@
 // the build places them in the application folder) and the hub's stand-in
 // Lobby: the start-up road as the player sees it, and the plugin reached
 // through the hub.
-#include "ModuleTrace.h"
+#include "HubHarness.h"
 
 #include "game/Preloader.h"
 #include "game/PreloaderBridge.h"
@@ -23,23 +23,6 @@ using hubfixtures::trace;
 
 namespace {
 
-const char* kConfig = R"({
-    "channelId": 66, "appVersion": 777, "logVersion": "v1", "rootPath": "",
-    "wsFullPath": "http://127.0.0.1:9/ws?", "logFullPath": "http://127.0.0.1:9/log?",
-    "apiNontoken": ["register"], "oneSignalId": "00000000-0000-0000-0000-000000000000",
-    "LANGUAGE": {"Default": "vi", "CountryCodeDefault": "VIETNAM"},
-    "LANG_CODE": {"VIETNAM": "vi", "KHMER": "km", "MYANMAR": "my", "ENGLISH": "en", "PHILIPPINES": "ph"},
-    "COUNTRY_CODE": {"VIETNAM": "vn", "KHMER": "KH", "MYANMAR": "MM", "ENGLISH": "US", "PHILIPPINES": "PH"},
-    "RULES_ACTION": {"VipLevelCheck": 0, "BetCoinCheck": 10},
-    "configGame": {},
-    "modules": {
-        "Preloader": {"gt": 9, "gi": 2222, "configPath": "Preloader/Preloader.json", "v": 1, "vn": 1},
-        "Plugin": {"gt": 9, "gi": 5555, "configPath": "Plugin/Plugin.json", "v": -1, "vn": 1},
-        "LoadingScene": {"gt": 9, "gi": 3333, "configPath": "LoadingScene/LoadingScene.json", "v": -1, "vn": 1},
-        "Lobby": {"gt": 9, "gi": 4444, "configPath": "Lobby/Lobby.json", "v": -1, "vn": 1}
-    }
-})";
-
 // What the loading scene shows: its labels in stacking order (phase,
 // percentage, version).
 struct SceneTexts {
@@ -57,15 +40,11 @@ SceneTexts textsOf(const platform::DisplayObjectContainer& scene)
 
 } // namespace
 
-class ResidentModulesHubTest : public testsupport::TempFoldersTest {
+class ResidentModulesHubTest : public hubfixtures::HubHarness {
 protected:
     void SetUp() override
     {
-        TempFoldersTest::SetUp();
-        AppInfo::resetForTests();
-        UserInfo::resetForTests();
-        Preloader::resetStaticsForTests();
-        trace().clear();
+        HubHarness::SetUp();
         // The application folder: the build's first copies of the two
         // resident modules and the hub fixtures' stand-in Lobby.
         auto copyModule = [this](const QString& from, const QString& module) {
@@ -76,15 +55,6 @@ protected:
         copyModule(MIRVO_APP_DIR, "LoadingScene");
         copyModule(HUB_FIXTURE_APP_DIR, "Lobby");
         platform::AppFolders::setApplicationDirectory(appDir());
-        const QString src = QStringLiteral(MIRVO_SOURCE_DIR "/assets/Preloader/language");
-        for (const QString& f : QDir(src).entryList({"*.json"}))
-            writeFile(storageDir() + "/Preloader/language/" + f, readFile(src + "/" + f));
-        shell.embedConfig = kConfig;
-    }
-    void TearDown() override
-    {
-        bridge.reset();
-        TempFoldersTest::TearDown();
     }
 
     // Runs frames until `done`, recording what the loading scene showed and
@@ -130,13 +100,10 @@ protected:
         AppInfo::getInstance().setKeyLanguage(language);
         AppInfo::getInstance().saveValueSetting();
         bridge = std::make_unique<PreloaderBridge>(nullptr, &shell);
-        ASSERT_TRUE(runUntil([] { return !trace().filter(QRegularExpression("^Lobby:enter")).isEmpty(); }, startingText,
-                             shotName))
+        ASSERT_TRUE(runUntil([] { return hubfixtures::lobbyEnteredIn(trace()); }, startingText, shotName))
             << trace().join("\n").toStdString();
     }
 
-    testsupport::FakeMainMirvo shell;
-    std::unique_ptr<PreloaderBridge> bridge;
     QStringList phases, versions, shots;
     double maxAlpha = 0, shotAlpha = 0;
     bool sawScene = false;

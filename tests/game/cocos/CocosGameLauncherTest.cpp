@@ -1,4 +1,4 @@
-#include "ModuleTrace.h"
+#include "HubHarness.h"
 #include "TestPortal.h"
 
 #include "extensions/CocosGame.h"
@@ -32,25 +32,17 @@ namespace {
 
 QString hubConfig(const QString& rootPath)
 {
-    return QStringLiteral(R"({
-        "channelId": 66, "appVersion": 777, "logVersion": "v1", "rootPath": "%1",
-        "wsFullPath": "http://127.0.0.1:9/ws?", "logFullPath": "http://127.0.0.1:9/log?",
-        "apiNontoken": ["register"], "oneSignalId": "00000000-0000-0000-0000-000000000000",
-        "LANGUAGE": {"Default": "en", "CountryCodeDefault": "ENGLISH"},
-        "LANG_CODE": {"VIETNAM": "vi", "ENGLISH": "en"}, "COUNTRY_CODE": {"VIETNAM": "vn", "ENGLISH": "US"},
-        "RULES_ACTION": {"VipLevelCheck": 2, "BetCoinCheck": 20},
-        "OUT_LINK": {"fanpage": "https://fan.example/page"}, "TUTORIAL_LINK": {"fish": "https://tut.example/fish"},
-        "configGame": {},
-        "modules": {
-            "Preloader": {"gt": 9, "gi": 2222, "configPath": "Preloader/Preloader.json", "v": 1, "vn": 1},
-            "Plugin": {"gt": 9, "gi": 5555, "configPath": "Plugin/Plugin.json", "v": -1, "vn": 1},
-            "LoadingScene": {"gt": 9, "gi": 3333, "configPath": "LoadingScene/LoadingScene.json", "v": -1, "vn": 1},
-            "Lobby": {"gt": 9, "gi": 4444, "configPath": "Lobby/Lobby.json", "v": -1, "vn": 1},
-            "CocosCore": {"gt": 0, "gi": 0, "configPath": "CocosCore", "v": 0, "vn": 1},
-            "CocosFish": {"gt": 10, "gi": 600, "configPath": "CocosFish/CocosFish.json", "v": 0, "vn": 1}
-        }
-    })")
-        .arg(rootPath);
+    return hubfixtures::hubConfig(
+        QJsonObject{{"rootPath", rootPath},
+                    {"LANGUAGE", QJsonObject{{"Default", "en"}, {"CountryCodeDefault", "ENGLISH"}}},
+                    {"LANG_CODE", QJsonObject{{"VIETNAM", "vi"}, {"ENGLISH", "en"}}},
+                    {"COUNTRY_CODE", QJsonObject{{"VIETNAM", "vn"}, {"ENGLISH", "US"}}},
+                    {"RULES_ACTION", QJsonObject{{"VipLevelCheck", 2}, {"BetCoinCheck", 20}}},
+                    {"OUT_LINK", QJsonObject{{"fanpage", "https://fan.example/page"}}},
+                    {"TUTORIAL_LINK", QJsonObject{{"fish", "https://tut.example/fish"}}}},
+        QJsonObject{{"CocosCore", QJsonObject{{"gt", 0}, {"gi", 0}, {"configPath", "CocosCore"}, {"v", 0}, {"vn", 1}}},
+                    {"CocosFish", QJsonObject{{"gt", 10}, {"gi", 600}, {"configPath", "CocosFish/CocosFish.json"},
+                                              {"v", 0}, {"vn", 1}}}});
 }
 
 // What the Lobby hands over for the fishing game.
@@ -70,24 +62,15 @@ QJsonObject launchRecord()
 
 } // namespace
 
-class CocosGameLauncherTest : public testsupport::TempFoldersTest {
+class CocosGameLauncherTest : public hubfixtures::HubHarness {
 protected:
     void SetUp() override
     {
-        TempFoldersTest::SetUp();
-        AppInfo::resetForTests();
-        UserInfo::resetForTests();
-        Preloader::resetStaticsForTests();
-        HubProgress::reset();
+        HubHarness::SetUp();
         CocosGame::resetForTests();
-        trace().clear();
-        hubfixtures::lastLobbyOptions() = {};
         platform::AppFolders::setApplicationDirectory(HUB_FIXTURE_APP_DIR);
         platform::Network::addTrustedCertificates(testportal::TestPortal::caCertificatePath());
         portal.serveFolder(COCOS_PORTAL_DIR);
-        const QString src = QStringLiteral(MIRVO_SOURCE_DIR "/assets/Preloader/language");
-        for (const QString& f : QDir(src).entryList({"*.json"}))
-            writeFile(storageDir() + "/Preloader/language/" + f, readFile(src + "/" + f));
         shell.embedConfig = hubConfig(portal.httpsUrl("/"));
         platform::NativeExtension::install(CocosGame::EXTENSION_ID, runner);
     }
@@ -97,33 +80,15 @@ protected:
         bridge.reset();
         platform::NativeExtension::install(CocosGame::EXTENSION_ID, nullptr);
         CocosGame::resetForTests();
-        TempFoldersTest::TearDown();
-    }
-
-    void startHub()
-    {
-        bridge = std::make_unique<PreloaderBridge>(nullptr, &shell);
-        ASSERT_TRUE(runUntil([&] { return lobbyEnters() == 1; })) << trace().join("\n").toStdString();
+        HubHarness::TearDown();
     }
 
     static int lobbyEnters() { return trace().filter(QRegularExpression("^Lobby:enter")).size(); }
 
-    bool runUntil(const std::function<bool()>& done)
-    {
-        for (int i = 0; i < 3600 && !done(); ++i) {
-            testsupport::advance(1000.0 / 60, 1000.0 / 60);
-            testsupport::spinUntil(done, 2);
-        }
-        return done();
-    }
-
-    Preloader* hub() const { return bridge->hub(); }
     PopupNotify* box() const { return static_cast<PopupNotify*>(hub()->popupNotify()); }
 
     testportal::TestPortal portal;
     std::shared_ptr<platform::ScriptedGameRunner> runner = std::make_shared<platform::ScriptedGameRunner>();
-    testsupport::FakeMainMirvo shell;
-    std::unique_ptr<PreloaderBridge> bridge;
 };
 
 TEST_F(CocosGameLauncherTest, LaunchInstallsBothPackagesStartsTheRunnerAndReturnsToAFreshLobby)

@@ -1,4 +1,4 @@
-#include "ModuleTrace.h"
+#include "HubHarness.h"
 
 #include "fixtures/gameserver/GameServer.h"
 #include "game/Preloader.h"
@@ -22,83 +22,27 @@
 #include <QFileInfo>
 
 using namespace mirvo;
+using hubfixtures::lobbyEnteredIn;
 using hubfixtures::trace;
 
-namespace {
-
-QString embeddedConfig(const QString& extraModules = {})
-{
-    return QStringLiteral(R"({
-        "channelId": 66, "appVersion": 777, "logVersion": "v1", "rootPath": "",
-        "wsFullPath": "http://127.0.0.1:9/ws?", "logFullPath": "http://127.0.0.1:9/log?",
-        "apiNontoken": ["register"], "oneSignalId": "00000000-0000-0000-0000-000000000000",
-        "LANGUAGE": {"Default": "vi", "CountryCodeDefault": "VIETNAM"},
-        "LANG_CODE": {"VIETNAM": "vi", "KHMER": "km", "MYANMAR": "my", "ENGLISH": "en", "PHILIPPINES": "ph"},
-        "COUNTRY_CODE": {"VIETNAM": "vn", "KHMER": "KH", "MYANMAR": "MM", "ENGLISH": "US", "PHILIPPINES": "PH"},
-        "RULES_ACTION": {"VipLevelCheck": 0, "BetCoinCheck": 10},
-        "configGame": {},
-        "modules": {
-            "Preloader": {"gt": 9, "gi": 2222, "configPath": "Preloader/Preloader.json", "v": 1, "vn": 1},
-            "Plugin": {"gt": 9, "gi": 5555, "configPath": "Plugin/Plugin.json", "v": -1, "vn": 1},
-            "LoadingScene": {"gt": 9, "gi": 3333, "configPath": "LoadingScene/LoadingScene.json", "v": -1, "vn": 1},
-            "Lobby": {"gt": 9, "gi": 4444, "configPath": "Lobby/Lobby.json", "v": -1, "vn": 1}%1
-        }
-    })")
-        .arg(extraModules);
-}
-
-} // namespace
-
-class PreloaderTest : public testsupport::TempFoldersTest {
+class PreloaderTest : public hubfixtures::HubHarness {
 protected:
     void SetUp() override
     {
-        TempFoldersTest::SetUp();
-        AppInfo::resetForTests();
-        UserInfo::resetForTests();
-        Preloader::resetStaticsForTests();
-        trace().clear();
-        hubfixtures::lastLobbyOptions() = {};
+        HubHarness::SetUp();
         platform::AppFolders::setApplicationDirectory(HUB_FIXTURE_APP_DIR);
-        // The hub's own texts, as the shell's unpack of the hub package leaves them.
-        const QString src = QStringLiteral(MIRVO_SOURCE_DIR "/assets/Preloader/language");
-        for (const QString& f : QDir(src).entryList({"*.json"}))
-            writeFile(storageDir() + "/Preloader/language/" + f, readFile(src + "/" + f));
-        shell.embedConfig = embeddedConfig(QStringLiteral(
-            R"(, "SampleGame": {"gt": 5, "gi": 500, "configPath": "SampleGame/SampleGame.json", "v": -1, "vn": 1})"));
+        shell.embedConfig = hubfixtures::hubConfig(
+            {}, QJsonObject{{"SampleGame", QJsonObject{{"gt", 5}, {"gi", 500}, {"configPath", "SampleGame/SampleGame.json"},
+                                                       {"v", -1}, {"vn", 1}}}});
     }
 
     void TearDown() override
     {
-        bridge.reset();
         platform::MemoryInfo::scriptReport(std::nullopt);
-        TempFoldersTest::TearDown();
-    }
-
-    void startHub()
-    {
-        bridge = std::make_unique<PreloaderBridge>(nullptr, &shell);
-        ASSERT_TRUE(runUntil([&] { return lobbyEnteredIn(trace()); })) << trace().join("\n").toStdString();
+        HubHarness::TearDown();
     }
 
     static QString lobbyEntered() { return QString("Lobby:enter text=") + QString::fromUtf8("Sảnh"); }
-    static bool lobbyEnteredIn(const QStringList& t) { return !t.filter(QRegularExpression("^Lobby:enter")).isEmpty(); }
-
-    // Runs time forward in frames until `done`, or 60 s of virtual time;
-    // file and network work in between gets a moment of real time.
-    bool runUntil(const std::function<bool()>& done)
-    {
-        for (int i = 0; i < 3600 && !done(); ++i) {
-            testsupport::advance(1000.0 / 60, 1000.0 / 60);
-            testsupport::spinUntil(done, 2);
-        }
-        return done();
-    }
-
-    Preloader* hub() const { return bridge->hub(); }
-
-    testsupport::FakeMainMirvo shell;
-    std::unique_ptr<PreloaderBridge> bridge;
 };
 
 TEST_F(PreloaderTest, FirstRunChainRunsInOrderAndEndsWithTheLobby)
