@@ -28,7 +28,7 @@ protected:
         })")));
         app.setStorage();
         app.setKeyLanguage("en");
-        stage = std::make_shared<platform::Stage>(1280, 720, QColor(30, 30, 40));
+        stage = std::make_shared<platform::Stage>(1280, 720, stageColor());
         display = std::make_unique<platform::Display>(nullptr, stage);
         display->start();
     }
@@ -38,6 +38,8 @@ protected:
         platform::Juggler::main().purge();
         TempFoldersTest::TearDown();
     }
+    // The colour behind everything (tests probe pixels against it).
+    virtual QColor stageColor() const { return QColor(30, 30, 40); }
     static void wait(double ms) { platform::Clock::instance().advance(ms); }
     void touch(int id, platform::TouchPhase phase, QPointF p) { stage->processTouch(id, phase, p); }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/StageFixture.h"
+
 #include "game/data/AppInfo.h"
 #include "general/ILanguageManager.h"
 #include "platform/display/AssetManager.h"
@@ -35,32 +37,9 @@ public:
 
 // A 1280 x 720 stage driven by the frame driver on the virtual clock, with
 // the app state's language codes and a stored language.
-class StageTest : public testsupport::TempFoldersTest {
+class StageTest : public testsupport::StageFixture {
 protected:
-    void SetUp() override
-    {
-        TempFoldersTest::SetUp();
-        platform::Juggler::main().purge();
-        mirvo::AppInfo::resetForTests();
-        auto& app = mirvo::AppInfo::getInstance();
-        app.setConfigObj(std::make_shared<QJsonObject>(*platform::json::parseObject(R"({
-            "LANG_CODE": {"VIETNAM": "vi", "KHMER": "km", "MYANMAR": "my", "ENGLISH": "en", "PHILIPPINES": "ph"}
-        })")));
-        app.setStorage();
-        app.setKeyLanguage("en");
-        stage = std::make_shared<platform::Stage>(1280, 720, QColor(40, 140, 200));
-        display = std::make_unique<platform::Display>(nullptr, stage);
-        display->start();
-    }
-    void TearDown() override
-    {
-        display.reset();
-        platform::Juggler::main().purge();
-        TempFoldersTest::TearDown();
-    }
-
-    // Moves virtual time: frames (and so tweens) and timers.
-    static void wait(double ms) { platform::Clock::instance().advance(ms); }
+    QColor stageColor() const override { return QColor(40, 140, 200); }
 
     // A tap at a stage point: a touch that begins and ends there.
     void tapAt(QPointF p, int id = 1)
@@ -84,8 +63,6 @@ protected:
 
     FakeLanguageManager languages;
     platform::AssetManager assets;
-    platform::StagePtr stage;
-    std::unique_ptr<platform::Display> display;
 };
 
 } // namespace popuptest
