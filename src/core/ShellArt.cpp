@@ -28,18 +28,20 @@ platform::TexturePtr ShellArt::logo()
     img.fill(Qt::transparent);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
-    QRadialGradient g(503, 420, 360);
+    // The emblem sits in the upper middle of the large transparent canvas,
+    // clear of the phase text below it.
+    QRadialGradient g(503, 380, 200);
     g.setColorAt(0, QColor(0xff, 0xd8, 0x4a));
     g.setColorAt(1, QColor(0xe0, 0x7a, 0x10));
     p.setBrush(g);
-    p.setPen(QPen(QColor(0xff, 0xf4, 0xc8), 16));
-    p.drawEllipse(QPointF(503, 420), 330, 330);
+    p.setPen(QPen(QColor(0xff, 0xf4, 0xc8), 10));
+    p.drawEllipse(QPointF(503, 380), 190, 190);
     QFont f(QStringLiteral("Noto Sans"));
-    f.setPixelSize(150);
+    f.setPixelSize(86);
     f.setBold(true);
     p.setFont(f);
     p.setPen(QColor(0x3a, 0x12, 0x4a));
-    p.drawText(QRectF(0, 320, 1006, 200), Qt::AlignCenter, QStringLiteral("MIRVO"));
+    p.drawText(QRectF(0, 280, 1006, 200), Qt::AlignCenter, QStringLiteral("MIRVO"));
     return platform::Texture::fromImage(img);
 }
 

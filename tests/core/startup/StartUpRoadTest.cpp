@@ -1,0 +1,146 @@
+#include "ModuleTrace.h"
+#include "TestPortal.h"
+#include "core/Main.h"
+#include "game/config/ConfigData.h"
+#include "game/data/AppInfo.h"
+#include "game/data/UserInfo.h"
+#include "general/IPreloaderBridge.h"
+#include "platform/display/Display.h"
+#include "platform/display/DisplayObjectContainer.h"
+#include "platform/display/Screenshot.h"
+#include "platform/extensions/NetworkReachability.h"
+#include "platform/runtime/Network.h"
+#include "platform/runtime/SharedStore.h"
+#include "support/TestEnv.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+using namespace mirvo::core;
+using testportal::TestPortal;
+
+namespace {
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class StartUpRoad : public testsupport::TempFoldersTest {
+protected:
+    void SetUp() override
+    {
+        TempFoldersTest::SetUp();
+        hubfixtures::trace().clear();
+        ASSERT_TRUE(platform::Network::addTrustedCertificates(TestPortal::caCertificatePath()));
+        network = std::make_shared<platform::ScriptedNetworkReachability>(true, true);
+        platform::NetworkReachability::setInstance(network);
+        // The application folder as the build fills it: the hub's first copy,
+        // the resident modules and the Lobby.
+        for (const QString module : {"Preloader", "LoadingScene", "Plugin", "Lobby"})
+            for (const QString& f : QDir(QStringLiteral(MIRVO_APP_DIR) + "/" + module).entryList(QDir::Files))
+                writeFile(appDir() + "/" + module + "/" + f, fileBytes(QStringLiteral(MIRVO_APP_DIR) + "/" + module + "/" + f));
+        // The hub's newer version, announced by the remote configuration.
+        const QString packages = testsupport::buildDir() + "/packages/Preloader/";
+        for (const QString f : {"Preloader_update_1_3.zip", "Preloader_update_1_3.zip.sig"})
+            portal.putFile("/Preloader/" + f, fileBytes(packages + f));
+        const QString remote = QString(R"({"rootPath":"%1","logFullPath":"%2?","channelId":66,"appVersion":777,
+            "modules":{"Preloader":{"v":3,"vn":3}}})")
+                                   .arg(portal.httpsUrl("/"), portal.httpsUrl("/api/r"));
+        portal.putFile("/config.json", remote.toUtf8());
+        portal.addHandler("/api/r", [](const testportal::Request&) { return testportal::Response::text(""); });
+
+        QString embed = QString::fromUtf8(fileBytes(testsupport::buildDir() + "/src/core/EmbedConfig.json"));
+        embed.replace(QRegularExpression("https://127\\.0\\.0\\.1:\\d+/"), portal.httpsUrl("/"));
+        options.embedConfig = embed;
+        options.configUrl = portal.httpsUrl("/config.json");
+        options.backupConfigUrl = portal.httpsUrl("/config.json");
+        options.development = true;
+        options.screenSize = QSize(1280, 720);
+        options.window = false;
+        options.quit = [] {};
+    }
+    void TearDown() override
+    {
+        shell.reset();
+        platform::NetworkReachability::setInstance(nullptr);
+        TempFoldersTest::TearDown();
+    }
+
+    // The hub's loading-scene layer (the second of its layers), once the hub
+    // is the display's root. The test reaches the hub only through the
+    // display, as the shell does.
+    platform::DisplayObjectContainer* loadingLayer() const
+    {
+        mirvo::IPreloaderBridge* bridge = shell ? shell->preloaderBridge() : nullptr;
+        platform::Display* display = bridge ? bridge->display() : nullptr;
+        auto root = display ? std::dynamic_pointer_cast<platform::DisplayObjectContainer>(display->root()) : nullptr;
+        return root && root->numChildren() > 1 ? dynamic_cast<platform::DisplayObjectContainer*>(root->getChildAt(1).get())
+                                               : nullptr;
+    }
+    platform::DisplayObject* loadingScene() const
+    {
+        auto* layer = loadingLayer();
+        return layer && layer->numChildren() > 0 ? layer->getChildAt(0).get() : nullptr;
+    }
+    // Frames of virtual time with the network in between, until `done`.
+    bool runUntil(const std::function<bool()>& done, int frames = 3600)
+    {
+        for (int i = 0; i < frames && !done(); ++i) {
+            testsupport::spinEvents();
+            testsupport::spinUntil(done, 2);
+            platform::Clock::instance().advance(1000.0 / 60);
+        }
+        return done();
+    }
+    void save(const QString& name) { EXPECT_FALSE(platform::Screenshot::save(shell->grabScreen(), name).isEmpty()); }
+
+    TestPortal portal;
+    std::shared_ptr<platform::ScriptedNetworkReachability> network;
+    ShellOptions options;
+    std::unique_ptr<Main> shell;
+};
+
+} // namespace
+
+TEST_F(StartUpRoad, TheShellHandsOverToTheHubWhoseLoadingSceneLeadsToTheLobby)
+{
+    for (const char* lang : {"en", "km"}) {
+        SCOPED_TRACE(lang);
+        shell.reset();
+        platform::SharedStore::resetAll();
+        platform::ProtectedStore::resetAll();
+        hubfixtures::trace().clear();
+        QDir(storageDir()).removeRecursively();
+        QDir().mkpath(storageDir());
+        mirvo::AppInfo::resetForTests();
+        mirvo::UserInfo::resetForTests();
+        mirvo::HubProgress::reset();
+        mirvo::AppInfo::getInstance().setKeyLanguage(lang);
+        mirvo::AppInfo::getInstance().saveValueSetting();
+
+        shell = std::make_unique<Main>(options);
+        save(QString("startup_road_shell_%1").arg(lang));
+        ASSERT_TRUE(runUntil([&] { return loadingScene() != nullptr; })) << hubfixtures::trace().join("\n").toStdString();
+        EXPECT_NE(shell->loadingSprite(), nullptr); // the shell's screen is still over it
+        // The scene fades in over 0.2 s, then the shell's screen goes. Time
+        // alone moves here: the Lobby's load waits for the event loop, so the
+        // fade is seen whole (the stand-in Lobby would come in at once).
+        platform::Clock::instance().advance(300);
+        EXPECT_EQ(shell->loadingSprite(), nullptr);
+        ASSERT_NE(loadingScene(), nullptr);
+        EXPECT_DOUBLE_EQ(loadingScene()->alpha(), 1);
+        save(QString("startup_road_scene_%1").arg(lang));
+        // The Lobby comes in and hides the scene; the shell handed over once.
+        ASSERT_TRUE(runUntil([] { return !hubfixtures::trace().filter(QRegularExpression("^Lobby:enter")).isEmpty(); }))
+            << hubfixtures::trace().join("\n").toStdString();
+        EXPECT_EQ(hubfixtures::trace().filter("Lobby:construct").size(), 1);
+        EXPECT_EQ(mirvo::AppInfo::getInstance().getKeyLanguage(), lang);
+        // The hub that runs is the one the configuration announced.
+        EXPECT_TRUE(QFile::exists(storageDir() + "/Preloader/libPreloader_3.so"));
+    }
+}
