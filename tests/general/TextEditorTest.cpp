@@ -3,6 +3,7 @@
 #include "general/TextFieldTextEditorExtends.h"
 #include "platform/display/Display.h"
 #include "platform/display/Stage.h"
+#include "platform/extensions/ApplicationServices.h"
 #include "platform/ui/TextInput.h"
 #include "support/TestEnv.h"
 
@@ -195,4 +196,20 @@ TEST_F(TextEditorTest, AlwaysShownNativeInputStaysInsideViewCoordinatesAndHidesW
     popup->setVisible(true);
     stage->advanceTime(1.0 / 60);
     EXPECT_TRUE(edit->isVisible());
+}
+
+TEST_F(TextEditorTest, FocusRaisesTheKeyboardNoticesOnTheEventLoop)
+{
+    onScreen(1280, 720);
+    auto name = input(100, 50);
+    QList<bool> notices;
+    auto& services = platform::ApplicationServices::instance();
+    const auto id = services.addKeyboardListener([&](bool shown) { notices << shown; });
+    name->setFocus();
+    EXPECT_TRUE(notices.isEmpty()); // never inside the call
+    testsupport::spinUntil([&] { return !notices.isEmpty(); }, 1000);
+    name->clearFocus();
+    testsupport::spinUntil([&] { return notices.size() == 2; }, 1000);
+    services.removeKeyboardListener(id);
+    EXPECT_EQ(notices, (QList<bool>{true, false}));
 }

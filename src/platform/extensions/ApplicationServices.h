@@ -34,6 +34,12 @@ public:
     virtual int keyboardY() { return 0; }
     virtual int keyboardHeight() { return 0; }
 
+    // A text input took (true) or lost (false) the focus. A desktop has no
+    // soft keyboard, but the player types all the same: the host raises the
+    // keyboard notices for it (with no keyboard height), so screens follow
+    // typing as they would on a device.
+    virtual void textInputFocusChanged(bool focused) { deliverKeyboard(focused); }
+
     // Soft keyboard shown (true) and hidden (false), delivered on the event loop.
     ListenerId addKeyboardListener(KeyboardListener listener);
     void removeKeyboardListener(ListenerId id) { m_keyboard.erase(id); }

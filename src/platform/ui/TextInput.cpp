@@ -1,5 +1,7 @@
 #include "platform/ui/TextInput.h"
 
+#include "platform/extensions/ApplicationServices.h"
+
 #include "platform/display/Display.h"
 #include "platform/display/Stage.h"
 #include "platform/display/Touch.h"
@@ -328,6 +330,7 @@ void TextInput::setFocus()
     validate();
     m_editor->open();
     validate();
+    ApplicationServices::instance().textInputFocusChanged(true);
     dispatchEventWith(FOCUS_IN);
 }
 
@@ -346,6 +349,7 @@ void TextInput::clearFocus()
             onTyped(typed);
     }
     redrawSnapshot();
+    ApplicationServices::instance().textInputFocusChanged(false);
     dispatchEventWith(FOCUS_OUT);
 }
 
