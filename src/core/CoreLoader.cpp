@@ -9,7 +9,6 @@
 #include "platform/runtime/Json.h"
 
 #include <QCoreApplication>
-#include <QLibrary>
 #include <QMetaObject>
 
 namespace mirvo::core {
@@ -161,15 +160,8 @@ void CoreLoader::loadCode(const std::shared_ptr<Load>& load, const QString& swfP
     };
     // Code runs only from a verified install: the file must be in storage and
     // match the digest written when its package was installed.
-    const QString storageRoot = platform::AppFolders::applicationStorageDirectory();
-    const QString file = platform::AppFolders::storagePath(swfPath);
-    if (swfPath.isEmpty() || file.isEmpty() || !PackageInstaller::verifyInstalledFile(storageRoot, swfPath)) {
-        fail();
-        return;
-    }
-    QLibrary library(file);
-    library.setLoadHints(QLibrary::ResolveAllSymbolsHint);
-    auto entry = reinterpret_cast<PreloaderEntryFunction>(library.resolve(MIRVO_PRELOADER_ENTRY));
+    auto entry = reinterpret_cast<PreloaderEntryFunction>(
+        PackageInstaller::loadModuleEntry(swfPath, MIRVO_PRELOADER_ENTRY, false));
     PreloaderBridgeClass* bridgeClass = entry ? entry() : nullptr;
     if (!bridgeClass || !*bridgeClass) {
         fail();

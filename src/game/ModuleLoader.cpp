@@ -13,7 +13,6 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QJsonObject>
-#include <QLibrary>
 #include <QTimer>
 
 #include <algorithm>
@@ -36,12 +35,6 @@ namespace {
 void later(std::function<void()> fn) { QTimer::singleShot(0, QCoreApplication::instance(), std::move(fn)); }
 
 // Libraries stay loaded for the life of the process.
-std::vector<std::unique_ptr<QLibrary>>& loadedLibraries()
-{
-    static std::vector<std::unique_ptr<QLibrary>> libs;
-    return libs;
-}
-
 QString languageCode() { return AppInfo::getInstance().getKeyLanguage(); }
 
 QJsonObject moduleFile(const QString& module)
@@ -296,30 +289,14 @@ void ModuleLoader::loadAssets(const std::shared_ptr<Load>& load)
 
 void ModuleLoader::loadCode(const std::shared_ptr<Load>& load)
 {
-    const QString stored = storageFile(load->swfPath);
-    QString file;
-    if (!stored.isEmpty() && QFileInfo(stored).isFile()) {
-        QString why;
-        if (!PackageInstaller::verifyInstalledFile(platform::AppFolders::applicationStorageDirectory(), load->swfPath, &why)) {
-            fail(load, "module library refused: " + why);
-            return;
-        }
-        file = stored;
-    } else {
-        file = applicationFile(load->swfPath);
-    }
-    if (file.isEmpty() || !QFileInfo(file).isFile()) {
-        fail(load, "module library not found");
-        return;
-    }
-    auto lib = std::make_unique<QLibrary>(file);
-    auto entry = reinterpret_cast<ModuleEntryFunction>(lib->resolve(MIRVO_MODULE_ENTRY));
+    QString why;
+    auto entry = reinterpret_cast<ModuleEntryFunction>(
+        PackageInstaller::loadModuleEntry(load->swfPath, MIRVO_MODULE_ENTRY, true, &why));
     IModuleRoot* root = entry ? entry() : nullptr;
     if (!root) {
-        fail(load, "module library does not load: " + lib->errorString());
+        fail(load, why.isEmpty() ? QStringLiteral("module library has no code root") : why);
         return;
     }
-    loadedLibraries().push_back(std::move(lib));
     load->root = root;
     module = root;
     FontLoader().getFont(load->name, [load] {

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLibrary>
 #include <QRegularExpression>
 
 #include <openssl/evp.h>
@@ -390,6 +391,37 @@ bool PackageInstaller::verifyInstalledFile(const QString& storageRoot, const QSt
     if (QString::fromLatin1(digest.toHex()) != expected)
         return refuse("file does not match its recorded digest");
     return true;
+}
+
+QFunctionPointer PackageInstaller::loadModuleEntry(const QString& storagePath, const char* entryName,
+                                                  bool allowApplicationFolder, QString* why)
+{
+    auto refuse = [why](const QString& text) -> QFunctionPointer {
+        if (why)
+            *why = text;
+        return nullptr;
+    };
+    const QString storageRoot = platform::AppFolders::applicationStorageDirectory();
+    const QString stored = platform::AppFolders::storagePath(storagePath);
+    QString file;
+    if (!storagePath.isEmpty() && !stored.isEmpty() && QFileInfo(stored).isFile()) {
+        QString reason;
+        if (!verifyInstalledFile(storageRoot, storagePath, &reason))
+            return refuse("module library refused: " + reason);
+        file = stored;
+    } else if (allowApplicationFolder && !storagePath.isEmpty()) {
+        file = platform::AppFolders::applicationPath(storagePath);
+    }
+    if (file.isEmpty() || !QFileInfo(file).isFile())
+        return refuse("module library not found");
+    static std::vector<std::unique_ptr<QLibrary>> loaded; // never unloaded
+    auto lib = std::make_unique<QLibrary>(file);
+    lib->setLoadHints(QLibrary::ResolveAllSymbolsHint);
+    QFunctionPointer entry = lib->resolve(entryName);
+    if (!entry)
+        return refuse("module library does not load: " + lib->errorString());
+    loaded.push_back(std::move(lib));
+    return entry;
 }
 
 } // namespace mirvo

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtGlobal>
+
 #include <QByteArray>
 #include <QString>
 
@@ -50,6 +52,14 @@ public:
     // first part being the module's folder) is listed in that folder's digest
     // list with the digest it has now.
     static bool verifyInstalledFile(const QString& storageRoot, const QString& storagePath, QString* why = nullptr);
+
+    // Loads a module library and resolves its entry point. A library in
+    // storage is loaded only when it matches its digest list; one missing there
+    // is taken from the application folder when `allowApplicationFolder`.
+    // Libraries stay loaded for the life of the process. Null (and `why`) on
+    // any failure.
+    static QFunctionPointer loadModuleEntry(const QString& storagePath, const char* entryName,
+                                            bool allowApplicationFolder, QString* why = nullptr);
 };
 
 } // namespace mirvo
