@@ -4,9 +4,9 @@
 // against `unzip -q -o` of the same zip into an empty folder.
 //
 //   bench-delivery [runs=5]
-#include "game/config/PackageInstaller.h"
-#include "game/config/PackageSignature.h"
-#include "game/data/FileManager.h"
+#include "general/delivery/PackageInstaller.h"
+#include "general/delivery/PackageSignature.h"
+#include "general/delivery/FileManager.h"
 #include "platform/runtime/Crypto.h"
 #include "platform/runtime/SharedStore.h"
 

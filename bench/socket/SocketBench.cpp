@@ -2,7 +2,7 @@
 // read once by the game-socket client down to a controller and once by a
 // plain loop that only drains the same kind of socket (the limit).
 #include "fixtures/gameserver/GameServer.h"
-#include "game/controllers/SocketController.h"
+#include "general/socket/SocketController.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

@@ -1,10 +1,10 @@
 #include "core/CoreLoader.h"
 
 #include "core/LogKeys.h"
-#include "game/JSONLoader.h"
-#include "game/ZipLoader.h"
-#include "game/config/ConfigData.h"
-#include "game/config/PackageInstaller.h"
+#include "general/delivery/JSONLoader.h"
+#include "general/delivery/ZipLoader.h"
+#include "general/delivery/ConfigData.h"
+#include "general/delivery/PackageInstaller.h"
 #include "platform/runtime/AppFolders.h"
 #include "platform/runtime/Json.h"
 

@@ -5,7 +5,7 @@
 #include "core/ShellBuildConfig.h"
 #include "core/ShellServices.h"
 #include "core/ShellView.h"
-#include "utils/NativeDeviceInfo.h"
+#include "general/utils/NativeDeviceInfo.h"
 #include "platform/extensions/ApplicationServices.h"
 #include "platform/display/Display.h"
 #include "platform/extensions/NetworkReachability.h"

@@ -3,8 +3,8 @@
 #include "core/MainLogic.h"
 #include "core/MirvoLoadingScreen.h"
 #include "core/MirvoPopupNotify.h"
-#include "general/IMainMirvo.h"
-#include "general/IPreloaderBridge.h"
+#include "general/contract/IMainMirvo.h"
+#include "general/contract/IPreloaderBridge.h"
 #include "platform/display/Stage.h"
 #include "platform/runtime/Clock.h"
 

@@ -1,8 +1,8 @@
 #include "core/MainLogic.h"
 
 #include "core/LogKeys.h"
-#include "game/config/ConfigData.h"
-#include "game/data/InfoStorageData.h"
+#include "general/delivery/ConfigData.h"
+#include "general/state/InfoStorageData.h"
 #include "platform/runtime/Json.h"
 #include "platform/runtime/SharedStore.h"
 

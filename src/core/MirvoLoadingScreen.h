@@ -1,6 +1,6 @@
 #pragma once
 
-#include "general/IMainMirvo.h"
+#include "general/contract/IMainMirvo.h"
 #include "platform/display/DisplayObjectContainer.h"
 #include "platform/display/Image.h"
 #include "platform/display/TextField.h"

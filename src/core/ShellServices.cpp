@@ -1,8 +1,8 @@
 #include "core/ShellServices.h"
 
 #include "core/CoreLoader.h"
-#include "game/JSONLoader.h"
-#include "game/ZipLoader.h"
+#include "general/delivery/JSONLoader.h"
+#include "general/delivery/ZipLoader.h"
 #include "platform/runtime/AppFolders.h"
 
 namespace mirvo::core {

@@ -1,7 +1,7 @@
 #include "game/FontLoader.h"
 
-#include "game/config/ConfigData.h"
-#include "game/data/FileManager.h"
+#include "general/delivery/ConfigData.h"
+#include "general/delivery/FileManager.h"
 #include "platform/display/FontRegistry.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/MirvoLoader.h"
+#include "general/delivery/MirvoLoader.h"
 
 #include <QSet>
 #include <QString>

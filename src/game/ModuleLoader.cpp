@@ -1,14 +1,14 @@
 #include "game/ModuleLoader.h"
 
 #include "game/FontLoader.h"
-#include "game/JSONLoader.h"
-#include "game/config/ConfigData.h"
-#include "game/config/PackageInstaller.h"
-#include "game/data/AppInfo.h"
+#include "general/delivery/JSONLoader.h"
+#include "general/delivery/ConfigData.h"
+#include "general/delivery/PackageInstaller.h"
+#include "general/state/AppInfo.h"
 #include "game/data/LanguageManager.h"
 #include "platform/display/AssetManager.h"
 #include "platform/runtime/AppFolders.h"
-#include "utils/StringUtils.h"
+#include "general/utils/StringUtils.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "game/MirvoLoader.h"
-#include "game/ZipLoader.h"
-#include "general/ModuleContract.h"
+#include "general/delivery/MirvoLoader.h"
+#include "general/delivery/ZipLoader.h"
+#include "general/contract/ModuleContract.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "game/PNGCacheLoader.h"
 
-#include "game/data/AppInfo.h"
-#include "game/data/FileManager.h"
+#include "general/state/AppInfo.h"
+#include "general/delivery/FileManager.h"
 
 #include <QCoreApplication>
 #include <QFile>

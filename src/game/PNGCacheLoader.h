@@ -1,7 +1,7 @@
 #pragma once
 
-#include "game/MirvoLoader.h"
-#include "general/IPNGCacheLoader.h"
+#include "general/delivery/MirvoLoader.h"
+#include "general/contract/IPNGCacheLoader.h"
 
 namespace mirvo {
 

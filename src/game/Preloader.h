@@ -1,8 +1,8 @@
 #pragma once
 
-#include "general/IMainMirvo.h"
-#include "general/IPreloader.h"
-#include "general/ModuleGame.h"
+#include "general/contract/IMainMirvo.h"
+#include "general/contract/IPreloader.h"
+#include "general/contract/ModuleGame.h"
 #include "platform/display/Sprite.h"
 #include "platform/extensions/WebView.h"
 #include "platform/runtime/Clock.h"

@@ -1,7 +1,7 @@
 #include "game/PreloaderBridge.h"
 
 #include "game/Preloader.h"
-#include "game/data/AppInfo.h"
+#include "general/state/AppInfo.h"
 #include "platform/display/Display.h"
 #include "platform/display/Event.h"
 #include "platform/display/Stage.h"

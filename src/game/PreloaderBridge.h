@@ -1,6 +1,6 @@
 #pragma once
 
-#include "general/IPreloaderBridge.h"
+#include "general/contract/IPreloaderBridge.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "general/ModuleGame.h"
+#include "general/contract/ModuleGame.h"
 #include "platform/display/MovieClip.h"
 #include "platform/runtime/Clock.h"
 

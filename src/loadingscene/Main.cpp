@@ -1,5 +1,5 @@
 // The code root of the LoadingScene package: its class is LoadingScene.
-#include "general/ModuleContract.h"
+#include "general/contract/ModuleContract.h"
 #include "loadingscene/LoadingScene.h"
 
 MIRVO_DECLARE_MODULE(mirvo::LoadingScene)

@@ -1,9 +1,9 @@
 #include "plugin/Plugin.h"
 
-#include "game/data/AppInfo.h"
-#include "game/data/InfoStorageData.h"
-#include "general/IPreloader.h"
-#include "general/PlaceholderArt.h"
+#include "general/state/AppInfo.h"
+#include "general/state/InfoStorageData.h"
+#include "general/contract/IPreloader.h"
+#include "general/widgets/PlaceholderArt.h"
 #include "platform/display/AssetManager.h"
 #include "platform/runtime/Json.h"
 #include "plugin/compoads/CompoAds.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "general/ModuleGame.h"
+#include "general/contract/ModuleGame.h"
 
 #include <QJsonObject>
 

@@ -1,6 +1,6 @@
 #include "core/LogKeys.h"
 #include "core/MainLogic.h"
-#include "game/data/InfoStorageData.h"
+#include "general/state/InfoStorageData.h"
 #include "platform/runtime/Json.h"
 #include "platform/runtime/SharedStore.h"
 #include "support/TestEnv.h"

@@ -1,7 +1,7 @@
 #include "loadingscene/ModuleTestHub.h"
 
 #include "TestPortal.h"
-#include "game/data/InfoStorageData.h"
+#include "general/state/InfoStorageData.h"
 #include "loadingscene/LoadingScene.h"
 #include "platform/display/AssetManager.h"
 #include "platform/display/Image.h"

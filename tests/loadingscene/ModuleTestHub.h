@@ -5,10 +5,10 @@
 // module's own language files for the current language, a scripted memory
 // report and the hub's real JSON loader. A 1280 x 720 stage runs on the
 // virtual clock.
-#include "general/FakeHub.h"
+#include "support/FakeHub.h"
 
-#include "game/JSONLoader.h"
-#include "game/data/AppInfo.h"
+#include "general/delivery/JSONLoader.h"
+#include "general/state/AppInfo.h"
 #include "platform/display/Display.h"
 #include "platform/display/Juggler.h"
 #include "platform/display/Screenshot.h"

@@ -6,8 +6,8 @@
 
 #include "game/Preloader.h"
 #include "game/PreloaderBridge.h"
-#include "game/data/AppInfo.h"
-#include "game/data/UserInfo.h"
+#include "general/state/AppInfo.h"
+#include "general/state/UserInfo.h"
 #include "platform/display/Display.h"
 #include "platform/display/Screenshot.h"
 #include "platform/runtime/AppFolders.h"

@@ -3,7 +3,7 @@
 #include "plugin/compoads/CompoAds.h"
 #include "support/TestEnv.h"
 
-#include "general/FakeHub.h"
+#include "support/FakeHub.h"
 
 using namespace mirvo;
 using platform::ScriptedAdverts;

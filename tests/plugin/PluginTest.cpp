@@ -1,6 +1,6 @@
 #include "loadingscene/ModuleTestHub.h"
 
-#include "game/data/InfoStorageData.h"
+#include "general/state/InfoStorageData.h"
 #include "platform/display/AssetManager.h"
 #include "platform/display/Image.h"
 #include "platform/display/TextField.h"

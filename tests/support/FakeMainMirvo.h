@@ -1,6 +1,6 @@
 #pragma once
 
-#include "general/IMainMirvo.h"
+#include "general/contract/IMainMirvo.h"
 
 #include <QStringList>
 

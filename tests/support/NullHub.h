@@ -4,10 +4,10 @@
 // nothing (tests derive from it and give the few services they need), text
 // tables that answer their keys and a message box that records what it shows.
 
-#include "game/data/AppInfo.h"
-#include "general/ILanguageManager.h"
-#include "general/IPopupNotify.h"
-#include "general/IPreloader.h"
+#include "general/state/AppInfo.h"
+#include "general/contract/ILanguageManager.h"
+#include "general/contract/IPopupNotify.h"
+#include "general/contract/IPreloader.h"
 
 #include <QJsonObject>
 #include <QList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/data/AppInfo.h"
+#include "general/state/AppInfo.h"
 #include "platform/display/Display.h"
 #include "platform/display/Juggler.h"
 #include "platform/display/Sound.h"

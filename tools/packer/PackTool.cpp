@@ -9,7 +9,7 @@
 // <M>.json (which must be in DIR) gets swfPath "<M>/lib<M>_<V>.so": every
 // version of a library has its own file name, since a loaded library is never
 // replaced in place. Timestamps are fixed so equal inputs give equal packages.
-#include "game/config/PackageSignature.h"
+#include "general/delivery/PackageSignature.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,14 +1,14 @@
 #include "game/api/WebserviceApi.h"
 
-#include "game/data/AppInfo.h"
-#include "game/data/UserInfo.h"
-#include "general/IDeviceInfo.h"
-#include "general/IPopupNotify.h"
-#include "general/IPreloader.h"
+#include "general/state/AppInfo.h"
+#include "general/state/UserInfo.h"
+#include "general/contract/IDeviceInfo.h"
+#include "general/contract/IPopupNotify.h"
+#include "general/contract/IPreloader.h"
 #include "platform/runtime/Crypto.h"
 #include "platform/runtime/Json.h"
 #include "platform/runtime/Network.h"
-#include "utils/WebService.h"
+#include "general/utils/WebService.h"
 
 #include <QHostAddress>
 #include <QLoggingCategory>

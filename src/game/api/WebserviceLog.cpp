@@ -1,9 +1,9 @@
 #include "game/api/WebserviceLog.h"
 
 #include "game/api/WebserviceApi.h"
-#include "game/data/UserInfo.h"
-#include "general/IDeviceInfo.h"
-#include "general/IPreloader.h"
+#include "general/state/UserInfo.h"
+#include "general/contract/IDeviceInfo.h"
+#include "general/contract/IPreloader.h"
 #include "platform/runtime/Crypto.h"
 #include "platform/runtime/Json.h"
 #include "platform/runtime/Network.h"

@@ -1,17 +1,17 @@
 #include "game/cocos/CocosGameLauncher.h"
 
-#include "extensions/CocosGame.h"
+#include "game/extensions/CocosGame.h"
 #include "game/ModuleLoader.h"
 #include "game/Preloader.h"
-#include "game/config/ConfigData.h"
-#include "game/data/AppInfo.h"
-#include "game/data/UserInfo.h"
-#include "general/ILanguageManager.h"
-#include "general/IPopupNotify.h"
-#include "general/ModuleOptions.h"
+#include "general/delivery/ConfigData.h"
+#include "general/state/AppInfo.h"
+#include "general/state/UserInfo.h"
+#include "general/contract/ILanguageManager.h"
+#include "general/contract/IPopupNotify.h"
+#include "general/contract/ModuleOptions.h"
 #include "platform/display/Display.h"
 #include "platform/runtime/Json.h"
-#include "utils/StringUtils.h"
+#include "general/utils/StringUtils.h"
 
 #include <QJsonDocument>
 #include <QLoggingCategory>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "general/ILanguageManager.h"
+#include "general/contract/ILanguageManager.h"
 
 #include <QJsonObject>
 #include <QMap>

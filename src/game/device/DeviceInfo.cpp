@@ -3,7 +3,7 @@
 #include "game/device/MyGallery.h"
 
 #include "platform/runtime/Json.h"
-#include "utils/NativeDeviceInfo.h"
+#include "general/utils/NativeDeviceInfo.h"
 
 #include <QCoreApplication>
 

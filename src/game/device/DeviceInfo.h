@@ -1,6 +1,6 @@
 #pragma once
 
-#include "general/IDeviceInfo.h"
+#include "general/contract/IDeviceInfo.h"
 #include "platform/extensions/ApplicationServices.h"
 
 #include <QJsonObject>

@@ -1,8 +1,8 @@
 #include "game/popups/PopupNotify.h"
 
-#include "game/data/AppInfo.h"
+#include "general/state/AppInfo.h"
 #include "game/popups/NotifyArt.h"
-#include "general/ILanguageManager.h"
+#include "general/contract/ILanguageManager.h"
 #include "platform/display/AssetManager.h"
 #include "platform/display/Juggler.h"
 #include "platform/display/Texture.h"

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "general/IPopupNotify.h"
+#include "general/contract/IPopupNotify.h"
 #include "platform/display/Image.h"
 #include "platform/display/Quad.h"
 #include "platform/display/TextField.h"
 #include "platform/display/Tween.h"
 #include "platform/runtime/Clock.h"
 #include "platform/ui/LayoutGroup.h"
-#include "utils/ButtonUtils.h"
+#include "general/widgets/ButtonUtils.h"
 
 #include <QStringList>
 

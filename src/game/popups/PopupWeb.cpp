@@ -1,16 +1,16 @@
 #include "game/popups/PopupWeb.h"
 
-#include "game/data/AppInfo.h"
+#include "general/state/AppInfo.h"
 #include "game/popups/NotifyArt.h"
-#include "game/localize/Localize.h"
-#include "general/ILanguageManager.h"
+#include "general/localize/Localize.h"
+#include "general/contract/ILanguageManager.h"
 #include "platform/display/AssetManager.h"
 #include "platform/display/Juggler.h"
 #include "platform/display/Quad.h"
 #include "platform/display/Texture.h"
 #include "platform/display/Touch.h"
 #include "platform/display/Transitions.h"
-#include "utils/ButtonUtils.h"
+#include "general/widgets/ButtonUtils.h"
 
 #include <algorithm>
 #include <cmath>

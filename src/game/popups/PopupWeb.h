@@ -1,6 +1,6 @@
 #pragma once
 
-#include "general/IPopupWeb.h"
+#include "general/contract/IPopupWeb.h"
 #include "platform/display/Image.h"
 #include "platform/display/TextField.h"
 #include "platform/display/Tween.h"

@@ -1,6 +1,6 @@
 #include "loadingscene/localize/Localize.h"
 
-#include "game/data/AppInfo.h"
+#include "general/state/AppInfo.h"
 #include "platform/ui/Label.h"
 
 namespace mirvo::loadingscene {

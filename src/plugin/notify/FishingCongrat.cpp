@@ -1,13 +1,13 @@
 #include "plugin/notify/FishingCongrat.h"
 
-#include "general/IPreloader.h"
-#include "general/SpineManager.h"
+#include "general/contract/IPreloader.h"
+#include "general/widgets/SpineManager.h"
 #include "platform/display/AssetManager.h"
 #include "platform/display/Image.h"
 #include "platform/display/TextField.h"
 #include "platform/spine/SkeletonAnimation.h"
 #include "plugin/Plugin.h"
-#include "utils/StringUtils.h"
+#include "general/utils/StringUtils.h"
 
 namespace mirvo {
 

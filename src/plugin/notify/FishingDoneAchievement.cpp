@@ -1,11 +1,11 @@
 #include "plugin/notify/FishingDoneAchievement.h"
 
-#include "game/localize/Localize.h"
-#include "general/IPreloader.h"
+#include "general/localize/Localize.h"
+#include "general/contract/IPreloader.h"
 #include "platform/display/AssetManager.h"
 #include "platform/display/Image.h"
 #include "platform/ui/Label.h"
-#include "utils/ButtonUtils.h"
+#include "general/widgets/ButtonUtils.h"
 
 namespace mirvo {
 

@@ -1,16 +1,16 @@
 #include "plugin/notify/FishingNotify.h"
 
-#include "game/data/AppInfo.h"
-#include "game/localize/Localize.h"
-#include "general/ILanguageManager.h"
-#include "general/IPreloader.h"
+#include "general/state/AppInfo.h"
+#include "general/localize/Localize.h"
+#include "general/contract/ILanguageManager.h"
+#include "general/contract/IPreloader.h"
 #include "platform/display/AssetManager.h"
 #include "platform/display/Image.h"
 #include "platform/display/TextField.h"
 #include "platform/runtime/Json.h"
 #include "platform/ui/Label.h"
 #include "plugin/Plugin.h"
-#include "utils/StringUtils.h"
+#include "general/utils/StringUtils.h"
 
 #include <QRegularExpression>
 

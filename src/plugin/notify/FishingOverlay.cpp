@@ -1,15 +1,15 @@
 #include "plugin/notify/FishingOverlay.h"
 
-#include "game/data/AppInfo.h"
-#include "game/localize/Localize.h"
-#include "general/ILanguageManager.h"
-#include "general/IPreloader.h"
+#include "general/state/AppInfo.h"
+#include "general/localize/Localize.h"
+#include "general/contract/ILanguageManager.h"
+#include "general/contract/IPreloader.h"
 #include "platform/display/AssetManager.h"
 #include "platform/display/Image.h"
 #include "platform/display/Juggler.h"
 #include "platform/display/Quad.h"
 #include "platform/ui/Label.h"
-#include "utils/ButtonUtils.h"
+#include "general/widgets/ButtonUtils.h"
 
 namespace mirvo {
 

@@ -1,14 +1,14 @@
 #include "TestPortal.h"
 #include "core/Main.h"
 #include "core/MirvoPopupNotify.h"
-#include "game/ZipLoader.h"
-#include "game/data/InfoStorageData.h"
+#include "general/delivery/ZipLoader.h"
+#include "general/state/InfoStorageData.h"
 #include "platform/extensions/NetworkReachability.h"
 #include "platform/runtime/Json.h"
 #include "platform/runtime/Network.h"
 #include "platform/runtime/SharedStore.h"
 #include "support/TestEnv.h"
-#include "utils/NativeDeviceInfo.h"
+#include "general/utils/NativeDeviceInfo.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -5,11 +5,11 @@
 // box), everything else absent.
 
 #include "game/api/WebserviceApi.h"
-#include "game/data/AppInfo.h"
-#include "game/data/UserInfo.h"
+#include "general/state/AppInfo.h"
+#include "general/state/UserInfo.h"
 #include "game/device/DeviceInfo.h"
-#include "general/IPopupNotify.h"
-#include "general/IPreloader.h"
+#include "general/contract/IPopupNotify.h"
+#include "general/contract/IPreloader.h"
 #include "support/NullHub.h"
 
 #include <QStringList>

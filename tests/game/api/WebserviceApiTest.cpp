@@ -4,7 +4,7 @@
 #include "platform/runtime/Crypto.h"
 #include "platform/runtime/Network.h"
 #include "support/TestEnv.h"
-#include "utils/WebService.h"
+#include "general/utils/WebService.h"
 
 #include "TestPortal.h"
 #include "WebServicePortal.h"

@@ -1,4 +1,4 @@
-#include "extensions/CocosGame.h"
+#include "game/extensions/CocosGame.h"
 #include "game/cocos/CocosGameConfigApp.h"
 #include "game/cocos/CocosGameConfigGame.h"
 #include "platform/extensions/ScriptedGameRunner.h"

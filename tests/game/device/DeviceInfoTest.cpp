@@ -3,7 +3,7 @@
 #include "platform/extensions/DeviceInformation.h"
 #include "platform/extensions/PhotoLibrary.h"
 #include "support/TestEnv.h"
-#include "utils/NativeDeviceInfo.h"
+#include "general/utils/NativeDeviceInfo.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "game/popups/PopupNotify.h"
 #include "platform/display/Sound.h"
-#include "utils/AudioUtils.h"
+#include "general/utils/AudioUtils.h"
 #include "PopupTestSupport.h"
 
 #include <QtEndian>

@@ -2,8 +2,8 @@
 
 #include "support/StageFixture.h"
 
-#include "game/data/AppInfo.h"
-#include "general/ILanguageManager.h"
+#include "general/state/AppInfo.h"
+#include "general/contract/ILanguageManager.h"
 #include "platform/display/AssetManager.h"
 #include "platform/display/Display.h"
 #include "platform/display/Juggler.h"

@@ -1,0 +1,427 @@
+#include "general/delivery/PackageInstaller.h"
+
+#include "platform/runtime/AppFolders.h"
+#include "platform/runtime/Crypto.h"
+#include "platform/runtime/SharedStore.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLibrary>
+#include <QRegularExpression>
+
+#include <openssl/evp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zip.h>
+
+#include <algorithm>
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace mirvo {
+
+namespace {
+
+struct Entry {
+    zip_uint64_t index;
+    QString name;
+    bool isDir;
+    qint64 size;
+};
+
+struct ZipHandle {
+    zip_t* zip = nullptr;
+    ~ZipHandle()
+    {
+        if (zip)
+            zip_discard(zip);
+    }
+    bool open(const QByteArray& bytes)
+    {
+        zip_error_t err;
+        zip_error_init(&err);
+        zip_source_t* src = zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &err);
+        if (src)
+            zip = zip_open_from_source(src, ZIP_RDONLY, &err);
+        if (src && !zip)
+            zip_source_free(src);
+        zip_error_fini(&err);
+        return zip != nullptr;
+    }
+};
+
+QString randomSuffix() { return QString::fromLatin1(platform::crypto::randomBytes(6).toHex()); }
+
+// Copies a folder tree with hard links where the file system allows.
+bool linkTree(const QString& from, const QString& to)
+{
+    if (!QDir().mkpath(to))
+        return false;
+    QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo info = it.fileInfo();
+        const QString rel = QDir(from).relativeFilePath(path);
+        const QString target = to + "/" + rel;
+        if (info.isSymLink())
+            continue; // never installed by a package; not carried over
+        if (info.isDir()) {
+            if (!QDir().mkpath(target))
+                return false;
+        } else if (rel != PackageInstaller::DIGEST_LIST) {
+            if (::link(QFile::encodeName(path).constData(), QFile::encodeName(target).constData()) != 0
+                && !QFile::copy(path, target))
+                return false;
+        }
+    }
+    return true;
+}
+
+QJsonObject readDigests(const QString& moduleFolder)
+{
+    QFile f(moduleFolder + "/" + PackageInstaller::DIGEST_LIST);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(f.readAll()).object().value("files").toObject();
+}
+
+QByteArray fileSha256(const QString& path, bool* ok)
+{
+    *ok = false;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+    EVP_DigestInit_ex(ctx, EVP_sha256(), nullptr);
+    QByteArray buf(1 << 18, 0);
+    qint64 n;
+    while ((n = f.read(buf.data(), buf.size())) > 0)
+        EVP_DigestUpdate(ctx, buf.constData(), size_t(n));
+    QByteArray out(32, 0);
+    unsigned int len = 0;
+    EVP_DigestFinal_ex(ctx, reinterpret_cast<unsigned char*>(out.data()), &len);
+    EVP_MD_CTX_free(ctx);
+    *ok = n == 0 && f.error() == QFile::NoError;
+    return out;
+}
+
+struct Shared {
+    std::atomic<qint64> done{0};
+    qint64 total = 0;
+    std::mutex mutex;
+    PackageInstaller::Result failure;
+    std::map<QString, QString> digests;
+    std::atomic<bool> failed{false};
+    const std::function<void(double)>* progress = nullptr;
+
+    void fail(PackageInstaller::Error e, const QString& msg)
+    {
+        std::lock_guard lock(mutex);
+        if (!failed.exchange(true))
+            failure = {e, msg};
+    }
+};
+
+void extractEntries(const QByteArray& package, const std::vector<const Entry*>& entries, const QString& staging,
+                    Shared& shared)
+{
+    ZipHandle zh;
+    if (!zh.open(package)) {
+        shared.fail(PackageInstaller::Error::NotAZip, "package is not a readable zip");
+        return;
+    }
+    QByteArray buf(1 << 18, 0);
+    EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+    for (const Entry* e : entries) {
+        if (shared.failed)
+            break;
+        const QString target = staging + "/" + e->name;
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        QFile::remove(target); // a hard link to the installed copy is replaced, never written through
+        QFile out(target);
+        zip_file_t* zf = zip_fopen_index(zh.zip, e->index, 0);
+        if (!zf) {
+            shared.fail(PackageInstaller::Error::CorruptEntry, "entry cannot be read: " + e->name);
+            break;
+        }
+        if (!out.open(QIODevice::WriteOnly)) {
+            zip_fclose(zf);
+            shared.fail(PackageInstaller::Error::WriteFailed, "cannot write " + e->name);
+            break;
+        }
+        EVP_DigestInit_ex(ctx, EVP_sha256(), nullptr);
+        qint64 written = 0;
+        bool ok = true;
+        for (;;) {
+            const zip_int64_t n = zip_fread(zf, buf.data(), zip_uint64_t(buf.size()));
+            if (n < 0) {
+                shared.fail(PackageInstaller::Error::CorruptEntry, "entry is corrupt: " + e->name);
+                ok = false;
+                break;
+            }
+            if (n == 0)
+                break;
+            written += n;
+            if (written > e->size) {
+                shared.fail(PackageInstaller::Error::CorruptEntry, "entry is larger than declared: " + e->name);
+                ok = false;
+                break;
+            }
+            if (out.write(buf.constData(), n) != n) {
+                shared.fail(PackageInstaller::Error::WriteFailed, "cannot write " + e->name);
+                ok = false;
+                break;
+            }
+            EVP_DigestUpdate(ctx, buf.constData(), size_t(n));
+            const qint64 done = shared.done += n;
+            if (shared.progress && *shared.progress && shared.total > 0) {
+                std::lock_guard lock(shared.mutex);
+                (*shared.progress)(double(done) / double(shared.total));
+            }
+        }
+        if (zip_fclose(zf) != 0 && ok) {
+            shared.fail(PackageInstaller::Error::CorruptEntry, "entry is corrupt: " + e->name);
+            ok = false;
+        }
+        if (ok && written != e->size) {
+            shared.fail(PackageInstaller::Error::CorruptEntry, "entry is shorter than declared: " + e->name);
+            ok = false;
+        }
+        if (ok && !out.flush()) {
+            shared.fail(PackageInstaller::Error::WriteFailed, "cannot write " + e->name);
+            ok = false;
+        }
+        out.close();
+        if (!ok)
+            break;
+        QByteArray digest(32, 0);
+        unsigned int len = 0;
+        EVP_DigestFinal_ex(ctx, reinterpret_cast<unsigned char*>(digest.data()), &len);
+        std::lock_guard lock(shared.mutex);
+        shared.digests[e->name] = QString::fromLatin1(digest.toHex());
+    }
+    EVP_MD_CTX_free(ctx);
+}
+
+} // namespace
+
+QString PackageInstaller::checkEntryName(const QString& rawName)
+{
+    QString name = rawName;
+    if (name.endsWith('/'))
+        name.chop(1);
+    if (name.isEmpty())
+        return "empty entry name";
+    if (name.contains(QChar(0)) || name.contains('\\'))
+        return "entry name holds a backslash or NUL";
+    if (name.startsWith('/'))
+        return "absolute entry name";
+    if (name.size() >= 2 && name[1] == ':')
+        return "entry name with a drive letter";
+    for (const QString& part : name.split('/')) {
+        if (part.isEmpty() || part == "." || part == "..")
+            return "entry name with an empty, \".\" or \"..\" part";
+    }
+    if (name == DIGEST_LIST || name.startsWith(QString(STAGING_FOLDER) + "/") || name == STAGING_FOLDER)
+        return "entry name reserved by the installer";
+    return {};
+}
+
+bool PackageInstaller::isCodeFile(const QString& name)
+{
+    static const QRegularExpression code(R"((\.so(\.\d+)*|\.dll|\.dylib)$)", QRegularExpression::CaseInsensitiveOption);
+    return code.match(name).hasMatch();
+}
+
+PackageInstaller::Result PackageInstaller::install(const QByteArray& package, const QString& storageRoot,
+                                                   const QString& moduleName, const Options& options,
+                                                   const std::function<void(double)>& progress)
+{
+    const QString target = platform::AppFolders::resolveInside(storageRoot, moduleName);
+    if (target.isEmpty() || moduleName.contains('/') || moduleName.isEmpty())
+        return {Error::UnsafeEntry, "module folder name is not acceptable"};
+
+    // 1. Read and check every entry before anything is written.
+    ZipHandle zh;
+    if (!zh.open(package))
+        return {Error::NotAZip, "package is not a readable zip"};
+    const zip_int64_t count = zip_get_num_entries(zh.zip, 0);
+    std::vector<Entry> entries;
+    qint64 total = 0;
+    for (zip_int64_t i = 0; i < count; ++i) {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(zh.zip, zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME)
+            || !(st.valid & ZIP_STAT_SIZE))
+            return {Error::CorruptEntry, "entry cannot be read"};
+        const QString name = QString::fromUtf8(st.name);
+        const QString why = checkEntryName(name);
+        if (!why.isEmpty())
+            return {Error::UnsafeEntry, why + ": " + name};
+        if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
+            return {Error::UnsafeEntry, "encrypted entry: " + name};
+        zip_uint8_t opsys = 0;
+        zip_uint32_t attr = 0;
+        const bool isDir = name.endsWith('/');
+        if (zip_file_get_external_attributes(zh.zip, zip_uint64_t(i), 0, &opsys, &attr) == 0
+            && opsys == ZIP_OPSYS_UNIX) {
+            const mode_t mode = mode_t(attr >> 16);
+            const mode_t type = mode & S_IFMT;
+            if (type != 0 && type != S_IFREG && type != S_IFDIR)
+                return {Error::UnsafeEntry, "entry is a link or special file: " + name};
+            if (type == S_IFDIR && !isDir)
+                return {Error::UnsafeEntry, "directory entry without a trailing slash: " + name};
+        }
+        if (!options.allowCode && !isDir && isCodeFile(name))
+            return {Error::CodeNotAllowed, "package holds code: " + name};
+        total += qint64(st.size);
+        if (st.size > zip_uint64_t(options.maxUnpackedBytes) || total > options.maxUnpackedBytes)
+            return {Error::TooLarge, "unpacked size exceeds the limit"};
+        entries.push_back({zip_uint64_t(i), isDir ? name.chopped(1) : name, isDir, qint64(st.size)});
+    }
+
+    // 2. Staging folder: a copy of the installed folder.
+    const QString stagingRoot = storageRoot + "/" + STAGING_FOLDER;
+    // Leftovers of this module's interrupted installs.
+    for (const QString& left : QDir(stagingRoot).entryList({moduleName + "-*"}, QDir::Dirs | QDir::NoDotAndDotDot))
+        QDir(stagingRoot + "/" + left).removeRecursively();
+    const QString staging = stagingRoot + "/" + moduleName + "-" + randomSuffix();
+    auto abandon = [&](Result r) {
+        QDir(staging).removeRecursively();
+        QDir(storageRoot).rmdir(STAGING_FOLDER);
+        return r;
+    };
+    const QJsonObject oldDigests = readDigests(target);
+    if (QFileInfo(target).isDir() ? !linkTree(target, staging) : !QDir().mkpath(staging))
+        return abandon({Error::WriteFailed, "cannot prepare the staging folder"});
+
+    // 3. Unpack, spreading the files over a few threads by size.
+    Shared shared;
+    shared.total = total;
+    shared.progress = &progress;
+    std::vector<const Entry*> files;
+    for (const Entry& e : entries) {
+        if (e.isDir) {
+            if (!QDir().mkpath(staging + "/" + e.name))
+                return abandon({Error::WriteFailed, "cannot create " + e.name});
+        } else {
+            files.push_back(&e);
+        }
+    }
+    int threads = options.threads > 0 ? options.threads : int(std::min(4u, std::max(1u, std::thread::hardware_concurrency())));
+    threads = std::max(1, std::min<int>(threads, int(files.size())));
+    std::vector<std::vector<const Entry*>> parts(size_t(std::max(threads, 1)));
+    std::vector<qint64> load(parts.size(), 0);
+    std::vector<const Entry*> bySize = files;
+    std::sort(bySize.begin(), bySize.end(), [](const Entry* a, const Entry* b) { return a->size > b->size; });
+    for (const Entry* e : bySize) {
+        const size_t k = size_t(std::min_element(load.begin(), load.end()) - load.begin());
+        parts[k].push_back(e);
+        load[k] += e->size;
+    }
+    if (parts.size() == 1) {
+        extractEntries(package, parts[0], staging, shared);
+    } else {
+        std::vector<std::thread> workers;
+        for (const auto& part : parts)
+            workers.emplace_back([&, part] { extractEntries(package, part, staging, shared); });
+        for (auto& w : workers)
+            w.join();
+    }
+    if (shared.failed)
+        return abandon(shared.failure);
+
+    // 4. Digest list: the old digests of files the package left alone, the
+    // new ones of the files it brought.
+    QJsonObject digests;
+    for (auto it = oldDigests.begin(); it != oldDigests.end(); ++it)
+        if (QFileInfo(staging + "/" + it.key()).isFile())
+            digests.insert(it.key(), it.value());
+    for (const auto& [name, hex] : shared.digests)
+        digests.insert(name, hex);
+    QJsonObject list;
+    list.insert("files", digests);
+    if (!platform::writeFileAtomically(staging + "/" + DIGEST_LIST, QJsonDocument(list).toJson(QJsonDocument::Compact)))
+        return abandon({Error::WriteFailed, "cannot write the digest list"});
+
+    // 5. Swap in by rename; the previous folder comes back on failure.
+    const bool hadTarget = QFileInfo::exists(target);
+    const QString old = stagingRoot + "/" + moduleName + "-old-" + randomSuffix();
+    if (hadTarget && !QDir().rename(target, old))
+        return abandon({Error::WriteFailed, "cannot move the installed folder aside"});
+    if (!QDir().rename(staging, target)) {
+        if (hadTarget)
+            QDir().rename(old, target);
+        return abandon({Error::WriteFailed, "cannot swap in the new folder"});
+    }
+    if (hadTarget)
+        QDir(old).removeRecursively();
+    QDir(storageRoot).rmdir(STAGING_FOLDER);
+    return {};
+}
+
+bool PackageInstaller::verifyInstalledFile(const QString& storageRoot, const QString& storagePath, QString* why)
+{
+    auto refuse = [why](const QString& text) {
+        if (why)
+            *why = text;
+        return false;
+    };
+    const QString full = platform::AppFolders::resolveInside(storageRoot, storagePath);
+    const QStringList parts = storagePath.split('/', Qt::SkipEmptyParts);
+    if (full.isEmpty() || parts.size() < 2)
+        return refuse("path is not inside a module folder");
+    const QString folder = storageRoot + "/" + parts.first();
+    const QString rel = parts.mid(1).join('/');
+    const QString expected = readDigests(folder).value(rel).toString();
+    if (expected.isEmpty())
+        return refuse("file is not in the module's digest list");
+    bool ok = false;
+    const QByteArray digest = fileSha256(full, &ok);
+    if (!ok)
+        return refuse("file cannot be read");
+    if (QString::fromLatin1(digest.toHex()) != expected)
+        return refuse("file does not match its recorded digest");
+    return true;
+}
+
+QFunctionPointer PackageInstaller::loadModuleEntry(const QString& storagePath, const char* entryName,
+                                                  bool allowApplicationFolder, QString* why)
+{
+    auto refuse = [why](const QString& text) -> QFunctionPointer {
+        if (why)
+            *why = text;
+        return nullptr;
+    };
+    const QString storageRoot = platform::AppFolders::applicationStorageDirectory();
+    const QString stored = platform::AppFolders::storagePath(storagePath);
+    QString file;
+    if (!storagePath.isEmpty() && !stored.isEmpty() && QFileInfo(stored).isFile()) {
+        QString reason;
+        if (!verifyInstalledFile(storageRoot, storagePath, &reason))
+            return refuse("module library refused: " + reason);
+        file = stored;
+    } else if (allowApplicationFolder && !storagePath.isEmpty()) {
+        file = platform::AppFolders::applicationPath(storagePath);
+    }
+    if (file.isEmpty() || !QFileInfo(file).isFile())
+        return refuse("module library not found");
+    static std::vector<std::unique_ptr<QLibrary>> loaded; // never unloaded
+    auto lib = std::make_unique<QLibrary>(file);
+    lib->setLoadHints(QLibrary::ResolveAllSymbolsHint);
+    QFunctionPointer entry = lib->resolve(entryName);
+    if (!entry)
+        return refuse("module library does not load: " + lib->errorString());
+    loaded.push_back(std::move(lib));
+    return entry;
+}
+
+} // namespace mirvo

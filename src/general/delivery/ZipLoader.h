@@ -1,0 +1,108 @@
+#pragma once
+
+#include "general/delivery/MirvoLoader.h"
+#include "general/delivery/PackageInstaller.h"
+#include "general/delivery/PackageSignature.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace mirvo {
+
+class HttpFetch;
+
+// Fetches one module package, checks the free space, verifies its signature,
+// keeps it as a temporary file and installs it into the module's folder.
+//
+// Network form: `path` is an address (or a path below the application
+// folder); first-run form (isBinZip): a first copy in the application folder.
+// In both forms the package and its detached signature (path + ".sig") must
+// verify against the built-in public key for the identity the caller expects
+// before anything is written; the unpack goes through PackageInstaller
+// (checked entries, staging folder, swap by rename, digest list).
+//
+// Exactly one of the two receivers is called, once, after load() returned.
+// On any failure the module's folder, the configuration and the temporary
+// folder are as they were.
+class ZipLoader : public MirvoLoader, public std::enable_shared_from_this<ZipLoader> {
+public:
+    enum class Failure { Download, NotEnoughSpace, Verification, Unpack };
+
+    static constexpr const char* NOT_ENOUGH_SPACE_TEXT =
+        "There is not enough disk space. Please free enough disk space and then try again!";
+    static constexpr int maxRetry = 5;
+    static constexpr unsigned X_FILE_SIZE = 2;
+    // Restarts of an unpack that failed for a reason that may pass (a write error).
+    static constexpr int MAX_UNPACK_RESTARTS = 2;
+
+    static std::shared_ptr<ZipLoader> create(bool isBinZip = false)
+    {
+        return std::shared_ptr<ZipLoader>(new ZipLoader(isBinZip));
+    }
+
+    void load(const QString& moduleName, const QString& path, const PackageIdentity& expected,
+              std::function<void()> callbackSuccess, std::function<void(Failure, const QString&)> callbackError);
+
+    // Progress receivers (the module loader's entry points).
+    std::function<void(double)> onProgressGetFileDown;
+    std::function<void(double)> onProgressDownload;
+    std::function<void(const QString&)> onProgressPhaseText;
+    PackageInstaller::Options installOptions;
+
+    // Free bytes of application storage; replaceable for tests.
+    static std::function<qint64(const QString& folder)>& freeSpaceProbe();
+    // Shown when the free space is too small (the hub installs: the shell's
+    // disk-space notice for the first-run form, the message box otherwise).
+    static std::function<void(bool isBinZip, const QString& text)>& notEnoughSpaceNotice();
+
+    int count = 0;
+    bool isBinZip() const { return _isBinZip; }
+    QString temporaryFile();
+
+private:
+    explicit ZipLoader(bool isBinZip) : _isBinZip(isBinZip) {}
+    void attempt();
+    void fetchPart(const QString& path, bool isPackage, std::function<void(bool, QByteArray, QString)> done);
+    void downloaded();
+    void retryOrFail(const QString& why);
+    void startUnpack(int run);
+    void fail(Failure failure, const QString& why);
+    void succeed();
+    void phase();
+
+    bool _isBinZip;
+    QString _moduleName;
+    QString _path;
+    PackageIdentity _expected;
+    std::function<void()> _callbackSuccess;
+    std::function<void(Failure, const QString&)> _callbackError;
+    double _totalSize = 0;
+    QByteArray m_package;
+    QByteArray m_signature;
+    QByteArray m_digest;
+    std::shared_ptr<HttpFetch> m_fetch;
+    std::shared_ptr<ZipLoader> m_self;
+    bool m_done = false;
+};
+
+// Resource packages that a running game module asks for by address. They go
+// only into that module's folder, carry no code and change no version.
+class InModuleLoader {
+public:
+    static InModuleLoader& getInstance();
+    // `callback(moduleName)` after the unpack; `onError` (optional) when the
+    // package could not be fetched, verified or unpacked.
+    void downLoadModuleUpdate(const QString& moduleName, const QString& urlPath,
+                              std::function<void(const QString&)> callback,
+                              std::function<void(const QString& why)> onError = {});
+
+    QString moduleName;
+
+private:
+    InModuleLoader() = default;
+};
+
+} // namespace mirvo

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "general/socket/InfoSocketModel.h"
+#include "platform/runtime/ByteBuffer.h"
+
+#include <QJsonValue>
+
+#include <optional>
+
+namespace mirvo {
+
+// A message controller of a game module: receives the game server's messages
+// of one main id. The buffer handed to a handler belongs to the socket client
+// and is overwritten by the next message: a controller copies what it keeps.
+// Reading past the end of the buffer throws platform::EndOfBuffer, which the
+// client takes as "this message is not complete yet" in the modes without a
+// size, and as a malformed message otherwise.
+class IController {
+public:
+    virtual ~IController() = default;
+
+    virtual int mainId() const = 0;
+    // Called on every successful connection.
+    virtual void connectHandler(const InfoSocketModel& info) = 0;
+    // The buffer stands at the message's payload.
+    virtual void dataHandler(int size, int mainId, int subId, platform::ByteBuffer& data) = 0;
+
+    // Optional, for the mode that carries incomplete messages: true when the
+    // message was complete and has been read, false when more bytes are
+    // needed. The default (nullopt) means the controller does not offer it.
+    virtual std::optional<bool> dataNotMessageSizeHandler(int size, int mainId, int subId, platform::ByteBuffer& data)
+    {
+        return std::nullopt;
+    }
+    // Optional, for the JSON mode: the parsed value of the message's text.
+    // The default drops it.
+    virtual void dataJsonHandler(int size, int mainId, int subId, const QJsonValue& value) {}
+};
+
+} // namespace mirvo

@@ -1,0 +1,681 @@
+#include "general/socket/SocketController.h"
+
+#include "platform/runtime/Json.h"
+
+#include <QCoreApplication>
+#include <QJsonObject>
+#include <QLoggingCategory>
+#include <QTcpSocket>
+
+#include <algorithm>
+#include <cstring>
+#include <exception>
+
+// Connection steps are logged at info level; per-frame lines at debug level,
+// off unless "mirvo.socket.debug=true" is set in QT_LOGGING_RULES.
+namespace {
+Q_LOGGING_CATEGORY(lcSocket, "mirvo.socket", QtInfoMsg)
+}
+
+namespace mirvo {
+
+namespace {
+
+std::int32_t readLE32(const char* p)
+{
+    const auto* u = reinterpret_cast<const unsigned char*>(p);
+    return static_cast<std::int32_t>(std::uint32_t(u[0]) | (std::uint32_t(u[1]) << 8) | (std::uint32_t(u[2]) << 16) |
+                                     (std::uint32_t(u[3]) << 24));
+}
+
+std::int32_t readBE32(const char* p)
+{
+    const auto* u = reinterpret_cast<const unsigned char*>(p);
+    return static_cast<std::int32_t>((std::uint32_t(u[0]) << 24) | (std::uint32_t(u[1]) << 16) |
+                                     (std::uint32_t(u[2]) << 8) | std::uint32_t(u[3]));
+}
+
+// Runs a callback from a copy, so a callback that clears the client's
+// callbacks (destroy) does not destroy itself while running.
+void fire(const SocketController::Callback& callback, const InfoSocketModel& info)
+{
+    if (!callback)
+        return;
+    const SocketController::Callback copy = callback;
+    copy(info);
+}
+
+} // namespace
+
+SocketController::SocketController()
+{
+    m_receive.setEndian(platform::ByteBuffer::Endian::Little);
+    m_message.setEndian(platform::ByteBuffer::Endian::Little);
+    initSocket();
+}
+
+SocketController::~SocketController()
+{
+    clearTimerReconnect();
+    dropSocket();
+}
+
+InfoSocketModel SocketController::makeInfo() const
+{
+    return InfoSocketModel(_hostname, _port, _socketKey, _isReconnected);
+}
+
+// ---------------------------------------------------------------- socket
+
+void SocketController::initSocket()
+{
+    if (_socket)
+        dropSocket();
+    _socket = new QTcpSocket;
+    m_connections.push_back(QObject::connect(_socket, &QTcpSocket::connected, _socket, [this] { connectHandler(); }));
+    m_connections.push_back(QObject::connect(_socket, &QTcpSocket::disconnected, _socket, [this] { closeHandler(); }));
+    m_connections.push_back(QObject::connect(_socket, &QTcpSocket::readyRead, _socket, [this] { dataHandler(); }));
+    m_connections.push_back(QObject::connect(_socket, &QTcpSocket::errorOccurred, _socket,
+                                             [this](QAbstractSocket::SocketError e) { onSocketError(e); }));
+}
+
+void SocketController::removeListenner()
+{
+    for (const auto& c : m_connections)
+        QObject::disconnect(c);
+    m_connections.clear();
+}
+
+void SocketController::dropSocket()
+{
+    ++m_epoch;
+    clearTimeOut();
+    m_connectPending = false;
+    removeListenner();
+    if (_socket) {
+        QTcpSocket* old = _socket;
+        _socket = nullptr;
+        old->abort();
+        // A queued refusal must not reach a client that has moved on (or is
+        // gone); the socket itself may be inside one of its own signals.
+        QCoreApplication::removePostedEvents(old, QEvent::MetaCall);
+        old->deleteLater();
+    }
+}
+
+void SocketController::clearTimeOut()
+{
+    if (m_timeOutTimer) {
+        platform::Clock::instance().clear(m_timeOutTimer);
+        m_timeOutTimer = 0;
+    }
+}
+
+bool SocketController::isConnected() const
+{
+    return _socket && _socket->state() == QAbstractSocket::ConnectedState;
+}
+
+void SocketController::connect(const QString& hostName, int port, int timeDelayToReconnect, int numRepeatReconnect,
+                               int timeOut)
+{
+    const QString key = hostName + QLatin1Char(':') + QString::number(port);
+    qCInfo(lcSocket).noquote() << "[SocketController] connect" << key;
+    if (!_socket) {
+        qCWarning(lcSocket).noquote() << "[SocketController] connect without a socket; reset() first";
+        return;
+    }
+    _hostname = hostName;
+    _port = port;
+    _socketKey = key;
+    _timeDelayToReconnect = timeDelayToReconnect;
+    _numRepeatReconnect = numRepeatReconnect;
+    _timeOut = timeOut;
+    _isDisconnected = false;
+    isWaitingConnect = true;
+    dataMisssing.clear();
+    // A second connect on a live socket starts over on a fresh one.
+    if (_socket->state() != QAbstractSocket::UnconnectedState)
+        initSocket();
+    m_connectPending = true;
+
+    if (hostName.isEmpty() || port <= 0 || port > 65535) {
+        // The socket would refuse this at once; report it like any failed
+        // connect, from the event loop rather than inside this call.
+        qCWarning(lcSocket).noquote() << "[SocketController] connect refused:" << key;
+        const std::uint64_t epoch = m_epoch;
+        QMetaObject::invokeMethod(
+            _socket,
+            [this, epoch] {
+                if (epoch != m_epoch || !m_connectPending)
+                    return;
+                m_connectPending = false;
+                ioErrorHandler();
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    clearTimeOut();
+    m_timeOutTimer = platform::Clock::instance().setTimeout(_timeOut, [this] {
+        m_timeOutTimer = 0;
+        onConnectTimeOut();
+    });
+    _socket->connectToHost(hostName, static_cast<quint16>(port));
+}
+
+void SocketController::onConnectTimeOut()
+{
+    if (!m_connectPending)
+        return;
+    qCInfo(lcSocket).noquote() << "[SocketController] connect timed out" << _socketKey;
+    initSocket(); // abandons the pending connect without reporting it twice
+    ioErrorHandler();
+}
+
+void SocketController::disconnect()
+{
+    qCInfo(lcSocket).noquote() << "[SocketController] disconnect" << _socketKey;
+    _isDisconnected = true;
+    stopReconnect();
+    if (!_socket)
+        return;
+    if (isConnected()) {
+        ++m_epoch;
+        _socket->disconnectFromHost();
+    } else if (_socket->state() != QAbstractSocket::UnconnectedState || m_connectPending) {
+        initSocket();
+        isWaitingConnect = false;
+    }
+}
+
+bool SocketController::send(const platform::ByteBuffer& data)
+{
+    if (!isConnected()) {
+        qCInfo(lcSocket).noquote() << "[SocketController] =====> send " + _socketKey + " don't connect.";
+        return false;
+    }
+    const QByteArray& bytes = data.data();
+    const qint64 written = _socket->write(bytes);
+    if (written != bytes.size()) {
+        qCWarning(lcSocket).noquote() << "[SocketController] send failed:" << _socket->errorString();
+        return false;
+    }
+    _socket->flush();
+    return true;
+}
+
+platform::ByteBuffer SocketController::getDataSend(int mainId, int subId)
+{
+    platform::ByteBuffer b = getDataSendEmpty();
+    b.writeInt(mainId);
+    b.writeInt(subId);
+    return b;
+}
+
+platform::ByteBuffer SocketController::getDataSendEmpty()
+{
+    platform::ByteBuffer b;
+    b.setEndian(platform::ByteBuffer::Endian::Little);
+    return b;
+}
+
+void SocketController::addController(const std::shared_ptr<IController>& controller)
+{
+    if (!controller)
+        return;
+    _listControllers[controller->mainId()] = controller;
+}
+
+std::shared_ptr<IController> SocketController::controllerFor(int mainId) const
+{
+    const auto it = _listControllers.find(mainId);
+    return it == _listControllers.end() ? nullptr : it->second.lock();
+}
+
+// ---------------------------------------------------------------- lifecycle
+
+void SocketController::destroy()
+{
+    qCInfo(lcSocket).noquote() << "[SocketController] destroy" << _socketKey;
+    stopReconnect();
+    dropSocket();
+    _hostname.clear();
+    _port = 0;
+    _socketKey.clear();
+    _timeDelayToReconnect = 5000;
+    _numRepeatReconnect = 5;
+    _timeOut = 20000;
+    _isDisconnected = false;
+    _isReconnected = false;
+    enableReconnect = true;
+    isWaitingConnect = false;
+    callbackConnect = nullptr;
+    callbackClose = nullptr;
+    callbackIOError = nullptr;
+    callbackSecurityError = nullptr;
+    callbackTryToReconnect = nullptr;
+    callbackRepeatReconnect = nullptr;
+    callbackTryToReconnectComplete = nullptr;
+    _listControllers.clear();
+    dataMisssing.clear();
+    m_resumeCount = 0;
+}
+
+void SocketController::reset()
+{
+    qCInfo(lcSocket).noquote() << "[SocketController] reset";
+    destroy();
+    initSocket();
+}
+
+// ---------------------------------------------------------------- events
+
+void SocketController::onSocketError(QAbstractSocket::SocketError error)
+{
+    if (!m_connectPending) {
+        // On an open connection the close that follows is the event.
+        qCInfo(lcSocket).noquote() << "[SocketController] socket error" << _socketKey << _socket->errorString();
+        return;
+    }
+    m_connectPending = false;
+    if (error == QAbstractSocket::SocketAccessError)
+        securityErrorHandler();
+    else
+        ioErrorHandler();
+}
+
+void SocketController::connectHandler()
+{
+    if (!m_connectPending)
+        return;
+    m_connectPending = false;
+    clearTimeOut();
+    qCInfo(lcSocket).noquote() << "[SocketController] connect success" << _socketKey;
+    isWaitingConnect = false;
+    const InfoSocketModel info = makeInfo();
+    const std::uint64_t epoch = m_epoch;
+    fire(callbackConnect, info);
+    if (epoch != m_epoch)
+        return;
+    std::vector<std::shared_ptr<IController>> controllers;
+    controllers.reserve(_listControllers.size());
+    for (const auto& [id, weak] : _listControllers)
+        if (auto c = weak.lock())
+            controllers.push_back(std::move(c));
+    for (const auto& c : controllers) {
+        c->connectHandler(info);
+        if (epoch != m_epoch)
+            return;
+    }
+    m_resumeCount = _isReconnected ? _countRepeatReconnect : 0;
+    m_connectedAt = platform::Clock::instance().now();
+    _isReconnected = false;
+    stopReconnect();
+}
+
+void SocketController::closeHandler()
+{
+    qCInfo(lcSocket).noquote() << "[SocketController] close" << _socketKey;
+    clearTimeOut();
+    ++m_epoch;
+    const InfoSocketModel info = makeInfo();
+    fire(callbackClose, info);
+    if (!_socket || _isDisconnected)
+        return;
+    const int resume = m_resumeCount;
+    m_resumeCount = 0;
+    if (enableReconnect && resume > 0 &&
+        platform::Clock::instance().now() - m_connectedAt < _timeDelayToReconnect) {
+        // The connection a reconnect attempt made dropped at once: go on
+        // with that series after the usual delay instead of starting a new
+        // one, so a server that accepts and drops cannot make us loop.
+        qCInfo(lcSocket).noquote() << "[SocketController] tryToReconnect: continuing at attempt" << resume;
+        _isRunningReconnect = true;
+        _countRepeatReconnect = resume;
+        delayToReconnect();
+        return;
+    }
+    tryToReconnect();
+}
+
+void SocketController::ioErrorHandler()
+{
+    qCInfo(lcSocket).noquote() << "[SocketController] IO error" << _socketKey;
+    clearTimeOut();
+    isWaitingConnect = false;
+    fire(callbackIOError, makeInfo());
+    if (_isRunningReconnect)
+        delayToReconnect();
+}
+
+void SocketController::securityErrorHandler()
+{
+    qCInfo(lcSocket).noquote() << "[SocketController] security error" << _socketKey;
+    clearTimeOut();
+    isWaitingConnect = false;
+    fire(callbackSecurityError, makeInfo());
+    if (_isRunningReconnect)
+        delayToReconnect();
+}
+
+void SocketController::failConnection(const char* reason)
+{
+    qCWarning(lcSocket).noquote() << "[SocketController] closing" << _socketKey << "-" << reason;
+    initSocket();
+    dataMisssing.clear();
+    ioErrorHandler();
+}
+
+// ---------------------------------------------------------------- reconnect
+
+void SocketController::tryToReconnect()
+{
+    if (!enableReconnect)
+        return;
+    qCInfo(lcSocket).noquote() << "[SocketController] tryToReconnect";
+    _isRunningReconnect = true;
+    _countRepeatReconnect = 1;
+    onReconnect();
+    fire(callbackTryToReconnect, makeInfo());
+}
+
+void SocketController::onReconnect()
+{
+    if (isConnected() || !_isRunningReconnect)
+        return;
+    InfoSocketModel info = makeInfo();
+    qCInfo(lcSocket).noquote() << "[SocketController] onReconnect" << _countRepeatReconnect;
+    const int attempt = _countRepeatReconnect;
+    if (attempt <= _numRepeatReconnect) {
+        _isReconnected = true;
+        reconnect();
+        info.countRepeatReconnect = attempt;
+        fire(callbackRepeatReconnect, info);
+    } else {
+        qCInfo(lcSocket).noquote() << "[SocketController] TryToReconnectComplete";
+        fire(callbackTryToReconnectComplete, info);
+        stopReconnect();
+    }
+    ++_countRepeatReconnect;
+}
+
+void SocketController::reconnect()
+{
+    qCInfo(lcSocket).noquote() << "[SocketController] reconnect";
+    clearTimerReconnect();
+    initSocket();
+    connect(_hostname, _port, _timeDelayToReconnect, _numRepeatReconnect, _timeOut);
+}
+
+void SocketController::resetReconnect()
+{
+    _isRunningReconnect = true;
+    _countRepeatReconnect = 1;
+}
+
+void SocketController::stopReconnect()
+{
+    if (_isRunningReconnect)
+        qCInfo(lcSocket).noquote() << "[SocketController] stopReconnect";
+    _isRunningReconnect = false;
+    _countRepeatReconnect = 1;
+    clearTimerReconnect();
+}
+
+void SocketController::delayToReconnect()
+{
+    clearTimerReconnect();
+    _timerToReconnect = platform::Clock::instance().setTimeout(_timeDelayToReconnect, [this] {
+        _timerToReconnect = 0;
+        onReconnect();
+    });
+}
+
+void SocketController::clearTimerReconnect()
+{
+    if (_timerToReconnect) {
+        platform::Clock::instance().clear(_timerToReconnect);
+        _timerToReconnect = 0;
+    }
+}
+
+// ---------------------------------------------------------------- data
+
+void SocketController::dataHandler()
+{
+    // A controller that spins a nested event loop must not start a second
+    // reader over the same buffers: the bytes wait and are read after it.
+    if (m_reading) {
+        m_readAgain = true;
+        return;
+    }
+    m_reading = true;
+    do {
+        m_readAgain = false;
+        if (!_socket)
+            break;
+        switch (typeDataHandle) {
+        case DataHaveMessageSize:
+            handleDataHaveMessageSize();
+            break;
+        case DataNotMessageSize:
+            handleDataNotMessageSize();
+            break;
+        case DataJSON:
+            handleDataJSON();
+            break;
+        case DataNotMessageSizeReturn:
+            handleDataNotMessageSizeReturn();
+            break;
+        default:
+            break; // unknown mode: the bytes stay unread
+        }
+    } while (m_readAgain && _socket && _socket->bytesAvailable() > 0);
+    m_reading = false;
+}
+
+void SocketController::fillReceiveBuffer(platform::ByteBuffer::Endian endian)
+{
+    // The carry and the receive buffer trade places rather than copying, so
+    // a large frame arriving in many pieces costs each byte one copy.
+    QByteArray& buf = m_receive.data();
+    buf.swap(dataMisssing);
+    dataMisssing.resize(0);
+    const qsizetype carry = buf.size();
+    const qint64 available = _socket ? _socket->bytesAvailable() : 0;
+    if (available > 0) {
+        buf.resize(carry + available);
+        qint64 got = _socket->read(buf.data() + carry, available);
+        buf.resize(carry + (got > 0 ? got : 0));
+    }
+    m_receive.setEndian(endian);
+    m_receive.setPosition(0);
+}
+
+void SocketController::keepCarry(qsizetype from)
+{
+    QByteArray& buf = m_receive.data();
+    const qsizetype n = buf.size() - from;
+    if (n <= 0)
+        return;
+    if (from == 0) {
+        dataMisssing.swap(buf);
+        return;
+    }
+    dataMisssing.resize(n);
+    std::memcpy(dataMisssing.data(), buf.constData() + from, static_cast<size_t>(n));
+}
+
+template <typename F>
+bool SocketController::guarded(int mainId, int subId, F&& call)
+{
+    try {
+        call();
+        return true;
+    } catch (const platform::EndOfBuffer&) {
+        throw;
+    } catch (const std::exception& e) {
+        qCWarning(lcSocket).noquote() << "[SocketController] controller failed on" << mainId << subId << "-" << e.what();
+    } catch (...) {
+        qCWarning(lcSocket).noquote() << "[SocketController] controller failed on" << mainId << subId;
+    }
+    return false;
+}
+
+void SocketController::handleDataHaveMessageSize()
+{
+    fillReceiveBuffer(platform::ByteBuffer::Endian::Little);
+    const std::uint64_t epoch = m_epoch;
+    const QByteArray& buf = m_receive.data();
+    const qsizetype len = buf.size();
+    qsizetype pos = 0;
+    for (;;) {
+        if (len - pos < 4) {
+            keepCarry(pos);
+            return;
+        }
+        const std::int32_t size = readLE32(buf.constData() + pos);
+        if (size < MinFrameSize || size > MaxFrameSize) {
+            failConnection("frame size out of range");
+            return;
+        }
+        if (len - pos < size) {
+            qCDebug(lcSocket) << "[SocketController] message missing !!!!";
+            keepCarry(pos);
+            return;
+        }
+        QByteArray& msg = m_message.data();
+        msg.resize(size - 4);
+        std::memcpy(msg.data(), buf.constData() + pos + 4, static_cast<size_t>(size - 4));
+        pos += size;
+        m_message.setPosition(0);
+        const int mainId = m_message.readInt();
+        const int subId = m_message.readInt();
+        qCDebug(lcSocket) << "[SocketController] frame" << size << mainId << subId;
+        if (auto c = controllerFor(mainId)) {
+            try {
+                guarded(mainId, subId, [&] { c->dataHandler(size, mainId, subId, m_message); });
+            } catch (const platform::EndOfBuffer&) {
+                qCWarning(lcSocket).noquote() << "[SocketController] controller read past its frame" << mainId
+                                              << subId << "size" << size;
+            }
+            if (epoch != m_epoch)
+                return;
+        }
+    }
+}
+
+void SocketController::handleDataJSON()
+{
+    fillReceiveBuffer(platform::ByteBuffer::Endian::Big);
+    const std::uint64_t epoch = m_epoch;
+    const QByteArray& buf = m_receive.data();
+    const qsizetype len = buf.size();
+    qsizetype pos = 0;
+    for (;;) {
+        if (len - pos < 4) {
+            keepCarry(pos);
+            return;
+        }
+        const std::int32_t size = readBE32(buf.constData() + pos);
+        if (size < MinJsonFrameSize || size > MaxFrameSize) {
+            failConnection("frame size out of range");
+            return;
+        }
+        if (len - pos - 4 < size) {
+            qCDebug(lcSocket) << "[SocketController] message missing !!!!";
+            keepCarry(pos);
+            return;
+        }
+        const int mainId = static_cast<std::int8_t>(buf[pos + 4]);
+        const int subId = static_cast<std::int8_t>(buf[pos + 5]);
+        const qsizetype textAt = pos + 6;
+        const qsizetype textLen = size - 2;
+        pos += 4 + qsizetype(size);
+        m_receive.setPosition(pos);
+        qCDebug(lcSocket) << "[SocketController] frame" << size << mainId << subId;
+        QJsonValue value = QJsonObject();
+        if (textLen > 0) {
+            const auto parsed = platform::json::parse(QByteArray(buf.constData() + textAt, textLen));
+            if (!parsed) {
+                qCWarning(lcSocket).noquote() << "[SocketController] dropped a frame that is not JSON:" << mainId
+                                              << subId << "size" << size;
+                continue;
+            }
+            value = *parsed;
+        }
+        if (auto c = controllerFor(mainId)) {
+            try {
+                guarded(mainId, subId, [&] { c->dataJsonHandler(size, mainId, subId, value); });
+            } catch (const platform::EndOfBuffer&) {
+            }
+            if (epoch != m_epoch)
+                return;
+        }
+    }
+}
+
+qsizetype SocketController::dispatchUnsized(qsizetype start, qsizetype total, bool askComplete)
+{
+    m_receive.setPosition(start);
+    const int mainId = m_receive.readInt();
+    const int subId = m_receive.readInt();
+    qCDebug(lcSocket) << "[SocketController] message" << mainId << subId;
+    auto c = controllerFor(mainId);
+    if (!c)
+        return start + 8;
+    bool complete = true;
+    try {
+        guarded(mainId, subId, [&] { c->dataHandler(int(total), mainId, subId, m_receive); });
+        if (askComplete) {
+            bool answer = true;
+            guarded(mainId, subId, [&] {
+                if (auto r = c->dataNotMessageSizeHandler(int(total), mainId, subId, m_receive))
+                    answer = *r;
+            });
+            complete = answer;
+        }
+    } catch (const platform::EndOfBuffer&) {
+        // The payload runs past what has arrived.
+        complete = false;
+    }
+    if (!complete)
+        return -1;
+    // The next message starts where the controller left off, never before
+    // the ids just read (a controller stepping back would loop for ever).
+    return std::max(m_receive.position(), start + 8);
+}
+
+void SocketController::handleDataNotMessageSize() { handleUnsized(false); }
+
+void SocketController::handleDataNotMessageSizeReturn() { handleUnsized(true); }
+
+void SocketController::handleUnsized(bool withCompletionAnswer)
+{
+    // Both unsized modes carry an incomplete message to the next receive;
+    // without a completion answer a controller signals one only by reading
+    // past the end.
+    fillReceiveBuffer(platform::ByteBuffer::Endian::Little);
+    const std::uint64_t epoch = m_epoch;
+    const qsizetype total = m_receive.length();
+    qsizetype pos = 0;
+    for (;;) {
+        if (total - pos < 8) {
+            keepCarry(pos);
+            break;
+        }
+        const qsizetype next = dispatchUnsized(pos, total, withCompletionAnswer);
+        if (epoch != m_epoch)
+            return;
+        if (next < 0) {
+            qCDebug(lcSocket) << "[SocketController] message missing !!!!";
+            keepCarry(pos);
+            break;
+        }
+        pos = next;
+    }
+    if (dataMisssing.size() > MaxFrameSize)
+        failConnection("incomplete message too large");
+}
+
+} // namespace mirvo

@@ -1,0 +1,168 @@
+#pragma once
+
+#include "general/socket/IController.h"
+#include "general/socket/InfoSocketModel.h"
+#include "platform/runtime/ByteBuffer.h"
+#include "platform/runtime/Clock.h"
+
+#include <QAbstractSocket>
+#include <QByteArray>
+#include <QMetaObject>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+class QTcpSocket;
+
+namespace mirvo {
+
+// The one TCP client through which game modules talk to their game server.
+// It frames incoming bytes in one of four modes, dispatches messages to the
+// controllers registered by main id, reports connection events through its
+// callbacks and repairs an unplanned close with a bounded series of
+// reconnect attempts. Every timer (retry delay, connect time-out) is a timer
+// of platform::Clock.
+//
+// Expected use: reset(), set callbacks, register controllers, set
+// typeDataHandle, connect(...), send(...) while connected, destroy().
+class SocketController {
+public:
+    // Values of typeDataHandle.
+    static constexpr int DataHaveMessageSize = 0;      // LE frames with an int32 size (default)
+    static constexpr int DataNotMessageSize = 1;       // LE messages without size
+    static constexpr int DataJSON = 2;                 // BE frames, one-byte ids, JSON text
+    static constexpr int DataNotMessageSizeReturn = 3; // as 1, the controller says when a message is complete
+
+    // A size field above this closes the connection instead of buffering,
+    // and so does an incomplete message that grows past it.
+    static constexpr std::int32_t MaxFrameSize = 4 * 1024 * 1024;
+    // Smallest valid size fields: mode 0 counts the size and both ids, the
+    // JSON mode counts the two one-byte ids.
+    static constexpr std::int32_t MinFrameSize = 12;
+    static constexpr std::int32_t MinJsonFrameSize = 2;
+
+    using Callback = std::function<void(const InfoSocketModel& info)>;
+
+    SocketController();
+    virtual ~SocketController();
+    SocketController(const SocketController&) = delete;
+    SocketController& operator=(const SocketController&) = delete;
+
+    int typeDataHandle = DataHaveMessageSize;
+    // false makes tryToReconnect do nothing.
+    bool enableReconnect = true;
+    // A connect was started and has neither succeeded nor failed.
+    bool isWaitingConnect = false;
+
+    Callback callbackConnect;
+    Callback callbackClose;
+    Callback callbackIOError;
+    Callback callbackSecurityError;
+    Callback callbackTryToReconnect;
+    Callback callbackRepeatReconnect;
+    Callback callbackTryToReconnectComplete;
+
+    void connect(const QString& hostName, int port, int timeDelayToReconnect = 5000, int numRepeatReconnect = 5,
+                 int timeOut = 20000);
+    // A planned close: no reconnect series starts, a running one ends and a
+    // pending connect is abandoned.
+    void disconnect();
+    bool isConnected() const;
+    // Writes the whole buffer from its first byte. False (and nothing sent)
+    // when not connected or the socket refuses the bytes.
+    bool send(const platform::ByteBuffer& data);
+    // A little-endian buffer holding int32 mainId and int32 subId, positioned
+    // behind them for the payload.
+    static platform::ByteBuffer getDataSend(int mainId, int subId);
+    static platform::ByteBuffer getDataSendEmpty();
+    // Registers the controller under its mainId, replacing an earlier one.
+    // The client keeps a weak reference: the game module owns its controllers.
+    void addController(const std::shared_ptr<IController>& controller);
+
+    void tryToReconnect();
+    void reconnect();
+    void resetReconnect();
+    void stopReconnect();
+    bool isRunningReconnect() const { return _isRunningReconnect; }
+
+    // Back to the defaults without a socket; only reset() makes it usable again.
+    void destroy();
+    void reset();
+
+protected:
+    virtual void closeHandler();
+    virtual void connectHandler();
+    virtual void ioErrorHandler();
+    virtual void securityErrorHandler();
+    virtual void dataHandler();
+    virtual void handleDataHaveMessageSize();
+    virtual void handleDataNotMessageSize();
+    virtual void handleDataJSON();
+    virtual void handleDataNotMessageSizeReturn();
+    void handleUnsized(bool withCompletionAnswer);
+
+    void initSocket();
+    void removeListenner();
+    void delayToReconnect();
+    void onReconnect();
+    void clearTimerReconnect();
+    InfoSocketModel makeInfo() const;
+
+    QString _hostname;
+    int _port = 0;
+    QString _socketKey;
+    int _timeDelayToReconnect = 5000;
+    int _numRepeatReconnect = 5;
+    int _countRepeatReconnect = 1;
+    bool _isRunningReconnect = false;
+    int _timeOut = 20000;
+    bool _isDisconnected = false;
+    bool _isReconnected = false;
+    platform::TimerId _timerToReconnect = 0;
+    std::unordered_map<int, std::weak_ptr<IController>> _listControllers;
+    // Bytes of an incomplete message kept for the next receive.
+    QByteArray dataMisssing;
+    QTcpSocket* _socket = nullptr;
+
+private:
+    enum class Step { Next, Stop };
+
+    void onSocketError(QAbstractSocket::SocketError error);
+    void onConnectTimeOut();
+    // Drops the socket without reporting a close (handlers removed first).
+    void dropSocket();
+    // The stream cannot be framed any more: close it and report through the
+    // IO-error path.
+    void failConnection(const char* reason);
+    void clearTimeOut();
+    std::shared_ptr<IController> controllerFor(int mainId) const;
+    // Carry + every available byte into the receive buffer, at position 0.
+    void fillReceiveBuffer(platform::ByteBuffer::Endian endian);
+    void keepCarry(qsizetype from);
+    // A message without size: runs the controller, answers where the next
+    // message starts or that this one must wait (-1).
+    qsizetype dispatchUnsized(qsizetype start, qsizetype total, bool askComplete);
+    template <typename F>
+    bool guarded(int mainId, int subId, F&& call);
+
+    platform::ByteBuffer m_receive;
+    platform::ByteBuffer m_message;
+    std::vector<QMetaObject::Connection> m_connections;
+    platform::TimerId m_timeOutTimer = 0;
+    // Bumped whenever the connection is replaced, closed by us or the client
+    // destroyed, so a read loop or a callback chain stops at once.
+    std::uint64_t m_epoch = 0;
+    bool m_connectPending = false;
+    bool m_reading = false;
+    bool m_readAgain = false;
+    // A connection made by a reconnect attempt that drops again before the
+    // retry delay has passed continues its series from this attempt number.
+    int m_resumeCount = 0;
+    double m_connectedAt = 0;
+};
+
+} // namespace mirvo

@@ -1,0 +1,64 @@
+#include "general/state/LocalStore.h"
+
+#include "platform/runtime/Json.h"
+
+#include <QDebug>
+
+namespace mirvo {
+
+using platform::ProtectedStore;
+using platform::SharedStore;
+
+LocalStore::LocalStore(QString name, QSet<QString> secretKeys) : m_name(std::move(name)), m_secret(std::move(secretKeys)) {}
+
+QJsonValue LocalStore::get(const QString& key) const
+{
+    if (isSecret(key)) {
+        const QString v = ProtectedStore::getItem(secretItemName(key));
+        return v.isEmpty() ? QJsonValue(QJsonValue::Undefined) : QJsonValue(v);
+    }
+    return store().value(key);
+}
+
+QString LocalStore::text(const QString& key) const
+{
+    const QJsonValue v = get(key);
+    return platform::json::isTruthy(v) ? platform::json::toText(v) : QString();
+}
+
+void LocalStore::set(const QString& key, const QJsonValue& value)
+{
+    if (isSecret(key)) {
+        const QString text = platform::json::isTruthy(value) ? platform::json::toText(value) : QString();
+        if (!ProtectedStore::setItem(secretItemName(key), text))
+            qWarning().noquote() << "protected item could not be written for store" << m_name;
+        return;
+    }
+    store().setValue(key, value);
+}
+
+void LocalStore::remove(const QString& key)
+{
+    if (isSecret(key))
+        ProtectedStore::removeItem(secretItemName(key));
+    else
+        store().remove(key);
+}
+
+void LocalStore::clear()
+{
+    store().clear();
+    ProtectedStore::removeItemsWithPrefix(m_name + ".");
+}
+
+SharedStore::FlushStatus LocalStore::save(qint64 minDiskSpace)
+{
+    const auto status = store().flush(minDiskSpace);
+    if (status == SharedStore::FlushStatus::Pending)
+        qInfo().noquote() << "store" << m_name << "is waiting for disk space";
+    else if (status == SharedStore::FlushStatus::Failed)
+        qWarning().noquote() << "store" << m_name << "could not be written";
+    return status;
+}
+
+} // namespace mirvo

@@ -1,0 +1,226 @@
+#include "general/state/UserInfo.h"
+
+#include "general/state/AppInfo.h"
+#include "general/state/InfoStorageData.h"
+#include "platform/runtime/Json.h"
+#include "general/utils/StringUtils.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace mirvo {
+
+using namespace platform::json;
+
+namespace {
+std::vector<UserInfo*>& registry()
+{
+    static std::vector<UserInfo*> list;
+    return list;
+}
+UserInfo*& signedIn()
+{
+    static UserInfo* p = nullptr;
+    return p;
+}
+
+QString textValue(const QJsonObject& d, const QString& key) { return textOr(d, key, QStringLiteral("")); }
+int intValue(const QJsonObject& d, const QString& key) { return intOr(d, key, 0); }
+double numberValue(const QJsonObject& d, const QString& key)
+{
+    const double v = numberOr(d, key, 0);
+    return std::isnan(v) ? 0 : v;
+}
+} // namespace
+
+UserInfo::UserInfo(int channelId, IPreloader* hub) : UserInfo(channelId, hub, false) {}
+
+UserInfo::UserInfo(int channelId, IPreloader* hub, bool isSignedIn)
+    : m_hub(hub), m_signedIn(isSignedIn), m_Coin(std::numeric_limits<double>::quiet_NaN()),
+      m_GoldBonus(std::numeric_limits<double>::quiet_NaN())
+{
+    setChannelID(channelId);
+    registry().push_back(this);
+}
+
+UserInfo::~UserInfo()
+{
+    auto& r = registry();
+    r.erase(std::remove(r.begin(), r.end(), this), r.end());
+    if (signedIn() == this)
+        signedIn() = nullptr;
+}
+
+UserInfo* UserInfo::makeSignedInPlayer(int channelId, IPreloader* hub)
+{
+    auto* u = new UserInfo(channelId, hub, true); // lives for the whole run
+    signedIn() = u;
+    return u;
+}
+
+UserInfo* UserInfo::signedInPlayer() { return signedIn(); }
+
+const std::vector<UserInfo*>& UserInfo::listUser() { return registry(); }
+
+void UserInfo::clearSignedInIdentity()
+{
+    if (UserInfo* u = signedIn()) {
+        u->m_Token.clear();
+        u->m_UserID = 0;
+    }
+    InfoStorageData::saveData("UserID", "");
+    InfoStorageData::saveData("Token", "");
+}
+
+void UserInfo::resetForTests()
+{
+    if (UserInfo* u = signedIn())
+        u->m_signedIn = false;
+    signedIn() = nullptr;
+}
+
+void UserInfo::saveSgkey(const QString& key, const QString& value)
+{
+    if (m_signedIn)
+        InfoStorageData::saveData(key, value);
+}
+
+void UserInfo::saveUserData(const QString& key, const QString& value)
+{
+    if (m_signedIn)
+        AppInfo::getInstance().saveDataUserInfoWhenLogin(key, value);
+}
+
+QString UserInfo::GameLang()
+{
+    if (m_GameLang.isEmpty()) {
+        m_GameLang = m_signedIn ? InfoStorageData::getData("GameLang") : QString();
+        if (m_GameLang.isEmpty())
+            m_GameLang = "en";
+    }
+    return m_GameLang;
+}
+
+void UserInfo::setGameLang(const QString& v)
+{
+    m_GameLang = v;
+    saveSgkey("GameLang", v);
+}
+
+int UserInfo::ChannelID()
+{
+    if (m_ChannelID == 0 && m_signedIn)
+        return toInt(QJsonValue(InfoStorageData::getData("ChannelID")));
+    return m_ChannelID;
+}
+
+void UserInfo::setChannelID(int v)
+{
+    m_ChannelID = v;
+    saveSgkey("ChannelID", QString::number(v));
+}
+
+QString UserInfo::Token()
+{
+    if (m_Token.isEmpty() && m_signedIn)
+        return InfoStorageData::getData("Token");
+    return m_Token;
+}
+
+void UserInfo::setToken(const QString& v)
+{
+    m_Token = v;
+    saveSgkey("Token", v);
+    saveUserData("Token", v);
+}
+
+int UserInfo::UserID()
+{
+    if (m_UserID == 0 && m_signedIn)
+        return toInt(QJsonValue(InfoStorageData::getData("UserID")));
+    return m_UserID;
+}
+
+void UserInfo::setUserID(int v)
+{
+    m_UserID = v;
+    saveSgkey("UserID", QString::number(v));
+    saveUserData("UserID", QString::number(v));
+}
+
+void UserInfo::setCoin(double v)
+{
+    m_Coin = v;
+    saveUserData("Coin", numberText(v));
+}
+
+void UserInfo::setNickName(const QString& v)
+{
+    m_NickName = v;
+    saveUserData("NickName", v);
+}
+
+void UserInfo::setDisplayName(const QString& v)
+{
+    m_DisplayName = v;
+    saveUserData("DisplayName", v);
+}
+
+QString UserInfo::Avatar() const { return AppInfo::getInstance().getMappedAvatar(m_Avatar); }
+
+void UserInfo::setAvatar(const QString& v)
+{
+    m_Avatar = v;
+    saveUserData("Avatar", v);
+}
+
+QString UserInfo::VipImage() const { return m_VipImage.isEmpty() ? QString("") : getFullPathImage(m_VipImage); }
+
+void UserInfo::setVipLevel(int v)
+{
+    m_VipLevel = v;
+    saveUserData("VipLevel", QString::number(v));
+}
+
+QString UserInfo::getFullPathImage(const QString& address) const
+{
+    if (StringUtils::checkUrlRegex(address))
+        return address;
+    return AppInfo::getInstance().getConfigObj().value("OUT_LINK").toObject().value("ImageHost").toString() + address;
+}
+
+void UserInfo::parseDataLogin(const QJsonObject& d)
+{
+    setLastLogin(textValue(d, "ll"));
+    setUserID(intValue(d, "ui"));
+    setNickName(textValue(d, "nn"));
+    setImei(textValue(d, "imei"));
+    setCoin(numberValue(d, "oi"));
+    setGoldBonus(numberValue(d, "gb"));
+    setDisplayName(textValue(d, "dn"));
+    // A reply without a token keeps the one the session was made with:
+    // storing "" would sign the player out at the next start.
+    const QString tk = textValue(d, "tk");
+    if (!tk.isEmpty())
+        setToken(tk);
+    setPassword(textValue(d, "pw"));
+    setAvatar(textValue(d, "au"));
+    setCreateDate(textValue(d, "rd"));
+    setIsShowDeposit(boolOr(d, "isd"));
+    setIsShowWithdraw(boolOr(d, "isw"));
+    setIsShowTransfer(boolOr(d, "ist"));
+    setHasUpdateInfo(intValue(d, "ihd"));
+    setIsFirtsReg(boolOr(d, "ict"));
+    setVipInfo(QJsonObject{{"Level", intValue(d, "vl")}, {"Name", textValue(d, "vni")}, {"Image", textValue(d, "vii")}});
+    setVipLevel(intValue(d, "vl"));
+    setVipName(textValue(d, "vni"));
+    setVipImage(textValue(d, "vii"));
+    setGameId(intValue(d, "gid"));
+    m_server = d.value("sv").isObject() ? d.value("sv").toObject() : QJsonObject();
+    const QString fv = textOr(m_server, "fv", QString());
+    if (!fv.isEmpty())
+        setFlashVars(fv);
+}
+
+} // namespace mirvo

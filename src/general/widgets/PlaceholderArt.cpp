@@ -1,0 +1,199 @@
+#include "general/widgets/PlaceholderArt.h"
+
+#include "platform/display/BitmapFont.h"
+#include "platform/display/Texture.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QJsonArray>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+#include <numbers>
+
+namespace mirvo {
+
+namespace {
+
+QColor colorOf(const QJsonObject& e, const QString& key, QColor fallback)
+{
+    const QString t = e.value(key).toString();
+    if (t.isEmpty())
+        return fallback;
+    // "#rrggbbaa" is read as colour then alpha (Qt reads "#aarrggbb").
+    if (t.size() == 9 && t.startsWith('#')) {
+        QColor c(t.left(7));
+        c.setAlpha(t.mid(7, 2).toInt(nullptr, 16));
+        return c;
+    }
+    const QColor c(t);
+    return c.isValid() ? c : fallback;
+}
+
+void drawLabel(QPainter& p, const QRectF& r, const QString& text)
+{
+    if (text.isEmpty())
+        return;
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setPixelSize(std::max(8, int(std::min(r.height() * 0.3, r.width() / std::max<qsizetype>(4, text.size()) * 1.6))));
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(QColor(0, 0, 0, 140));
+    p.drawText(r.translated(1.5, 1.5), Qt::AlignCenter | Qt::TextWordWrap, text);
+    p.setPen(QColor(255, 255, 255, 230));
+    p.drawText(r, Qt::AlignCenter | Qt::TextWordWrap, text);
+}
+
+QString frameName(const QString& prefix, int i) { return prefix + QStringLiteral("%1").arg(i, 2, 10, QChar('0')); }
+
+} // namespace
+
+QImage PlaceholderArt::drawTexture(const QJsonObject& e, int frame)
+{
+    const int w = std::max(1, e.value("width").toInt(64));
+    const int h = std::max(1, e.value("height").toInt(64));
+    const QString shape = e.value("shape").toString(QStringLiteral("panel"));
+    const QColor c1 = colorOf(e, "color", QColor(90, 110, 140));
+    const QColor c2 = colorOf(e, "color2", c1.darker(150));
+    const QColor border = colorOf(e, "border", QColor(0, 0, 0, 0));
+    QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF all(0, 0, w, h);
+    const double bw = border.alpha() ? std::max(2.0, std::min(w, h) * 0.04) : 0;
+    const QRectF inner = all.adjusted(bw / 2, bw / 2, -bw / 2, -bw / 2);
+    QLinearGradient g(0, 0, 0, h);
+    g.setColorAt(0, c1);
+    g.setColorAt(1, c2);
+    p.setPen(bw > 0 ? QPen(border, bw) : Qt::NoPen);
+    p.setBrush(g);
+    if (shape == QLatin1String("gradient")) {
+        p.drawRect(all);
+        // A faint grid, so the picture reads as a backdrop and not a flat fill.
+        p.setPen(QPen(QColor(255, 255, 255, 18), 1));
+        for (int x = 0; x < w; x += 64)
+            p.drawLine(x, 0, x, h);
+        for (int y = 0; y < h; y += 64)
+            p.drawLine(0, y, w, y);
+    } else if (shape == QLatin1String("circle")) {
+        p.drawEllipse(inner);
+    } else if (shape == QLatin1String("tick")) {
+        p.setPen(QPen(c1, std::max(3.0, w * 0.14), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        QPainterPath path;
+        path.moveTo(w * 0.18, h * 0.52);
+        path.lineTo(w * 0.42, h * 0.76);
+        path.lineTo(w * 0.84, h * 0.26);
+        p.drawPath(path);
+    } else if (shape == QLatin1String("ring")) {
+        // A logo mark: a ring with an arc that turns with the frame number.
+        const int frames = std::max(1, e.value("frames").toInt(1));
+        const double side = std::min(w, h) * 0.8;
+        const QRectF box((w - side) / 2, (h - side) / 2, side, side);
+        p.setPen(QPen(c2, side * 0.08));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(box);
+        p.setPen(QPen(c1, side * 0.1, Qt::SolidLine, Qt::RoundCap));
+        p.drawArc(box, int(-360.0 * 16 * frame / frames), 100 * 16);
+    } else if (shape == QLatin1String("label") || shape == QLatin1String("none")) {
+        // Text only (a caption picture), or nothing but the regions below.
+    } else {
+        const double radius = std::min(w, h) * 0.18;
+        p.drawRoundedRect(inner, radius, radius);
+    }
+    drawLabel(p, all.adjusted(4, 4, -4, -4), e.value("label").toString());
+    // An atlas page: each region drawn where its description places it.
+    for (const QJsonValue& r : e.value("regions").toArray()) {
+        const QJsonObject region = r.toObject();
+        p.drawImage(QPointF(region.value("x").toDouble(), region.value("y").toDouble()), drawTexture(region));
+    }
+    return img;
+}
+
+std::shared_ptr<platform::AssetManager> PlaceholderArt::install(platform::AssetManager& shared, const QString& childName,
+                                                                const QJsonObject& manifest)
+{
+    // Drawn once per run: a second module instance shares the first one's art.
+    if (auto existing = shared.getChildManager(childName))
+        return existing;
+    auto store = std::make_shared<platform::AssetManager>();
+    for (const QJsonValue& v : manifest.value("textures").toArray()) {
+        const QJsonObject e = v.toObject();
+        const QString name = e.value("name").toString();
+        if (name.isEmpty())
+            continue;
+        const int frames = e.value("frames").toInt(0);
+        if (frames > 0) {
+            if (!shared.getTextures(name).empty())
+                continue;
+            for (int i = 0; i < frames; ++i)
+                store->addTexture(frameName(name, i), platform::Texture::fromImage(drawTexture(e, i)));
+        } else if (!shared.getTexture(name)) {
+            store->addTexture(name, platform::Texture::fromImage(drawTexture(e)));
+        }
+    }
+    for (const QJsonValue& v : manifest.value("fonts").toArray()) {
+        const QJsonObject e = v.toObject();
+        const QString name = e.value("name").toString();
+        if (name.isEmpty() || shared.getBitmapFont(name) || platform::BitmapFont::getFont(name))
+            continue;
+        const int size = std::max(6, e.value("size").toInt(20));
+        const QString chars = e.value("chars").toString(QStringLiteral("0123456789+-,./%"));
+        QFont f(QStringLiteral("DejaVu Sans"));
+        f.setPixelSize(size);
+        f.setBold(true);
+        const QFontMetrics fm(f);
+        const int cell = fm.height() + 4;
+        const int cols = 16;
+        const int rows = int((chars.size() + cols - 1) / cols) + 1;
+        QImage page(cols * cell, rows * cell, QImage::Format_ARGB32_Premultiplied);
+        page.fill(Qt::transparent);
+        QPainter p(&page);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        p.setFont(f);
+        QString fnt = QStringLiteral("info face=\"%1\" size=%2\ncommon lineHeight=%3 base=%4 scaleW=%5 scaleH=%6 pages=1\n"
+                                     "page id=0 file=\"%1.png\"\n")
+                          .arg(name)
+                          .arg(size)
+                          .arg(fm.height())
+                          .arg(fm.ascent())
+                          .arg(page.width())
+                          .arg(page.height());
+        QList<QChar> all(chars.begin(), chars.end());
+        all.append(QChar(' '));
+        for (int i = 0; i < all.size(); ++i) {
+            const QChar ch = all[i];
+            const int cx = (i % cols) * cell, cy = (i / cols) * cell;
+            const int adv = fm.horizontalAdvance(ch);
+            QLinearGradient g(0, cy, 0, cy + fm.height());
+            g.setColorAt(0, colorOf(e, "color", Qt::white));
+            g.setColorAt(1, colorOf(e, "color2", colorOf(e, "color", Qt::white)));
+            QPainterPath path;
+            path.addText(cx + 2, cy + 2 + fm.ascent(), f, QString(ch));
+            p.setPen(QPen(colorOf(e, "border", QColor(0, 0, 0, 200)), std::max(1.0, size / 12.0)));
+            p.setBrush(g);
+            p.drawPath(path);
+            fnt += QStringLiteral("char id=%1 x=%2 y=%3 width=%4 height=%5 xoffset=0 yoffset=0 xadvance=%6 page=0\n")
+                       .arg(ch.unicode())
+                       .arg(cx + 1)
+                       .arg(cy + 1)
+                       .arg(adv + 2)
+                       .arg(fm.height() + 2)
+                       .arg(adv);
+        }
+        p.end();
+        auto font = platform::BitmapFont::fromText(platform::Texture::fromImage(page), fnt.toUtf8());
+        if (!font)
+            continue;
+        store->addBitmapFont(name, font);
+        platform::BitmapFont::registerFont(font, name);
+    }
+    shared.addChildManager(childName, store);
+    return store;
+}
+
+} // namespace mirvo

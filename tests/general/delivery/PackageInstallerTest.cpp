@@ -1,0 +1,171 @@
+#include "general/delivery/PackageInstaller.h"
+#include "general/delivery/PackageSignature.h"
+
+#include "PackageKit.h"
+#include "support/TestEnv.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+
+#include <map>
+#include <unistd.h>
+
+using mirvo::PackageIdentity;
+using mirvo::PackageInstaller;
+using mirvo::PackageSignature;
+using packagekit::ZipEntry;
+
+namespace {
+
+std::map<QString, QByteArray> snapshot(const QString& root)
+{
+    std::map<QString, QByteArray> out;
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString p = it.next();
+        QFile f(p);
+        out[QDir(root).relativeFilePath(p)] = it.fileInfo().isDir() ? QByteArray("<dir>") : (f.open(QIODevice::ReadOnly) ? f.readAll() : "?");
+    }
+    return out;
+}
+
+class PackageInstallerTest : public testsupport::TempFoldersTest {
+protected:
+    PackageInstaller::Result install(const QList<ZipEntry>& entries, PackageInstaller::Options o = {})
+    {
+        return PackageInstaller::install(packagekit::makeZip(entries), storageDir(), "Mod", o);
+    }
+    void installBase()
+    {
+        ASSERT_TRUE(install({{"Mod.json", "{\"v\":1}"}, {"language/en.json", "{\"a\":\"1\"}"}, {"libMod_1.so", "code1"}}).ok());
+    }
+};
+
+} // namespace
+
+TEST_F(PackageInstallerTest, RefusesUnsafeEntriesBeforeWritingAnything)
+{
+    installBase();
+    const auto before = snapshot(storageDir());
+    struct Case {
+        const char* what;
+        ZipEntry entry;
+    } cases[] = {
+        {"climbs out", {"../x", "evil"}},
+        {"climbs out deeper", {"language/../../x", "evil"}},
+        {"absolute", {"/tmp/x", "evil"}},
+        {"backslash", {"language\\..\\x", "evil"}},
+        {"drive letter", {"C:/x", "evil"}},
+        {"link", {"link", "/etc/passwd", 0120777}},
+        {"fifo", {"pipe", "", 0010644}},
+        {"digest list", {PackageInstaller::DIGEST_LIST, "{}"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The bad entry comes after a good one: nothing of either may land.
+        const auto r = install({{"language/en.json", "{\"a\":\"2\"}"}, c.entry});
+        EXPECT_EQ(r.error, PackageInstaller::Error::UnsafeEntry) << r.message.toStdString();
+        EXPECT_EQ(snapshot(storageDir()), before);
+    }
+    EXPECT_EQ(PackageInstaller::install("not a zip at all", storageDir(), "Mod", {}).error,
+              PackageInstaller::Error::NotAZip);
+    EXPECT_EQ(snapshot(storageDir()), before);
+}
+
+TEST_F(PackageInstallerTest, BoundsTheUnpackedTotalAndRefusesCodeWhereNoneIsAllowed)
+{
+    installBase();
+    const auto before = snapshot(storageDir());
+    PackageInstaller::Options small;
+    small.maxUnpackedBytes = 1000;
+    EXPECT_EQ(install({{"a.bin", QByteArray(600, 'a')}, {"b.bin", QByteArray(600, 'b')}}, small).error,
+              PackageInstaller::Error::TooLarge);
+    EXPECT_TRUE(install({{"a.bin", QByteArray(600, 'a')}}, small).ok());
+    QFile::remove(storageDir() + "/Mod/a.bin");
+    // Folder as it was apart from the digest list entry of a.bin.
+    PackageInstaller::Options resource;
+    resource.allowCode = false;
+    for (const char* code : {"libMod_2.so", "x/lib.so.1", "plugin.DLL", "m.dylib"}) {
+        SCOPED_TRACE(code);
+        EXPECT_EQ(install({{"assets/ok.json", "{}"}, {code, "code"}}, resource).error,
+                  PackageInstaller::Error::CodeNotAllowed);
+    }
+    EXPECT_EQ(snapshot(storageDir()).count("Mod/assets/ok.json"), 0u);
+    EXPECT_EQ(snapshot(storageDir())["Mod/libMod_1.so"], before.at("Mod/libMod_1.so"));
+}
+
+TEST_F(PackageInstallerTest, PatchReplacesItsFilesKeepsTheRestAndNeverWritesThroughTheOldCopy)
+{
+    installBase();
+    // Another name for the installed file's content: must survive the patch.
+    const QString outside = storageDir() + "/outside-link";
+    ASSERT_EQ(::link(QFile::encodeName(storageDir() + "/Mod/language/en.json").constData(), QFile::encodeName(outside).constData()), 0);
+
+    int reports = 0;
+    double last = 0;
+    const auto r = PackageInstaller::install(
+        packagekit::makeZip({{"language/en.json", "{\"a\":\"3\"}"}, {"libMod_3.so", "code3"}, {"assets/", {}, 040755, true}}),
+        storageDir(), "Mod", {}, [&](double ratio) {
+            ++reports;
+            last = ratio;
+        });
+    ASSERT_TRUE(r.ok()) << r.message.toStdString();
+    EXPECT_GT(reports, 0);
+    EXPECT_DOUBLE_EQ(last, 1.0);
+    EXPECT_EQ(readFile(storageDir() + "/Mod/language/en.json"), "{\"a\":\"3\"}");
+    EXPECT_EQ(readFile(storageDir() + "/Mod/Mod.json"), "{\"v\":1}");
+    EXPECT_EQ(readFile(storageDir() + "/Mod/libMod_1.so"), "code1");
+    EXPECT_TRUE(QDir(storageDir() + "/Mod/assets").exists());
+    EXPECT_EQ(readFile(outside), "{\"a\":\"1\"}");
+    EXPECT_FALSE(QDir(storageDir() + "/" + PackageInstaller::STAGING_FOLDER).exists());
+
+    // The digest list covers the kept files and the new ones.
+    EXPECT_TRUE(PackageInstaller::verifyInstalledFile(storageDir(), "Mod/libMod_3.so"));
+    EXPECT_TRUE(PackageInstaller::verifyInstalledFile(storageDir(), "Mod/libMod_1.so"));
+    writeFile(storageDir() + "/Mod/libMod_3.so", "tampered");
+    QString why;
+    EXPECT_FALSE(PackageInstaller::verifyInstalledFile(storageDir(), "Mod/libMod_3.so", &why));
+    EXPECT_FALSE(why.isEmpty());
+    writeFile(storageDir() + "/Mod/dropped.so", "not from a package");
+    EXPECT_FALSE(PackageInstaller::verifyInstalledFile(storageDir(), "Mod/dropped.so"));
+    EXPECT_FALSE(PackageInstaller::verifyInstalledFile(storageDir(), "Mod/../Mod/libMod_1.so"));
+}
+
+TEST_F(PackageInstallerTest, CorruptEntryLeavesThePreviousVersion)
+{
+    installBase();
+    const auto before = snapshot(storageDir());
+    QByteArray zip = packagekit::makeZip({{"language/en.json", QByteArray(5000, 'q')}, {"b.txt", QByteArray(9000, 'r')}});
+    // Damage the compressed data of the first entry (after its local header).
+    zip[60] = char(zip[60] ^ 0xff);
+    zip[61] = char(zip[61] ^ 0xff);
+    const auto r = PackageInstaller::install(zip, storageDir(), "Mod", {});
+    EXPECT_EQ(r.error, PackageInstaller::Error::CorruptEntry) << r.message.toStdString();
+    EXPECT_EQ(snapshot(storageDir()), before);
+}
+
+TEST(PackageSignatureTest, BindsTheDigestToModuleKindAndVersions)
+{
+    const QByteArray pkg = packagekit::makeZip({{"a", "b"}});
+    const auto id = PackageIdentity::update("Lobby", 1, 3);
+    const QByteArray sig = packagekit::sign(id, pkg);
+    const QByteArray key = PackageSignature::builtInPublicKey();
+    ASSERT_FALSE(key.isEmpty());
+    EXPECT_TRUE(PackageSignature::verify(key, id, pkg, sig));
+
+    QByteArray tampered = pkg;
+    tampered[tampered.size() / 2] = char(tampered[tampered.size() / 2] ^ 1);
+    EXPECT_FALSE(PackageSignature::verify(key, id, tampered, sig));
+    EXPECT_FALSE(PackageSignature::verify(key, PackageIdentity::update("Plugin", 1, 3), pkg, sig));
+    EXPECT_FALSE(PackageSignature::verify(key, PackageIdentity::update("Lobby", 1, 2), pkg, sig));
+    EXPECT_FALSE(PackageSignature::verify(key, PackageIdentity::full("Lobby", 3), pkg, sig));
+    EXPECT_FALSE(PackageSignature::verify(key, PackageIdentity::resource("Lobby"), pkg, sig));
+    EXPECT_FALSE(PackageSignature::verify(key, id, pkg, {}));
+    EXPECT_FALSE(PackageSignature::verify(key, id, pkg, sig.left(63)));
+
+    const auto [strangerPrivate, strangerPublic] = packagekit::strangerKey();
+    const QByteArray strangerSig = PackageSignature::sign(strangerPrivate, id, pkg);
+    EXPECT_TRUE(PackageSignature::verify(strangerPublic, id, pkg, strangerSig));
+    EXPECT_FALSE(PackageSignature::verify(key, id, pkg, strangerSig));
+}

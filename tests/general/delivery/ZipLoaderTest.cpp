@@ -1,0 +1,274 @@
+#include "general/delivery/ZipLoader.h"
+
+#include "general/delivery/ConfigData.h"
+#include "general/delivery/HttpFetch.h"
+#include "general/delivery/PackageInstaller.h"
+
+#include "PackageKit.h"
+#include "support/StorageSnapshot.h"
+#include "TestPortal.h"
+#include "platform/runtime/Network.h"
+#include "support/TestEnv.h"
+
+#include <QDir>
+#include <QFile>
+
+using mirvo::PackageIdentity;
+using mirvo::ZipLoader;
+
+namespace {
+
+struct Outcome {
+    int successes = 0;
+    int errors = 0;
+    ZipLoader::Failure failure = ZipLoader::Failure::Download;
+    QString why;
+    int total() const { return successes + errors; }
+};
+
+class ZipLoaderTest : public testsupport::TempFoldersTest {
+protected:
+    void SetUp() override
+    {
+        TempFoldersTest::SetUp();
+        platform::Network::addTrustedCertificates(testportal::TestPortal::caCertificatePath());
+        portal.serveFolder(testsupport::buildDir() + "/packages");
+        ZipLoader::freeSpaceProbe() = [](const QString&) { return qint64(1) << 40; };
+        noticeCount = 0;
+        ZipLoader::notEnoughSpaceNotice() = [this](bool, const QString& text) {
+            ++noticeCount;
+            noticeText = text;
+        };
+    }
+    void TearDown() override
+    {
+        ZipLoader::notEnoughSpaceNotice() = nullptr;
+        TempFoldersTest::TearDown();
+    }
+
+    std::shared_ptr<Outcome> start(const QString& path, const PackageIdentity& id, bool isBinZip = false,
+                                   std::shared_ptr<ZipLoader>* keep = nullptr)
+    {
+        auto out = std::make_shared<Outcome>();
+        auto loader = ZipLoader::create(isBinZip);
+        loader->onProgressGetFileDown = [this](double r) { downloadRatios << r; };
+        loader->onProgressDownload = [this](double r) { unpackRatios << r; };
+        loader->onProgressPhaseText = [this](const QString& t) { phases << t; };
+        loader->load(id.moduleName, path, id, [out] { ++out->successes; },
+                     [out](ZipLoader::Failure f, const QString& why) {
+                         ++out->errors;
+                         out->failure = f;
+                         out->why = why;
+                     });
+        if (keep)
+            *keep = loader;
+        return out;
+    }
+    std::shared_ptr<Outcome> run(const QString& path, const PackageIdentity& id, bool isBinZip = false)
+    {
+        auto out = start(path, id, isBinZip);
+        EXPECT_TRUE(testsupport::spinUntil([out] { return out->total() > 0; }, 20000));
+        testsupport::spinEvents();
+        EXPECT_EQ(out->total(), 1);
+        return out;
+    }
+    QString url(const QString& file) { return portal.httpsUrl("/TestModule/" + file); }
+
+    testportal::TestPortal portal;
+    QList<double> downloadRatios, unpackRatios;
+    QStringList phases;
+    int noticeCount = 0;
+    QString noticeText;
+};
+
+} // namespace
+
+TEST_F(ZipLoaderTest, InstallsAVerifiedPackageAndCleansUp)
+{
+    auto out = run(url("TestModule_full_3.zip"), PackageIdentity::full("TestModule", 3));
+    ASSERT_EQ(out->successes, 1) << out->why.toStdString();
+    EXPECT_TRUE(QFile::exists(storageDir() + "/TestModule/libTestModule_3.so"));
+    EXPECT_TRUE(mirvo::PackageInstaller::verifyInstalledFile(storageDir(), "TestModule/libTestModule_3.so"));
+    EXPECT_FALSE(QDir(storageDir() + "/tempzip").exists());
+    EXPECT_EQ(portal.requestLines(),
+              (QStringList{"GET /TestModule/TestModule_full_3.zip", "GET /TestModule/TestModule_full_3.zip.sig"}));
+    ASSERT_FALSE(downloadRatios.isEmpty());
+    EXPECT_DOUBLE_EQ(downloadRatios.last(), 1.0);
+    ASSERT_FALSE(unpackRatios.isEmpty());
+    EXPECT_DOUBLE_EQ(unpackRatios.last(), 1.0);
+    EXPECT_TRUE(mirvo::HubProgress::isDownloadFile);
+    for (const QString& p : phases)
+        EXPECT_EQ(p, "Loading...");
+    EXPECT_EQ(phases.size(), 2); // the download, the unpack
+}
+
+TEST_F(ZipLoaderTest, RefusalsLeaveStorageAsItWas)
+{
+    // An installed version 1 that must keep working.
+    ASSERT_EQ(run(url("TestModule_full_1.zip"), PackageIdentity::full("TestModule", 1))->successes, 1);
+    const auto before = storageSnapshot(storageDir());
+
+    const QByteArray evil = packagekit::makeZip({{"language/en.json", "{}"}, {"../x", "evil"}});
+    portal.putFile("/TestModule/Evil_full_2.zip", evil);
+    portal.putFile("/TestModule/Evil_full_2.zip.sig", packagekit::sign(PackageIdentity::full("TestModule", 2), evil));
+    const QByteArray big = packagekit::makeZip({{"big.bin", QByteArray(3 << 20, 'x')}});
+    portal.putFile("/TestModule/Big_full_2.zip", big);
+    portal.putFile("/TestModule/Big_full_2.zip.sig", packagekit::sign(PackageIdentity::full("TestModule", 2), big));
+    const auto stranger = packagekit::strangerKey();
+    const QByteArray pkg3 = packagekit::builtPackage("TestModule_full_3.zip");
+    portal.putFile("/TestModule/Stranger_full_3.zip", pkg3);
+    portal.putFile("/TestModule/Stranger_full_3.zip.sig",
+                   mirvo::PackageSignature::sign(stranger.first, PackageIdentity::full("TestModule", 3), pkg3));
+    portal.putFile("/TestModule/Unsigned_full_3.zip", pkg3);
+
+    struct Case {
+        const char* what;
+        QString file;
+        PackageIdentity id;
+        std::function<void()> arrange;
+        ZipLoader::Failure failure;
+        int requests;
+    } cases[] = {
+        {"tampered package", "TestModule_full_3.zip", PackageIdentity::full("TestModule", 3),
+         [&] { portal.tamper("/TestModule/TestModule_full_3.zip", 1); }, ZipLoader::Failure::Verification, 2},
+        {"missing signature", "Unsigned_full_3.zip", PackageIdentity::full("TestModule", 3), {},
+         ZipLoader::Failure::Download, 12},
+        {"signed by another key", "Stranger_full_3.zip", PackageIdentity::full("TestModule", 3), {},
+         ZipLoader::Failure::Verification, 2},
+        {"an older version passed off as the newest", "TestModule_full_1.zip", PackageIdentity::full("TestModule", 3), {},
+         ZipLoader::Failure::Verification, 2},
+        {"a whole package passed off as the patch", "TestModule_full_3.zip", PackageIdentity::update("TestModule", 1, 3), {},
+         ZipLoader::Failure::Verification, 2},
+        {"entry ../x", "Evil_full_2.zip", PackageIdentity::full("TestModule", 2), {}, ZipLoader::Failure::Unpack, 2},
+        {"oversized unpacked total", "Big_full_2.zip", PackageIdentity::full("TestModule", 2), [] {},
+         ZipLoader::Failure::Unpack, 2},
+        // A request sent on the connection the portal is closing may never be
+        // logged there; the attempts are counted on the client side instead.
+        {"download truncated halfway", "TestModule_full_3.zip", PackageIdentity::full("TestModule", 3),
+         [&] { portal.truncate("/TestModule/TestModule_full_3.zip"); }, ZipLoader::Failure::Download, -1},
+        // The network stack may send a request again by itself on a connection
+        // the portal closed, so the portal can log one more: count on the client.
+        {"six failed downloads", "TestModule_full_3.zip", PackageIdentity::full("TestModule", 3),
+         [&] { portal.failWith("/TestModule/TestModule_full_3.zip", 503, -1); }, ZipLoader::Failure::Download, -1},
+        {"too little free space", "TestModule_full_3.zip", PackageIdentity::full("TestModule", 3),
+         [&] { ZipLoader::freeSpaceProbe() = [size = pkg3.size()](const QString&) { return qint64(2 * size - 1); }; },
+         ZipLoader::Failure::NotEnoughSpace, 2},
+        {"a module named ../Lobby", "TestModule_full_3.zip", PackageIdentity::full("../Lobby", 3), {},
+         ZipLoader::Failure::Download, 0},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        portal.clearFaults();
+        portal.clearRequests();
+        ZipLoader::freeSpaceProbe() = [](const QString&) { return qint64(1) << 40; };
+        if (c.arrange)
+            c.arrange();
+        auto loader = ZipLoader::create(false);
+        if (QString(c.what) == "oversized unpacked total")
+            loader->installOptions.maxUnpackedBytes = 1 << 20;
+        auto out = std::make_shared<Outcome>();
+        auto attempts = std::make_shared<int>(0);
+        loader->onProgressPhaseText = [attempts](const QString&) { ++*attempts; };
+        loader->load(c.id.moduleName, url(c.file), c.id, [out] { ++out->successes; },
+                     [out](ZipLoader::Failure f, const QString& why) {
+                         ++out->errors;
+                         out->failure = f;
+                         out->why = why;
+                     });
+        loader.reset(); // the loader keeps itself alive until it answers
+        ASSERT_TRUE(testsupport::spinUntil([out] { return out->total() > 0; }, 20000));
+        testsupport::spinEvents();
+        EXPECT_EQ(out->errors, 1);
+        EXPECT_EQ(out->successes, 0);
+        EXPECT_EQ(int(out->failure), int(c.failure)) << out->why.toStdString();
+        if (c.requests >= 0)
+            EXPECT_EQ(portal.requests().size(), c.requests);
+        else
+            EXPECT_EQ(*attempts, 6);
+        EXPECT_EQ(storageSnapshot(storageDir()), before);
+    }
+    EXPECT_EQ(noticeCount, 1);
+    EXPECT_EQ(noticeText, ZipLoader::NOT_ENOUGH_SPACE_TEXT);
+}
+
+TEST_F(ZipLoaderTest, FiveFailedFetchesThenOneThatWorks)
+{
+    portal.failWith("/TestModule/TestModule_full_3.zip", 500, 5);
+    auto out = run(url("TestModule_full_3.zip"), PackageIdentity::full("TestModule", 3));
+    EXPECT_EQ(out->successes, 1) << out->why.toStdString();
+    EXPECT_EQ(portal.requestsFor("/TestModule/TestModule_full_3.zip").size(), 6);
+    EXPECT_EQ(phases.size(), 7); // six download attempts, one unpack
+}
+
+TEST_F(ZipLoaderTest, AServerThatNeverAnswersCountsAsAFailedFetch)
+{
+    portal.noAnswer("/TestModule/TestModule_full_3.zip");
+    auto out = start(url("TestModule_full_3.zip"), PackageIdentity::full("TestModule", 3));
+    for (int attempt = 1; attempt <= 6; ++attempt) {
+        ASSERT_TRUE(testsupport::spinUntil([&] { return portal.requests().size() == attempt; }));
+        EXPECT_EQ(out->total(), 0);
+        testsupport::advance(mirvo::HttpFetch::STALL_TIMEOUT_MS + 100, 1000);
+    }
+    ASSERT_TRUE(testsupport::spinUntil([out] { return out->total() > 0; }));
+    EXPECT_EQ(out->errors, 1);
+    EXPECT_FALSE(QDir(storageDir() + "/TestModule").exists());
+}
+
+TEST_F(ZipLoaderTest, FirstRunFormVerifiesTheApplicationFoldersCopyAndTooLittleSpaceAsksForAFirstRunAgain)
+{
+    const QString copy = testsupport::buildDir() + "/app/TestModule/TestModule_full_1.zip";
+    QDir().mkpath(appDir() + "/TestModule");
+    QFile::copy(copy, appDir() + "/TestModule/TestModule_full_1.zip");
+    QFile::copy(copy + ".sig", appDir() + "/TestModule/TestModule_full_1.zip.sig");
+
+    bool firstRunFormNotice = false;
+    ZipLoader::notEnoughSpaceNotice() = [&](bool isBinZip, const QString&) { firstRunFormNotice = isBinZip; };
+    ZipLoader::freeSpaceProbe() = [](const QString&) { return qint64(10); };
+    auto refused = run("TestModule/TestModule_full_1.zip", PackageIdentity::full("TestModule", 1), true);
+    EXPECT_EQ(refused->failure, ZipLoader::Failure::NotEnoughSpace);
+    EXPECT_TRUE(firstRunFormNotice);
+    EXPECT_FALSE(QDir(storageDir() + "/TestModule").exists());
+
+    ZipLoader::freeSpaceProbe() = [](const QString&) { return qint64(1) << 40; };
+    auto ok = run("TestModule/TestModule_full_1.zip", PackageIdentity::full("TestModule", 1), true);
+    EXPECT_EQ(ok->successes, 1) << ok->why.toStdString();
+    EXPECT_TRUE(mirvo::PackageInstaller::verifyInstalledFile(storageDir(), "TestModule/libTestModule_1.so"));
+
+    // A copy whose bytes do not match its signature is refused like a download.
+    writeFile(appDir() + "/TestModule/TestModule_full_1.zip", packagekit::makeZip({{"x", "y"}}));
+    EXPECT_EQ(run("TestModule/TestModule_full_1.zip", PackageIdentity::full("TestModule", 1), true)->failure,
+              ZipLoader::Failure::Verification);
+    EXPECT_TRUE(portal.requests().isEmpty());
+}
+
+TEST_F(ZipLoaderTest, ResourcePackagesGoOnlyIntoTheCallersFolderAndCarryNoCode)
+{
+    mirvo::ConfigData::configData() = QJsonObject{{"modules", QJsonObject{{"TestModule", QJsonObject{{"v", 1}, {"vn", 3}}}}}};
+    const QJsonObject config = mirvo::ConfigData::configData();
+    QStringList delivered;
+    QStringList errors;
+    auto& in = mirvo::InModuleLoader::getInstance();
+    in.downLoadModuleUpdate("TestModule", url("TestModule_resource_1.zip"), [&](const QString& m) { delivered << m; },
+                            [&](const QString& why) { errors << why; });
+    ASSERT_TRUE(testsupport::spinUntil([&] { return delivered.size() + errors.size() > 0; }));
+    EXPECT_EQ(delivered, QStringList{"TestModule"});
+    EXPECT_TRUE(QFile::exists(storageDir() + "/TestModule/assets/extra.json"));
+    EXPECT_EQ(mirvo::ConfigData::configData(), config);
+
+    // A validly signed module package is not a resource package; nor is a
+    // resource package holding code.
+    const QByteArray code = packagekit::makeZip({{"libTestModule_9.so", "code"}});
+    portal.putFile("/TestModule/Code_resource.zip", code);
+    portal.putFile("/TestModule/Code_resource.zip.sig", packagekit::sign(PackageIdentity::resource("TestModule"), code));
+    const auto before = storageSnapshot(storageDir());
+    for (const QString& file : {QString("TestModule_full_3.zip"), QString("Code_resource.zip")}) {
+        errors.clear();
+        delivered.clear();
+        in.downLoadModuleUpdate("TestModule", url(file), [&](const QString& m) { delivered << m; },
+                                [&](const QString& why) { errors << why; });
+        ASSERT_TRUE(testsupport::spinUntil([&] { return delivered.size() + errors.size() > 0; }));
+        EXPECT_EQ(errors.size(), 1) << file.toStdString();
+        EXPECT_TRUE(delivered.isEmpty());
+        EXPECT_EQ(storageSnapshot(storageDir()), before);
+    }
+}

@@ -1,0 +1,86 @@
+#include "general/state/AppInfo.h"
+#include "general/state/InfoStorageData.h"
+#include "general/state/UserInfo.h"
+#include "support/TestEnv.h"
+
+#include <cmath>
+
+using namespace mirvo;
+
+class UserInfoTest : public testsupport::TempFoldersTest {
+protected:
+    void SetUp() override
+    {
+        TempFoldersTest::SetUp();
+        AppInfo::resetForTests();
+        UserInfo::resetForTests();
+        AppInfo::getInstance().setConfigObj(std::make_shared<QJsonObject>(QJsonObject{
+            {"OUT_LINK", QJsonObject{{"ImageHost", "https://img.example/"}, {"ImageHostAvatar", "https://av.example/"}}}}));
+    }
+};
+
+TEST_F(UserInfoTest, ParsesTextValuesOfACachedRecord)
+{
+    UserInfo* u = UserInfo::makeSignedInPlayer(66, nullptr);
+    EXPECT_TRUE(std::isnan(u->Coin()));
+    u->parseDataLogin(QJsonObject{{"ui", "42"}, {"vl", "3"}, {"oi", "1500"}, {"dn", "Bob"}, {"tk", "t1"},
+                                  {"au", "x/y.png"}, {"ict", true}, {"ihd", "2"}, {"vii", "vip/3.png"}});
+    EXPECT_EQ(u->UserID(), 42);
+    EXPECT_EQ(u->VipLevel(), 3);
+    EXPECT_EQ(u->Coin(), 1500);
+    EXPECT_EQ(u->DisplayName(), "Bob");
+    EXPECT_EQ(u->Avatar(), "https://av.example/y.png");
+    EXPECT_EQ(u->VipImage(), "https://img.example/vip/3.png");
+    EXPECT_TRUE(u->IsFirtsReg());
+    EXPECT_EQ(u->HasUpdateInfo(), 2);
+    EXPECT_EQ(u->VipInfo()->value("Level").toInt(), 3);
+    EXPECT_EQ(u->getFullPathImage("https://cdn.example/a.png"), "https://cdn.example/a.png");
+    // Written through to the stores for the next start.
+    EXPECT_EQ(AppInfo::getInstance().getDataCustom("Coin"), "1500");
+    EXPECT_EQ(InfoStorageData::getData("UserID"), "42");
+    EXPECT_EQ(InfoStorageData::getData("Token"), "t1");
+    // The token is a secret: not in the named stores' files.
+    EXPECT_FALSE(readFile(platform::SharedStore::get("sgkey").filePath()).contains("t1"));
+    EXPECT_FALSE(readFile(platform::SharedStore::get("dataUserTelk6").filePath()).contains("\"t1\""));
+}
+
+TEST_F(UserInfoTest, AReplyWithoutTokenOrFlashVarsKeepsThem)
+{
+    UserInfo* u = UserInfo::makeSignedInPlayer(66, nullptr);
+    u->parseDataLogin(QJsonObject{{"ui", 7}, {"tk", "keep-me"}, {"sv", QJsonObject{{"fv", "a=1"}}}});
+    u->parseDataLogin(QJsonObject{{"ui", 7}, {"tk", ""}, {"sv", QJsonObject{{"x", 1}}}});
+    EXPECT_EQ(u->Token(), "keep-me");
+    EXPECT_EQ(InfoStorageData::getData("Token"), "keep-me");
+    EXPECT_EQ(u->FlashVars(), "a=1");
+    u->parseDataLogin(QJsonObject{{"ui", "not a number"}});
+    EXPECT_EQ(u->UserID(), 0);
+}
+
+TEST_F(UserInfoTest, StoredIdentityAnswersBeforeSignInAndOtherPlayersWriteNothing)
+{
+    InfoStorageData::saveData("UserID", "42");
+    InfoStorageData::saveData("GameLang", "vi");
+    UserInfo* me = UserInfo::makeSignedInPlayer(66, nullptr);
+    EXPECT_EQ(me->UserID(), 42);
+    EXPECT_EQ(me->GameLang(), "vi");
+    EXPECT_EQ(InfoStorageData::getData("ChannelID"), "66");
+
+    UserInfo other(0, nullptr);
+    other.parseDataLogin(QJsonObject{{"ui", 9}, {"tk", "theirs"}, {"oi", 5}});
+    EXPECT_EQ(other.UserID(), 9);
+    EXPECT_EQ(InfoStorageData::getData("UserID"), "42");
+    EXPECT_EQ(InfoStorageData::getData("ChannelID"), "66");
+    EXPECT_EQ(InfoStorageData::getData("Token"), "");
+    EXPECT_EQ(other.GameLang(), "en");
+    const auto& list = UserInfo::listUser();
+    EXPECT_NE(std::find(list.begin(), list.end(), &other), list.end());
+}
+
+TEST_F(UserInfoTest, ClearingSgkeyRemovesItsSecretToo)
+{
+    InfoStorageData::saveData("Token", "abc");
+    InfoStorageData::saveData("PreloaderConfigJson", "{}");
+    InfoStorageData::clearData();
+    EXPECT_EQ(InfoStorageData::getData("Token"), "");
+    EXPECT_EQ(InfoStorageData::getData("PreloaderConfigJson"), "");
+}
