@@ -1,6 +1,7 @@
 #include "platform/runtime/Network.h"
 
 #include <QFile>
+#include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
 #include <QSslCertificate>
@@ -37,6 +38,31 @@ bool Network::addTrustedCertificates(const QString& pemPath)
     conf.addCaCertificates(certs);
     QSslConfiguration::setDefaultConfiguration(conf);
     return true;
+}
+
+namespace {
+bool& loopbackHttp()
+{
+    static bool allowed = false;
+    return allowed;
+}
+} // namespace
+
+void Network::setLoopbackHttpAllowed(bool allowed) { loopbackHttp() = allowed; }
+bool Network::loopbackHttpAllowed() { return loopbackHttp(); }
+
+bool Network::isAllowedAddress(const QUrl& url)
+{
+    if (!url.isValid() || url.host().isEmpty())
+        return false;
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("https"))
+        return true;
+    if (scheme != QLatin1String("http") || !loopbackHttp())
+        return false;
+    // Plain HTTP never leaves the machine.
+    const QString host = url.host();
+    return host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 || QHostAddress(host).isLoopback();
 }
 
 QNetworkRequest Network::request(const QUrl& url)

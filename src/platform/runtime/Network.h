@@ -23,6 +23,14 @@ public:
     // first use of the access manager.
     static QString builtInTrustedCertificatesPath();
 
+    // The one address check of the system: https with a host, or plain http
+    // to a loopback host (localhost, 127.0.0.0/8, ::1) where the process
+    // allows it (the development build and tests talking to the test portal).
+    static bool isAllowedAddress(const QUrl& url);
+    static bool isAllowedAddress(const QString& address) { return isAllowedAddress(QUrl(address)); }
+    static void setLoopbackHttpAllowed(bool allowed);
+    static bool loopbackHttpAllowed();
+
     // A request for a URL with the system's usual attributes.
     static QNetworkRequest request(const QUrl& url);
 };
