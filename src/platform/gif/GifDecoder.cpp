@@ -60,11 +60,13 @@ Palette readPalette(Reader& r, int count)
     return p;
 }
 
-// LZW image data into `count` colour indexes. Missing pixels (a stream that
-// ends early, as some encoders write) stay at index 0 of the output.
-std::vector<std::uint8_t> decodeLzw(Reader& r, int minCodeSize, qsizetype count)
+// LZW image data into `count` colour indexes; `decoded` tells how many the
+// stream really held. A stream may end early (some encoders write them): the
+// pixels it lacks are not drawn, so the canvas below shows through.
+std::vector<std::uint8_t> decodeLzw(Reader& r, int minCodeSize, qsizetype count, qsizetype& decoded)
 {
-    if (minCodeSize < 1 || minCodeSize > 11)
+    // 2 is the smallest code size the format allows, even for two colours.
+    if (minCodeSize < 2 || minCodeSize > 11)
         throw Malformed{QStringLiteral("bad LZW code size %1").arg(minCodeSize)};
     std::vector<std::uint8_t> out;
     out.reserve(static_cast<size_t>(count));
@@ -158,6 +160,7 @@ std::vector<std::uint8_t> decodeLzw(Reader& r, int minCodeSize, qsizetype count)
             }
         }
     }
+    decoded = static_cast<qsizetype>(out.size());
     out.resize(static_cast<size_t>(count), 0);
     return out;
 }
@@ -276,7 +279,8 @@ GifResult GifDecoder::decode(const QByteArray& bytes, const GifLimits& limits)
                 throw Malformed{QStringLiteral("frame larger than the limit")};
 
             const int minCode = r.u8();
-            std::vector<std::uint8_t> idx = decodeLzw(r, minCode, qsizetype(fw) * fh);
+            qsizetype decoded = 0;
+            std::vector<std::uint8_t> idx = decodeLzw(r, minCode, qsizetype(fw) * fh, decoded);
 
             QImage before;
             if (disposal == 3)
@@ -300,10 +304,11 @@ GifResult GifDecoder::decode(const QByteArray& bytes, const GifLimits& limits)
                 if (cy < 0 || cy >= h)
                     continue;
                 QRgb* line = reinterpret_cast<QRgb*>(canvas.scanLine(cy));
-                const std::uint8_t* src = idx.data() + qsizetype(i) * fw;
+                const qsizetype rowStart = qsizetype(i) * fw;
+                const std::uint8_t* src = idx.data() + rowStart;
                 for (int x = 0; x < fw; ++x) {
                     const int cx = fx + x;
-                    if (cx >= w)
+                    if (cx >= w || rowStart + x >= decoded)
                         break;
                     if (src[x] == transparent)
                         continue;
@@ -326,9 +331,12 @@ GifResult GifDecoder::decode(const QByteArray& bytes, const GifLimits& limits)
             disposal = 0;
         }
     } catch (const Truncated&) {
-        res.error = QStringLiteral("GIF data is truncated");
-        res.frames.clear();
-        return res;
+        // A cut after complete frames keeps them: the picture still animates
+        // as far as it arrived.
+        if (res.frames.empty()) {
+            res.error = QStringLiteral("GIF data is truncated");
+            return res;
+        }
     } catch (const Malformed& m) {
         res.error = QStringLiteral("GIF data is malformed: ") + m.text;
         res.frames.clear();

@@ -21,6 +21,40 @@ QImage pattern(int w, int h)
     return img;
 }
 
+// A 2 x 2 GIF with a four-colour table (black, red, blue, green) and one
+// frame per list of 3-bit LZW codes (clear 4, end 5), so a test can write
+// streams no encoder would.
+QByteArray tinyGif(const std::vector<std::vector<int>>& frameCodes, int minCodeSize = 2)
+{
+    QByteArray out("GIF89a\x02\x00\x02\x00\x81\x00\x00", 13);
+    out.append("\x00\x00\x00\xff\x00\x00\x00\x00\xff\x00\xff\x00", 12);
+    for (const auto& codes : frameCodes) {
+        out.append("\x2c\x00\x00\x00\x00\x02\x00\x02\x00\x00", 10);
+        out.append(char(minCodeSize));
+        QByteArray data;
+        std::uint32_t bits = 0;
+        int count = 0;
+        for (int c : codes) {
+            bits |= std::uint32_t(c) << count;
+            count += 3;
+            while (count >= 8) {
+                data.append(char(bits & 0xFF));
+                bits >>= 8;
+                count -= 8;
+            }
+        }
+        if (count > 0)
+            data.append(char(bits & 0xFF));
+        out.append(char(data.size()));
+        out.append(data);
+        out.append(char(0));
+    }
+    out.append(char(0x3B));
+    return out;
+}
+
+const std::vector<int> allRed = {4, 1, 4, 1, 4, 1, 4, 1, 5};
+
 QRgb at(const GifFrame& f, int x, int y) { return f.image.convertToFormat(QImage::Format_ARGB32).pixel(x, y); }
 
 } // namespace
@@ -118,6 +152,39 @@ TEST(GifDecoder, BadInputIsAnErrorWithText)
     GifResult r = GifDecoder::decode(good.left(good.size() - 1));
     EXPECT_TRUE(r.ok);
     EXPECT_EQ(r.frames.size(), 2u);
+}
+
+TEST(GifDecoder, ACutAfterCompleteFramesKeepsThem)
+{
+    const QByteArray three = writeGif(6, 6, {{solidImage(6, 6, Qt::red)}, {solidImage(6, 6, Qt::blue)}, {solidImage(6, 6, Qt::green)}});
+    const QByteArray two = writeGif(6, 6, {{solidImage(6, 6, Qt::red)}, {solidImage(6, 6, Qt::blue)}});
+    // Cut in the middle of the third frame's image data.
+    GifResult r = GifDecoder::decode(three.left(two.size() + 20));
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    ASSERT_EQ(r.frames.size(), 2u);
+    EXPECT_EQ(at(r.frames[1], 0, 0), qRgb(0, 0, 255));
+}
+
+TEST(GifDecoder, AStreamThatEndsEarlyLeavesTheCanvasBelow)
+{
+    // The second frame's stream holds one blue pixel, then ends.
+    GifResult r = GifDecoder::decode(tinyGif({allRed, {4, 2, 5}}));
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    ASSERT_EQ(r.frames.size(), 2u);
+    EXPECT_EQ(at(r.frames[0], 1, 1), qRgb(255, 0, 0));
+    EXPECT_EQ(at(r.frames[1], 0, 0), qRgb(0, 0, 255));
+    EXPECT_EQ(at(r.frames[1], 1, 0), qRgb(255, 0, 0));
+    EXPECT_EQ(at(r.frames[1], 1, 1), qRgb(255, 0, 0));
+}
+
+TEST(GifDecoder, CodeSizesOutsideTheFormatAreRefused)
+{
+    ASSERT_TRUE(GifDecoder::decode(tinyGif({allRed})).ok);
+    for (int size : {0, 1, 12}) {
+        GifResult r = GifDecoder::decode(tinyGif({allRed}, size));
+        EXPECT_FALSE(r.ok) << size;
+        EXPECT_TRUE(r.frames.empty()) << size;
+    }
 }
 
 TEST(GifDecoder, LimitsRefuseCostlyFiles)
