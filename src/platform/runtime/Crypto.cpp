@@ -18,8 +18,15 @@ QString base64Encode(const QByteArray& data) { return QString::fromLatin1(data.t
 
 bool base64Decode(const QString& text, QByteArray& out)
 {
-    auto result = QByteArray::fromBase64Encoding(text.trimmed().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-    if (!result) {
+    // Surrounding white space and missing padding are accepted, as servers
+    // and browsers send both; a length of one more than a multiple of four
+    // can be no encoding at all (a lone 6-bit group is not a byte).
+    const QString trimmed = text.trimmed();
+    qsizetype digits = trimmed.size();
+    while (digits > 0 && trimmed[digits - 1] == QLatin1Char('='))
+        --digits;
+    auto result = QByteArray::fromBase64Encoding(trimmed.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (digits % 4 == 1 || !result) {
         out.clear();
         return false;
     }
@@ -48,12 +55,22 @@ QString escape(const QString& text)
 QString unescape(const QString& text)
 {
     QString out;
+    // Exactly n hex digits: no sign, blank or "0x" inside an escape.
     auto hex = [&](qsizetype from, int n, ushort& v) {
         if (from + n > text.size())
             return false;
-        bool ok = false;
-        v = static_cast<ushort>(text.mid(from, n).toUInt(&ok, 16));
-        return ok;
+        v = 0;
+        for (qsizetype i = from; i < from + n; ++i) {
+            const char16_t c = text[i].unicode();
+            const int d = (c >= '0' && c <= '9') ? c - '0'
+                        : (c >= 'a' && c <= 'f') ? c - 'a' + 10
+                        : (c >= 'A' && c <= 'F') ? c - 'A' + 10
+                                                 : -1;
+            if (d < 0)
+                return false;
+            v = static_cast<ushort>(v * 16 + d);
+        }
+        return true;
     };
     for (qsizetype i = 0; i < text.size(); ++i) {
         ushort v = 0;

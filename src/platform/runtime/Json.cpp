@@ -98,6 +98,112 @@ QString toText(const QJsonValue& v)
     return {};
 }
 
+namespace {
+
+// The script runtime's white space and line terminators, which Number()
+// trims; NEL (U+0085) is not among them, the byte-order mark is.
+bool isScriptSpace(char16_t c)
+{
+    switch (c) {
+    case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x20: case 0xA0:
+    case 0x1680: case 0x2028: case 0x2029: case 0x202F: case 0x205F: case 0x3000: case 0xFEFF:
+        return true;
+    default:
+        return c >= 0x2000 && c <= 0x200A;
+    }
+}
+
+int digitValue(char16_t c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'z')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'Z')
+        return c - 'A' + 10;
+    return 99;
+}
+
+// Number() of a text: blanks trimmed, "" is 0, "0x"/"0o"/"0b" integers
+// (unsigned), "Infinity" with an optional sign, and decimal literals whose
+// overflow is an infinity; anything else NaN.
+double textToNumber(QStringView text)
+{
+    qsizetype b = 0;
+    qsizetype e = text.size();
+    while (b < e && isScriptSpace(text[b].unicode()))
+        ++b;
+    while (e > b && isScriptSpace(text[e - 1].unicode()))
+        --e;
+    const QStringView s = text.mid(b, e - b);
+    if (s.isEmpty())
+        return 0;
+    const double nan = std::nan("");
+
+    if (s.size() > 2 && s[0] == QLatin1Char('0')) {
+        const char16_t kind = s[1].unicode() | 0x20;
+        const int radix = kind == 'x' ? 16 : kind == 'o' ? 8 : kind == 'b' ? 2 : 0;
+        if (radix) {
+            double value = 0;
+            for (QChar c : s.mid(2)) {
+                const int d = digitValue(c.unicode());
+                if (d >= radix)
+                    return nan;
+                value = value * radix + d;
+            }
+            return value;
+        }
+    }
+
+    qsizetype i = 0;
+    const bool negative = s[0] == QLatin1Char('-');
+    if (negative || s[0] == QLatin1Char('+'))
+        ++i;
+    if (s.mid(i) == QLatin1String("Infinity"))
+        return negative ? -INFINITY : INFINITY;
+
+    // StrDecimalLiteral: digits [. digits] | . digits, then [eE][+-]digits.
+    std::string ascii;
+    ascii.reserve(static_cast<size_t>(s.size()));
+    auto digits = [&] {
+        const qsizetype from = i;
+        while (i < s.size() && s[i] >= QLatin1Char('0') && s[i] <= QLatin1Char('9'))
+            ascii.push_back(char(s[i++].unicode()));
+        return i - from;
+    };
+    if (negative)
+        ascii.push_back('-');
+    qsizetype mantissa = digits();
+    if (i < s.size() && s[i] == QLatin1Char('.')) {
+        ascii.push_back('.');
+        ++i;
+        mantissa += digits();
+    }
+    if (mantissa == 0)
+        return nan;
+    if (i < s.size() && (s[i] == QLatin1Char('e') || s[i] == QLatin1Char('E'))) {
+        ascii.push_back('e');
+        ++i;
+        if (i < s.size() && (s[i] == QLatin1Char('+') || s[i] == QLatin1Char('-')))
+            ascii.push_back(char(s[i++].unicode()));
+        if (digits() == 0)
+            return nan;
+    }
+    if (i != s.size())
+        return nan;
+    double value = 0;
+    const auto [end, err] = std::from_chars(ascii.data(), ascii.data() + ascii.size(), value);
+    if (err == std::errc::result_out_of_range) {
+        // Too large is an infinity, too small a zero, as in the runtime.
+        const auto ePos = ascii.find('e');
+        const bool tiny = ePos != std::string::npos && ePos + 1 < ascii.size() && ascii[ePos + 1] == '-';
+        return tiny ? (negative ? -0.0 : 0.0) : (negative ? -INFINITY : INFINITY);
+    }
+    return err == std::errc() && end == ascii.data() + ascii.size() ? value : nan;
+}
+
+} // namespace
+
 double toNumber(const QJsonValue& v)
 {
     switch (v.type()) {
@@ -107,21 +213,8 @@ double toNumber(const QJsonValue& v)
         return v.toBool() ? 1 : 0;
     case QJsonValue::Null:
         return 0;
-    case QJsonValue::String: {
-        const QString s = v.toString().trimmed();
-        if (s.isEmpty())
-            return 0;
-        bool ok = false;
-        const double d = s.toDouble(&ok);
-        if (ok)
-            return d;
-        if (s.startsWith("0x", Qt::CaseInsensitive)) {
-            const qlonglong h = s.mid(2).toLongLong(&ok, 16);
-            if (ok)
-                return static_cast<double>(h);
-        }
-        return std::nan("");
-    }
+    case QJsonValue::String:
+        return textToNumber(v.toString());
     default:
         return std::nan("");
     }

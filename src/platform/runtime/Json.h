@@ -24,9 +24,10 @@ QString numberText(double v);
 // compact JSON for objects and arrays.
 QString toText(const QJsonValue& v);
 
-// A value read as a number: numbers as they are, numeric texts parsed
-// (surrounding blanks allowed, "" gives 0), true 1, false/null 0; anything
-// else NaN.
+// A value read as the script runtime's Number() reads it: numbers as they
+// are, numeric texts parsed (decimal, "0x"/"0o"/"0b", "Infinity"; the
+// runtime's blanks trimmed, "" gives 0), true 1, false/null 0; anything else
+// NaN.
 double toNumber(const QJsonValue& v);
 // toNumber truncated towards zero into 32 bits the way the runtime's int()
 // does; NaN and infinities give 0.

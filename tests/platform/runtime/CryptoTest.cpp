@@ -36,3 +36,50 @@ TEST(Crypto, EscapeKeepsTheClassicSetAndEncodesTheRest)
         EXPECT_EQ(unescape(escape(in)), in);
     }
 }
+
+TEST(Crypto, Base64DecodingTable)
+{
+    const struct {
+        const char* in;
+        const char* decoded; // nullptr: refused
+    } cases[] = {
+        {"QUJD", "ABC"},
+        {"QUI=", "AB"},
+        {"QUI", "AB"},          // missing padding is accepted
+        {"  QUJD\n", "ABC"},    // so is surrounding white space
+        {"QUJDR", nullptr},     // one digit past a group decodes to no byte
+        {"QUJDR===", nullptr},
+        {"Q", nullptr},
+        {"QU=JD", nullptr},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        QByteArray out("stale");
+        const bool ok = base64Decode(QString::fromLatin1(c.in), out);
+        EXPECT_EQ(ok, c.decoded != nullptr) << c.in;
+        EXPECT_EQ(out, QByteArray(c.decoded ? c.decoded : "")) << c.in;
+    }
+}
+
+TEST(Crypto, UnescapeTakesOnlyWholeHexEscapes)
+{
+    const struct {
+        const char* in;
+        const char16_t* out;
+    } cases[] = {
+        {"%41%u0042", u"AB"},
+        {"%e9%u1ea1", u"\u00e9\u1ea1"},
+        {"%+1", u"%+1"},
+        {"%-1", u"%-1"},
+        {"% 1", u"% 1"},
+        {"%u 123", u"%u 123"},
+        {"%u+123", u"%u+123"},
+        {"%u0x12", u"%u0x12"},
+        {"%0x", u"%0x"},
+        {"%4", u"%4"},
+        {"%u12", u"%u12"},
+        {"100%", u"100%"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(unescape(QString::fromLatin1(c.in)), QString::fromUtf16(c.out)) << c.in;
+}

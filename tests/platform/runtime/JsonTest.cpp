@@ -62,6 +62,32 @@ TEST(JsonValues, FalseLikeValuesAndConversions)
     EXPECT_EQ(intOr(o, "missing", 7), 7);
 }
 
+TEST(JsonValues, TextsToNumbersAsTheScriptRuntime)
+{
+    const double nan = std::nan("");
+    const struct {
+        const char16_t* in;
+        double out;
+    } cases[] = {
+        {u"42", 42}, {u" -3.5 ", -3.5}, {u"+.5", 0.5}, {u"5.", 5}, {u"1e3", 1000}, {u"1E-2", 0.01},
+        {u"", 0}, {u"  ", 0},
+        {u"0x1F", 31}, {u"0X10", 16}, {u"0b101", 5}, {u"0o17", 15}, {u"0B2", nan}, {u"0o8", nan},
+        {u"0x", nan}, {u"0x+10", nan}, {u"0x-10", nan}, {u"-0x10", nan}, {u"0xg", nan},
+        {u"Infinity", INFINITY}, {u"-Infinity", -INFINITY}, {u"+Infinity", INFINITY},
+        {u"inf", nan}, {u"infinity", nan}, {u"nan", nan}, {u"NaN", nan},
+        {u"1e400", INFINITY}, {u"-1e400", -INFINITY}, {u"1e-400", 0},
+        {u"1e", nan}, {u"e5", nan}, {u".", nan}, {u"1.2.3", nan}, {u"12abc", nan}, {u"1 2", nan},
+        {u"\u00a07\u3000", 7}, {u"\ufeff8", 8}, {u"\u20289\u2029", 9}, {u"\u00857", nan},
+    };
+    for (const auto& c : cases) {
+        const double got = toNumber(QJsonValue(QString::fromUtf16(c.in)));
+        if (std::isnan(c.out))
+            EXPECT_TRUE(std::isnan(got)) << QString::fromUtf16(c.in).toStdString() << " gave " << got;
+        else
+            EXPECT_EQ(got, c.out) << QString::fromUtf16(c.in).toStdString();
+    }
+}
+
 TEST(JsonValues, ParsingRejectsWhatIsNotAnObject)
 {
     EXPECT_TRUE(parseObject("{\"a\":1}").has_value());
