@@ -1,7 +1,7 @@
 #include "platform/ui/ScrollContainer.h"
 
-#include "platform/display/Button.h"
 #include "platform/display/Juggler.h"
+#include "platform/display/Stage.h"
 #include "platform/display/Touch.h"
 #include "platform/display/Transitions.h"
 #include "platform/runtime/Clock.h"
@@ -163,13 +163,7 @@ void ScrollContainer::onTouch(TouchEvent& e)
             if ((h && std::abs(d.x()) >= m_minDrag) || (v && std::abs(d.y()) >= m_minDrag)) {
                 m_dragging = true;
                 m_lastWasDrag = true;
-                // A press that became a drag is no tap: buttons under the
-                // finger let go without triggering.
-                for (auto* o = t->target.lock().get(); o && o != this; o = o->parent())
-                    if (auto* b = dynamic_cast<Button*>(o); b && b->isDown()) {
-                        b->setEnabled(false);
-                        b->setEnabled(true);
-                    }
+                claim(*t);
                 dispatchEventWith(SCROLL_START);
             } else {
                 return;
@@ -185,11 +179,31 @@ void ScrollContainer::onTouch(TouchEvent& e)
         m_vBar->setVisible(m_barMode != ScrollBarDisplayMode::None && v);
         m_hBar->setVisible(m_barMode != ScrollBarDisplayMode::None && h);
         applyPosition(true);
-    } else if (t->phase == TouchPhase::Ended) {
+    } else if (t->phase == TouchPhase::Ended || (t->phase == TouchPhase::Cancelled && !m_claiming)) {
+        // A cancel is someone else's claim (an inner container's) or the
+        // system's: let go, and settle a drag where it can rest.
         m_touchId = -1;
         if (m_dragging)
             endDrag();
     }
+}
+
+void ScrollContainer::claim(const Touch& t)
+{
+    // A press that became a drag is no tap: whatever the finger pressed gets
+    // the cancel, and the touch's later phases come here.
+    m_claiming = true;
+    Stage* s = stage();
+    if (!s || !s->claimTouch(t.id, this)) {
+        // Taken off the stage mid-touch: tell the target chain directly.
+        if (auto target = t.target.lock(); target && target.get() != this) {
+            Touch cancel = t;
+            cancel.phase = TouchPhase::Cancelled;
+            TouchEvent e({cancel});
+            target->dispatchEvent(e);
+        }
+    }
+    m_claiming = false;
 }
 
 void ScrollContainer::endDrag()

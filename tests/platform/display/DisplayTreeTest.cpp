@@ -161,3 +161,45 @@ TEST_F(DisplayTreeTest, AddedToStageEventsAndTouchesStayWithTheirTarget)
     stage->processTouch(2, TouchPhase::Ended, {10, 10});
     EXPECT_TRUE(phases.size() == 1);
 }
+
+TEST_F(DisplayTreeTest, CancelAndClaimSendTheCancelledPhaseToTheTargetChain)
+{
+    auto stage = std::make_shared<Stage>();
+    auto owner = std::make_shared<Sprite>();
+    auto target = std::make_shared<Quad>(100, 100);
+    owner->addChild(target);
+    stage->addChild(owner);
+    std::vector<std::pair<int, TouchPhase>> atTarget, atOwner;
+    auto record = [](std::vector<std::pair<int, TouchPhase>>& into, const DisplayObject* obj) {
+        return [&into, obj](Event& e) {
+            for (const Touch& t : static_cast<TouchEvent&>(e).getTouches(obj))
+                into.emplace_back(t.id, t.phase);
+        };
+    };
+    target->addEventListener(TouchEvent::TOUCH, record(atTarget, target.get()));
+    owner->addEventListener(TouchEvent::TOUCH, record(atOwner, owner.get()));
+
+    // A system cancel: every active touch's chain gets Cancelled, never Ended.
+    stage->processTouch(1, TouchPhase::Began, {10, 10});
+    stage->processTouch(2, TouchPhase::Began, {20, 20});
+    stage->cancelTouches();
+    EXPECT_EQ(stage->activeTouchCount(), 0);
+    stage->processTouch(1, TouchPhase::Ended, {10, 10}); // no longer known
+    const std::vector<std::pair<int, TouchPhase>> cancelled{
+        {1, TouchPhase::Began}, {2, TouchPhase::Began}, {1, TouchPhase::Cancelled}, {2, TouchPhase::Cancelled}};
+    EXPECT_EQ(atTarget, cancelled);
+    EXPECT_EQ(atOwner, cancelled); // bubbled
+
+    // A claim: the old chain gets Cancelled, the rest of the touch goes to the owner.
+    atTarget.clear();
+    atOwner.clear();
+    EXPECT_FALSE(stage->claimTouch(3, owner.get()));
+    stage->processTouch(3, TouchPhase::Began, {10, 10});
+    EXPECT_TRUE(stage->claimTouch(3, owner.get()));
+    stage->processTouch(3, TouchPhase::Moved, {50, 50});
+    stage->processTouch(3, TouchPhase::Ended, {50, 50});
+    EXPECT_EQ(atTarget, (std::vector<std::pair<int, TouchPhase>>{{3, TouchPhase::Began}, {3, TouchPhase::Cancelled}}));
+    EXPECT_EQ(atOwner, (std::vector<std::pair<int, TouchPhase>>{
+                           {3, TouchPhase::Began}, {3, TouchPhase::Cancelled}, {3, TouchPhase::Moved}, {3, TouchPhase::Ended}}));
+    EXPECT_EQ(stage->activeTouchCount(), 0);
+}
