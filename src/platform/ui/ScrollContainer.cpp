@@ -5,6 +5,7 @@
 #include "platform/display/Touch.h"
 #include "platform/display/Transitions.h"
 #include "platform/runtime/Clock.h"
+#include "platform/ui/LayoutBuilder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -319,6 +320,72 @@ void ScrollContainer::dispose()
 {
     stopScrolling();
     LayoutGroup::dispose();
+}
+
+namespace {
+
+ScrollContainer::ScrollPolicy policy(const QJsonValue& v)
+{
+    const QString s = v.toString();
+    if (s == QLatin1String("on"))
+        return ScrollContainer::ScrollPolicy::On;
+    if (s == QLatin1String("off"))
+        return ScrollContainer::ScrollPolicy::Off;
+    return ScrollContainer::ScrollPolicy::Auto;
+}
+
+} // namespace
+
+bool ScrollContainer::applyLayoutParameter(ScrollContainer& s, const QString& key, const QJsonValue& v, LayoutBuilder& b)
+{
+    if (key == QLatin1String("layout"))
+        s.setContentLayout(LayoutSpec::fromJson(v.toObject()));
+    else if (key == QLatin1String("backgroundSkin"))
+        s.setBackgroundSkin(b.skin(v));
+    else if (key == QLatin1String("horizontalScrollPolicy"))
+        s.setHorizontalScrollPolicy(policy(v));
+    else if (key == QLatin1String("verticalScrollPolicy"))
+        s.setVerticalScrollPolicy(policy(v));
+    else if (key == QLatin1String("snapToPages"))
+        s.setSnapToPages(v.toBool());
+    else if (key == QLatin1String("pageWidth"))
+        s.setPageWidth(v.toDouble());
+    else if (key == QLatin1String("pageHeight"))
+        s.setPageHeight(v.toDouble());
+    else if (key == QLatin1String("hasElasticEdges"))
+        s.setHasElasticEdges(v.toBool(true));
+    else if (key == QLatin1String("scrollBarDisplayMode"))
+        s.setScrollBarDisplayMode(v.toString() == QLatin1String("none")    ? ScrollBarDisplayMode::None
+                                  : v.toString() == QLatin1String("fixed") ? ScrollBarDisplayMode::Fixed
+                                                                           : ScrollBarDisplayMode::Float);
+    else if (key == QLatin1String("scrollBarStyle")) {
+        // {"thickness": 6, "color": "#80000000"}
+        const QJsonObject o = v.toObject();
+        const QColor c = b.color(o.value(QLatin1String("color")).isUndefined() ? QJsonValue(QStringLiteral("#A0FFFFFF"))
+                                                                                : o.value(QLatin1String("color")))
+                             .value_or(QColor(255, 255, 255, 160));
+        const double t = o.value(QLatin1String("thickness")).toDouble(6);
+        s.verticalScrollBar()->setThumbStyle(t, c);
+        s.horizontalScrollBar()->setThumbStyle(t, c);
+    } else
+        return false;
+    return true;
+}
+
+void ScrollContainer::registerLayoutBindings(LayoutBuilder& builder)
+{
+    builder.registerClass(
+        QStringLiteral("ScrollContainer"),
+        [](const QJsonArray&, LayoutBuilder&) -> DisplayObjectPtr { return std::make_shared<ScrollContainer>(); },
+        LayoutBuilder::typed<ScrollContainer>(applyLayoutParameter),
+        [](DisplayObject& parent, DisplayObjectPtr child) {
+            // A description's children are the scrolled content.
+            auto* s = dynamic_cast<ScrollContainer*>(&parent);
+            if (!s)
+                return false;
+            s->addContent(std::move(child));
+            return true;
+        });
 }
 
 } // namespace platform

@@ -34,6 +34,10 @@ public:
     static inline const QString SCROLL_END = QStringLiteral("scrollEnd");
 
     ScrollContainer();
+    // The class's name, factory and parameters for layout descriptions.
+    static void registerLayoutBindings(LayoutBuilder& builder);
+    // The scroll parameters, shared by the classes built on a scroll container.
+    static bool applyLayoutParameter(ScrollContainer& s, const QString& key, const QJsonValue& v, LayoutBuilder& b);
 
     // The scrolled layer; a layout description's children go here.
     const LayoutGroupPtr& content() const { return m_content; }
