@@ -8,6 +8,15 @@
 
 using namespace platform;
 
+namespace {
+QStringList g_warnings;
+void collectWarnings(QtMsgType type, const QMessageLogContext&, const QString& msg)
+{
+    if (type == QtWarningMsg)
+        g_warnings << msg;
+}
+} // namespace
+
 class DisplayTreeTest : public testsupport::TempFoldersTest {};
 
 TEST_F(DisplayTreeTest, ChildOperationsKeepOwnershipAndBackPointers)
@@ -41,10 +50,23 @@ TEST_F(DisplayTreeTest, ChildOperationsKeepOwnershipAndBackPointers)
     other.reset();
     EXPECT_EQ(b->parent(), nullptr);
 
+    // A cycle is refused with a warning; the tree stays as it was.
     auto self = std::make_shared<Sprite>();
     auto inner = std::make_shared<Sprite>();
+    auto leaf = std::make_shared<Sprite>();
     self->addChild(inner);
-    EXPECT_THROW(inner->addChild(self), std::invalid_argument);
+    inner->addChild(leaf);
+    g_warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(collectWarnings);
+    leaf->addChild(self);
+    inner->addChildAt(inner, 0);
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(g_warnings.size(), 2);
+    EXPECT_EQ(self->parent(), nullptr);
+    EXPECT_EQ(inner->parent(), self.get());
+    EXPECT_EQ(leaf->parent(), inner.get());
+    EXPECT_EQ(leaf->numChildren(), 0);
+    EXPECT_EQ(inner->numChildren(), 1);
 }
 
 TEST_F(DisplayTreeTest, TransformsPivotRotationAndBounds)
