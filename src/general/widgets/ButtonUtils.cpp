@@ -4,6 +4,7 @@
 #include "general/utils/AudioUtils.h"
 
 #include <deque>
+#include <set>
 
 namespace mirvo {
 
@@ -59,18 +60,32 @@ void ButtonUtils::addTouchEffect(DisplayObject* target, TouchCallback callback, 
     if (!target)
         return;
     // The listener lives in the target, so the raw pointer is valid whenever it runs.
-    target->addEventListener(TouchEvent::TOUCH, [target, callback, baseScale, callbackTouchBegan](Event& e) {
+    auto pressed = std::make_shared<std::set<int>>(); // touches that began on the target
+    target->addEventListener(TouchEvent::TOUCH, [target, callback, baseScale, callbackTouchBegan, pressed](Event& e) {
         auto& te = static_cast<TouchEvent&>(e);
-        if (te.getTouch(target, TouchPhase::Began)) {
+        bool began = false, ended = false, cancelled = false;
+        for (const Touch& t : te.getTouches(target)) {
+            if (t.phase == TouchPhase::Began) {
+                pressed->insert(t.id);
+                began = true;
+            } else if (t.phase == TouchPhase::Ended) {
+                ended |= pressed->erase(t.id) > 0;
+            } else if (t.phase == TouchPhase::Cancelled) {
+                cancelled |= pressed->erase(t.id) > 0;
+            }
+        }
+        if (began) {
             if (callbackTouchBegan)
                 callbackTouchBegan(te);
             scaleTo(target, 0.9 * baseScale);
         }
-        if (te.getTouch(target, TouchPhase::Ended)) {
+        if (ended) {
             AudioUtils::playSoundClick();
             if (callback)
                 callback(te);
             scaleTo(target, baseScale);
+        } else if (cancelled) {
+            scaleTo(target, baseScale); // no tap: no sound, no callback
         }
     });
 }

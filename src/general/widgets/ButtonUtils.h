@@ -12,9 +12,11 @@
 
 namespace mirvo {
 
-// The shared touch feedback (shrink while pressed; on release the click
-// sound, then the owner's callback, then the scale-back) and a small image
-// button built on it.
+// The shared touch feedback (shrink while pressed; on the end of a touch
+// that pressed the control the click sound, then the owner's callback, then
+// the scale-back, wherever the finger is lifted; a cancelled touch only
+// scales back) and a small image button built on it. This is the button
+// model of the application's screens.
 class ButtonUtils : public platform::Sprite {
 public:
     using TouchCallback = std::function<void(platform::TouchEvent&)>;

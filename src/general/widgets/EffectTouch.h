@@ -11,7 +11,8 @@ class IPreloader;
 
 // The flash that marks where the player tapped: the hub's "EffectTouch_"
 // frames played once at 32 frames per second, centred on the tap. Taps less
-// than 100 ms after the last start are ignored.
+// than 100 ms after the last start are ignored. It takes no touches itself:
+// its owner plays it for the end of a tap, never for a cancelled touch.
 class EffectTouch : public platform::DisplayObjectContainer {
 public:
     // Null (with `error`) when no "EffectTouch_" texture is loaded.

@@ -34,8 +34,10 @@ void Button::setTextFormat(TextFormatPtr f) { m_text->setFormat(std::move(f)); }
 void Button::setEnabled(bool on)
 {
     m_enabled = on;
-    if (!on)
+    if (!on) {
+        m_touchId = -1;
         setDown(false);
+    }
 }
 
 DisplayObject* Button::hitTest(const QPointF& p)
@@ -66,19 +68,24 @@ void Button::onTouch(TouchEvent& e)
 {
     if (!m_enabled)
         return;
-    const Touch* t = e.getTouch(this);
-    if (!t)
-        return;
-    if (t->phase == TouchPhase::Began) {
-        setDown(true);
-    } else if (t->phase == TouchPhase::Moved) {
-        const QRectF b = getBounds(nullptr).adjusted(-30, -30, 30, 30);
-        setDown(b.contains(QPointF(t->globalX, t->globalY)) && m_down);
-    } else if (t->phase == TouchPhase::Ended) {
-        const bool wasDown = m_down;
-        setDown(false);
-        if (wasDown)
-            dispatchEventWith(Event::TRIGGERED, true);
+    for (const Touch& t : e.getTouches(this)) {
+        if (t.phase == TouchPhase::Began) {
+            m_touchId = t.id;
+            setDown(true);
+            continue;
+        }
+        if (t.id != m_touchId)
+            continue;
+        if (t.phase == TouchPhase::Moved) {
+            const QRectF b = getBounds(nullptr).adjusted(-30, -30, 30, 30);
+            setDown(b.contains(QPointF(t.globalX, t.globalY)) && m_down);
+        } else if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Cancelled) {
+            const bool tap = m_down && t.phase == TouchPhase::Ended;
+            m_touchId = -1;
+            setDown(false);
+            if (tap)
+                dispatchEventWith(Event::TRIGGERED, true);
+        }
     }
 }
 

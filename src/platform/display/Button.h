@@ -9,9 +9,10 @@ namespace platform {
 
 // A simple button: an up picture, an optional down picture and an optional
 // text. While pressed it shows the down picture (or shrinks to scaleWhenDown
-// when it has none). Lifting the finger over the button dispatches TRIGGERED
-// (bubbling); sliding off first cancels. A disabled button takes no touches
-// and is drawn at alphaWhenDisabled.
+// when it has none). Only the end of the touch that pressed it, while it is
+// still down, dispatches TRIGGERED (bubbling); sliding off first lets go,
+// and a cancelled touch lets go without triggering. A disabled button takes
+// no touches and is drawn at alphaWhenDisabled.
 class Button : public DisplayObjectContainer {
 public:
     explicit Button(TexturePtr upState, const QString& text = {}, TexturePtr downState = nullptr);
@@ -46,6 +47,7 @@ private:
     std::shared_ptr<TextField> m_text;
     bool m_enabled = true;
     bool m_down = false;
+    int m_touchId = -1; // the touch that pressed it, -1 when none
     double m_scaleWhenDown = 0.9;
     double m_alphaWhenDisabled = 0.5;
 };

@@ -4,12 +4,11 @@
 #include "platform/display/Quad.h"
 #include "platform/display/Stage.h"
 
+#include <QDebug>
+#include <QPainter>
 #include <QPainterPath>
 
-#include <QPainter>
-
 #include <algorithm>
-#include <stdexcept>
 
 namespace platform {
 
@@ -31,8 +30,10 @@ DisplayObjectPtr DisplayObjectContainer::addChildAt(DisplayObjectPtr child, int 
     if (!child)
         return child;
     for (const DisplayObject* o = this; o; o = o->parent())
-        if (o == child.get())
-            throw std::invalid_argument("a display object cannot be added to itself or a descendant");
+        if (o == child.get()) {
+            qWarning("DisplayObjectContainer: an object cannot be added to itself or a descendant; the tree stays as it is");
+            return child;
+        }
     index = std::clamp(index, 0, numChildren());
     if (child->parent() == this) {
         const int cur = getChildIndex(child.get());

@@ -8,8 +8,9 @@
 namespace platform {
 
 // A display object that owns an ordered list of children (drawn first to
-// last). Adding a child that has a parent moves it. Removal clears the
-// child's back pointer and, when asked, disposes it.
+// last). Adding a child that has a parent moves it; adding an object to
+// itself or to one of its descendants warns and leaves the tree as it is.
+// Removal clears the child's back pointer and, when asked, disposes it.
 class DisplayObjectContainer : public DisplayObject {
 public:
     DisplayObjectContainer();

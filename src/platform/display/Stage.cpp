@@ -57,7 +57,7 @@ void Stage::processTouch(int id, TouchPhase phase, const QPointF& point)
         t.timestamp = now;
     }
     const Touch touch = it->second;
-    if (phase == TouchPhase::Ended)
+    if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled)
         m_touches.erase(it);
     if (auto target = touch.target.lock()) {
         TouchEvent e({touch});
@@ -71,14 +71,34 @@ void Stage::cancelTouches()
     m_touches.clear();
     for (auto& entry : touches) {
         Touch& t = entry.second;
-        t.phase = TouchPhase::Ended;
+        t.phase = TouchPhase::Cancelled;
         t.previousGlobalX = t.globalX;
         t.previousGlobalY = t.globalY;
+        t.timestamp = Clock::instance().now();
         if (auto target = t.target.lock()) {
             TouchEvent e({t});
             target->dispatchEvent(e);
         }
     }
+}
+
+bool Stage::claimTouch(int id, DisplayObject* owner)
+{
+    auto it = m_touches.find(id);
+    if (it == m_touches.end() || !owner)
+        return false;
+    Touch cancel = it->second;
+    it->second.target = owner->weak_from_this();
+    auto previous = cancel.target.lock();
+    if (!previous || previous.get() == owner)
+        return true;
+    cancel.phase = TouchPhase::Cancelled;
+    cancel.previousGlobalX = cancel.globalX;
+    cancel.previousGlobalY = cancel.globalY;
+    cancel.timestamp = Clock::instance().now();
+    TouchEvent e({cancel});
+    previous->dispatchEvent(e);
+    return true;
 }
 
 void Stage::advanceTime(double seconds)

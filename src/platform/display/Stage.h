@@ -28,11 +28,17 @@ public:
     void setColor(QColor c) { m_color = c; }
 
     // A touch at a point in stage coordinates. Began picks the target by hit
-    // test (the stage itself when nothing else is hit); moved and ended go to
-    // that target. A phase for an unknown id is ignored, except Began.
+    // test (the stage itself when nothing else is hit); moved, ended and
+    // cancelled go to that target. A phase for an unknown id is ignored,
+    // except Began.
     void processTouch(int id, TouchPhase phase, const QPointF& stagePoint);
-    // Ends every active touch (window lost focus, stage hidden).
+    // Cancels every active touch (system cancel, window lost focus, stage
+    // hidden): each target chain gets the Cancelled phase, never an end.
     void cancelTouches();
+    // Hands an active touch to `owner` (a scroll container that took a
+    // drag): the touch's current target chain gets the Cancelled phase and
+    // the touch's later phases go to `owner`. False for an unknown id.
+    bool claimTouch(int id, DisplayObject* owner);
     int activeTouchCount() const { return static_cast<int>(m_touches.size()); }
 
     // Sends ENTER_FRAME (data: passed seconds) to every object in the tree.

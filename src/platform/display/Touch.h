@@ -7,10 +7,14 @@
 
 namespace platform {
 
-enum class TouchPhase { Hover, Began, Moved, Stationary, Ended };
+// Cancelled ends a touch that is no tap: the system took it away, or a
+// scroll container claimed it as a drag. Whoever acted on Began lets go
+// without acting on it.
+enum class TouchPhase { Hover, Began, Moved, Stationary, Ended, Cancelled };
 
 // One finger (or the mouse). A touch belongs to the object it began on for
-// its whole life, even when it moves off that object.
+// its whole life, even when it moves off that object, until a scroll
+// container claims it (Stage::claimTouch).
 struct Touch {
     int id = 0;
     TouchPhase phase = TouchPhase::Began;

@@ -3,6 +3,7 @@
 #include "platform/display/DisplayObjectContainer.h"
 #include "platform/display/RenderSupport.h"
 #include "platform/display/Touch.h"
+#include "platform/ui/LayoutBuilder.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
@@ -153,6 +154,30 @@ void Label::render(RenderSupport& support)
     m_doc->drawContents(p);
     p->restore();
     support.invalidate();
+}
+
+void Label::registerLayoutBindings(LayoutBuilder& builder)
+{
+    builder.registerClass(
+        QStringLiteral("Label"),
+        [](const QJsonArray& a, LayoutBuilder&) -> DisplayObjectPtr { return std::make_shared<Label>(LayoutBuilder::text(a.at(0))); },
+        LayoutBuilder::typed<Label>([](Label& l, const QString& k, const QJsonValue& v, LayoutBuilder& b) {
+            if (k == QLatin1String("text"))
+                l.setText(LayoutBuilder::text(v));
+            else if (k == QLatin1String("wordWrap"))
+                l.setWordWrap(v.toBool());
+            else if (k == QLatin1String("maxWidth"))
+                l.setMaxWidth(v.toDouble());
+            else if (k == QLatin1String("isHTML"))
+                l.setIsHTML(v.toBool());
+            else {
+                TextFormat f = l.format();
+                if (!b.applyTextFormat(f, k, v))
+                    return false;
+                l.setFormat(f);
+            }
+            return true;
+        }));
 }
 
 } // namespace platform

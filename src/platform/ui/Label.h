@@ -9,6 +9,8 @@ class QTextDocument;
 
 namespace platform {
 
+class LayoutBuilder;
+
 // A text control that sizes itself to its text: one line as wide as the
 // text, wrapped at maxWidth (or at an explicit width) into as many lines as
 // needed. With isHTML the text is a small HTML subset (b, i, u, font color
@@ -20,6 +22,8 @@ public:
 
     explicit Label(const QString& text = {});
     ~Label() override;
+    // The class's name, factory and parameters for layout descriptions.
+    static void registerLayoutBindings(LayoutBuilder& builder);
 
     const QString& text() const { return m_text; }
     void setText(const QString& text);

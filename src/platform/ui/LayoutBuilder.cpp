@@ -1,13 +1,10 @@
 #include "platform/ui/LayoutBuilder.h"
 
-#include "platform/display/Button.h"
 #include "platform/display/Image.h"
 #include "platform/display/Juggler.h"
-#include "platform/display/Quad.h"
-#include "platform/display/TextField.h"
 #include "platform/display/Tween.h"
-#include "platform/ui/ImageLoader.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/LayoutBindings.h"
 #include "platform/ui/LayoutGroup.h"
 #include "platform/ui/List.h"
 #include "platform/ui/PageIndicator.h"
@@ -23,16 +20,6 @@ namespace {
 struct BuildFailure {
     QString text;
 };
-
-QString str(const QJsonValue& v) { return v.isString() ? v.toString() : (v.isDouble() ? QString::number(v.toDouble()) : QString()); }
-
-std::optional<QRectF> rect(const QJsonValue& v)
-{
-    const QJsonArray a = v.toArray();
-    if (a.size() != 4)
-        return std::nullopt;
-    return QRectF(a[0].toDouble(), a[1].toDouble(), a[2].toDouble(), a[3].toDouble());
-}
 
 // Parameters every control takes, applied last in this order.
 const char* const kCommon[] = {"width", "height", "scale", "scaleX", "scaleY", "pivotX", "pivotY", "alignPivot",
@@ -82,83 +69,6 @@ void applyCommon(DisplayObject& o, const QString& key, const QJsonValue& v)
         o.setTouchable(v.toBool(true));
     else if (key == QLatin1String("name"))
         o.setName(v.toString());
-}
-
-// Text settings shared by the text-showing classes.
-bool applyTextFormat(TextFormat& f, const QString& key, const QJsonValue& v, LayoutBuilder& b)
-{
-    if (key == QLatin1String("fontName"))
-        f.font = v.toString();
-    else if (key == QLatin1String("fontSize"))
-        f.size = v.toDouble(f.size);
-    else if (key == QLatin1String("color")) {
-        if (auto c = b.color(v))
-            f.color = *c;
-    } else if (key == QLatin1String("bold"))
-        f.bold = v.toBool();
-    else if (key == QLatin1String("horizontalAlign"))
-        f.horizontalAlign = v.toString();
-    else if (key == QLatin1String("verticalAlign"))
-        f.verticalAlign = v.toString();
-    else
-        return false;
-    return true;
-}
-
-ScrollContainer::ScrollPolicy policy(const QJsonValue& v)
-{
-    const QString s = v.toString();
-    if (s == QLatin1String("on"))
-        return ScrollContainer::ScrollPolicy::On;
-    if (s == QLatin1String("off"))
-        return ScrollContainer::ScrollPolicy::Off;
-    return ScrollContainer::ScrollPolicy::Auto;
-}
-
-bool applyScroll(ScrollContainer& s, const QString& key, const QJsonValue& v, LayoutBuilder& b)
-{
-    if (key == QLatin1String("layout"))
-        s.setContentLayout(LayoutSpec::fromJson(v.toObject()));
-    else if (key == QLatin1String("backgroundSkin"))
-        s.setBackgroundSkin(v.isObject() && v.toObject().contains(QLatin1String("cls")) ? b.node(v) : std::make_shared<Image>(b.texture(v)));
-    else if (key == QLatin1String("horizontalScrollPolicy"))
-        s.setHorizontalScrollPolicy(policy(v));
-    else if (key == QLatin1String("verticalScrollPolicy"))
-        s.setVerticalScrollPolicy(policy(v));
-    else if (key == QLatin1String("snapToPages"))
-        s.setSnapToPages(v.toBool());
-    else if (key == QLatin1String("pageWidth"))
-        s.setPageWidth(v.toDouble());
-    else if (key == QLatin1String("pageHeight"))
-        s.setPageHeight(v.toDouble());
-    else if (key == QLatin1String("hasElasticEdges"))
-        s.setHasElasticEdges(v.toBool(true));
-    else if (key == QLatin1String("scrollBarDisplayMode"))
-        s.setScrollBarDisplayMode(v.toString() == QLatin1String("none")    ? ScrollContainer::ScrollBarDisplayMode::None
-                                  : v.toString() == QLatin1String("fixed") ? ScrollContainer::ScrollBarDisplayMode::Fixed
-                                                                           : ScrollContainer::ScrollBarDisplayMode::Float);
-    else if (key == QLatin1String("scrollBarStyle")) {
-        // {"thickness": 6, "color": "#80000000"}
-        const QJsonObject o = v.toObject();
-        const QColor c = b.color(o.value(QLatin1String("color")).isUndefined() ? QJsonValue(QStringLiteral("#A0FFFFFF"))
-                                                                                : o.value(QLatin1String("color")))
-                             .value_or(QColor(255, 255, 255, 160));
-        const double t = o.value(QLatin1String("thickness")).toDouble(6);
-        s.verticalScrollBar()->setThumbStyle(t, c);
-        s.horizontalScrollBar()->setThumbStyle(t, c);
-    }
-    else
-        return false;
-    return true;
-}
-
-template <typename T>
-LayoutBuilder::Applier typed(std::function<bool(T&, const QString&, const QJsonValue&, LayoutBuilder&)> fn)
-{
-    return [fn](DisplayObject& o, const QString& k, const QJsonValue& v, LayoutBuilder& b) {
-        auto* t = dynamic_cast<T*>(&o);
-        return t && fn(*t, k, v, b);
-    };
 }
 
 } // namespace
@@ -218,6 +128,46 @@ std::optional<QColor> LayoutBuilder::color(const QJsonValue& v)
     if (v.isString() && v.toString().size() == 9) // #AARRGGBB
         q.setAlpha(int(*c >> 24));
     return q;
+}
+
+DisplayObjectPtr LayoutBuilder::skin(const QJsonValue& v)
+{
+    if (v.isObject() && v.toObject().contains(QLatin1String("cls")))
+        return node(v);
+    return std::make_shared<Image>(texture(v));
+}
+
+bool LayoutBuilder::applyTextFormat(TextFormat& f, const QString& key, const QJsonValue& v)
+{
+    if (key == QLatin1String("fontName"))
+        f.font = v.toString();
+    else if (key == QLatin1String("fontSize"))
+        f.size = v.toDouble(f.size);
+    else if (key == QLatin1String("color")) {
+        if (auto c = color(v))
+            f.color = *c;
+    } else if (key == QLatin1String("bold"))
+        f.bold = v.toBool();
+    else if (key == QLatin1String("horizontalAlign"))
+        f.horizontalAlign = v.toString();
+    else if (key == QLatin1String("verticalAlign"))
+        f.verticalAlign = v.toString();
+    else
+        return false;
+    return true;
+}
+
+QString LayoutBuilder::text(const QJsonValue& v)
+{
+    return v.isString() ? v.toString() : (v.isDouble() ? QString::number(v.toDouble()) : QString());
+}
+
+std::optional<QRectF> LayoutBuilder::rect(const QJsonValue& v)
+{
+    const QJsonArray a = v.toArray();
+    if (a.size() != 4)
+        return std::nullopt;
+    return QRectF(a[0].toDouble(), a[1].toDouble(), a[2].toDouble(), a[3].toDouble());
 }
 
 LayoutBuilder::Result LayoutBuilder::build(const QJsonObject& record, LayoutReceiver* receiver)
@@ -359,255 +309,15 @@ void LayoutBuilder::stopTweens(const QStringList& names, DisplayObject* root, co
 
 void LayoutBuilder::registerDefaults()
 {
-    auto sprite = [](const QJsonArray&, LayoutBuilder&) -> DisplayObjectPtr { return std::make_shared<Sprite>(); };
-    registerClass(QStringLiteral("Sprite"), sprite);
-    registerClass(QStringLiteral("DisplayObjectContainer"), sprite);
-
-    registerClass(
-        QStringLiteral("Image"),
-        [](const QJsonArray& a, LayoutBuilder& b) -> DisplayObjectPtr { return std::make_shared<Image>(b.texture(a.at(0))); },
-        typed<Image>([](Image& img, const QString& k, const QJsonValue& v, LayoutBuilder& b) {
-            if (k == QLatin1String("texture")) {
-                img.setTexture(b.texture(v));
-                img.readjustSize();
-            } else if (k == QLatin1String("scale9Grid"))
-                img.setScale9Grid(rect(v));
-            else if (k == QLatin1String("smoothing"))
-                img.setSmoothing(v.toBool(true));
-            else
-                return false;
-            return true;
-        }));
-
-    registerClass(
-        QStringLiteral("Quad"),
-        [](const QJsonArray& a, LayoutBuilder& b) -> DisplayObjectPtr {
-            QColor c = Qt::white;
-            if (a.size() > 2)
-                if (auto col = b.color(a.at(2)))
-                    c = *col;
-            return std::make_shared<Quad>(a.at(0).toDouble(10), a.at(1).toDouble(10), c);
-        },
-        typed<Quad>([](Quad& q, const QString& k, const QJsonValue& v, LayoutBuilder& b) {
-            if (k != QLatin1String("color"))
-                return false;
-            if (auto c = b.color(v))
-                q.setColor(*c);
-            return true;
-        }));
-
-    registerClass(
-        QStringLiteral("TextField"),
-        [](const QJsonArray& a, LayoutBuilder&) -> DisplayObjectPtr {
-            return std::make_shared<TextField>(a.at(0).toDouble(100), a.at(1).toDouble(30), str(a.at(2)));
-        },
-        typed<TextField>([](TextField& t, const QString& k, const QJsonValue& v, LayoutBuilder& b) {
-            if (k == QLatin1String("text"))
-                t.setText(str(v));
-            else if (k == QLatin1String("wordWrap"))
-                t.setWordWrap(v.toBool());
-            else if (k == QLatin1String("autoScale"))
-                t.setAutoScale(v.toBool());
-            else {
-                TextFormat f = *t.format();
-                if (!applyTextFormat(f, k, v, b))
-                    return false;
-                t.setFormat(f);
-            }
-            return true;
-        }));
-
-    registerClass(
-        QStringLiteral("Label"),
-        [](const QJsonArray& a, LayoutBuilder&) -> DisplayObjectPtr { return std::make_shared<Label>(str(a.at(0))); },
-        typed<Label>([](Label& l, const QString& k, const QJsonValue& v, LayoutBuilder& b) {
-            if (k == QLatin1String("text"))
-                l.setText(str(v));
-            else if (k == QLatin1String("wordWrap"))
-                l.setWordWrap(v.toBool());
-            else if (k == QLatin1String("maxWidth"))
-                l.setMaxWidth(v.toDouble());
-            else if (k == QLatin1String("isHTML"))
-                l.setIsHTML(v.toBool());
-            else {
-                TextFormat f = l.format();
-                if (!applyTextFormat(f, k, v, b))
-                    return false;
-                l.setFormat(f);
-            }
-            return true;
-        }));
-
-    registerClass(
-        QStringLiteral("LayoutGroup"), [](const QJsonArray&, LayoutBuilder&) -> DisplayObjectPtr { return std::make_shared<LayoutGroup>(); },
-        typed<LayoutGroup>([](LayoutGroup& g, const QString& k, const QJsonValue& v, LayoutBuilder& b) {
-            if (k == QLatin1String("layout"))
-                g.setLayout(LayoutSpec::fromJson(v.toObject()));
-            else if (k == QLatin1String("backgroundSkin"))
-                g.setBackgroundSkin(v.isObject() && v.toObject().contains(QLatin1String("cls")) ? b.node(v)
-                                                                                                 : std::make_shared<Image>(b.texture(v)));
-            else if (k == QLatin1String("clipContent"))
-                g.setClipContent(v.toBool());
-            else
-                return false;
-            return true;
-        }));
-
-    registerClass(
-        QStringLiteral("ImageLoader"),
-        [](const QJsonArray& a, LayoutBuilder& b) -> DisplayObjectPtr {
-            auto l = std::make_shared<ImageLoader>();
-            if (a.size() > 0) {
-                if (a.at(0).isObject())
-                    l->setSource(b.texture(a.at(0)));
-                else
-                    l->setSource(a.at(0).toString());
-            }
-            return l;
-        },
-        typed<ImageLoader>([](ImageLoader& l, const QString& k, const QJsonValue& v, LayoutBuilder& b) {
-            if (k == QLatin1String("source")) {
-                if (v.isObject())
-                    l.setSource(b.texture(v));
-                else
-                    l.setSource(v.toString());
-            } else if (k == QLatin1String("loadingTexture"))
-                l.setLoadingTexture(b.texture(v));
-            else if (k == QLatin1String("errorTexture"))
-                l.setErrorTexture(b.texture(v));
-            else if (k == QLatin1String("maintainAspectRatio"))
-                l.setMaintainAspectRatio(v.toBool(true));
-            else if (k == QLatin1String("scaleContent"))
-                l.setScaleContent(v.toBool(true));
-            else
-                return false;
-            return true;
-        }));
-
-    registerClass(
-        QStringLiteral("TextInput"), [](const QJsonArray&, LayoutBuilder&) -> DisplayObjectPtr { return std::make_shared<TextInput>(); },
-        typed<TextInput>([](TextInput& t, const QString& k, const QJsonValue& v, LayoutBuilder& b) {
-            if (k == QLatin1String("text"))
-                t.setText(str(v));
-            else if (k == QLatin1String("prompt"))
-                t.setPrompt(str(v));
-            else if (k == QLatin1String("promptColor")) {
-                if (auto c = b.color(v))
-                    t.setPromptColor(*c);
-            } else if (k == QLatin1String("displayAsPassword"))
-                t.setDisplayAsPassword(v.toBool());
-            else if (k == QLatin1String("maxChars"))
-                t.setMaxChars(v.toInt());
-            else if (k == QLatin1String("restrict"))
-                t.setRestrict(v.toString());
-            else if (k == QLatin1String("isEditable"))
-                t.setIsEditable(v.toBool(true));
-            else if (k == QLatin1String("backgroundSkin"))
-                t.setBackgroundSkin(v.isObject() && v.toObject().contains(QLatin1String("cls")) ? b.node(v)
-                                                                                                 : std::make_shared<Image>(b.texture(v)));
-            else if (k == QLatin1String("paddingLeft"))
-                t.setPadding(v.toDouble(), 4);
-            else if (k == QLatin1String("paddingRight"))
-                t.setPadding(t.paddingLeft(), v.toDouble());
-            else {
-                TextFormat f = t.format();
-                if (!applyTextFormat(f, k, v, b))
-                    return false;
-                t.setFormat(f);
-            }
-            return true;
-        }));
-
-    registerClass(
-        QStringLiteral("Button"),
-        [](const QJsonArray& a, LayoutBuilder& b) -> DisplayObjectPtr {
-            return std::make_shared<Button>(b.texture(a.at(0)), str(a.at(1)), a.size() > 2 ? b.texture(a.at(2)) : nullptr);
-        },
-        typed<Button>([](Button& btn, const QString& k, const QJsonValue& v, LayoutBuilder& b) {
-            if (k == QLatin1String("upTexture"))
-                btn.setUpState(b.texture(v));
-            else if (k == QLatin1String("downTexture"))
-                btn.setDownState(b.texture(v));
-            else if (k == QLatin1String("text"))
-                btn.setText(str(v));
-            else if (k == QLatin1String("enabled"))
-                btn.setEnabled(v.toBool(true));
-            else {
-                TextFormat f = btn.textFormat() ? *btn.textFormat() : TextFormat();
-                if (!applyTextFormat(f, k, v, b))
-                    return false;
-                btn.setTextFormat(makeTextFormat(f));
-            }
-            return true;
-        }));
-
-    registerClass(
-        QStringLiteral("PageIndicator"), [](const QJsonArray&, LayoutBuilder&) -> DisplayObjectPtr { return std::make_shared<PageIndicator>(); },
-        typed<PageIndicator>([](PageIndicator& p, const QString& k, const QJsonValue& v, LayoutBuilder& b) {
-            if (k == QLatin1String("normalSymbol"))
-                p.setNormalSymbol(b.texture(v));
-            else if (k == QLatin1String("selectedSymbol"))
-                p.setSelectedSymbol(b.texture(v));
-            else if (k == QLatin1String("direction"))
-                p.setDirection(v.toString() != QLatin1String("vertical"));
-            else if (k == QLatin1String("gap"))
-                p.setGap(v.toDouble());
-            else if (k == QLatin1String("pageCount"))
-                p.setPageCount(v.toInt());
-            else if (k == QLatin1String("selectedIndex"))
-                p.setSelectedIndex(v.toInt());
-            else
-                return false;
-            return true;
-        }));
-    registerClass(
-        QStringLiteral("ProgressBar"), [](const QJsonArray&, LayoutBuilder&) -> DisplayObjectPtr { return std::make_shared<ProgressBar>(); },
-        typed<ProgressBar>([](ProgressBar& p, const QString& k, const QJsonValue& v, LayoutBuilder& b) {
-            auto skin = [&](const QJsonValue& s) -> DisplayObjectPtr {
-                return s.isObject() && s.toObject().contains(QLatin1String("cls")) ? b.node(s) : std::make_shared<Image>(b.texture(s));
-            };
-            if (k == QLatin1String("backgroundSkin"))
-                p.setBackgroundSkin(skin(v));
-            else if (k == QLatin1String("fillSkin"))
-                p.setFillSkin(skin(v));
-            else if (k == QLatin1String("minimum"))
-                p.setRange(v.toDouble(), p.maximum());
-            else if (k == QLatin1String("maximum"))
-                p.setRange(p.minimum(), v.toDouble(1));
-            else if (k == QLatin1String("value"))
-                p.setValue(v.toDouble());
-            else if (k == QLatin1String("padding"))
-                p.setPadding(v.toDouble());
-            else
-                return false;
-            return true;
-        }));
-
-    auto addToContent = [](DisplayObject& parent, DisplayObjectPtr child) {
-        auto* s = dynamic_cast<ScrollContainer*>(&parent);
-        if (!s)
-            return false;
-        s->addContent(std::move(child));
-        return true;
-    };
-    registerClass(
-        QStringLiteral("ScrollContainer"),
-        [](const QJsonArray&, LayoutBuilder&) -> DisplayObjectPtr { return std::make_shared<ScrollContainer>(); },
-        typed<ScrollContainer>(applyScroll), addToContent);
-    registerClass(
-        QStringLiteral("List"), [](const QJsonArray&, LayoutBuilder&) -> DisplayObjectPtr { return std::make_shared<List>(); },
-        typed<List>([](List& l, const QString& k, const QJsonValue& v, LayoutBuilder& b) {
-            if (k == QLatin1String("itemHeight")) {
-                l.setItemHeight(v.toDouble(60));
-                return true;
-            }
-            if (k == QLatin1String("gap")) {
-                l.setGap(v.toDouble());
-                return true;
-            }
-            return applyScroll(l, k, v, b);
-        }),
-        [](DisplayObject&, DisplayObjectPtr) { return false; });
+    registerDisplayLayoutBindings(*this);
+    registerImageLoaderLayoutBindings(*this);
+    Label::registerLayoutBindings(*this);
+    LayoutGroup::registerLayoutBindings(*this);
+    TextInput::registerLayoutBindings(*this);
+    PageIndicator::registerLayoutBindings(*this);
+    ProgressBar::registerLayoutBindings(*this);
+    ScrollContainer::registerLayoutBindings(*this);
+    List::registerLayoutBindings(*this);
 }
 
 } // namespace platform

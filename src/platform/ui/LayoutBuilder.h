@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/display/DisplayObjectContainer.h"
+#include "platform/display/TextFormat.h"
 #include "platform/display/Texture.h"
 #include "platform/ui/LayoutDescription.h"
 
@@ -8,6 +9,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 
 namespace platform {
 
@@ -30,7 +32,9 @@ using LayoutParamsTable = std::map<const DisplayObject*, LayoutParams>;
 // Classes are registered by name with a factory (constructor parameters) and
 // an applier for their own parameters; the common display properties are
 // applied by the builder after the class's own and after the children, so
-// sizes, pivots and positions see the finished control.
+// sizes, pivots and positions see the finished control. Each control
+// registers its own class (a static registerLayoutBindings beside the
+// control); the builder only calls those registrations.
 class LayoutBuilder {
 public:
     using TextureSource = std::function<TexturePtr(const QString& name)>;
@@ -63,6 +67,25 @@ public:
     DisplayObjectPtr node(const QJsonValue& v);
     std::optional<QColor> color(const QJsonValue& v);
     void warn(const QString& text);
+    // A skin: a node record (with "cls") is built, anything else is an image
+    // of the named texture.
+    DisplayObjectPtr skin(const QJsonValue& v);
+    // The text settings of text-showing classes (fontName, fontSize, color,
+    // bold, horizontalAlign, verticalAlign); false for any other key.
+    bool applyTextFormat(TextFormat& format, const QString& key, const QJsonValue& v);
+    // A string, or a number as its text; "" otherwise.
+    static QString text(const QJsonValue& v);
+    // [x, y, width, height].
+    static std::optional<QRectF> rect(const QJsonValue& v);
+    // An applier for class T that refuses objects of other classes.
+    template <typename T>
+    static Applier typed(std::function<bool(T&, const QString&, const QJsonValue&, LayoutBuilder&)> fn)
+    {
+        return [fn = std::move(fn)](DisplayObject& o, const QString& k, const QJsonValue& v, LayoutBuilder& b) {
+            auto* t = dynamic_cast<T*>(&o);
+            return t && fn(*t, k, v, b);
+        };
+    }
 
     // Named tweens (customParams.tweens) of `root` and everything under it.
     void playTweens(const QStringList& names, DisplayObject* root, const LayoutParamsTable& table);

@@ -1,6 +1,7 @@
 #include "platform/ui/LayoutGroup.h"
 
 #include "platform/display/RenderSupport.h"
+#include "platform/ui/LayoutBuilder.h"
 
 #include <QPainter>
 
@@ -233,6 +234,23 @@ void LayoutGroup::dispose()
         m_skin->dispose();
     m_skin.reset();
     DisplayObjectContainer::dispose();
+}
+
+void LayoutGroup::registerLayoutBindings(LayoutBuilder& builder)
+{
+    builder.registerClass(
+        QStringLiteral("LayoutGroup"), [](const QJsonArray&, LayoutBuilder&) -> DisplayObjectPtr { return std::make_shared<LayoutGroup>(); },
+        LayoutBuilder::typed<LayoutGroup>([](LayoutGroup& g, const QString& k, const QJsonValue& v, LayoutBuilder& b) {
+            if (k == QLatin1String("layout"))
+                g.setLayout(LayoutSpec::fromJson(v.toObject()));
+            else if (k == QLatin1String("backgroundSkin"))
+                g.setBackgroundSkin(b.skin(v));
+            else if (k == QLatin1String("clipContent"))
+                g.setClipContent(v.toBool());
+            else
+                return false;
+            return true;
+        }));
 }
 
 } // namespace platform

@@ -9,6 +9,8 @@
 
 namespace platform {
 
+class LayoutBuilder;
+
 // How a group arranges its children.
 struct LayoutSpec {
     enum class Type { None, Horizontal, Vertical, TiledRows, TiledColumns };
@@ -43,6 +45,8 @@ void placeBoundsAt(DisplayObject& item, double x, double y);
 class LayoutGroup : public DisplayObjectContainer {
 public:
     LayoutGroup();
+    // The class's name, factory and parameters for layout descriptions.
+    static void registerLayoutBindings(LayoutBuilder& builder);
 
     const LayoutSpec& layout() const { return m_layout; }
     void setLayout(const LayoutSpec& spec);

@@ -1,6 +1,7 @@
 #include "platform/ui/List.h"
 
 #include "platform/display/Touch.h"
+#include "platform/ui/LayoutBuilder.h"
 
 #include <cmath>
 
@@ -133,6 +134,24 @@ void List::scrollToDisplayIndex(int index, double duration)
     const LayoutSpec& l = content()->layout();
     const double y = std::clamp(l.paddingTop + index * (m_itemHeight + m_gap), 0.0, maxVerticalScrollPosition());
     scrollToPosition(horizontalScrollPosition(), y, duration);
+}
+
+void List::registerLayoutBindings(LayoutBuilder& builder)
+{
+    builder.registerClass(
+        QStringLiteral("List"), [](const QJsonArray&, LayoutBuilder&) -> DisplayObjectPtr { return std::make_shared<List>(); },
+        LayoutBuilder::typed<List>([](List& l, const QString& k, const QJsonValue& v, LayoutBuilder& b) {
+            if (k == QLatin1String("itemHeight")) {
+                l.setItemHeight(v.toDouble(60));
+                return true;
+            }
+            if (k == QLatin1String("gap")) {
+                l.setGap(v.toDouble());
+                return true;
+            }
+            return applyLayoutParameter(l, k, v, b);
+        }),
+        [](DisplayObject&, DisplayObjectPtr) { return false; }); // rows come from the data provider
 }
 
 } // namespace platform

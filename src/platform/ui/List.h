@@ -49,6 +49,8 @@ public:
     using RendererFactory = std::function<ListItemRendererPtr()>;
 
     List();
+    // The class's name, factory and parameters for layout descriptions.
+    static void registerLayoutBindings(LayoutBuilder& builder);
 
     void setDataProvider(const QJsonArray& items);
     const QJsonArray& dataProvider() const { return m_items; }

@@ -1,6 +1,7 @@
 #include "platform/ui/PageIndicator.h"
 
 #include "platform/display/Touch.h"
+#include "platform/ui/LayoutBuilder.h"
 
 #include <algorithm>
 
@@ -129,6 +130,52 @@ void ProgressBar::render(RenderSupport& support)
     LayoutGroup::render(support); // lays out, draws the background and children
     if (m_fill)
         renderChild(support, *m_fill);
+}
+
+void PageIndicator::registerLayoutBindings(LayoutBuilder& builder)
+{
+    builder.registerClass(
+        QStringLiteral("PageIndicator"), [](const QJsonArray&, LayoutBuilder&) -> DisplayObjectPtr { return std::make_shared<PageIndicator>(); },
+        LayoutBuilder::typed<PageIndicator>([](PageIndicator& p, const QString& k, const QJsonValue& v, LayoutBuilder& b) {
+            if (k == QLatin1String("normalSymbol"))
+                p.setNormalSymbol(b.texture(v));
+            else if (k == QLatin1String("selectedSymbol"))
+                p.setSelectedSymbol(b.texture(v));
+            else if (k == QLatin1String("direction"))
+                p.setDirection(v.toString() != QLatin1String("vertical"));
+            else if (k == QLatin1String("gap"))
+                p.setGap(v.toDouble());
+            else if (k == QLatin1String("pageCount"))
+                p.setPageCount(v.toInt());
+            else if (k == QLatin1String("selectedIndex"))
+                p.setSelectedIndex(v.toInt());
+            else
+                return false;
+            return true;
+        }));
+}
+
+void ProgressBar::registerLayoutBindings(LayoutBuilder& builder)
+{
+    builder.registerClass(
+        QStringLiteral("ProgressBar"), [](const QJsonArray&, LayoutBuilder&) -> DisplayObjectPtr { return std::make_shared<ProgressBar>(); },
+        LayoutBuilder::typed<ProgressBar>([](ProgressBar& p, const QString& k, const QJsonValue& v, LayoutBuilder& b) {
+            if (k == QLatin1String("backgroundSkin"))
+                p.setBackgroundSkin(b.skin(v));
+            else if (k == QLatin1String("fillSkin"))
+                p.setFillSkin(b.skin(v));
+            else if (k == QLatin1String("minimum"))
+                p.setRange(v.toDouble(), p.maximum());
+            else if (k == QLatin1String("maximum"))
+                p.setRange(p.minimum(), v.toDouble(1));
+            else if (k == QLatin1String("value"))
+                p.setValue(v.toDouble());
+            else if (k == QLatin1String("padding"))
+                p.setPadding(v.toDouble());
+            else
+                return false;
+            return true;
+        }));
 }
 
 } // namespace platform

@@ -11,6 +11,8 @@ namespace platform {
 class PageIndicator : public LayoutGroup {
 public:
     PageIndicator();
+    // The class's name, factory and parameters for layout descriptions.
+    static void registerLayoutBindings(LayoutBuilder& builder);
 
     void setNormalSymbol(TexturePtr t);
     void setSelectedSymbol(TexturePtr t);
@@ -39,6 +41,8 @@ using PageIndicatorPtr = std::shared_ptr<PageIndicator>;
 class ProgressBar : public LayoutGroup {
 public:
     ProgressBar();
+    // The class's name, factory and parameters for layout descriptions.
+    static void registerLayoutBindings(LayoutBuilder& builder);
     void setFillSkin(DisplayObjectPtr fill);
     const DisplayObjectPtr& fillSkin() const { return m_fill; }
     void setRange(double minimum, double maximum);

@@ -1,10 +1,11 @@
 #include "platform/ui/ScrollContainer.h"
 
-#include "platform/display/Button.h"
 #include "platform/display/Juggler.h"
+#include "platform/display/Stage.h"
 #include "platform/display/Touch.h"
 #include "platform/display/Transitions.h"
 #include "platform/runtime/Clock.h"
+#include "platform/ui/LayoutBuilder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -163,13 +164,7 @@ void ScrollContainer::onTouch(TouchEvent& e)
             if ((h && std::abs(d.x()) >= m_minDrag) || (v && std::abs(d.y()) >= m_minDrag)) {
                 m_dragging = true;
                 m_lastWasDrag = true;
-                // A press that became a drag is no tap: buttons under the
-                // finger let go without triggering.
-                for (auto* o = t->target.lock().get(); o && o != this; o = o->parent())
-                    if (auto* b = dynamic_cast<Button*>(o); b && b->isDown()) {
-                        b->setEnabled(false);
-                        b->setEnabled(true);
-                    }
+                claim(*t);
                 dispatchEventWith(SCROLL_START);
             } else {
                 return;
@@ -185,11 +180,31 @@ void ScrollContainer::onTouch(TouchEvent& e)
         m_vBar->setVisible(m_barMode != ScrollBarDisplayMode::None && v);
         m_hBar->setVisible(m_barMode != ScrollBarDisplayMode::None && h);
         applyPosition(true);
-    } else if (t->phase == TouchPhase::Ended) {
+    } else if (t->phase == TouchPhase::Ended || (t->phase == TouchPhase::Cancelled && !m_claiming)) {
+        // A cancel is someone else's claim (an inner container's) or the
+        // system's: let go, and settle a drag where it can rest.
         m_touchId = -1;
         if (m_dragging)
             endDrag();
     }
+}
+
+void ScrollContainer::claim(const Touch& t)
+{
+    // A press that became a drag is no tap: whatever the finger pressed gets
+    // the cancel, and the touch's later phases come here.
+    m_claiming = true;
+    Stage* s = stage();
+    if (!s || !s->claimTouch(t.id, this)) {
+        // Taken off the stage mid-touch: tell the target chain directly.
+        if (auto target = t.target.lock(); target && target.get() != this) {
+            Touch cancel = t;
+            cancel.phase = TouchPhase::Cancelled;
+            TouchEvent e({cancel});
+            target->dispatchEvent(e);
+        }
+    }
+    m_claiming = false;
 }
 
 void ScrollContainer::endDrag()
@@ -305,6 +320,72 @@ void ScrollContainer::dispose()
 {
     stopScrolling();
     LayoutGroup::dispose();
+}
+
+namespace {
+
+ScrollContainer::ScrollPolicy policy(const QJsonValue& v)
+{
+    const QString s = v.toString();
+    if (s == QLatin1String("on"))
+        return ScrollContainer::ScrollPolicy::On;
+    if (s == QLatin1String("off"))
+        return ScrollContainer::ScrollPolicy::Off;
+    return ScrollContainer::ScrollPolicy::Auto;
+}
+
+} // namespace
+
+bool ScrollContainer::applyLayoutParameter(ScrollContainer& s, const QString& key, const QJsonValue& v, LayoutBuilder& b)
+{
+    if (key == QLatin1String("layout"))
+        s.setContentLayout(LayoutSpec::fromJson(v.toObject()));
+    else if (key == QLatin1String("backgroundSkin"))
+        s.setBackgroundSkin(b.skin(v));
+    else if (key == QLatin1String("horizontalScrollPolicy"))
+        s.setHorizontalScrollPolicy(policy(v));
+    else if (key == QLatin1String("verticalScrollPolicy"))
+        s.setVerticalScrollPolicy(policy(v));
+    else if (key == QLatin1String("snapToPages"))
+        s.setSnapToPages(v.toBool());
+    else if (key == QLatin1String("pageWidth"))
+        s.setPageWidth(v.toDouble());
+    else if (key == QLatin1String("pageHeight"))
+        s.setPageHeight(v.toDouble());
+    else if (key == QLatin1String("hasElasticEdges"))
+        s.setHasElasticEdges(v.toBool(true));
+    else if (key == QLatin1String("scrollBarDisplayMode"))
+        s.setScrollBarDisplayMode(v.toString() == QLatin1String("none")    ? ScrollBarDisplayMode::None
+                                  : v.toString() == QLatin1String("fixed") ? ScrollBarDisplayMode::Fixed
+                                                                           : ScrollBarDisplayMode::Float);
+    else if (key == QLatin1String("scrollBarStyle")) {
+        // {"thickness": 6, "color": "#80000000"}
+        const QJsonObject o = v.toObject();
+        const QColor c = b.color(o.value(QLatin1String("color")).isUndefined() ? QJsonValue(QStringLiteral("#A0FFFFFF"))
+                                                                                : o.value(QLatin1String("color")))
+                             .value_or(QColor(255, 255, 255, 160));
+        const double t = o.value(QLatin1String("thickness")).toDouble(6);
+        s.verticalScrollBar()->setThumbStyle(t, c);
+        s.horizontalScrollBar()->setThumbStyle(t, c);
+    } else
+        return false;
+    return true;
+}
+
+void ScrollContainer::registerLayoutBindings(LayoutBuilder& builder)
+{
+    builder.registerClass(
+        QStringLiteral("ScrollContainer"),
+        [](const QJsonArray&, LayoutBuilder&) -> DisplayObjectPtr { return std::make_shared<ScrollContainer>(); },
+        LayoutBuilder::typed<ScrollContainer>(applyLayoutParameter),
+        [](DisplayObject& parent, DisplayObjectPtr child) {
+            // A description's children are the scrolled content.
+            auto* s = dynamic_cast<ScrollContainer*>(&parent);
+            if (!s)
+                return false;
+            s->addContent(std::move(child));
+            return true;
+        });
 }
 
 } // namespace platform

@@ -9,12 +9,16 @@
 namespace platform {
 
 class TouchEvent;
+struct Touch;
 
 // A view of fixed size onto a larger content that the player drags.
 //
 // Dragging starts once a touch has moved minimumDragDistance along an axis
-// that scrolls (so taps on the content stay taps); past the content's edges
-// the view follows at `elasticity` of the finger (hasElasticEdges) or stops.
+// that scrolls (so taps on the content stay taps). The container then claims
+// the touch: what the finger pressed gets a Cancelled phase, whatever its
+// type, and the rest of the touch belongs to the container. Past the
+// content's edges the view follows at `elasticity` of the finger
+// (hasElasticEdges) or stops.
 // On release the view snaps to a page (snapToPages) or is thrown on by the
 // finger's speed, and eases back inside the edges. Scrolling runs on the
 // shared tween clock. Events: SCROLL_START when a drag or an animated
@@ -30,6 +34,10 @@ public:
     static inline const QString SCROLL_END = QStringLiteral("scrollEnd");
 
     ScrollContainer();
+    // The class's name, factory and parameters for layout descriptions.
+    static void registerLayoutBindings(LayoutBuilder& builder);
+    // The scroll parameters, shared by the classes built on a scroll container.
+    static bool applyLayoutParameter(ScrollContainer& s, const QString& key, const QJsonValue& v, LayoutBuilder& b);
 
     // The scrolled layer; a layout description's children go here.
     const LayoutGroupPtr& content() const { return m_content; }
@@ -88,6 +96,7 @@ protected:
 
 private:
     void onTouch(TouchEvent& e);
+    void claim(const Touch& t);
     void endDrag();
     void animateTo(double h, double v, double duration, const QString& transition);
     void applyPosition(bool notify);
@@ -109,6 +118,7 @@ private:
 
     int m_touchId = -1;
     bool m_dragging = false, m_lastWasDrag = false;
+    bool m_claiming = false; // while our own claim's cancel passes by
     QPointF m_touchStart;
     double m_startH = 0, m_startV = 0;
     struct Sample {

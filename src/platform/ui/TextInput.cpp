@@ -5,6 +5,7 @@
 #include "platform/display/Display.h"
 #include "platform/display/Stage.h"
 #include "platform/display/Touch.h"
+#include "platform/ui/LayoutBuilder.h"
 
 #include <QFontMetricsF>
 #include <QLineEdit>
@@ -452,6 +453,42 @@ void TextInput::dispose()
     if (m_editor)
         m_editor->close();
     LayoutGroup::dispose();
+}
+
+void TextInput::registerLayoutBindings(LayoutBuilder& builder)
+{
+    builder.registerClass(
+        QStringLiteral("TextInput"), [](const QJsonArray&, LayoutBuilder&) -> DisplayObjectPtr { return std::make_shared<TextInput>(); },
+        LayoutBuilder::typed<TextInput>([](TextInput& t, const QString& k, const QJsonValue& v, LayoutBuilder& b) {
+            if (k == QLatin1String("text"))
+                t.setText(LayoutBuilder::text(v));
+            else if (k == QLatin1String("prompt"))
+                t.setPrompt(LayoutBuilder::text(v));
+            else if (k == QLatin1String("promptColor")) {
+                if (auto c = b.color(v))
+                    t.setPromptColor(*c);
+            } else if (k == QLatin1String("displayAsPassword"))
+                t.setDisplayAsPassword(v.toBool());
+            else if (k == QLatin1String("maxChars"))
+                t.setMaxChars(v.toInt());
+            else if (k == QLatin1String("restrict"))
+                t.setRestrict(v.toString());
+            else if (k == QLatin1String("isEditable"))
+                t.setIsEditable(v.toBool(true));
+            else if (k == QLatin1String("backgroundSkin"))
+                t.setBackgroundSkin(b.skin(v));
+            else if (k == QLatin1String("paddingLeft"))
+                t.setPadding(v.toDouble(), 4);
+            else if (k == QLatin1String("paddingRight"))
+                t.setPadding(t.paddingLeft(), v.toDouble());
+            else {
+                TextFormat f = t.format();
+                if (!b.applyTextFormat(f, k, v))
+                    return false;
+                t.setFormat(f);
+            }
+            return true;
+        }));
 }
 
 } // namespace platform

@@ -87,6 +87,8 @@ public:
     using EditorFactory = std::function<std::unique_ptr<TextFieldTextEditor>(TextInput&)>;
 
     TextInput();
+    // The class's name, factory and parameters for layout descriptions.
+    static void registerLayoutBindings(LayoutBuilder& builder);
     ~TextInput() override;
 
     // The factory new inputs use (the UI kit's editor when empty).

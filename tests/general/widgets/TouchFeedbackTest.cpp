@@ -1,4 +1,5 @@
 #include "platform/display/Quad.h"
+#include "platform/ui/ScrollContainer.h"
 #include "support/StageFixture.h"
 #include "general/utils/AudioUtils.h"
 #include "general/widgets/ButtonUtils.h"
@@ -126,6 +127,91 @@ TEST_F(TouchFeedbackTest, ImageButtonKindsAndCallbackRewiring)
     EXPECT_EQ(first, 0);
     EXPECT_EQ(second, 1);
     EXPECT_NEAR(labelled->scaleX(), 0.5, 1e-9); // the scale at the second write
+}
+
+TEST_F(TouchFeedbackTest, ADragInAScrollContainerCancelsThePressWithoutATap)
+{
+    // The application's two kinds of button on the first page of a pager.
+    auto pager = std::make_shared<platform::ScrollContainer>();
+    pager->setPosition(400, 100);
+    pager->setSize(400, 300);
+    pager->setSnapToPages(true);
+    pager->setVerticalScrollPolicy(platform::ScrollContainer::ScrollPolicy::Off);
+    platform::LayoutSpec row;
+    row.type = platform::LayoutSpec::Type::Horizontal;
+    pager->setContentLayout(row);
+    auto page = std::make_shared<platform::Sprite>();
+    page->addChild(std::make_shared<platform::Quad>(400, 300, Qt::darkGray));
+    auto tile = std::make_shared<platform::Quad>(100, 100);
+    tile->setPosition(50, 50);
+    page->addChild(tile);
+    auto button = std::make_shared<ButtonUtils>(platform::Texture::fromColor(120, 40, Qt::green),
+                                                ButtonUtils::TYPE_HAS_TEXT_FIELD, QString("OK"));
+    button->setPosition(280, 200);
+    page->addChild(button);
+    pager->addContent(page);
+    pager->addContent(std::make_shared<platform::Quad>(400, 300));
+    stage->addChild(pager);
+    int calls = 0;
+    ButtonUtils::addTouchEffect(tile, [&](platform::TouchEvent&) { ++calls; });
+    button->setOnTouchCallback([&](platform::TouchEvent&) { ++calls; });
+
+    const std::pair<platform::DisplayObject*, QPointF> presses[] = {
+        {tile.get(), tile->localToGlobal({50, 50})},
+        {button.get(), button->localToGlobal({0, 0})},
+    };
+    for (const auto& [pressed, at] : presses) {
+        pager->scrollToPosition(0, 0, 0);
+        touch(1, TouchPhase::Began, at);
+        wait(200);
+        EXPECT_NEAR(pressed->scaleX(), 0.9, 1e-9);
+        touch(1, TouchPhase::Moved, at - QPointF(15, 0)); // past the drag threshold
+        wait(200);
+        EXPECT_NEAR(pressed->scaleX(), 1, 1e-9); // scaled back at the claim
+        touch(1, TouchPhase::Moved, at - QPointF(150, 0));
+        touch(1, TouchPhase::Ended, at - QPointF(150, 0));
+        EXPECT_EQ(platform::SoundMixer::activeChannels(), 0); // no click
+        EXPECT_EQ(calls, 0);
+        EXPECT_TRUE(pager->lastTouchWasDrag());
+        wait(500);
+        EXPECT_NEAR(pressed->scaleX(), 1, 1e-9);
+    }
+    // A tap still is one.
+    pager->scrollToPosition(0, 0, 0);
+    touch(2, TouchPhase::Began, presses[1].second);
+    touch(2, TouchPhase::Ended, presses[1].second);
+    EXPECT_EQ(calls, 1);
+    wait(300); // the click has ended
+}
+
+TEST_F(TouchFeedbackTest, ASystemCancelScalesBackWithoutATap)
+{
+    int calls = 0;
+    ButtonUtils::addTouchEffect(target, [&](platform::TouchEvent&) { ++calls; });
+    touch(1, TouchPhase::Began, {150, 150});
+    wait(200);
+    EXPECT_NEAR(target->scaleX(), 0.9, 1e-9);
+    stage->cancelTouches();
+    EXPECT_EQ(platform::SoundMixer::activeChannels(), 0);
+    wait(200);
+    EXPECT_NEAR(target->scaleX(), 1, 1e-9);
+    touch(1, TouchPhase::Ended, {150, 150}); // a late end of the cancelled touch
+    EXPECT_EQ(calls, 0);
+
+    // Only an end of a press the effect saw counts.
+    auto late = std::make_shared<platform::Quad>(100, 100);
+    late->setPosition(400, 400);
+    stage->addChild(late);
+    touch(2, TouchPhase::Began, {450, 450});
+    ButtonUtils::addTouchEffect(late, [&](platform::TouchEvent&) { ++calls; });
+    touch(2, TouchPhase::Ended, {450, 450});
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(platform::SoundMixer::activeChannels(), 0);
+
+    touch(3, TouchPhase::Began, {150, 150});
+    touch(3, TouchPhase::Ended, {150, 150});
+    EXPECT_EQ(calls, 1);
+    wait(300);
 }
 
 TEST_F(TouchFeedbackTest, BackgroundMusicLoopsAtItsVolumeUntilStopped)

@@ -8,6 +8,15 @@
 
 using namespace platform;
 
+namespace {
+QStringList g_warnings;
+void collectWarnings(QtMsgType type, const QMessageLogContext&, const QString& msg)
+{
+    if (type == QtWarningMsg)
+        g_warnings << msg;
+}
+} // namespace
+
 class DisplayTreeTest : public testsupport::TempFoldersTest {};
 
 TEST_F(DisplayTreeTest, ChildOperationsKeepOwnershipAndBackPointers)
@@ -41,10 +50,23 @@ TEST_F(DisplayTreeTest, ChildOperationsKeepOwnershipAndBackPointers)
     other.reset();
     EXPECT_EQ(b->parent(), nullptr);
 
+    // A cycle is refused with a warning; the tree stays as it was.
     auto self = std::make_shared<Sprite>();
     auto inner = std::make_shared<Sprite>();
+    auto leaf = std::make_shared<Sprite>();
     self->addChild(inner);
-    EXPECT_THROW(inner->addChild(self), std::invalid_argument);
+    inner->addChild(leaf);
+    g_warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(collectWarnings);
+    leaf->addChild(self);
+    inner->addChildAt(inner, 0);
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(g_warnings.size(), 2);
+    EXPECT_EQ(self->parent(), nullptr);
+    EXPECT_EQ(inner->parent(), self.get());
+    EXPECT_EQ(leaf->parent(), inner.get());
+    EXPECT_EQ(leaf->numChildren(), 0);
+    EXPECT_EQ(inner->numChildren(), 1);
 }
 
 TEST_F(DisplayTreeTest, TransformsPivotRotationAndBounds)
@@ -160,4 +182,46 @@ TEST_F(DisplayTreeTest, AddedToStageEventsAndTouchesStayWithTheirTarget)
     EXPECT_TRUE(weak.expired());
     stage->processTouch(2, TouchPhase::Ended, {10, 10});
     EXPECT_TRUE(phases.size() == 1);
+}
+
+TEST_F(DisplayTreeTest, CancelAndClaimSendTheCancelledPhaseToTheTargetChain)
+{
+    auto stage = std::make_shared<Stage>();
+    auto owner = std::make_shared<Sprite>();
+    auto target = std::make_shared<Quad>(100, 100);
+    owner->addChild(target);
+    stage->addChild(owner);
+    std::vector<std::pair<int, TouchPhase>> atTarget, atOwner;
+    auto record = [](std::vector<std::pair<int, TouchPhase>>& into, const DisplayObject* obj) {
+        return [&into, obj](Event& e) {
+            for (const Touch& t : static_cast<TouchEvent&>(e).getTouches(obj))
+                into.emplace_back(t.id, t.phase);
+        };
+    };
+    target->addEventListener(TouchEvent::TOUCH, record(atTarget, target.get()));
+    owner->addEventListener(TouchEvent::TOUCH, record(atOwner, owner.get()));
+
+    // A system cancel: every active touch's chain gets Cancelled, never Ended.
+    stage->processTouch(1, TouchPhase::Began, {10, 10});
+    stage->processTouch(2, TouchPhase::Began, {20, 20});
+    stage->cancelTouches();
+    EXPECT_EQ(stage->activeTouchCount(), 0);
+    stage->processTouch(1, TouchPhase::Ended, {10, 10}); // no longer known
+    const std::vector<std::pair<int, TouchPhase>> cancelled{
+        {1, TouchPhase::Began}, {2, TouchPhase::Began}, {1, TouchPhase::Cancelled}, {2, TouchPhase::Cancelled}};
+    EXPECT_EQ(atTarget, cancelled);
+    EXPECT_EQ(atOwner, cancelled); // bubbled
+
+    // A claim: the old chain gets Cancelled, the rest of the touch goes to the owner.
+    atTarget.clear();
+    atOwner.clear();
+    EXPECT_FALSE(stage->claimTouch(3, owner.get()));
+    stage->processTouch(3, TouchPhase::Began, {10, 10});
+    EXPECT_TRUE(stage->claimTouch(3, owner.get()));
+    stage->processTouch(3, TouchPhase::Moved, {50, 50});
+    stage->processTouch(3, TouchPhase::Ended, {50, 50});
+    EXPECT_EQ(atTarget, (std::vector<std::pair<int, TouchPhase>>{{3, TouchPhase::Began}, {3, TouchPhase::Cancelled}}));
+    EXPECT_EQ(atOwner, (std::vector<std::pair<int, TouchPhase>>{
+                           {3, TouchPhase::Began}, {3, TouchPhase::Cancelled}, {3, TouchPhase::Moved}, {3, TouchPhase::Ended}}));
+    EXPECT_EQ(stage->activeTouchCount(), 0);
 }

@@ -84,7 +84,7 @@ TEST_F(WidgetsTest, MovieClipPlaysLoopsAndCompletes)
     EXPECT_TRUE(weak.expired());
 }
 
-TEST_F(WidgetsTest, ButtonTriggersOnlyWhenReleasedOverIt)
+TEST_F(WidgetsTest, ButtonTriggersOnlyWhenReleasedOverItWhilePressed)
 {
     auto stage = std::make_shared<Stage>();
     auto button = std::make_shared<Button>(Texture::fromColor(100, 40, Qt::gray), "OK");
@@ -101,10 +101,17 @@ TEST_F(WidgetsTest, ButtonTriggersOnlyWhenReleasedOverIt)
     stage->processTouch(2, TouchPhase::Moved, {600, 600}); // slid off: cancelled
     stage->processTouch(2, TouchPhase::Ended, {600, 600});
     EXPECT_EQ(triggered, 1);
+    stage->processTouch(4, TouchPhase::Began, {150, 120});
+    stage->cancelTouches(); // a system cancel lets go without a tap
+    EXPECT_FALSE(button->isDown());
+    EXPECT_EQ(triggered, 1);
+    stage->processTouch(5, TouchPhase::Began, {150, 120});
+    stage->processTouch(5, TouchPhase::Ended, {150, 120});
+    EXPECT_EQ(triggered, 2);
     button->setEnabled(false);
     stage->processTouch(3, TouchPhase::Began, {150, 120});
     stage->processTouch(3, TouchPhase::Ended, {150, 120});
-    EXPECT_EQ(triggered, 1);
+    EXPECT_EQ(triggered, 2);
 }
 
 TEST_F(WidgetsTest, CanvasShapesAndSnapshots)

@@ -180,20 +180,96 @@ TEST(ListTest, PooledRenderersFollowTheScroll)
     EXPECT_EQ(changes, 1);
 }
 
-TEST_F(ScrollTest, ADragOverAButtonDoesNotTriggerIt)
+TEST_F(ScrollTest, ADragCancelsWhatTheFingerPressedAndKeepsTheTouch)
 {
     auto button = std::make_shared<Button>(Texture::fromColor(100, 60, Qt::red), "Go");
     button->setPosition(50, 50);
+    auto plain = std::make_shared<Quad>(100, 60); // any object, not only a Button
+    plain->setPosition(200, 50);
     pager->content()->getChildAt(0)->removeFromParent();
     auto page = std::make_shared<Sprite>();
     page->addChild(std::make_shared<Quad>(400, 300));
     page->addChild(button);
+    page->addChild(plain);
     pager->content()->addChildAt(page, 0);
     int triggered = 0;
     button->addEventListener(Event::TRIGGERED, [&](Event&) { ++triggered; });
+    std::vector<TouchPhase> plainPhases;
+    plain->addEventListener(TouchEvent::TOUCH, [&](Event& e) {
+        if (const Touch* t = static_cast<TouchEvent&>(e).getTouch(plain.get()))
+            plainPhases.push_back(t->phase);
+    });
+    std::vector<TouchPhase> pagerPhases;
+    pager->addEventListener(TouchEvent::TOUCH, [&](Event& e) {
+        for (const Touch& t : static_cast<TouchEvent&>(e).touches())
+            pagerPhases.push_back(t.phase);
+    });
+
     drag({{180, 180}, {182, 181}}); // a tap
     EXPECT_EQ(triggered, 1);
-    drag({{180, 180}, {150, 180}, {120, 180}}); // a drag
+
+    stage->processTouch(1, TouchPhase::Began, {180, 180});
+    stage->processTouch(1, TouchPhase::Moved, {150, 180});
+    EXPECT_TRUE(pager->isDragging());
+    EXPECT_FALSE(button->isDown()); // let go at the claim, not at the end
+    stage->processTouch(1, TouchPhase::Moved, {120, 180});
+    stage->processTouch(1, TouchPhase::Ended, {120, 180});
     EXPECT_EQ(triggered, 1);
     EXPECT_TRUE(button->enabled());
+
+    pagerPhases.clear();
+    drag({{330, 180}, {300, 180}, {200, 180}});
+    // The move that crossed the threshold reached the target before the claim.
+    EXPECT_EQ(plainPhases, (std::vector{TouchPhase::Began, TouchPhase::Moved, TouchPhase::Cancelled}));
+    // The container saw every phase: the cancel passed by it, then the touch was its own.
+    EXPECT_EQ(pagerPhases, (std::vector{TouchPhase::Began, TouchPhase::Cancelled, TouchPhase::Moved,
+                                        TouchPhase::Moved, TouchPhase::Ended}));
+    EXPECT_EQ(stage->activeTouchCount(), 0);
+}
+
+TEST_F(ScrollTest, NestedContainersLeaveTheDragToTheOneThatClaimsIt)
+{
+    // A vertical list of rows inside the first page of the horizontal pager.
+    auto column = std::make_shared<ScrollContainer>();
+    column->setSize(400, 300);
+    column->setHorizontalScrollPolicy(ScrollContainer::ScrollPolicy::Off);
+    LayoutSpec l;
+    l.type = LayoutSpec::Type::Vertical;
+    column->setContentLayout(l);
+    for (int i = 0; i < 3; ++i)
+        column->addContent(std::make_shared<Quad>(400, 200));
+    pager->content()->getChildAt(0)->removeFromParent();
+    pager->content()->addChildAt(column, 0);
+    Recorder inner;
+    inner.listen(*column);
+
+    drag({{300, 300}, {300, 280}, {300, 200}}); // up: the column scrolls, the pager stays
+    EXPECT_DOUBLE_EQ(column->verticalScrollPosition(), 100);
+    EXPECT_DOUBLE_EQ(pager->horizontalScrollPosition(), 0);
+    EXPECT_TRUE(rec.events.empty());
+    settle();
+
+    const double rested = column->verticalScrollPosition();
+    inner.events.clear();
+    drag({{300, 300}, {280, 300}, {200, 300}}); // left: the pager pages, the column stays
+    settle();
+    EXPECT_EQ(pager->horizontalPageIndex(), 1);
+    EXPECT_DOUBLE_EQ(column->verticalScrollPosition(), rested);
+    EXPECT_TRUE(inner.events.empty());
+}
+
+TEST_F(ScrollTest, ASystemCancelEndsADragLikeARelease)
+{
+    stage->processTouch(1, TouchPhase::Began, {400, 200});
+    stage->processTouch(1, TouchPhase::Moved, {370, 200});
+    ASSERT_TRUE(pager->isDragging());
+    stage->cancelTouches();
+    EXPECT_FALSE(pager->isDragging());
+    settle();
+    EXPECT_DOUBLE_EQ(pager->horizontalScrollPosition(), 0); // back to the start page
+    EXPECT_EQ(rec.events, (std::vector<std::string>{"scrollStart", "scrollEnd"}));
+    // The next touch starts afresh.
+    drag({{400, 200}, {350, 200}, {300, 200}});
+    settle();
+    EXPECT_EQ(pager->horizontalPageIndex(), 1);
 }
