@@ -10,7 +10,6 @@
 #include "platform/runtime/Network.h"
 #include "general/utils/WebService.h"
 
-#include <QHostAddress>
 #include <QLoggingCategory>
 #include <QMetaEnum>
 #include <QNetworkAccessManager>
@@ -24,12 +23,6 @@ namespace mirvo {
 Q_LOGGING_CATEGORY(lcWebservice, "mirvo.webservice")
 
 namespace {
-
-bool& loopbackHttpAllowed()
-{
-    static bool allowed = false;
-    return allowed;
-}
 
 WebserviceApi*& instanceSlot()
 {
@@ -124,25 +117,9 @@ void WebserviceApi::init(IPreloader* hub, const QString& wsFullPath, const QStri
         if (config.contains(DECRYPT_KEY_SETTING))
             m_decryptKey = platform::json::textOr(config, DECRYPT_KEY_SETTING);
     }
-    if (!isAllowedAddress(wsFullPath))
+    if (!platform::Network::isAllowedAddress(wsFullPath))
         qCWarning(lcWebservice) << "the service address is not HTTPS; calls will fail";
 }
-
-bool WebserviceApi::isAllowedAddress(const QString& address)
-{
-    const QUrl url(address);
-    if (!url.isValid() || url.host().isEmpty())
-        return false;
-    if (url.scheme() == QLatin1String("https"))
-        return true;
-    if (url.scheme() != QLatin1String("http") || !loopbackHttpAllowed())
-        return false;
-    // Plain HTTP never leaves the machine: loopback only.
-    const QString host = url.host();
-    return host == QLatin1String("localhost") || QHostAddress(host).isLoopback();
-}
-
-void WebserviceApi::setLoopbackHttpAllowed(bool allowed) { loopbackHttpAllowed() = allowed; }
 
 void WebserviceApi::callWebService(Params params, CallBack callBack, ErrorCallBack errorCallBack,
                                    std::optional<Headers> header, Params arrSign, QString macId)
@@ -244,7 +221,7 @@ void WebserviceApi::send(const RequestPtr& request)
     m_inFlight.insert(request);
 
     const std::weak_ptr<Request> weak = request;
-    if (!isAllowedAddress(m_wsFullPath)) {
+    if (!platform::Network::isAllowedAddress(m_wsFullPath)) {
         // Answer on the event loop, as a failed load would.
         QMetaObject::invokeMethod(
             this,

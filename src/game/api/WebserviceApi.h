@@ -27,8 +27,8 @@ class IPreloader;
 // Every call ends in exactly one answer: callBack with a reply whose r is not
 // 1002, or errorCallBack with a short text that holds neither the address nor
 // the fields (a time-out, a failed load, a body that is not JSON, "null", a
-// renewal that gave up). The service address must be HTTPS; plain HTTP is
-// accepted only to a loopback host, and only where tests allow it.
+// renewal that gave up). The service address must pass
+// platform::Network::isAllowedAddress (HTTPS; loopback HTTP where tests allow it).
 class WebserviceApi : public QObject {
 public:
     using Params = Request::Params;
@@ -93,10 +93,6 @@ public:
     // every params object), then pi, ui, av, hi and the token.
     static QString makeSigningText(const Params& params, const Params& arrSign, const QString& pi, const QString& ui,
                                    const QString& av, const QString& hi, const QString& token);
-    // Whether an address may carry requests: HTTPS, or plain HTTP to a
-    // loopback host once that is allowed (tests against the test portal).
-    static bool isAllowedAddress(const QString& address);
-    static void setLoopbackHttpAllowed(bool allowed);
 
     const QString& wsFullPath() const { return m_wsFullPath; }
     const QStringList& apiNontoken() const { return m_apiNontoken; }
