@@ -223,15 +223,12 @@ void WebserviceApi::send(const RequestPtr& request)
     const std::weak_ptr<Request> weak = request;
     if (!platform::Network::isAllowedAddress(m_wsFullPath)) {
         // Answer on the event loop, as a failed load would.
-        QMetaObject::invokeMethod(
-            this,
-            [this, weak] {
-                if (auto r = weak.lock()) {
-                    m_inFlight.erase(r);
-                    r->onLoadServiceSecurityError(TEXT_INSECURE_ADDRESS);
-                }
-            },
-            Qt::QueuedConnection);
+        platform::post(m_guard.wrap([this, weak] {
+            if (auto r = weak.lock()) {
+                m_inFlight.erase(r);
+                r->onLoadServiceSecurityError(TEXT_INSECURE_ADDRESS);
+            }
+        }));
         return;
     }
 
@@ -273,23 +270,27 @@ void WebserviceApi::finishLoad(const std::weak_ptr<Request>& weak, QNetworkReply
     platform::Clock::instance().clear(request->timeoutTimer);
     request->timeoutTimer = 0;
     m_inFlight.erase(request);
-    const QString action = request->action();
-    if (request->timedOut) {
-        qCInfo(lcWebservice).noquote() << "call" << action << "timed out";
-        request->onLoadServiceIOError(TEXT_TIMED_OUT);
-        return;
-    }
-    const auto error = reply->error();
-    if (error != QNetworkReply::NoError) {
-        const QString text = loadErrorText(error);
-        qCInfo(lcWebservice).noquote() << "call" << action << "failed:" << text;
-        if (isSecurityError(error))
-            request->onLoadServiceSecurityError(text);
+    auto body = replyBody(*reply, request->timedOut);
+    if (!body) {
+        qCInfo(lcWebservice).noquote() << "call" << request->action() << "failed:" << body.message();
+        if (body.code() == ERROR_SECURITY)
+            request->onLoadServiceSecurityError(body.message());
         else
-            request->onLoadServiceIOError(text);
+            request->onLoadServiceIOError(body.message());
         return;
     }
-    request->callWsComplete(reply->readAll());
+    request->callWsComplete(std::move(body).take());
+}
+
+platform::Result<QByteArray> WebserviceApi::replyBody(QNetworkReply& reply, bool timedOut)
+{
+    using R = platform::Result<QByteArray>;
+    if (timedOut)
+        return R::fail(ERROR_TIMEOUT, TEXT_TIMED_OUT);
+    const auto error = reply.error();
+    if (error != QNetworkReply::NoError)
+        return R::fail(isSecurityError(error) ? ERROR_SECURITY : ERROR_NETWORK, loadErrorText(error));
+    return reply.readAll();
 }
 
 void WebserviceApi::completeRequest(Request& request, bool tokenExpired)

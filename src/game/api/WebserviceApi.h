@@ -1,6 +1,8 @@
 #pragma once
 
 #include "game/api/Request.h"
+#include "platform/runtime/Async.h"
+#include "platform/runtime/Result.h"
 
 #include <QNetworkReply>
 #include <QObject>
@@ -62,6 +64,14 @@ public:
     static inline const QString TEXT_TIMED_OUT = QStringLiteral("Request timed out");
     static inline const QString TEXT_TOKEN_EXPIRED = QStringLiteral("Token expired");
     static inline const QString TEXT_INSECURE_ADDRESS = QStringLiteral("Service address is not secure");
+
+    // Why a load gave no reply body.
+    static inline const QString ERROR_TIMEOUT = QStringLiteral("timeout");
+    static inline const QString ERROR_SECURITY = QStringLiteral("security");
+    static inline const QString ERROR_NETWORK = QStringLiteral("network");
+    // The body of a finished load, or why there is none (the text holds
+    // neither the address nor the fields).
+    static platform::Result<QByteArray> replyBody(QNetworkReply& reply, bool timedOut);
 
     static WebserviceApi& getInstance();
     // Tests: drops the instance (pending loads are abandoned without answers).
@@ -127,6 +137,7 @@ private:
     int m_retryRenew = 0;
     platform::TimerId m_timeOutId = 0;
     QNetworkAccessManager* m_nam = nullptr;
+    platform::LifetimeGuard m_guard;
 };
 
 } // namespace mirvo
