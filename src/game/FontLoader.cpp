@@ -3,11 +3,10 @@
 #include "general/delivery/ConfigData.h"
 #include "general/delivery/FileManager.h"
 #include "platform/display/FontRegistry.h"
+#include "platform/runtime/Async.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QMap>
-#include <QTimer>
 
 namespace mirvo {
 
@@ -17,12 +16,19 @@ QMap<QString, QStringList>& families()
     static QMap<QString, QStringList> map;
     return map;
 }
-void later(std::function<void()> fn)
+
+// Reads and registers one font file.
+platform::Status registerFile(const QString& moduleName, const QString& file)
 {
-    QTimer::singleShot(0, QCoreApplication::instance(), [fn = std::move(fn)] {
-        if (fn)
-            fn();
-    });
+    const auto bytes = FileManager::readFile(file);
+    if (!bytes)
+        return platform::Status::fail(FontLoader::ERROR_UNREADABLE, "font file cannot be read");
+    // Registered through the display layer, which then sees the new families.
+    const QStringList added = platform::FontRegistry::registerFontData(*bytes);
+    families()[moduleName] << added;
+    if (added.isEmpty())
+        return platform::Status::fail(FontLoader::ERROR_NO_FACE, "font file holds no face");
+    return platform::Status::success();
 }
 } // namespace
 
@@ -34,7 +40,7 @@ QSet<QString>& FontLoader::listModuleLoaded()
 
 QStringList FontLoader::registeredFamilies(const QString& moduleName) { return families().value(moduleName); }
 
-void FontLoader::getFont(const QString& moduleName, std::function<void()> cbLoaded)
+void FontLoader::getFont(const QString& moduleName, std::function<void(const platform::Status&)> cbLoaded)
 {
     const QString path = ConfigData::configData()
                              .value("configGame")
@@ -44,19 +50,19 @@ void FontLoader::getFont(const QString& moduleName, std::function<void()> cbLoad
                              .value("fontAssets")
                              .toString();
     if (path.isEmpty() || listModuleLoaded().contains(moduleName)) {
-        later(std::move(cbLoaded));
+        platform::post([cbLoaded = std::move(cbLoaded)] {
+            if (cbLoaded)
+                cbLoaded(platform::Status::success());
+        });
         return;
     }
     listModuleLoaded().insert(moduleName);
     const QString stored = storageFile(path);
     const QString file = !stored.isEmpty() && QFileInfo(stored).isFile() ? stored : applicationFile(path);
-    later([moduleName, file, cbLoaded = std::move(cbLoaded)] {
-        if (auto bytes = FileManager::readFile(file)) {
-            // Registered through the display layer, which then sees the new families.
-            families()[moduleName] << platform::FontRegistry::registerFontData(*bytes);
-        }
+    platform::post([moduleName, file, cbLoaded = std::move(cbLoaded)] {
+        const platform::Status registered = registerFile(moduleName, file);
         if (cbLoaded)
-            cbLoaded();
+            cbLoaded(registered);
     });
 }
 

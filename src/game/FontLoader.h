@@ -1,6 +1,7 @@
 #pragma once
 
 #include "general/delivery/MirvoLoader.h"
+#include "platform/runtime/Result.h"
 
 #include <QSet>
 #include <QString>
@@ -12,12 +13,16 @@ namespace mirvo {
 // Registers a module's font file (`fontAssets` of its module file: a TrueType
 // or OpenType file, or a collection) once per module name and run. The file
 // is read only from application storage or the application folder.
-// `cbLoaded` always comes exactly once, after getFont has returned: at once
-// when there is nothing to load, else when the file is registered or could
-// not be (the module then shows the fallback faces).
+// `cbLoaded` always comes exactly once, after getFont has returned: a success
+// when there is nothing to load or the file is registered, a failure when it
+// could not be read or holds no face (the module then shows the fallback
+// faces).
 class FontLoader : public MirvoLoader {
 public:
-    void getFont(const QString& moduleName, std::function<void()> cbLoaded);
+    static inline const QString ERROR_UNREADABLE = QStringLiteral("font-unreadable");
+    static inline const QString ERROR_NO_FACE = QStringLiteral("font-no-face");
+
+    void getFont(const QString& moduleName, std::function<void(const platform::Status&)> cbLoaded);
 
     static QSet<QString>& listModuleLoaded();
     // The families registered for each module (for the display framework).

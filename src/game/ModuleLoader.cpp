@@ -1,6 +1,7 @@
 #include "game/ModuleLoader.h"
 
 #include "game/FontLoader.h"
+#include "game/HubContext.h"
 #include "general/delivery/JSONLoader.h"
 #include "general/delivery/ConfigData.h"
 #include "general/delivery/PackageInstaller.h"
@@ -8,12 +9,11 @@
 #include "game/data/LanguageManager.h"
 #include "platform/display/AssetManager.h"
 #include "platform/runtime/AppFolders.h"
+#include "platform/runtime/Async.h"
 #include "general/utils/StringUtils.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QJsonObject>
-#include <QTimer>
 
 #include <algorithm>
 #include <vector>
@@ -31,8 +31,6 @@ struct ModuleLoader::Load {
 };
 
 namespace {
-
-void later(std::function<void()> fn) { QTimer::singleShot(0, QCoreApplication::instance(), std::move(fn)); }
 
 // Libraries stay loaded for the life of the process.
 QString languageCode() { return AppInfo::getInstance().getKeyLanguage(); }
@@ -56,6 +54,7 @@ void ModuleLoader::resetForTests()
     onProgressCallback = nullptr;
     onProgressPhaseCallback = nullptr;
     onUsageLog = nullptr;
+    progress = nullptr;
     moduleName.clear();
     swfPath.clear();
     module = nullptr;
@@ -67,14 +66,15 @@ void ModuleLoader::resetForTests()
 
 ModuleLoader::ProgressShares ModuleLoader::currentShares() const
 {
+    const HubProgress flags = progress ? *progress : HubProgress{};
     ProgressShares s;
-    s.isLoadGameCocos = HubProgress::isLoadGameCocos;
-    s.isDownloadAllCocos = HubProgress::isDownloadAllCocos;
-    s.numLoadGameCocos = HubProgress::numLoadGameCocos;
-    s.isDownloadFile = HubProgress::isDownloadFile;
+    s.isLoadGameCocos = flags.isLoadGameCocos;
+    s.isDownloadAllCocos = flags.isDownloadAllCocos;
+    s.numLoadGameCocos = flags.numLoadGameCocos;
+    s.isDownloadFile = flags.isDownloadFile;
     s.isLoadZipFromBin = _isLoadZipFromBin;
-    s.lengthModuleUnzip = HubProgress::lengthModuleUnzip;
-    s.countModuleUnzip = HubProgress::countModuleUnzip;
+    s.lengthModuleUnzip = flags.lengthModuleUnzip;
+    s.countModuleUnzip = flags.countModuleUnzip;
     return s;
 }
 
@@ -128,6 +128,12 @@ void ModuleLoader::onProgressDownload(double ratio)
         onProgressCallback(unpackPercent(ratio, currentShares()));
 }
 
+void ModuleLoader::markDownload()
+{
+    if (progress)
+        progress->isDownloadFile = true;
+}
+
 void ModuleLoader::onProgressPhaseText(const QString&)
 {
     if (onProgressPhaseCallback)
@@ -144,7 +150,7 @@ QString ModuleLoader::localOrApplicationFile(const QString& path)
     return applicationFile(path);
 }
 
-void ModuleLoader::fail(const std::shared_ptr<Load>& load, const QString& why)
+void ModuleLoader::fail(const std::shared_ptr<Load>& load, platform::Error why)
 {
     if (load->done)
         return;
@@ -163,14 +169,14 @@ void ModuleLoader::loadModule(const QString& name, LoadCallback callback, bool s
     moduleName = name;
     isModuleSwf = swf;
     if (!ConfigData::isValidModuleName(name)) {
-        later([this, load] { fail(load, "module name is not acceptable"); });
+        platform::post([this, load] { fail(load, {ERROR_MODULE_NAME, "module name is not acceptable"}); });
         return;
     }
     const bool due = ConfigData::isModuleHasUpdate(name);
     if (name == "Lobby" && onUsageLog)
         onUsageLog(ConfigData::getHotUpdateNumber(name), due ? "dl" : "rl");
     if (!due) {
-        later([this, load] { afterInstall(load); });
+        platform::post([this, load] { afterInstall(load); });
         return;
     }
     _isLoadZipFromBin = false;
@@ -180,6 +186,7 @@ void ModuleLoader::loadModule(const QString& name, LoadCallback callback, bool s
         : v <= 0                       ? PackageIdentity::full(name, vn)
                                        : PackageIdentity::update(name, v, vn);
     auto zip = ZipLoader::create(false);
+    zip->onDownloadStart = [this] { markDownload(); };
     zip->onProgressGetFileDown = [this](double r) { onProgressGetFileDown(r); };
     zip->onProgressDownload = [this](double r) { onProgressDownload(r); };
     zip->onProgressPhaseText = [this](const QString& t) { onProgressPhaseText(t); };
@@ -189,7 +196,7 @@ void ModuleLoader::loadModule(const QString& name, LoadCallback callback, bool s
                   ConfigData::updateModuleToNewVersion(load->name, v == -1 ? 1 : 0);
                   afterInstall(load);
               },
-              [this, load](ZipLoader::Failure, const QString& why) { fail(load, why); });
+              [this, load](ZipLoader::Failure, const QString& why) { fail(load, {ERROR_PACKAGE, why}); });
 }
 
 void ModuleLoader::afterInstall(const std::shared_ptr<Load>& load)
@@ -207,7 +214,7 @@ void ModuleLoader::loadModuleFile(const std::shared_ptr<Load>& load)
 {
     const QString configPath = ConfigData::moduleRecord(load->name).value("configPath").toString();
     if (configPath.isEmpty()) {
-        later([this, load] { fail(load, "the module has no module file"); });
+        platform::post([this, load] { fail(load, {ERROR_MODULE_FILE, "the module has no module file"}); });
         return;
     }
     JSONLoader::create()->load(
@@ -220,13 +227,13 @@ void ModuleLoader::loadModuleFile(const std::shared_ptr<Load>& load)
             ConfigData::configData().insert("configGame", configGame);
             loadAssets(load);
         },
-        [this, load](const QString& why) { fail(load, "module file: " + why); }, true);
+        [this, load](const QString& why) { fail(load, {ERROR_MODULE_FILE, "module file: " + why}); }, true);
 }
 
 void ModuleLoader::loadAssets(const std::shared_ptr<Load>& load)
 {
     if (!assetManager) {
-        fail(load, "no shared asset manager");
+        fail(load, {ERROR_ASSETS, "no shared asset manager"});
         return;
     }
     const QJsonObject file = moduleFile(load->name);
@@ -273,7 +280,7 @@ void ModuleLoader::loadAssets(const std::shared_ptr<Load>& load)
         [this, load, weakAssets, report, finish, langCount, assetCount, total] {
             auto assets = weakAssets.lock();
             if (!assets) {
-                fail(load, "asset set removed during the load");
+                fail(load, {ERROR_ASSETS, "asset set removed during the load"});
                 return;
             }
             report(langCount / total);
@@ -294,12 +301,13 @@ void ModuleLoader::loadCode(const std::shared_ptr<Load>& load)
         PackageInstaller::loadModuleEntry(load->swfPath, MIRVO_MODULE_ENTRY, true, &why));
     IModuleRoot* root = entry ? entry() : nullptr;
     if (!root) {
-        fail(load, why.isEmpty() ? QStringLiteral("module library has no code root") : why);
+        fail(load, {ERROR_CODE, why.isEmpty() ? QStringLiteral("module library has no code root") : why});
         return;
     }
     load->root = root;
     module = root;
-    FontLoader().getFont(load->name, [load] {
+    // A font that cannot be registered leaves the fallback faces.
+    FontLoader().getFont(load->name, [load](const platform::Status&) {
         if (load->done)
             return;
         load->done = true;
@@ -308,23 +316,23 @@ void ModuleLoader::loadCode(const std::shared_ptr<Load>& load)
     });
 }
 
-void ModuleLoader::unzipModuleFromFolderBin(const QString& name, std::function<void()> onComplete,
-                                            std::function<void()> onError)
+void ModuleLoader::unzipModuleFromFolderBin(const QString& name, std::function<void(const platform::Status&)> done)
 {
     _isLoadZipFromBin = true;
     const QString location = ConfigData::getModuleZipUrl(name, -1, 1);
     auto zip = ZipLoader::create(true);
+    zip->onDownloadStart = [this] { markDownload(); };
     zip->onProgressGetFileDown = [this](double r) { onProgressGetFileDown(r); };
     zip->onProgressDownload = [this](double r) { onProgressDownload(r); };
     zip->onProgressPhaseText = [this](const QString& t) { onProgressPhaseText(t); };
     zip->load(name, location, PackageIdentity::full(name, 1),
-              [onComplete] {
-                  if (onComplete)
-                      onComplete();
+              [done] {
+                  if (done)
+                      done(platform::Status::success());
               },
-              [onError](ZipLoader::Failure, const QString&) {
-                  if (onError)
-                      onError();
+              [done](ZipLoader::Failure, const QString& why) {
+                  if (done)
+                      done(platform::Status::fail(ERROR_PACKAGE, why));
               });
 }
 
@@ -335,7 +343,7 @@ void ModuleLoader::reloadAssetLanguage(const QString& name, std::function<void()
             callback();
     };
     if (!assetManager || !ConfigData::isValidModuleName(name)) {
-        later(done);
+        platform::post(done);
         return;
     }
     assetManager->removeChildManager(languageSetName(name));

@@ -3,6 +3,7 @@
 #include "general/delivery/MirvoLoader.h"
 #include "general/delivery/ZipLoader.h"
 #include "general/contract/ModuleContract.h"
+#include "platform/runtime/Result.h"
 
 #include <QString>
 
@@ -15,6 +16,8 @@ class AssetManager;
 
 namespace mirvo {
 
+struct HubProgress;
+
 // The hub's one loader of modules: brings a module's package up to date,
 // reads its module file, loads its language and asset sets into the shared
 // asset manager, installs its text table, loads its library and fonts and
@@ -26,14 +29,21 @@ namespace mirvo {
 class ModuleLoader : public MirvoLoader {
 public:
     using LoadCallback = std::function<void(const QString& moduleName, ModuleClass moduleClass)>;
-    using ErrorCallback = std::function<void(const QString& moduleName, const QString& why)>;
+    using ErrorCallback = std::function<void(const QString& moduleName, const platform::Error& why)>;
+
+    // Codes of the errors a load answers.
+    static inline const QString ERROR_MODULE_NAME = QStringLiteral("module-name");
+    static inline const QString ERROR_PACKAGE = QStringLiteral("package");
+    static inline const QString ERROR_MODULE_FILE = QStringLiteral("module-file");
+    static inline const QString ERROR_ASSETS = QStringLiteral("assets");
+    static inline const QString ERROR_CODE = QStringLiteral("code");
 
     static ModuleLoader& getInstance();
 
     void loadModule(const QString& name, LoadCallback callback, bool isModuleSwf = true, ErrorCallback onError = {});
     // Unpacks the packaged first copy (the location while `v` is -1) into
-    // the module's storage folder.
-    void unzipModuleFromFolderBin(const QString& name, std::function<void()> onComplete, std::function<void()> onError);
+    // the module's storage folder; `done` is called once with the outcome.
+    void unzipModuleFromFolderBin(const QString& name, std::function<void(const platform::Status&)> done);
     // Reloads one module's language set and table, then calls `callback`.
     void reloadAssetLanguage(const QString& name, std::function<void()> callback);
 
@@ -41,6 +51,8 @@ public:
     void onProgressGetFileDown(double ratio);
     void onProgressDownload(double ratio);
     void onProgressPhaseText(const QString& text);
+    // A package download starts (each attempt).
+    void markDownload();
 
     QString ModuleName() const { return moduleName; }
 
@@ -61,6 +73,9 @@ public:
 
     // Set by the hub.
     platform::AssetManager* assetManager = nullptr;
+    // The hub's progress flags (read for the progress shares; a package
+    // download sets isDownloadFile). None: every flag reads as unset.
+    HubProgress* progress = nullptr;
     std::function<void(double)> onProgressCallback;
     std::function<void(const QString&)> onProgressPhaseCallback;
     // The usage record sent when the Lobby loads: (version, "dl" or "rl").
@@ -85,7 +100,7 @@ private:
     void loadModuleFile(const std::shared_ptr<Load>& load);
     void loadAssets(const std::shared_ptr<Load>& load);
     void loadCode(const std::shared_ptr<Load>& load);
-    void fail(const std::shared_ptr<Load>& load, const QString& why);
+    void fail(const std::shared_ptr<Load>& load, platform::Error why);
     QString localOrApplicationFile(const QString& path);
 };
 

@@ -2,11 +2,10 @@
 
 #include "general/state/AppInfo.h"
 #include "general/delivery/FileManager.h"
+#include "platform/runtime/Async.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QJsonDocument>
-#include <QTimer>
 
 namespace mirvo {
 
@@ -73,6 +72,14 @@ QString PNGCacheLoader::cachedPath(int kind, const QString& url, quint64 version
     return path;
 }
 
+platform::Result<QString> PNGCacheLoader::cachedFile(int kind, const QString& url, quint64 version)
+{
+    const QString path = cachedPath(kind, url, version);
+    if (path.isEmpty())
+        return platform::Result<QString>::fail(ERROR_NOT_CONFINED, "the address names no file of the cache");
+    return storageFile(path);
+}
+
 void PNGCacheLoader::saveImage(int kind, const QString& url, const QByteArray& bytes)
 {
     const QString path = cachedPath(kind, url, versionOf(url));
@@ -84,25 +91,24 @@ void PNGCacheLoader::loadImage(int kind, const QString& url, std::function<void(
                                std::function<void(const QString&)> onMiss)
 {
     const quint64 version = versionOf(url);
-    const QString path = cachedPath(kind, url, version);
-    if (path.isEmpty()) {
+    const auto cached = cachedFile(kind, url, version);
+    if (!cached) {
         if (onMiss)
             onMiss(url);
         return;
     }
     if (version > 0) {
-        const QString older = cachedPath(kind, url, version - 1);
-        if (!older.isEmpty())
-            QFile::remove(storageFile(older));
+        if (const auto older = cachedFile(kind, url, version - 1))
+            QFile::remove(older.value());
     }
-    const QString file = storageFile(path);
+    const QString file = cached.value();
     auto bytes = FileManager::readFile(file);
     if (!bytes) {
         if (onMiss)
             onMiss(url);
         return;
     }
-    QTimer::singleShot(0, QCoreApplication::instance(), [file, url, data = *bytes, onHit, onMiss] {
+    platform::post([file, url, data = *bytes, onHit, onMiss] {
         const QImage image = QImage::fromData(data);
         if (image.isNull()) {
             QFile::remove(file);
@@ -139,9 +145,8 @@ QString PNGCacheLoader::getCacheManifest()
 
 void PNGCacheLoader::deleteCache(const QString& url, int kind)
 {
-    const QString path = cachedPath(kind, url, versionOf(url));
-    if (!path.isEmpty())
-        QFile::remove(storageFile(path));
+    if (const auto cached = cachedFile(kind, url, versionOf(url)))
+        QFile::remove(cached.value());
 }
 
 } // namespace mirvo

@@ -2,6 +2,7 @@
 
 #include "general/delivery/MirvoLoader.h"
 #include "general/contract/IPNGCacheLoader.h"
+#include "platform/runtime/Result.h"
 
 namespace mirvo {
 
@@ -34,6 +35,12 @@ public:
     static QString nameOf(const QString& url);
     // The cached file's storage path for a version ("" when not confined).
     QString cachedPath(int kind, const QString& url, quint64 version);
+
+    static inline const QString ERROR_NOT_CONFINED = QStringLiteral("not-confined");
+
+private:
+    // The cached file in storage for a version, or why the address has none.
+    platform::Result<QString> cachedFile(int kind, const QString& url, quint64 version);
 };
 
 } // namespace mirvo

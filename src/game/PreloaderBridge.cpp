@@ -1,6 +1,8 @@
 #include "game/PreloaderBridge.h"
 
+#include "game/HubContext.h"
 #include "game/Preloader.h"
+#include "general/contract/IMainMirvo.h"
 #include "general/state/AppInfo.h"
 #include "platform/display/Display.h"
 #include "platform/display/Event.h"
@@ -15,11 +17,11 @@
 
 namespace mirvo {
 
-PreloaderBridge::PreloaderBridge(QWidget* nativeStage, IMainMirvo* shell)
+PreloaderBridge::PreloaderBridge(QWidget* nativeStage, IMainMirvo* shell) : m_context(std::make_shared<HubContext>())
 {
     // 1. The shell, and its embedded configuration.
-    Preloader::mainMirvo = shell;
-    Preloader::EmbedConfig = shell ? shell->EmbedConfig() : QString();
+    m_context->mainMirvo = shell;
+    m_context->EmbedConfig = shell ? shell->EmbedConfig() : QString();
     // 2. Screen size, always landscape.
     QSize screen(STAGE_WIDTH, STAGE_HEIGHT);
     if (nativeStage)
@@ -30,7 +32,7 @@ PreloaderBridge::PreloaderBridge(QWidget* nativeStage, IMainMirvo* shell)
         screen.transpose();
     // 3.-4. The display, with the hub as its root, on a 1280 x 720 stage.
     m_display = std::make_unique<platform::Display>(
-        [] { return std::static_pointer_cast<platform::DisplayObject>(std::make_shared<Preloader>()); },
+        [context = m_context] { return std::static_pointer_cast<platform::DisplayObject>(std::make_shared<Preloader>(context)); },
         std::make_shared<platform::Stage>(STAGE_WIDTH, STAGE_HEIGHT), QRectF(0, 0, screen.width(), screen.height()));
     if (nativeStage) {
         m_view = new platform::StageView(*m_display, nativeStage);
@@ -51,7 +53,7 @@ PreloaderBridge::PreloaderBridge(QWidget* nativeStage, IMainMirvo* shell)
                                       {"appScreenHeight", screen.height()}});
     // 6. Every later network change reaches the hub.
     if (shell)
-        shell->setNetworkFunction([](bool reachable, bool mobile) { Preloader::handleNetworkChange(reachable, mobile); });
+        shell->setNetworkFunction(m_guard.wrap([this](bool reachable, bool mobile) { onNetworkChange(reachable, mobile); }));
     // 7. The shell's last reachability report.
     AppInfo::getInstance().isNetwork = shell ? shell->isNetwork() : true;
     if (QCoreApplication::instance())
@@ -63,6 +65,19 @@ PreloaderBridge::~PreloaderBridge()
 {
     if (QCoreApplication::instance())
         QCoreApplication::instance()->removeEventFilter(this);
+}
+
+void PreloaderBridge::onNetworkChange(bool reachable, bool mobileData)
+{
+    if (Preloader* h = hub()) {
+        h->handleNetworkChange(reachable, mobileData);
+        return;
+    }
+    // Before the display has made the hub: the app state and the module hear of it.
+    AppInfo& app = AppInfo::getInstance();
+    app.isNetwork = reachable;
+    if (auto cb = app.callBackNetwork)
+        cb(reachable, mobileData);
 }
 
 Preloader* PreloaderBridge::hub() const

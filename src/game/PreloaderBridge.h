@@ -1,6 +1,7 @@
 #pragma once
 
 #include "general/contract/IPreloaderBridge.h"
+#include "platform/runtime/Async.h"
 
 #include <QObject>
 #include <QPointer>
@@ -16,13 +17,15 @@ class StageView;
 
 namespace mirvo {
 
+class HubContext;
 class IMainMirvo;
 class Preloader;
 
 // What the start-up shell constructs once the hub package is loaded: it
-// starts the display framework with the hub as its root at 60 frames per
-// second, sets up the app state and routes the shell's network changes and
-// the application's keys to the hub.
+// keeps the hub's process state (HubContext), starts the display framework
+// with the hub as its root at 60 frames per second, sets up the app state
+// and routes the shell's network changes and the application's keys to the
+// hub.
 class PreloaderBridge : public QObject, public IPreloaderBridge {
 public:
     static constexpr int STAGE_WIDTH = 1280;
@@ -36,6 +39,7 @@ public:
     void deactivate() override;
     platform::Display* display() const override { return m_display.get(); }
     Preloader* hub() const;
+    HubContext& context() const { return *m_context; }
 
     // A desktop host runs in a normal window (the system's "local" host).
     bool isLocal = true;
@@ -48,8 +52,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void onNetworkChange(bool reachable, bool mobileData);
+
+    std::shared_ptr<HubContext> m_context;
     std::unique_ptr<platform::Display> m_display;
     QPointer<platform::StageView> m_view;
+    platform::LifetimeGuard m_guard;
 };
 
 } // namespace mirvo

@@ -93,30 +93,12 @@ LoadingScene::LoadingScene(IPreloader* hub, ModuleOptionsPtr options) : ModuleGa
 
 LoadingScene::~LoadingScene()
 {
-    *m_sceneAlive = false;
     stopSlideTimer();
     for (auto& f : m_fetches)
         f->abort();
 }
 
 void LoadingScene::enter(ModuleOptionsPtr) {}
-
-QJsonValue LoadingScene::invoke(const QString& operation, const QJsonValue& argument)
-{
-    if (operation == QLatin1String("onProcess"))
-        onProcess(json::toNumber(argument));
-    else if (operation == QLatin1String("onPhaseText"))
-        onPhaseText(json::toText(argument.isUndefined() ? QJsonValue("") : argument));
-    else if (operation == QLatin1String("parserDataLoading"))
-        parserDataLoading(argument.toObject());
-    else if (operation == QLatin1String("returnToScene"))
-        returnToScene();
-    else if (operation == QLatin1String("destroy"))
-        destroy();
-    else if (operation == QLatin1String("resetScene"))
-        resetScene();
-    return {};
-}
 
 // --- screen -------------------------------------------------------------------
 
@@ -277,18 +259,11 @@ void LoadingScene::loadConfig()
     const JSONLoaderClass makeLoader = preloader->ClassJSONLoader();
     if (!makeLoader)
         return;
-    std::weak_ptr<bool> alive = m_sceneAlive;
     try {
         auto loader = makeLoader();
         if (!loader)
             return;
-        loader->load(
-            configPath,
-            [this, alive](const QJsonObject& remote) {
-                if (alive.lock() && *alive.lock())
-                    onConfigLoaded(remote);
-            },
-            {}, false);
+        loader->load(configPath, m_guard.wrap([this](const QJsonObject& remote) { onConfigLoaded(remote); }), {}, false);
     } catch (...) {
         // The refresh is a courtesy; the table read at start stays in use.
     }
@@ -341,12 +316,9 @@ void LoadingScene::fetchGameAssets(const QJsonObject& entry, int gameId)
     _gameAssets = std::make_shared<platform::AssetManager>();
     _manager = std::make_shared<platform::AssetManager>();
     _manager->addChildManager(QStringLiteral("gameAssets"), _gameAssets);
-    const quint64 generation = m_tutorialGeneration;
-    std::weak_ptr<bool> alive = m_sceneAlive;
-    auto current = [this, alive, generation] {
-        auto a = alive.lock();
-        return a && *a && generation == m_tutorialGeneration;
-    };
+    // This game's files: gone with the scene or with the end of its slides.
+    const platform::LifetimeGuard::Ticket ticket = m_tutorialGuard.ticket();
+    auto current = [ticket] { return ticket.valid(); };
     // One count for every fetch still running, plus one held until all are started.
     auto pending = std::make_shared<int>(1);
     auto oneDone = [this, current, pending, entry] {
@@ -444,12 +416,7 @@ void LoadingScene::buildSlides(const QJsonObject& entry, platform::AssetManager&
     // Without a positive interval the first slide simply stays.
     if (_arrayItem.size() > 1 && std::isfinite(showTime) && showTime > 0) {
         stopSlideTimer();
-        std::weak_ptr<bool> alive = m_sceneAlive;
-        _timeOutId = platform::Clock::instance().setInterval(showTime, [this, alive] {
-            auto a = alive.lock();
-            if (a && *a)
-                onSlideTimer();
-        });
+        _timeOutId = platform::Clock::instance().setInterval(showTime, m_guard.wrap([this] { onSlideTimer(); }));
     }
 }
 
@@ -484,7 +451,7 @@ void LoadingScene::stopSlideTimer()
 
 void LoadingScene::endSlides()
 {
-    ++m_tutorialGeneration;
+    m_tutorialGuard.nextStep();
     for (auto& f : m_fetches)
         f->abort();
     m_fetches.clear();

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "general/contract/ILoadingScene.h"
 #include "general/contract/ModuleGame.h"
 #include "platform/display/MovieClip.h"
+#include "platform/runtime/Async.h"
 #include "platform/runtime/Clock.h"
 
 #include <QJsonObject>
@@ -23,8 +25,8 @@ class HttpFetch;
 // The resident loading scene: covers the screen while the hub switches
 // modules, with the percentage, the phase text, the version label and, for a
 // game that has an entry in the tutorial table, that game's background and
-// slides. The hub drives it by operation name (invoke).
-class LoadingScene : public ModuleGame {
+// slides. The hub drives it through ILoadingScene.
+class LoadingScene : public ModuleGame, public ILoadingScene {
 public:
     static inline const QString KEY_CONFIG = QStringLiteral("TutorialConfigJson");
     static inline const QString ART_STORE = QStringLiteral("LoadingScenePlaceholderArt");
@@ -33,14 +35,14 @@ public:
     ~LoadingScene() override;
 
     void enter(ModuleOptionsPtr options = nullptr) override;
-    QJsonValue invoke(const QString& operation, const QJsonValue& argument = {}) override;
 
-    void onPhaseText(const QString& text);
-    void onProcess(double percent);
-    void parserDataLoading(const QJsonObject& obj);
-    void returnToScene();
-    void destroy();
-    void resetScene();
+    // --- ILoadingScene ---
+    void onPhaseText(const QString& text) override;
+    void onProcess(double percent) override;
+    void parserDataLoading(const QJsonObject& obj) override;
+    void returnToScene() override;
+    void destroy() override;
+    void resetScene() override;
 
     // The built-in tutorial table.
     static QJsonObject defaultTutorialTable();
@@ -84,10 +86,11 @@ private:
     // Stops the slide timer and pending fetches, releases the slides and the game's files.
     void endSlides();
 
-    // Bumped by destroy: fetches started for an earlier game build nothing.
-    quint64 m_tutorialGeneration = 0;
     std::vector<std::shared_ptr<HttpFetch>> m_fetches;
-    std::shared_ptr<bool> m_sceneAlive = std::make_shared<bool>(true);
+    // Moves on with every game's slides ending: files fetched for an earlier
+    // game build nothing.
+    platform::LifetimeGuard m_tutorialGuard;
+    platform::LifetimeGuard m_guard;
 };
 
 } // namespace mirvo

@@ -5,7 +5,6 @@
 #include "general/contract/IPreloader.h"
 #include "general/widgets/PlaceholderArt.h"
 #include "platform/display/AssetManager.h"
-#include "platform/runtime/Json.h"
 #include "plugin/compoads/CompoAds.h"
 #include "plugin/notify/FishingCongrat.h"
 #include "plugin/notify/FishingDoneAchievement.h"
@@ -26,29 +25,6 @@ Plugin::Plugin(IPreloader* hub, ModuleOptionsPtr options) : ModuleGame(hub, std:
 Plugin::~Plugin() { clearPlugin(); }
 
 void Plugin::enter(ModuleOptionsPtr) {}
-
-QJsonValue Plugin::invoke(const QString& operation, const QJsonValue& argument)
-{
-    if (operation == QLatin1String("showFishingAchievement"))
-        showFishingAchievement(argument.isObject() ? std::optional<QJsonObject>(argument.toObject()) : std::nullopt);
-    else if (operation == QLatin1String("showFishingCongrat"))
-        showFishingCongrat(argument.isUndefined() || argument.isNull() ? 0 : platform::json::toNumber(argument));
-    else if (operation == QLatin1String("showFishingDoneAchievement"))
-        showFishingDoneAchievement();
-    else if (operation == QLatin1String("clearPlugin"))
-        clearPlugin();
-    else if (operation == QLatin1String("initAds"))
-        initAds();
-    else if (operation == QLatin1String("initBannerAdverts"))
-        initBannerAdverts();
-    else if (operation == QLatin1String("initRewardedVideoAds"))
-        initRewardedVideoAds();
-    else if (operation == QLatin1String("destroyAds"))
-        destroyAds();
-    else if (operation == QLatin1String("callAction"))
-        callAction();
-    return {};
-}
 
 // --- adverts ----------------------------------------------------------------------
 

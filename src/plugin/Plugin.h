@@ -1,5 +1,6 @@
 #pragma once
 
+#include "general/contract/IPlugin.h"
 #include "general/contract/ModuleGame.h"
 
 #include <QJsonObject>
@@ -14,8 +15,8 @@ class FishingNotify;
 // The resident plugin: an empty layer on the hub's popup layer where game
 // modules have the beginner-quest notice and its reward and quest-done
 // overlays shown, and their way to the device's adverts. Game modules and
-// the hub reach it by operation name (invoke).
-class Plugin : public ModuleGame {
+// the hub reach it through IPlugin.
+class Plugin : public ModuleGame, public IPlugin {
 public:
     static inline const QString ART_STORE = QStringLiteral("PluginPlaceholderArt");
 
@@ -23,17 +24,17 @@ public:
     ~Plugin() override;
 
     void enter(ModuleOptionsPtr options = nullptr) override;
-    QJsonValue invoke(const QString& operation, const QJsonValue& argument = {}) override;
 
-    void initAds();
-    void initBannerAdverts();
-    void initRewardedVideoAds();
-    void destroyAds();
-    void callAction() {}
-    void showFishingAchievement(const std::optional<QJsonObject>& data = std::nullopt);
-    void showFishingCongrat(double coin = 0);
-    void showFishingDoneAchievement();
-    void clearPlugin();
+    // --- IPlugin ---
+    void initAds() override;
+    void initBannerAdverts() override;
+    void initRewardedVideoAds() override;
+    void destroyAds() override;
+    void callAction() override {}
+    void showFishingAchievement(const std::optional<QJsonObject>& data = std::nullopt) override;
+    void showFishingCongrat(double coin = 0) override;
+    void showFishingDoneAchievement() override;
+    void clearPlugin() override;
 
     std::shared_ptr<FishingNotify> fishingAchievement;
     std::unique_ptr<CompoAds> compoAds;

@@ -1,5 +1,7 @@
 #include "game/ModuleLoader.h"
 
+#include "game/HubContext.h"
+
 #include "general/delivery/ConfigData.h"
 #include "general/state/AppInfo.h"
 #include "general/state/InfoStorageData.h"
@@ -30,11 +32,11 @@ protected:
         portal.serveFolder(testsupport::buildDir() + "/packages");
         mirvo::AppInfo::resetForTests();
         mirvo::AppInfo::getInstance().setKeyLanguage("en");
-        mirvo::HubProgress::reset();
         mirvo::LanguageManager::getInstance().resetForTests();
         auto& loader = ModuleLoader::getInstance();
         loader.resetForTests();
         loader.assetManager = &assets;
+        loader.progress = &hubProgress;
         loader.onProgressCallback = [this](double p) { progress << p; };
         loader.onProgressPhaseCallback = [this](const QString& t) { phases << t; };
         ConfigData::configData() = QJsonObject{
@@ -67,7 +69,7 @@ protected:
     void installFirstCopy()
     {
         bool done = false, failed = false;
-        ModuleLoader::getInstance().unzipModuleFromFolderBin("TestModule", [&] { done = true; }, [&] { failed = true; });
+        ModuleLoader::getInstance().unzipModuleFromFolderBin("TestModule", [&](const platform::Status& s) { (s ? done : failed) = true; });
         ASSERT_TRUE(testsupport::spinUntil([&] { return done || failed; }));
         ASSERT_TRUE(done);
         ConfigData::updateModuleToNewVersion("TestModule", 1); // as the hub's first-run step does
@@ -75,7 +77,7 @@ protected:
 
     struct Outcome {
         int successes = 0, errors = 0;
-        QString name, why;
+        QString name, why, code;
         mirvo::ModuleClass moduleClass;
     };
     std::shared_ptr<Outcome> start(const QString& name, bool isModuleSwf = true)
@@ -89,10 +91,11 @@ protected:
                 out->moduleClass = std::move(c);
             },
             isModuleSwf,
-            [out](const QString& n, const QString& why) {
+            [out](const QString& n, const platform::Error& why) {
                 ++out->errors;
                 out->name = n;
-                out->why = why;
+                out->why = why.message;
+                out->code = why.code;
             });
         return out;
     }
@@ -108,6 +111,7 @@ protected:
     testportal::TestPortal portal;
     platform::AssetManager assets;
     QList<double> progress;
+    mirvo::HubProgress hubProgress;
     QStringList phases;
 };
 
@@ -211,6 +215,7 @@ TEST_F(ModuleLoaderTest, RefusesATamperedLibraryABadNameAndAMissingRecordWithOne
     const auto before = storageSnapshot(storageDir());
     auto tampered = load("TestModule");
     EXPECT_EQ(tampered->errors, 1);
+    EXPECT_EQ(tampered->code, ModuleLoader::ERROR_CODE);
     EXPECT_TRUE(tampered->why.contains("digest")) << tampered->why.toStdString();
     EXPECT_EQ(storageSnapshot(storageDir()), before);
 
@@ -218,8 +223,8 @@ TEST_F(ModuleLoaderTest, RefusesATamperedLibraryABadNameAndAMissingRecordWithOne
     modules.insert("../Lobby", QJsonObject{{"configPath", "Lobby/Lobby.json"}, {"v", 0}, {"vn", 2}});
     ConfigData::configData().insert("modules", modules);
     portal.clearRequests();
-    EXPECT_EQ(load("../Lobby")->errors, 1);
-    EXPECT_EQ(load("NoSuchModule")->errors, 1);
+    EXPECT_EQ(load("../Lobby")->code, ModuleLoader::ERROR_MODULE_NAME);
+    EXPECT_EQ(load("NoSuchModule")->code, ModuleLoader::ERROR_MODULE_FILE);
     EXPECT_TRUE(portal.requests().isEmpty());
     EXPECT_EQ(storageSnapshot(storageDir()), before);
 }

@@ -81,29 +81,34 @@ TEST_F(LoadingSceneTest, ProgressAndPhaseTextsFollowTheArmedStartingText)
     make();
     EXPECT_EQ(percent(), "0%");
     EXPECT_EQ(phase(), "");
+    // Driven as the hub drives it: through its typed operations.
+    ILoadingScene& ops = *scene;
+    using Op = std::function<void()>;
+    auto phaseText = [&](const char* t) { return Op([&ops, t] { ops.onPhaseText(t); }); };
+    auto process = [&](double p) { return Op([&ops, p] { ops.onProcess(p); }); };
     struct Step {
-        const char* op;
-        QJsonValue arg;
+        const char* what;
+        Op op;
         const char* percent;
         const char* phase;
     };
     const std::vector<Step> steps{
-        {"onPhaseText", "Loading...", "0%", "Loading..."},
-        {"onPhaseText", "Unzip...", "0%", "Unzip..."},
-        {"onProcess", 42.5, "43%", "Unzip..."},
-        {"onProcess", 99.4, "99%", "Unzip..."},
-        {"onProcess", 99.5, "100%", "Starting game..."},
-        {"onPhaseText", "Loading...", "100%", "Loading..."},
-        {"onProcess", 100, "100%", "Loading..."}, // shown once per arming
-        {"returnToScene", {}, "0%", ""},
-        {"onProcess", 100, "100%", ""},           // disarmed by the return
-        {"resetScene", {}, "0%", ""},
-        {"onProcess", 100, "100%", "Starting game..."},
+        {"phase Loading...", phaseText("Loading..."), "0%", "Loading..."},
+        {"phase Unzip...", phaseText("Unzip..."), "0%", "Unzip..."},
+        {"42.5", process(42.5), "43%", "Unzip..."},
+        {"99.4", process(99.4), "99%", "Unzip..."},
+        {"99.5", process(99.5), "100%", "Starting game..."},
+        {"phase Loading... again", phaseText("Loading..."), "100%", "Loading..."},
+        {"100", process(100), "100%", "Loading..."}, // shown once per arming
+        {"returnToScene", [&ops] { ops.returnToScene(); }, "0%", ""},
+        {"100 after the return", process(100), "100%", ""}, // disarmed by the return
+        {"resetScene", [&ops] { ops.resetScene(); }, "0%", ""},
+        {"100 after the reset", process(100), "100%", "Starting game..."},
     };
     for (const Step& s : steps) {
-        scene->invoke(s.op, s.arg);
-        EXPECT_EQ(percent(), s.percent) << s.op << " " << platform::json::toText(s.arg).toStdString();
-        EXPECT_EQ(phase(), s.phase) << s.op << " " << platform::json::toText(s.arg).toStdString();
+        s.op();
+        EXPECT_EQ(percent(), s.percent) << s.what;
+        EXPECT_EQ(phase(), s.phase) << s.what;
     }
 }
 

@@ -6,6 +6,8 @@
 
 #include "game/Preloader.h"
 #include "game/PreloaderBridge.h"
+#include "general/contract/ILoadingScene.h"
+#include "general/contract/IPlugin.h"
 #include "general/state/AppInfo.h"
 #include "general/state/UserInfo.h"
 #include "platform/display/Display.h"
@@ -142,7 +144,9 @@ TEST_F(ResidentModulesHubTest, StartUpShowsTheLoadingSceneInTheChosenLanguageUnt
         EXPECT_EQ(after.percent, "0%");
         EXPECT_EQ(after.phase, "");
         // The module's own text table came with it through the hub.
-        h->loadingScene()->invoke("onPhaseText", "Loading...");
+        auto* ops = dynamic_cast<ILoadingScene*>(h->loadingScene().get());
+        ASSERT_NE(ops, nullptr);
+        ops->onPhaseText("Loading...");
         EXPECT_EQ(textsOf(*h->loadingScene()).phase, QString::fromUtf8(c.loading));
     }
 }
@@ -154,7 +158,9 @@ TEST_F(ResidentModulesHubTest, TheReturnToTheLobbyClearsThePluginAndShowsNoStart
     ASSERT_TRUE(runUntil([&] { return !h->loadingScene()->parent(); }));
     // A game module asks the plugin for the quest notice through the hub.
     auto plugin = h->plugin();
-    plugin->invoke("showFishingAchievement", QJsonObject{{"Current", 3}, {"Target", 10}, {"Award", 0}});
+    auto quests = std::dynamic_pointer_cast<IPlugin>(plugin);
+    ASSERT_NE(quests, nullptr);
+    quests->showFishingAchievement(QJsonObject{{"Current", 3}, {"Target", 10}, {"Award", 0}});
     ASSERT_EQ(plugin->numChildren(), 1);
     EXPECT_TRUE(plugin->stage() != nullptr);
     testsupport::advance(500, 1000.0 / 60);

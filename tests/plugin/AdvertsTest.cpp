@@ -30,8 +30,8 @@ protected:
 
 TEST_F(AdvertsTest, TheServiceIsSetUpOnceForTheProviderWhenItIsThere)
 {
-    plugin->invoke("initAds");
-    plugin->invoke("initAds");
+    plugin->initAds();
+    plugin->initAds();
     EXPECT_EQ(ads->initialised, QStringList{"admob"});
     ads->providers.clear();
     auto other = std::make_shared<Plugin>(&hub, nullptr);
@@ -43,8 +43,8 @@ TEST_F(AdvertsTest, TheServiceIsSetUpOnceForTheProviderWhenItIsThere)
 
 TEST_F(AdvertsTest, OneBannerAtTheBottomShownOnceLoaded)
 {
-    plugin->invoke("initBannerAdverts");
-    plugin->invoke("initBannerAdverts");
+    plugin->initBannerAdverts();
+    plugin->initBannerAdverts();
     ASSERT_EQ(ads->banners.size(), 1u);
     auto banner = ads->banners.front();
     EXPECT_EQ(banner->adUnitId(), CompoAds::BANNER_UNIT_ID);
@@ -59,20 +59,20 @@ TEST_F(AdvertsTest, OneBannerAtTheBottomShownOnceLoaded)
     testsupport::spinEvents();
     EXPECT_EQ(banner->loads, 1); // not retried
     // Destroyed adverts are forgotten: the next request makes a new banner.
-    plugin->invoke("destroyAds");
+    plugin->destroyAds();
     EXPECT_EQ(banner->destroys, 1);
     EXPECT_EQ(plugin->compoAds->_adView, nullptr);
-    plugin->invoke("initBannerAdverts");
+    plugin->initBannerAdverts();
     EXPECT_EQ(ads->banners.size(), 2u);
 }
 
 TEST_F(AdvertsTest, EachRewardedVideoReplacesAndReleasesTheEarlierOne)
 {
-    plugin->invoke("initRewardedVideoAds");
+    plugin->initRewardedVideoAds();
     ASSERT_EQ(ads->videos.size(), 1u);
     auto first = ads->videos.front();
     EXPECT_EQ(first->adUnitId(), CompoAds::REWARDED_VIDEO_UNIT_ID);
-    plugin->invoke("initRewardedVideoAds");
+    plugin->initRewardedVideoAds();
     ASSERT_EQ(ads->videos.size(), 2u);
     EXPECT_EQ(first->destroys, 1);
     // A late notice of the released video shows nothing.
@@ -88,9 +88,9 @@ TEST_F(AdvertsTest, EachRewardedVideoReplacesAndReleasesTheEarlierOne)
     testsupport::spinEvents(); // nothing granted, nothing happens
     // A video that is loaded right after its request shows at once.
     ads->loadsAtOnce = true;
-    plugin->invoke("initRewardedVideoAds");
+    plugin->initRewardedVideoAds();
     EXPECT_EQ(ads->videos.back()->shows, 1);
-    plugin->invoke("destroyAds");
+    plugin->destroyAds();
     EXPECT_EQ(ads->videos.back()->destroys, 1);
     EXPECT_EQ(plugin->compoAds->_rewardedVideoAds, nullptr);
 }
@@ -99,15 +99,15 @@ TEST_F(AdvertsTest, ADeviceWithoutTheServiceGetsNothing)
 {
     platform::Adverts::setService(nullptr); // the desktop's own service
     EXPECT_FALSE(platform::Adverts::service().isSupported());
-    plugin->invoke("initBannerAdverts");
-    plugin->invoke("initRewardedVideoAds");
-    plugin->invoke("destroyAds");
-    plugin->invoke("callAction");
+    plugin->initBannerAdverts();
+    plugin->initRewardedVideoAds();
+    plugin->destroyAds();
+    plugin->callAction();
     EXPECT_EQ(plugin->compoAds->_adView, nullptr);
     EXPECT_EQ(plugin->compoAds->_rewardedVideoAds, nullptr);
     // Without rewarded videos a scripted service makes none either.
     ads->rewardedSupported = false;
     platform::Adverts::setService(ads);
-    plugin->invoke("initRewardedVideoAds");
+    plugin->initRewardedVideoAds();
     EXPECT_TRUE(ads->videos.empty());
 }

@@ -93,21 +93,21 @@ TEST_F(PluginTest, AnAwardMarksTheFirstRegistrationQuestAsPaid)
         QJsonObject q{{"Current", 1}, {"Target", 10}};
         if (!award.isUndefined())
             q["Award"] = award;
-        plugin->invoke("showFishingAchievement", q);
+        plugin->showFishingAchievement(q);
         EXPECT_EQ(InfoStorageData::getData("IsFirtsReg"), "") << platform::json::toText(award).toStdString();
     }
-    plugin->invoke("clearPlugin");
-    plugin->invoke("showFishingAchievement", quest(10, 10, "5000"));
+    plugin->clearPlugin();
+    plugin->showFishingAchievement(quest(10, 10, "5000"));
     EXPECT_EQ(InfoStorageData::getData("IsFirtsReg"), "11");
     // No record: nothing to show.
-    plugin->invoke("clearPlugin");
-    plugin->invoke("showFishingAchievement");
+    plugin->clearPlugin();
+    plugin->showFishingAchievement();
     EXPECT_EQ(notice(), nullptr);
 }
 
 TEST_F(PluginTest, ProgressNoticeSlidesInUpdatesAndStays)
 {
-    plugin->invoke("showFishingAchievement", quest(3, 10));
+    plugin->showFishingAchievement(quest(3, 10));
     ASSERT_NE(notice(), nullptr);
     EXPECT_FALSE(notice()->touchable());
     const double hidden = notice()->hiddenPlace().x();
@@ -124,7 +124,7 @@ TEST_F(PluginTest, ProgressNoticeSlidesInUpdatesAndStays)
     EXPECT_NEAR(notice()->getBounds(nullptr).right(), 1260, 0.5);
     screenshot("plugin_notice_progress_en");
 
-    plugin->invoke("showFishingAchievement", quest(4, 10));
+    plugin->showFishingAchievement(quest(4, 10));
     wait(80);
     EXPECT_EQ(notice()->_txtBar->text(), "3/10");
     EXPECT_NEAR(fillShare(), 0.3, 1e-6);
@@ -143,7 +143,7 @@ TEST_F(PluginTest, ProgressNoticeSlidesInUpdatesAndStays)
 
 TEST_F(PluginTest, CompletionLeadsToTheRewardAndThenTheQuestDoneOverlayWhoseOkReturnsOnce)
 {
-    plugin->invoke("showFishingAchievement", quest(10, 10, 5000));
+    plugin->showFishingAchievement(quest(10, 10, 5000));
     EXPECT_EQ(notice()->_txtBar->text(), "9/10");
     EXPECT_NEAR(fillShare(), 0.9, 1e-6);
     wait(400 + 350); // slide-in, then the bar's update
@@ -193,15 +193,15 @@ TEST_F(PluginTest, CompletionLeadsToTheRewardAndThenTheQuestDoneOverlayWhoseOkRe
 
 TEST_F(PluginTest, ACompletionOfAOneFishQuestSlidesInFromAnEmptyBar)
 {
-    plugin->invoke("showFishingAchievement", quest("1", "1", "300"));
+    plugin->showFishingAchievement(quest("1", "1", "300"));
     EXPECT_EQ(notice()->_txtBar->text(), "0/1");
     EXPECT_NEAR(fillShare(), 0, 1e-9);
     wait(800);
     EXPECT_EQ(notice()->_txtBar->text(), "1/1");
     EXPECT_NEAR(fillShare(), 1, 1e-6);
     // A goal of 0 divides nothing: an empty bar.
-    plugin->invoke("clearPlugin");
-    plugin->invoke("showFishingAchievement", quest(4, 0));
+    plugin->clearPlugin();
+    plugin->showFishingAchievement(quest(4, 0));
     wait(500);
     EXPECT_EQ(notice()->_txtBar->text(), "4/0");
     EXPECT_NEAR(fillShare(), 0, 1e-9);
@@ -209,13 +209,13 @@ TEST_F(PluginTest, ACompletionOfAOneFishQuestSlidesInFromAnEmptyBar)
 
 TEST_F(PluginTest, AReportWhileSlidingOutBringsTheNoticeBackWithoutAReward)
 {
-    plugin->invoke("showFishingAchievement", quest(10, 10, 5000));
+    plugin->showFishingAchievement(quest(10, 10, 5000));
     wait(400 + 750 + 400 + 100 + 3000 + 150); // into the slide-out
     ASSERT_NE(notice(), nullptr);
     ASSERT_TRUE(notice()->_isBusy);
     const double from = notice()->x();
     EXPECT_GT(from, 1260);
-    plugin->invoke("showFishingAchievement", quest(5, 10));
+    plugin->showFishingAchievement(quest(5, 10));
     wait(420);
     EXPECT_NEAR(notice()->x(), 1260, 0.5);
     wait(350);
@@ -230,9 +230,9 @@ TEST_F(PluginTest, AReportWhileSlidingOutBringsTheNoticeBackWithoutAReward)
 
 TEST_F(PluginTest, AProgressReportDuringTheRestKeepsTheSlideOutAndTheReward)
 {
-    plugin->invoke("showFishingAchievement", quest(10, 10, 7000));
+    plugin->showFishingAchievement(quest(10, 10, 7000));
     wait(400 + 750 + 400 + 100 + 1000); // resting after the completion
-    plugin->invoke("showFishingAchievement", quest(11, 10));
+    plugin->showFishingAchievement(quest(11, 10));
     wait(500);
     EXPECT_EQ(notice()->_txtBar->text(), "11/10");
     EXPECT_NEAR(fillShare(), 1.0, 1e-6); // clamped
@@ -249,18 +249,18 @@ TEST_F(PluginTest, ClearPluginInEveryStateLeavesNothingPending)
         std::function<void()> reach;
     };
     const std::vector<Case> cases{
-        {"notice sliding in", [&] { plugin->invoke("showFishingAchievement", quest(3, 10)); wait(200); }},
-        {"notice resting", [&] { plugin->invoke("showFishingAchievement", quest(3, 10)); wait(1000); }},
-        {"completion cross-fade", [&] { plugin->invoke("showFishingAchievement", quest(10, 10, 5000)); wait(1600); }},
-        {"slide-out after completion", [&] { plugin->invoke("showFishingAchievement", quest(10, 10, 5000)); wait(4800); }},
-        {"reward popping in", [&] { plugin->invoke("showFishingCongrat", 100); wait(100); }},
-        {"reward up", [&] { plugin->invoke("showFishingCongrat", 100); wait(1000); }},
-        {"reward closing", [&] { plugin->invoke("showFishingCongrat", 100); wait(3400); }},
-        {"quest done up", [&] { plugin->invoke("showFishingDoneAchievement"); wait(500); }},
+        {"notice sliding in", [&] { plugin->showFishingAchievement(quest(3, 10)); wait(200); }},
+        {"notice resting", [&] { plugin->showFishingAchievement(quest(3, 10)); wait(1000); }},
+        {"completion cross-fade", [&] { plugin->showFishingAchievement(quest(10, 10, 5000)); wait(1600); }},
+        {"slide-out after completion", [&] { plugin->showFishingAchievement(quest(10, 10, 5000)); wait(4800); }},
+        {"reward popping in", [&] { plugin->showFishingCongrat(100); wait(100); }},
+        {"reward up", [&] { plugin->showFishingCongrat(100); wait(1000); }},
+        {"reward closing", [&] { plugin->showFishingCongrat(100); wait(3400); }},
+        {"quest done up", [&] { plugin->showFishingDoneAchievement(); wait(500); }},
         {"all three at once", [&] {
-             plugin->invoke("showFishingAchievement", quest(10, 10, 5000));
-             plugin->invoke("showFishingCongrat", 100);
-             plugin->invoke("showFishingDoneAchievement");
+             plugin->showFishingAchievement(quest(10, 10, 5000));
+             plugin->showFishingCongrat(100);
+             plugin->showFishingDoneAchievement();
              wait(200);
          }},
     };
@@ -268,7 +268,7 @@ TEST_F(PluginTest, ClearPluginInEveryStateLeavesNothingPending)
         platform::Juggler::main().purge();
         c.reach();
         ASSERT_GT(plugin->numChildren(), 0) << c.name;
-        plugin->invoke("clearPlugin");
+        plugin->clearPlugin();
         EXPECT_EQ(plugin->numChildren(), 0) << c.name;
         EXPECT_EQ(notice(), nullptr) << c.name;
         EXPECT_EQ(platform::Juggler::main().size(), 0) << c.name;
@@ -277,7 +277,7 @@ TEST_F(PluginTest, ClearPluginInEveryStateLeavesNothingPending)
         EXPECT_EQ(hub.returnToLobbyCount, 0) << c.name;
     }
     // A report after the clear makes a new notice.
-    plugin->invoke("showFishingAchievement", quest(1, 10));
+    plugin->showFishingAchievement(quest(1, 10));
     EXPECT_NE(notice(), nullptr);
 }
 
@@ -289,8 +289,8 @@ TEST_F(PluginTest, RewardOverlayClosesOnceWhateverCollectDoes)
     };
     for (const Case& c : {Case{"no touch", {}}, Case{"during the pop-in", {100}}, Case{"twice in a row", {1000, 1050}},
                           Case{"during the fade", {1000, 1100}}}) {
-        plugin->invoke("clearPlugin");
-        plugin->invoke("showFishingCongrat", 2.999);
+        plugin->clearPlugin();
+        plugin->showFishingCongrat(2.999);
         auto congrat = shown<FishingCongrat>().front();
         EXPECT_EQ(congrat->_txtCoin->text(), "+2.99");
         double t = 0;
@@ -323,7 +323,7 @@ TEST_F(PluginTest, QuestDoneTextsAndTheCloseButtonLeaveTheGameRunning)
     for (const Case& c : {Case{"vi", "ĐÃ HOÀN THÀNH NHIỆM VỤ TÂN THỦ"}, Case{"en", "BEGINNER'S QUEST COMPLETED"},
                           Case{"km", "បានបញ្ចប់បេសកកម្មអ្នកលេងថ្មី"}, Case{"my", "စသုံးသူ ရှာဖွေမှုပြီးပါပြီ"}}) {
         AppInfo::getInstance().setKeyLanguage(c.lang);
-        plugin->invoke("clearPlugin");
+        plugin->clearPlugin();
         plugin->showFishingDoneAchievement();
         auto done = shown<FishingDoneAchievement>().front();
         EXPECT_EQ(done->txtTitle->text(), QString::fromUtf8(c.title)) << c.lang;
@@ -341,12 +341,12 @@ TEST_F(PluginTest, QuestDoneTextsAndTheCloseButtonLeaveTheGameRunning)
 TEST_F(PluginTest, KhmerNoticeAndRewardScreenshots)
 {
     AppInfo::getInstance().setKeyLanguage("km");
-    plugin->invoke("showFishingAchievement", quest(2, 10));
+    plugin->showFishingAchievement(quest(2, 10));
     wait(500);
     EXPECT_EQ(notice()->_txtProgressTitle->text(), QString::fromUtf8("បេសកកម្មអ្នកលេងថ្មី"));
     screenshot("plugin_notice_progress_km");
-    plugin->invoke("clearPlugin");
-    plugin->invoke("showFishingCongrat", 1250000);
+    plugin->clearPlugin();
+    plugin->showFishingCongrat(1250000);
     wait(400);
     screenshot("plugin_congrat_km");
 }

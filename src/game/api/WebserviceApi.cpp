@@ -10,7 +10,6 @@
 #include "platform/runtime/Network.h"
 #include "general/utils/WebService.h"
 
-#include <QHostAddress>
 #include <QLoggingCategory>
 #include <QMetaEnum>
 #include <QNetworkAccessManager>
@@ -24,12 +23,6 @@ namespace mirvo {
 Q_LOGGING_CATEGORY(lcWebservice, "mirvo.webservice")
 
 namespace {
-
-bool& loopbackHttpAllowed()
-{
-    static bool allowed = false;
-    return allowed;
-}
 
 WebserviceApi*& instanceSlot()
 {
@@ -124,25 +117,9 @@ void WebserviceApi::init(IPreloader* hub, const QString& wsFullPath, const QStri
         if (config.contains(DECRYPT_KEY_SETTING))
             m_decryptKey = platform::json::textOr(config, DECRYPT_KEY_SETTING);
     }
-    if (!isAllowedAddress(wsFullPath))
+    if (!platform::Network::isAllowedAddress(wsFullPath))
         qCWarning(lcWebservice) << "the service address is not HTTPS; calls will fail";
 }
-
-bool WebserviceApi::isAllowedAddress(const QString& address)
-{
-    const QUrl url(address);
-    if (!url.isValid() || url.host().isEmpty())
-        return false;
-    if (url.scheme() == QLatin1String("https"))
-        return true;
-    if (url.scheme() != QLatin1String("http") || !loopbackHttpAllowed())
-        return false;
-    // Plain HTTP never leaves the machine: loopback only.
-    const QString host = url.host();
-    return host == QLatin1String("localhost") || QHostAddress(host).isLoopback();
-}
-
-void WebserviceApi::setLoopbackHttpAllowed(bool allowed) { loopbackHttpAllowed() = allowed; }
 
 void WebserviceApi::callWebService(Params params, CallBack callBack, ErrorCallBack errorCallBack,
                                    std::optional<Headers> header, Params arrSign, QString macId)
@@ -244,17 +221,14 @@ void WebserviceApi::send(const RequestPtr& request)
     m_inFlight.insert(request);
 
     const std::weak_ptr<Request> weak = request;
-    if (!isAllowedAddress(m_wsFullPath)) {
+    if (!platform::Network::isAllowedAddress(m_wsFullPath)) {
         // Answer on the event loop, as a failed load would.
-        QMetaObject::invokeMethod(
-            this,
-            [this, weak] {
-                if (auto r = weak.lock()) {
-                    m_inFlight.erase(r);
-                    r->onLoadServiceSecurityError(TEXT_INSECURE_ADDRESS);
-                }
-            },
-            Qt::QueuedConnection);
+        platform::post(m_guard.wrap([this, weak] {
+            if (auto r = weak.lock()) {
+                m_inFlight.erase(r);
+                r->onLoadServiceSecurityError(TEXT_INSECURE_ADDRESS);
+            }
+        }));
         return;
     }
 
@@ -296,23 +270,27 @@ void WebserviceApi::finishLoad(const std::weak_ptr<Request>& weak, QNetworkReply
     platform::Clock::instance().clear(request->timeoutTimer);
     request->timeoutTimer = 0;
     m_inFlight.erase(request);
-    const QString action = request->action();
-    if (request->timedOut) {
-        qCInfo(lcWebservice).noquote() << "call" << action << "timed out";
-        request->onLoadServiceIOError(TEXT_TIMED_OUT);
-        return;
-    }
-    const auto error = reply->error();
-    if (error != QNetworkReply::NoError) {
-        const QString text = loadErrorText(error);
-        qCInfo(lcWebservice).noquote() << "call" << action << "failed:" << text;
-        if (isSecurityError(error))
-            request->onLoadServiceSecurityError(text);
+    auto body = replyBody(*reply, request->timedOut);
+    if (!body) {
+        qCInfo(lcWebservice).noquote() << "call" << request->action() << "failed:" << body.message();
+        if (body.code() == ERROR_SECURITY)
+            request->onLoadServiceSecurityError(body.message());
         else
-            request->onLoadServiceIOError(text);
+            request->onLoadServiceIOError(body.message());
         return;
     }
-    request->callWsComplete(reply->readAll());
+    request->callWsComplete(std::move(body).take());
+}
+
+platform::Result<QByteArray> WebserviceApi::replyBody(QNetworkReply& reply, bool timedOut)
+{
+    using R = platform::Result<QByteArray>;
+    if (timedOut)
+        return R::fail(ERROR_TIMEOUT, TEXT_TIMED_OUT);
+    const auto error = reply.error();
+    if (error != QNetworkReply::NoError)
+        return R::fail(isSecurityError(error) ? ERROR_SECURITY : ERROR_NETWORK, loadErrorText(error));
+    return reply.readAll();
 }
 
 void WebserviceApi::completeRequest(Request& request, bool tokenExpired)

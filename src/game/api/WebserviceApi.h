@@ -1,6 +1,8 @@
 #pragma once
 
 #include "game/api/Request.h"
+#include "platform/runtime/Async.h"
+#include "platform/runtime/Result.h"
 
 #include <QNetworkReply>
 #include <QObject>
@@ -27,8 +29,8 @@ class IPreloader;
 // Every call ends in exactly one answer: callBack with a reply whose r is not
 // 1002, or errorCallBack with a short text that holds neither the address nor
 // the fields (a time-out, a failed load, a body that is not JSON, "null", a
-// renewal that gave up). The service address must be HTTPS; plain HTTP is
-// accepted only to a loopback host, and only where tests allow it.
+// renewal that gave up). The service address must pass
+// platform::Network::isAllowedAddress (HTTPS; loopback HTTP where tests allow it).
 class WebserviceApi : public QObject {
 public:
     using Params = Request::Params;
@@ -63,6 +65,14 @@ public:
     static inline const QString TEXT_TOKEN_EXPIRED = QStringLiteral("Token expired");
     static inline const QString TEXT_INSECURE_ADDRESS = QStringLiteral("Service address is not secure");
 
+    // Why a load gave no reply body.
+    static inline const QString ERROR_TIMEOUT = QStringLiteral("timeout");
+    static inline const QString ERROR_SECURITY = QStringLiteral("security");
+    static inline const QString ERROR_NETWORK = QStringLiteral("network");
+    // The body of a finished load, or why there is none (the text holds
+    // neither the address nor the fields).
+    static platform::Result<QByteArray> replyBody(QNetworkReply& reply, bool timedOut);
+
     static WebserviceApi& getInstance();
     // Tests: drops the instance (pending loads are abandoned without answers).
     static void resetForTests();
@@ -93,10 +103,6 @@ public:
     // every params object), then pi, ui, av, hi and the token.
     static QString makeSigningText(const Params& params, const Params& arrSign, const QString& pi, const QString& ui,
                                    const QString& av, const QString& hi, const QString& token);
-    // Whether an address may carry requests: HTTPS, or plain HTTP to a
-    // loopback host once that is allowed (tests against the test portal).
-    static bool isAllowedAddress(const QString& address);
-    static void setLoopbackHttpAllowed(bool allowed);
 
     const QString& wsFullPath() const { return m_wsFullPath; }
     const QStringList& apiNontoken() const { return m_apiNontoken; }
@@ -131,6 +137,7 @@ private:
     int m_retryRenew = 0;
     platform::TimerId m_timeOutId = 0;
     QNetworkAccessManager* m_nam = nullptr;
+    platform::LifetimeGuard m_guard;
 };
 
 } // namespace mirvo

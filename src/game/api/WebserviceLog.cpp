@@ -82,7 +82,7 @@ QString WebserviceLog::beaconLine(const QJsonArray& params) const
 
 void WebserviceLog::send(const QJsonArray& params)
 {
-    if (!WebserviceApi::isAllowedAddress(m_wsFullPath)) {
+    if (!platform::Network::isAllowedAddress(m_wsFullPath)) {
         qCInfo(lcUsageLog) << "beacon dropped: the log address is not HTTPS";
         return;
     }

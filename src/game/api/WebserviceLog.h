@@ -12,7 +12,7 @@ class IPreloader;
 // items joined with "|" (channel id, application version, the items, then
 // the user id, or the escaped hardware id and version text when nobody is
 // signed in). The reply is not read; a failure loses the beacon. The log
-// address must be HTTPS (see WebserviceApi::isAllowedAddress).
+// address must be HTTPS (see platform::Network::isAllowedAddress).
 class WebserviceLog : public QObject {
 public:
     static WebserviceLog& getInstance();

@@ -2,12 +2,14 @@
 
 #include "game/extensions/CocosGame.h"
 #include "game/ModuleLoader.h"
-#include "game/Preloader.h"
+#include "game/HubContext.h"
+#include "game/IModuleSwitcher.h"
 #include "general/delivery/ConfigData.h"
 #include "general/state/AppInfo.h"
 #include "general/state/UserInfo.h"
 #include "general/contract/ILanguageManager.h"
 #include "general/contract/IPopupNotify.h"
+#include "general/contract/IPreloader.h"
 #include "general/contract/ModuleOptions.h"
 #include "platform/display/Display.h"
 #include "platform/runtime/Json.h"
@@ -53,11 +55,13 @@ QString compact(const QJsonObject& o) { return QString::fromUtf8(QJsonDocument(o
 
 } // namespace
 
-CocosGameLauncher::CocosGameLauncher(Preloader& hub) : m_hub(hub) {}
+CocosGameLauncher::CocosGameLauncher(IPreloader& hub, HubContext& context, IModuleSwitcher& switcher)
+    : m_hub(hub), m_context(context), m_switcher(switcher)
+{
+}
 
 CocosGameLauncher::~CocosGameLauncher()
 {
-    *m_alive = false;
     if (m_listening) {
         CocosGame::removeEventListener(CocosGameEvents::ENTER_GAME, m_enterListener);
         CocosGame::removeEventListener(CocosGameEvents::EXIT_GAME, m_exitListener);
@@ -84,19 +88,14 @@ void CocosGameLauncher::launch(const QJsonObject& record)
     // 1. One pair of handlers for every launch, so each runner event is handled once.
     if (!m_listening) {
         m_listening = true;
-        std::weak_ptr<bool> alive = m_alive;
-        m_enterListener = CocosGame::addEventListener(CocosGameEvents::ENTER_GAME, [this, alive](platform::Event&) {
-            if (alive.lock())
-                onEnter();
-        });
-        m_exitListener = CocosGame::addEventListener(CocosGameEvents::EXIT_GAME, [this, alive](platform::Event& e) {
-            if (alive.lock())
-                onExit(static_cast<CocosGameExitEvent&>(e));
-        });
+        m_enterListener = CocosGame::addEventListener(CocosGameEvents::ENTER_GAME,
+                                                      m_guard.wrap([this](platform::Event&) { onEnter(); }));
+        m_exitListener = CocosGame::addEventListener(
+            CocosGameEvents::EXIT_GAME, m_guard.wrap([this](platform::Event& e) { onExit(static_cast<CocosGameExitEvent&>(e)); }));
         // Opening the context routes the runner's notices to the handlers.
         CocosGame::context();
     }
-    const int launch = ++m_launch;
+    m_launchGuard.nextStep();
     m_running = false;
 
     // 2. Both packages are modules named by the record.
@@ -104,51 +103,46 @@ void CocosGameLauncher::launch(const QJsonObject& record)
     const auto game = resolveModule(record.value("gameModulePath"));
     if (!core || !game) {
         qCWarning(lcLaunch) << "Script-game launch names no known module.";
-        fail(launch, systemError(ERROR_UNKNOWN_MODULE));
+        fail(systemError(ERROR_UNKNOWN_MODULE));
         return;
     }
 
     // 3. Progress shares of the loader.
     const bool allDue = ConfigData::isModuleHasUpdate(*core) && ConfigData::isModuleHasUpdate(*game);
-    HubProgress::isDownloadAllCocos = allDue;
-    HubProgress::isLoadGameCocos = true;
-    HubProgress::numLoadGameCocos = 1;
+    HubProgress& progress = m_context.progress;
+    progress.isDownloadAllCocos = allDue;
+    progress.isLoadGameCocos = true;
+    progress.numLoadGameCocos = 1;
 
     // 4.-5. The loading scene over the Lobby, which stays where it is.
-    m_hub.showLoadingScene(platform::json::toInt(record.value("gameType")),
-                           platform::json::toInt(record.value("gameId")));
+    m_switcher.showLoadingScene(platform::json::toInt(record.value("gameType")),
+                                platform::json::toInt(record.value("gameId")));
     ModuleLoader& loader = ModuleLoader::getInstance();
-    Preloader* hub = &m_hub;
-    loader.onProgressCallback = [hub](double p) { hub->updateLoadingScene(p); };
-    loader.onProgressPhaseCallback = [hub](const QString& t) { hub->updatePhaseLoadingScene(t); };
+    IModuleSwitcher* switcher = &m_switcher;
+    loader.onProgressCallback = [switcher](double p) { switcher->updateLoadingScene(p); };
+    loader.onProgressPhaseCallback = [switcher](const QString& t) { switcher->updatePhaseLoadingScene(t); };
 
     // 6.-7. The core, then the game, each brought up to date without code.
-    std::weak_ptr<bool> alive = m_alive;
-    auto onError = [this, alive, launch](const QString& name, const QString&) {
-        if (!alive.lock())
-            return;
+    auto onError = m_launchGuard.wrap([this](const QString& name, const platform::Error&) {
         qCWarning(lcLaunch) << "Script-game package" << name << "not delivered.";
-        fail(launch, generalText(AppInfo::getInstance().isNetwork ? "ConnectionTimeout" : "CheckInternet"));
-    };
+        fail(generalText(AppInfo::getInstance().isNetwork ? "ConnectionTimeout" : "CheckInternet"));
+    });
     const QString coreName = *core, gameName = *game;
     loader.loadModule(
         coreName,
-        [this, alive, launch, record, coreName, gameName, onError](const QString&, ModuleClass) {
-            if (!alive.lock() || launch != m_launch)
-                return;
-            HubProgress::numLoadGameCocos = 2;
+        m_launchGuard.wrap([this, record, coreName, gameName, onError](const QString&, ModuleClass) {
+            m_context.progress.numLoadGameCocos = 2;
             ModuleLoader::getInstance().loadModule(
                 gameName,
-                [this, alive, launch, record, coreName, gameName](const QString&, ModuleClass) {
-                    if (alive.lock() && launch == m_launch)
-                        installed(launch, record, coreName, gameName);
-                },
+                m_launchGuard.wrap([this, record, coreName, gameName](const QString&, ModuleClass) {
+                    installed(record, coreName, gameName);
+                }),
                 false, onError);
-        },
+        }),
         false, onError);
 }
 
-void CocosGameLauncher::installed(int launch, const QJsonObject& r, const QString& core, const QString& game)
+void CocosGameLauncher::installed(const QJsonObject& r, const QString& core, const QString& game)
 {
     // 8. The application record: the two storage folders and the launch record's fields.
     m_app = CocosGameConfigApp{};
@@ -178,8 +172,8 @@ void CocosGameLauncher::installed(int launch, const QJsonObject& r, const QStrin
     const QJsonObject& config = m_hub.getConfigData();
     UserInfo* user = m_hub.userInfo();
     QJsonObject extras{{"RULES_ACTION", compact(QJsonObject{{"vipLevel", user ? user->VipLevel() : 0},
-                                                            {"vipLevelCheck", Preloader::vipLevelCheck},
-                                                            {"betCoinCheck", Preloader::betCoinCheck}})}};
+                                                            {"vipLevelCheck", m_context.vipLevelCheck},
+                                                            {"betCoinCheck", m_context.betCoinCheck}})}};
     for (const char* key : {"OUT_LINK", "TUTORIAL_LINK"})
         if (config.value(key).isObject())
             extras.insert(key, compact(config.value(key).toObject()));
@@ -199,9 +193,9 @@ void CocosGameLauncher::installed(int launch, const QJsonObject& r, const QStrin
     m_game.isMusicEnabled = m_game.isSoundEnabled = sound;
 
     // 10. Start the runner.
-    HubProgress::isDownloadFile = false;
+    m_context.progress.isDownloadFile = false;
     if (!CocosGame::startGame(m_app, m_game)) {
-        fail(launch, systemError(ERROR_RUNNER_REFUSED));
+        fail(systemError(ERROR_RUNNER_REFUSED));
         return;
     }
     m_running = true;
@@ -218,22 +212,15 @@ QString CocosGameLauncher::systemError(int code) const
     return StringUtils::formatString(generalText("system_error"), code);
 }
 
-void CocosGameLauncher::fail(int launch, const QString& message)
+void CocosGameLauncher::fail(const QString& message)
 {
-    if (launch != m_launch)
-        return;
     m_running = false;
     // The Lobby is still under the loading scene: the message leads back to it.
-    std::weak_ptr<bool> alive = m_alive;
-    m_hub.popupNotify()->showNotifyAccept(
-        message,
-        [this, alive] {
-            if (!alive.lock())
-                return;
-            if (auto scene = m_hub.loadingScene(); scene && scene->parent())
-                m_hub.hideLoadingScene();
-        },
-        false);
+    m_hub.popupNotify()->showNotifyAccept(message, m_guard.wrap([this] {
+        if (m_switcher.isLoadingSceneShown())
+            m_switcher.hideLoadingScene();
+    }),
+                                          false);
 }
 
 void CocosGameLauncher::onEnter()
@@ -242,7 +229,7 @@ void CocosGameLauncher::onEnter()
         return;
     if (platform::Display* display = platform::Display::current())
         display->stop();
-    m_hub.setVisible(false);
+    m_switcher.setHubVisible(false);
 }
 
 void CocosGameLauncher::onExit(const CocosGameExitEvent& event)
@@ -253,15 +240,15 @@ void CocosGameLauncher::onExit(const CocosGameExitEvent& event)
     m_running = false;
     if (platform::Display* display = platform::Display::current())
         display->start();
-    m_hub.setVisible(true);
+    m_switcher.setHubVisible(true);
     // The exit record of the game that just ended replaces whatever the hub
     // read at start; its copy in the runner's storage is consumed so that the
     // next start does not see it again.
-    m_hub.m_cocosExitInfo = event.toRecord();
+    m_switcher.setCocosExitInfo(event.toRecord());
     CocosGame::clearExitGameInfo();
     auto options = std::make_shared<ModuleOptions>();
     options->isOpenPurchase = event.reason == CocosGame::REASON_PURCHASING;
-    m_hub.returnToLobby(options);
+    m_switcher.returnToLobby(options);
 }
 
 } // namespace mirvo

@@ -3,6 +3,7 @@
 #include "game/cocos/CocosGameConfigApp.h"
 #include "game/cocos/CocosGameConfigGame.h"
 #include "platform/display/Event.h"
+#include "platform/runtime/Async.h"
 
 #include <QJsonObject>
 #include <QString>
@@ -13,7 +14,9 @@
 namespace mirvo {
 
 class CocosGameExitEvent;
-class Preloader;
+class HubContext;
+class IModuleSwitcher;
+class IPreloader;
 
 // The hub's launch of a script-engine game: installs the shared core and
 // the game package as modules, describes the application and the game to
@@ -21,7 +24,9 @@ class Preloader;
 // returns to a fresh Lobby when it ends.
 class CocosGameLauncher {
 public:
-    explicit CocosGameLauncher(Preloader& hub);
+    // `hub`'s services, the progress flags and bet gate of `context`, and
+    // `switcher` for the loading scene and the return to the Lobby.
+    CocosGameLauncher(IPreloader& hub, HubContext& context, IModuleSwitcher& switcher);
     ~CocosGameLauncher();
     CocosGameLauncher(const CocosGameLauncher&) = delete;
     CocosGameLauncher& operator=(const CocosGameLauncher&) = delete;
@@ -42,24 +47,26 @@ public:
     static constexpr int ERROR_RUNNER_REFUSED = 2;
 
 private:
-    void installed(int launch, const QJsonObject& record, const QString& core, const QString& game);
-    void fail(int launch, const QString& message);
+    void installed(const QJsonObject& record, const QString& core, const QString& game);
+    void fail(const QString& message);
     QString generalText(const QString& key) const;
     QString systemError(int code) const;
     void onEnter();
     void onExit(const CocosGameExitEvent& event);
 
-    Preloader& m_hub;
+    IPreloader& m_hub;
+    HubContext& m_context;
+    IModuleSwitcher& m_switcher;
     CocosGameConfigApp m_app;
     CocosGameConfigGame m_game;
     bool m_listening = false;
     platform::ListenerId m_enterListener = 0;
     platform::ListenerId m_exitListener = 0;
-    // Bumped by every launch: answers of an earlier launch's loads are dropped.
-    int m_launch = 0;
     // From a start the runner accepted until its exit.
     bool m_running = false;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    // Moves on with every launch: answers of an earlier launch's loads are dropped.
+    platform::LifetimeGuard m_launchGuard;
+    platform::LifetimeGuard m_guard;
 };
 
 } // namespace mirvo

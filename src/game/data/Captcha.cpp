@@ -3,79 +3,71 @@
 #include "platform/runtime/Crypto.h"
 
 #include <QBuffer>
-#include <QCoreApplication>
 #include <QImageReader>
 
 namespace mirvo {
 
-struct Captcha::State {
-    TextureCallback cbLoadTexture;
-    QByteArray bytes;
-    // Bumped by dispose(): answers of earlier calls are dropped.
-    int generation = 0;
-
-    static void answer(const std::weak_ptr<State>& weak, platform::TexturePtr texture)
-    {
-        auto state = weak.lock();
-        if (!state || !state->cbLoadTexture)
-            return;
-        const int generation = state->generation;
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [weak, generation, texture = std::move(texture)] {
-                auto s = weak.lock();
-                if (!s || s->generation != generation)
-                    return;
-                auto cb = s->cbLoadTexture;
-                if (cb)
-                    cb(texture);
-            },
-            Qt::QueuedConnection);
-    }
-};
-
-Captcha::Captcha(TextureCallback cbLoadTexture) : m_state(std::make_shared<State>())
-{
-    m_state->cbLoadTexture = std::move(cbLoadTexture);
-}
+Captcha::Captcha(TextureCallback cbLoadTexture) : m_cbLoadTexture(std::move(cbLoadTexture)) {}
 
 Captcha::~Captcha() = default;
 
+void Captcha::answer(platform::TexturePtr texture) const
+{
+    if (!m_cbLoadTexture)
+        return;
+    platform::post(m_answers.wrap([this, texture = std::move(texture)] {
+        auto cb = m_cbLoadTexture; // the receiver may end this object
+        if (cb)
+            cb(texture);
+    }));
+}
+
+platform::Result<platform::TexturePtr> Captcha::textureOf(const QString& base64, QByteArray& bytes)
+{
+    // Base64 of at most MAX_PICTURE_BYTES is at most this long.
+    const qint64 maxText = (MAX_PICTURE_BYTES + 2) / 3 * 4;
+    if (base64.size() > maxText)
+        return platform::Result<platform::TexturePtr>::fail(ERROR_TOO_LARGE, "captcha text too long");
+    if (!platform::crypto::base64Decode(base64, bytes) || bytes.isEmpty())
+        return platform::Result<platform::TexturePtr>::fail(ERROR_NOT_A_PICTURE, "captcha text is not Base64");
+    auto picture = decodePicture(bytes);
+    if (!picture)
+        return picture.error();
+    return platform::Texture::fromImage(picture.value());
+}
+
 std::function<void(const QString&)> Captcha::cbSuccess() const
 {
-    return [weak = std::weak_ptr<State>(m_state)](const QString& base64) {
-        auto state = weak.lock();
-        if (!state || !state->cbLoadTexture)
+    return m_guard.wrap([this](const QString& base64) {
+        if (!m_cbLoadTexture)
             return;
-        platform::TexturePtr texture;
-        // Base64 of at most MAX_PICTURE_BYTES is at most this long.
-        const qint64 maxText = (MAX_PICTURE_BYTES + 2) / 3 * 4;
         QByteArray bytes;
-        if (base64.size() <= maxText && platform::crypto::base64Decode(base64, bytes) && !bytes.isEmpty()) {
-            state->bytes = bytes;
-            const QImage picture = decodePicture(bytes);
-            if (!picture.isNull())
-                texture = platform::Texture::fromImage(picture);
-        }
-        State::answer(weak, std::move(texture));
-    };
+        auto texture = textureOf(base64, bytes);
+        if (!bytes.isEmpty())
+            m_bytes = bytes;
+        // A text that is no acceptable picture gives none.
+        answer(texture.ok() ? texture.value() : nullptr);
+    });
 }
 
 std::function<void()> Captcha::cbFail() const
 {
-    return [weak = std::weak_ptr<State>(m_state)] { State::answer(weak, nullptr); };
+    return m_guard.wrap([this] { answer(nullptr); });
 }
 
 void Captcha::dispose()
 {
-    m_state->bytes.clear();
-    ++m_state->generation;
+    m_bytes.clear();
+    m_answers.nextStep();
 }
 
-QImage Captcha::decodePicture(const QByteArray& bytes)
+platform::Result<QImage> Captcha::decodePicture(const QByteArray& bytes)
 {
-    if (bytes.isEmpty() || bytes.size() > MAX_PICTURE_BYTES)
-        return {};
+    using R = platform::Result<QImage>;
+    if (bytes.isEmpty())
+        return R::fail(ERROR_NOT_A_PICTURE, "no picture");
+    if (bytes.size() > MAX_PICTURE_BYTES)
+        return R::fail(ERROR_TOO_LARGE, "picture file too large");
     static const QList<QByteArray> formats{"png", "jpeg", "gif", "bmp"};
     QBuffer buffer;
     buffer.setData(bytes);
@@ -83,11 +75,16 @@ QImage Captcha::decodePicture(const QByteArray& bytes)
     QImageReader reader(&buffer);
     reader.setDecideFormatFromContent(true);
     if (!formats.contains(reader.format()))
-        return {};
+        return R::fail(ERROR_NOT_A_PICTURE, "not a PNG, JPEG, GIF or BMP picture");
     const QSize size = reader.size();
-    if (size.isEmpty() || size.width() > MAX_PICTURE_SIDE || size.height() > MAX_PICTURE_SIDE)
-        return {};
-    return reader.read();
+    if (size.isEmpty())
+        return R::fail(ERROR_NOT_A_PICTURE, "picture has no size");
+    if (size.width() > MAX_PICTURE_SIDE || size.height() > MAX_PICTURE_SIDE)
+        return R::fail(ERROR_TOO_LARGE, "picture too large");
+    QImage image = reader.read();
+    if (image.isNull())
+        return R::fail(ERROR_NOT_A_PICTURE, "picture cannot be decoded");
+    return image;
 }
 
 } // namespace mirvo

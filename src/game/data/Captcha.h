@@ -1,6 +1,8 @@
 #pragma once
 
 #include "platform/display/Texture.h"
+#include "platform/runtime/Async.h"
+#include "platform/runtime/Result.h"
 
 #include <QByteArray>
 #include <QString>
@@ -35,13 +37,24 @@ public:
     // Drops the decoded bytes; an answer not yet delivered is dropped too.
     void dispose();
 
+    // Why a picture is refused.
+    static inline const QString ERROR_TOO_LARGE = QStringLiteral("too-large");
+    static inline const QString ERROR_NOT_A_PICTURE = QStringLiteral("not-a-picture");
+
     // The picture in `bytes` when it is one the loader accepts (format and
     // size checked from its header before it is decoded).
-    static QImage decodePicture(const QByteArray& bytes);
+    static platform::Result<QImage> decodePicture(const QByteArray& bytes);
 
 private:
-    struct State;
-    std::shared_ptr<State> m_state;
+    // The texture of a Base64 text, or why there is none.
+    static platform::Result<platform::TexturePtr> textureOf(const QString& base64, QByteArray& bytes);
+    void answer(platform::TexturePtr texture) const;
+
+    TextureCallback m_cbLoadTexture;
+    mutable QByteArray m_bytes;
+    // Moves on with dispose(): answers on their way are dropped.
+    platform::LifetimeGuard m_answers;
+    platform::LifetimeGuard m_guard;
 };
 
 } // namespace mirvo

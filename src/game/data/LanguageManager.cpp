@@ -4,7 +4,6 @@
 
 #include <QJsonDocument>
 
-#include <memory>
 
 namespace mirvo {
 
@@ -41,32 +40,26 @@ QString LanguageManager::moduleData()
 }
 
 namespace {
-// One reload chain: its own modules and receiver.
-struct ReloadChain : std::enable_shared_from_this<ReloadChain> {
-    QStringList modules;
-    std::function<void()> callback;
-
-    void step()
-    {
-        if (modules.isEmpty()) {
-            if (callback)
-                callback();
-            return;
-        }
-        const QString module = modules.takeFirst();
-        ModuleLoader::getInstance().reloadAssetLanguage(module, [self = shared_from_this()] { self->step(); });
+// One reload chain: reloads the first of its own modules, then the rest, then
+// calls its own receiver.
+void reloadNext(QStringList modules, std::function<void()> callback)
+{
+    if (modules.isEmpty()) {
+        if (callback)
+            callback();
+        return;
     }
-};
+    const QString module = modules.takeFirst();
+    ModuleLoader::getInstance().reloadAssetLanguage(
+        module, [modules = std::move(modules), callback = std::move(callback)] { reloadNext(modules, callback); });
+}
 } // namespace
 
 void LanguageManager::reloadAssetLanguage(std::function<void()> callback, const QString& moduleName)
 {
     _moduleName = moduleName;
     _callback = callback;
-    auto chain = std::make_shared<ReloadChain>();
-    chain->modules = QStringList{"Preloader", "LoadingScene", "Plugin", moduleName};
-    chain->callback = std::move(callback);
-    chain->step();
+    reloadNext(QStringList{"Preloader", "LoadingScene", "Plugin", moduleName}, std::move(callback));
 }
 
 void LanguageManager::reloadIconGame(std::function<void()>) {}

@@ -2,6 +2,7 @@
 
 #include "platform/extensions/FileBrowser.h"
 #include "platform/extensions/PhotoLibrary.h"
+#include "platform/runtime/Async.h"
 #include "platform/runtime/Crypto.h"
 
 #include <QBuffer>
@@ -28,8 +29,12 @@ platform::EventDispatcher& dispatcher()
     return d;
 }
 
-// The pick being served; answers of an earlier pick are dropped.
-int s_pick = 0;
+// Moves on with every pick: answers of an earlier pick are dropped.
+platform::LifetimeGuard& pickGuard()
+{
+    static platform::LifetimeGuard guard;
+    return guard;
+}
 platform::ListenerId s_completeListener = 0;
 platform::ListenerId s_errorListener = 0;
 
@@ -75,7 +80,7 @@ void MyGallery::open(Callback completeCallback, Callback errorCallback, qint64 l
 void MyGallery::beginPick(Callback complete, Callback error)
 {
     endPick();
-    ++s_pick;
+    pickGuard().nextStep();
     callbackComplete = std::move(complete);
     callbackError = std::move(error);
 }
@@ -101,20 +106,20 @@ void addPickListeners()
 
 void MyGallery::dispatchError(const QString& key)
 {
-    const int pick = s_pick;
+    const auto pick = pickGuard().ticket();
     platform::Event event(ERROR_LOAD_EVENT, false, QVariantMap{{"message", key}});
     dispatcher().dispatchEvent(event);
     // A callback may already have started the next pick.
-    if (pick == s_pick)
+    if (pick)
         endPick();
 }
 
 void MyGallery::dispatchComplete(const QVariantMap& data)
 {
-    const int pick = s_pick;
+    const auto pick = pickGuard().ticket();
     platform::Event event(COMPLETE_LOAD_EVENT, false, data);
     dispatcher().dispatchEvent(event);
-    if (pick == s_pick)
+    if (pick)
         endPick();
 }
 
@@ -130,42 +135,38 @@ void MyGallery::openImageBrowser()
         }
         return;
     }
-    const int pick = s_pick;
-    library->setListener([pick](const platform::PhotoLibrary::Answer& answer) {
-        if (pick != s_pick)
-            return;
+    library->setListener(pickGuard().wrap([](const platform::PhotoLibrary::Answer& answer) {
         using Type = platform::PhotoLibrary::Answer::Type;
         switch (answer.type) {
         case Type::Permission:
             if (answer.granted)
-                browsePhotos(pick);
+                browsePhotos();
             break;
         case Type::Selected: {
             const auto bytes = answer.file.read(MAX_PHOTO_BYTES);
-            const auto png = bytes ? scalePhoto(*bytes) : std::nullopt;
+            const auto png = bytes ? scalePhoto(*bytes) : platform::Result<QByteArray>::fail(ERROR_UNREADABLE);
             if (!png) {
                 dispatchError(KEY_NO_PERMISSION);
                 break;
             }
-            dispatchComplete({{"byteArray", *png}, {"fileName", QString()}, {"fileSize", png->size()},
+            const QByteArray scaled = png.value();
+            dispatchComplete({{"byteArray", scaled}, {"fileName", QString()}, {"fileSize", scaled.size()},
                               {"filePath", QString()}});
             break;
         }
         case Type::Cancelled:
             break;
         }
-    });
+    }));
     if (library->permissionStatus() != platform::PhotoLibrary::Permission::Granted) {
         library->requestPermission();
         return;
     }
-    browsePhotos(pick);
+    browsePhotos();
 }
 
-void MyGallery::browsePhotos(int pick)
+void MyGallery::browsePhotos()
 {
-    if (pick != s_pick)
-        return;
     addPickListeners();
     platform::PhotoLibrary::current()->browseForImage(QRect(0, 0, AVATAR_SIDE, AVATAR_SIDE));
 }
@@ -178,10 +179,13 @@ QSize MyGallery::scaledSize(const QSize& photo)
     return QSize(int(photo.width() * factor), int(photo.height() * factor));
 }
 
-std::optional<QByteArray> MyGallery::scalePhoto(const QByteArray& photo)
+platform::Result<QByteArray> MyGallery::scalePhoto(const QByteArray& photo)
 {
-    if (photo.isEmpty() || photo.size() > MAX_PHOTO_BYTES)
-        return std::nullopt;
+    using R = platform::Result<QByteArray>;
+    if (photo.isEmpty())
+        return R::fail(ERROR_NOT_A_PICTURE, "no photo");
+    if (photo.size() > MAX_PHOTO_BYTES)
+        return R::fail(ERROR_TOO_LARGE, "photo file too large");
     QBuffer buffer;
     buffer.setData(photo);
     buffer.open(QIODevice::ReadOnly);
@@ -189,17 +193,19 @@ std::optional<QByteArray> MyGallery::scalePhoto(const QByteArray& photo)
     reader.setDecideFormatFromContent(true);
     // Format and picture size come from the header, before any decoding.
     if (!kPhotoFormats.contains(reader.format()))
-        return std::nullopt;
+        return R::fail(ERROR_NOT_A_PICTURE, "not a photo format the loader reads");
     const QSize size = reader.size();
-    if (size.isEmpty() || qint64(size.width()) * size.height() > MAX_PHOTO_PIXELS)
-        return std::nullopt;
+    if (size.isEmpty())
+        return R::fail(ERROR_NOT_A_PICTURE, "photo has no size");
+    if (qint64(size.width()) * size.height() > MAX_PHOTO_PIXELS)
+        return R::fail(ERROR_TOO_LARGE, "photo has too many pixels");
     const QImage image = reader.read();
     if (image.isNull())
-        return std::nullopt;
+        return R::fail(ERROR_NOT_A_PICTURE, "photo cannot be decoded");
 
     const QSize target = scaledSize(image.size());
     if (target.isEmpty())
-        return std::nullopt;
+        return R::fail(ERROR_NOT_A_PICTURE, "photo has no size");
     const double factor =
         std::max(double(AVATAR_SIDE) / image.width(), double(AVATAR_SIDE) / image.height());
     QImage scaled(target, QImage::Format_ARGB32_Premultiplied);
@@ -214,7 +220,7 @@ std::optional<QByteArray> MyGallery::scalePhoto(const QByteArray& photo)
     QBuffer out(&png);
     out.open(QIODevice::WriteOnly);
     if (!QImageWriter(&out, "png").write(scaled))
-        return std::nullopt;
+        return R::fail(ERROR_ENCODING, "scaled photo cannot be written");
     return png;
 }
 
@@ -223,15 +229,12 @@ std::optional<QByteArray> MyGallery::scalePhoto(const QByteArray& photo)
 void MyGallery::openFileBrowser()
 {
     auto browser = platform::FileBrowser::current();
-    const int pick = s_pick;
-    browser->setListener([pick](const platform::FileBrowser::Answer& answer) {
-        if (pick != s_pick)
-            return;
+    browser->setListener(pickGuard().wrap([](const platform::FileBrowser::Answer& answer) {
         using Type = platform::FileBrowser::Answer::Type;
         switch (answer.type) {
         case Type::Permission:
             if (answer.granted)
-                browseFiles(pick);
+                browseFiles();
             break;
         case Type::Selected: {
             const platform::PickedFile& file = answer.file;
@@ -257,18 +260,16 @@ void MyGallery::openFileBrowser()
         case Type::Cancelled:
             break;
         }
-    });
+    }));
     if (browser->permissionStatus() != platform::FileBrowser::Permission::Granted) {
         browser->requestPermission();
         return;
     }
-    browseFiles(pick);
+    browseFiles();
 }
 
-void MyGallery::browseFiles(int pick)
+void MyGallery::browseFiles()
 {
-    if (pick != s_pick)
-        return;
     addPickListeners();
     platform::FileBrowser::current()->browseForOpen(QStringLiteral("GIF Files"), QStringLiteral("*.gif;"));
 }
@@ -331,7 +332,7 @@ bool MyGallery::hasEventListener(const QString& type) { return dispatcher().hasE
 void MyGallery::resetForTests()
 {
     endPick();
-    ++s_pick;
+    pickGuard().nextStep();
     callbackComplete = callbackError = nullptr;
     fileSizeLimit = 1000000;
     s_userFolder.clear();

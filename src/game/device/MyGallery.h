@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/display/Event.h"
+#include "platform/runtime/Result.h"
 
 #include <QByteArray>
 #include <QFileInfoList>
@@ -71,9 +72,15 @@ public:
     // The avatar size of a photo: the shorter side becomes 196, each side cut
     // to whole pixels.
     static QSize scaledSize(const QSize& photo);
+    // Why a photo is refused.
+    static inline const QString ERROR_UNREADABLE = QStringLiteral("unreadable");
+    static inline const QString ERROR_TOO_LARGE = QStringLiteral("too-large");
+    static inline const QString ERROR_NOT_A_PICTURE = QStringLiteral("not-a-picture");
+    static inline const QString ERROR_ENCODING = QStringLiteral("encoding");
+
     // Decodes a photo (format and size checked first) and gives it scaled
-    // and encoded as PNG; nullopt when it is no picture the loader accepts.
-    static std::optional<QByteArray> scalePhoto(const QByteArray& photo);
+    // and encoded as PNG, or why it is no picture the loader accepts.
+    static platform::Result<QByteArray> scalePhoto(const QByteArray& photo);
 
     static void resetForTests();
 
@@ -82,8 +89,8 @@ private:
     static void endPick();
     static void dispatchError(const QString& key);
     static void dispatchComplete(const QVariantMap& data);
-    static void browsePhotos(int pick);
-    static void browseFiles(int pick);
+    static void browsePhotos();
+    static void browseFiles();
 
     static QString s_userFolder;
 };

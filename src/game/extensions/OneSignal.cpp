@@ -211,7 +211,7 @@ void OneSignal::sendNotification(const QString& playerId, const QString& appId)
     if (!supported())
         return;
     const QString address = restBase() + "/api/v1/notifications";
-    if (!WebserviceApi::isAllowedAddress(address))
+    if (!platform::Network::isAllowedAddress(address))
         return;
     QNetworkRequest req = platform::Network::request(QUrl(address));
     req.setRawHeader("Content-type", "application/json; charset=UTF-8");

@@ -15,14 +15,11 @@ namespace mirvo {
 ModuleGame::ModuleGame(IPreloader* hub, ModuleOptionsPtr options)
     : preloader(hub), moduleOptions(std::move(options)), moduleLobbyOptions(std::make_shared<ModuleOptions>())
 {
-    std::weak_ptr<bool> alive = m_alive;
-    AppInfo::getInstance().callBackNetwork = [this, alive](bool reachable, bool mobileData) {
-        if (alive.lock())
-            onChangeStateNetwork(reachable, mobileData);
-    };
+    AppInfo::getInstance().callBackNetwork =
+        m_guard.wrap([this](bool reachable, bool mobileData) { onChangeStateNetwork(reachable, mobileData); });
 }
 
-ModuleGame::~ModuleGame() { *m_alive = false; }
+ModuleGame::~ModuleGame() = default;
 
 QString ModuleGame::textGeneral(const QString& key) const
 {
@@ -48,12 +45,11 @@ void ModuleGame::initControllers()
     if (!socketController)
         return;
     socketController->reset();
-    std::weak_ptr<bool> alive = m_alive;
-    auto guard = [this, alive](void (ModuleGame::*handler)(const InfoSocketModel&)) {
-        return [this, alive, handler](const InfoSocketModel& info) {
-            if (alive.lock() && !isDestroyed)
+    auto guard = [this](void (ModuleGame::*handler)(const InfoSocketModel&)) {
+        return m_guard.wrap([this, handler](const InfoSocketModel& info) {
+            if (!isDestroyed)
                 (this->*handler)(info);
-        };
+        });
     };
     socketController->callbackConnect = guard(&ModuleGame::onConnected);
     socketController->callbackClose = guard(&ModuleGame::onSocketClose);
@@ -104,24 +100,16 @@ void ModuleGame::onReconnectError(const InfoSocketModel&)
 {
     if (!preloader || !preloader->popupNotify())
         return;
-    std::weak_ptr<bool> alive = m_alive;
-    preloader->popupNotify()->showNotifyAccept(textGeneral("ConnectionTimeout"), [this, alive] {
-        if (alive.lock())
-            returnToLobby();
-    });
+    preloader->popupNotify()->showNotifyAccept(textGeneral("ConnectionTimeout"), m_guard.wrap([this] { returnToLobby(); }));
 }
 
 void ModuleGame::onRepeatReconnect(const InfoSocketModel& info)
 {
     if (!preloader || !preloader->popupNotify())
         return;
-    std::weak_ptr<bool> alive = m_alive;
     preloader->popupNotify()->showNotifyCustom(
         StringUtils::formatString(textGeneral("ReconnectMessage"), info.countRepeatReconnect), textGeneral("txtClose"), {},
-        textGeneral("txtQuit"), [this, alive] {
-            if (alive.lock())
-                returnToLobby();
-        });
+        textGeneral("txtQuit"), m_guard.wrap([this] { returnToLobby(); }));
 }
 
 void ModuleGame::onLoginSuccess(const QJsonObject&)
@@ -154,13 +142,7 @@ void ModuleGame::returnToLobby(bool isOpenPurchase)
         userUp();
         if (isDestroyed)
             return;
-        std::weak_ptr<bool> alive = m_alive;
-        platform::Juggler::main().delayCall(
-            [this, alive] {
-                if (alive.lock())
-                    onUserUp();
-            },
-            wait, this);
+        platform::Juggler::main().delayCall(m_guard.wrap([this] { onUserUp(); }), wait, this);
         return;
     }
     onUserUp();

@@ -2,6 +2,7 @@
 
 #include "general/contract/ModuleOptions.h"
 #include "platform/display/Sprite.h"
+#include "platform/runtime/Async.h"
 
 #include <QJsonObject>
 #include <QString>
@@ -50,15 +51,6 @@ public:
     QString getMappedAvatar(const QString& avatar) const;
     void playEffectTouch(double x, double y);
 
-    // Operations the hub reaches by name on modules whose class it does not
-    // know (the loading scene, the plugin). Unknown operations do nothing.
-    virtual QJsonValue invoke(const QString& operation, const QJsonValue& argument = {})
-    {
-        Q_UNUSED(operation);
-        Q_UNUSED(argument);
-        return {};
-    }
-
     // Seconds the return waits for the farewell step (the module file's
     // TimeWaitReturnToLobby, 5 when absent).
     double returnWaitSeconds() const;
@@ -73,9 +65,9 @@ protected:
     std::shared_ptr<EffectTouch> effectTouch;
 
 private:
-    // Handlers installed on shared services outlive nothing: they hold this
-    // flag weakly and do nothing once the module is gone.
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    // Handlers installed on shared services outlive nothing: wrapped by this
+    // guard, they do nothing once the module is gone.
+    platform::LifetimeGuard m_guard;
 };
 
 using ModuleGamePtr = std::shared_ptr<ModuleGame>;

@@ -47,22 +47,4 @@ public:
     static int newestVersion(const QString& moduleName);
 };
 
-// The hub's progress state, written by the start-up chain, the module
-// switching and the script-game launch and read by the module loader.
-struct HubProgress {
-    static inline bool isFirstRun = false;
-    static inline int lengthModuleUnzip = 0;
-    static inline int countModuleUnzip = 0;
-    static inline bool isDownloadFile = false;
-    static inline bool isLoadGameCocos = false;
-    static inline bool isDownloadAllCocos = false;
-    static inline int numLoadGameCocos = 0;
-
-    static void reset()
-    {
-        isFirstRun = isDownloadFile = isLoadGameCocos = isDownloadAllCocos = false;
-        lengthModuleUnzip = countModuleUnzip = numLoadGameCocos = 0;
-    }
-};
-
 } // namespace mirvo

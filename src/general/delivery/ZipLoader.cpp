@@ -152,7 +152,8 @@ void ZipLoader::fetchPart(const QString& path, bool isPackage, std::function<voi
 
 void ZipLoader::attempt()
 {
-    HubProgress::isDownloadFile = true;
+    if (onDownloadStart)
+        onDownloadStart();
     phase();
     std::weak_ptr<ZipLoader> weak = weak_from_this();
     fetchPart(_path, true, [weak](bool ok, QByteArray bytes, QString error) {

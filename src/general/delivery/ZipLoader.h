@@ -46,7 +46,9 @@ public:
     void load(const QString& moduleName, const QString& path, const PackageIdentity& expected,
               std::function<void()> callbackSuccess, std::function<void(Failure, const QString&)> callbackError);
 
-    // Progress receivers (the module loader's entry points).
+    // Progress receivers (the module loader's entry points); onDownloadStart
+    // at the start of every download attempt.
+    std::function<void()> onDownloadStart;
     std::function<void(double)> onProgressGetFileDown;
     std::function<void(double)> onProgressDownload;
     std::function<void(const QString&)> onProgressPhaseText;

@@ -50,12 +50,8 @@ FishingCongrat::FishingCongrat(IPreloader* hub, Plugin* owner) : FishingOverlay(
     _txtCoin->setFormat(coinFormat);
     _txtCoin->alignPivot();
     _txtCoin->setPosition(0, icon->y() + icon->height() / 2 + 40);
-    std::weak_ptr<bool> alive = aliveToken();
     _btnCollect = makeButton(text("plugin_text_fishing_congrat_button"), QStringLiteral("UTM Neo Sans IntelBold"),
-                             [this, alive] {
-                                 if (auto a = alive.lock(); a && *a)
-                                     onCollect();
-                             });
+                             guard().wrap([this] { onCollect(); }));
     _btnCollect->setPosition(0, _txtCoin->y() + 20 + 20 + _btnCollect->height() / 2);
 
     _container->addChild(_coinLight);

@@ -30,19 +30,12 @@ FishingDoneAchievement::FishingDoneAchievement(IPreloader* hub, Plugin* owner) :
     panel->alignPivot();
     _container->addChild(panel);
 
-    std::weak_ptr<bool> alive = aliveToken();
-    auto guarded = [this, alive](void (FishingDoneAchievement::*op)()) {
-        return [this, alive, op] {
-            if (auto a = alive.lock(); a && *a)
-                (this->*op)();
-        };
-    };
     btnClose = std::make_shared<platform::Sprite>();
     auto closeImage = std::make_shared<platform::Image>(assets->getTexture("plugin-fishing-btn-close"));
     btnClose->addChild(closeImage);
     btnClose->setPivot(closeImage->width() / 2, closeImage->height() / 2);
     btnClose->setPosition(270, -230);
-    ButtonUtils::addTouchEffect(btnClose, [close = guarded(&FishingDoneAchievement::onClose)](platform::TouchEvent&) { close(); });
+    ButtonUtils::addTouchEffect(btnClose, guard().wrap([this](platform::TouchEvent&) { onClose(); }));
 
     // Upper case keeps the diacritics; scripts without case stay as they are.
     txtTitle = std::make_shared<platform::Label>(text("plugin_text_fishing_complete_title").toUpper());
@@ -65,7 +58,7 @@ FishingDoneAchievement::FishingDoneAchievement(IPreloader* hub, Plugin* owner) :
     _container->addChild(txtTitle);
     _container->addChild(txtContent);
 
-    btnOk = makeButton(QStringLiteral("OK"), QStringLiteral("UTM Neo Sans IntelBold"), guarded(&FishingDoneAchievement::onOk));
+    btnOk = makeButton(QStringLiteral("OK"), QStringLiteral("UTM Neo Sans IntelBold"), guard().wrap([this] { onOk(); }));
     btnOk->setPosition(0, 100);
     _container->addChild(btnOk);
     _container->addChild(btnClose);

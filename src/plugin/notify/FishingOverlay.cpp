@@ -103,12 +103,10 @@ platform::SpritePtr FishingOverlay::makeButton(const QString& caption, const QSt
     label->setTouchable(false);
     button->addChild(label);
     button->setPivot(bg->width() / 2, bg->height() / 2);
-    std::weak_ptr<bool> alive = aliveToken();
-    ButtonUtils::addTouchEffect(button, [this, alive, action](platform::TouchEvent&) {
-        auto a = alive.lock();
-        if (a && *a && !isReleased() && action)
+    ButtonUtils::addTouchEffect(button, guard().wrap([this, action](platform::TouchEvent&) {
+        if (!isReleased() && action)
             action();
-    });
+    }));
     return button;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/display/Sprite.h"
+#include "platform/runtime/Async.h"
 
 #include <memory>
 
@@ -14,7 +15,6 @@ class Plugin;
 class PluginOverlay : public platform::Sprite {
 public:
     PluginOverlay(IPreloader* hub, Plugin* owner) : preloader(hub), plugin(owner) {}
-    ~PluginOverlay() override { *m_alive = false; }
     // Stops its animations, removes and releases its children and itself.
     virtual void release() = 0;
     bool isReleased() const { return m_released; }
@@ -24,12 +24,12 @@ public:
 
 protected:
     // For handlers made while the overlay is being built (before anything
-    // owns it): gone with the overlay.
-    std::weak_ptr<bool> aliveToken() const { return m_alive; }
+    // owns it): they do nothing once the overlay is gone.
+    const platform::LifetimeGuard& guard() const { return m_guard; }
     bool m_released = false;
 
 private:
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    platform::LifetimeGuard m_guard;
 };
 
 } // namespace mirvo

@@ -119,7 +119,6 @@ TEST_F(StartUpRoad, TheShellHandsOverToTheHubWhoseLoadingSceneLeadsToTheLobby)
         QDir().mkpath(storageDir());
         mirvo::AppInfo::resetForTests();
         mirvo::UserInfo::resetForTests();
-        mirvo::HubProgress::reset();
         mirvo::AppInfo::getInstance().setKeyLanguage(lang);
         mirvo::AppInfo::getInstance().saveValueSetting();
 

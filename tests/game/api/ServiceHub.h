@@ -10,6 +10,7 @@
 #include "game/device/DeviceInfo.h"
 #include "general/contract/IPopupNotify.h"
 #include "general/contract/IPreloader.h"
+#include "platform/runtime/Network.h"
 #include "support/NullHub.h"
 
 #include <QStringList>
@@ -29,7 +30,7 @@ public:
     {
         config = std::move(configRecord);
         // The test portal also answers over loopback HTTP.
-        mirvo::WebserviceApi::setLoopbackHttpAllowed(true);
+        platform::Network::setLoopbackHttpAllowed(true);
         mirvo::UserInfo::resetForTests();
         user = mirvo::UserInfo::makeSignedInPlayer(66, this);
         device = std::make_unique<mirvo::DeviceInfo>(config);

@@ -384,14 +384,14 @@ TEST_F(WebserviceApiTest, ACallbackThatThrowsIsContained)
 TEST_F(WebserviceApiTest, OnlyHttpsOrLoopbackHttpCarriesCalls)
 {
     for (const char* ok : {"https://ws.example/api?", "http://127.0.0.1:8080/ws?", "http://localhost/ws?", "http://[::1]/ws?"})
-        EXPECT_TRUE(WebserviceApi::isAllowedAddress(ok)) << ok;
+        EXPECT_TRUE(platform::Network::isAllowedAddress(ok)) << ok;
     for (const char* bad : {"http://ws.example/api?", "ftp://127.0.0.1/ws", "", "127.0.0.1/ws", "http://127.0.0.1.example/ws"})
-        EXPECT_FALSE(WebserviceApi::isAllowedAddress(bad)) << bad;
+        EXPECT_FALSE(platform::Network::isAllowedAddress(bad)) << bad;
     // Outside tests plain HTTP is refused even to loopback.
-    WebserviceApi::setLoopbackHttpAllowed(false);
-    EXPECT_FALSE(WebserviceApi::isAllowedAddress("http://127.0.0.1:8080/ws?"));
-    EXPECT_TRUE(WebserviceApi::isAllowedAddress("https://127.0.0.1:8443/ws?"));
-    WebserviceApi::setLoopbackHttpAllowed(true);
+    platform::Network::setLoopbackHttpAllowed(false);
+    EXPECT_FALSE(platform::Network::isAllowedAddress("http://127.0.0.1:8080/ws?"));
+    EXPECT_TRUE(platform::Network::isAllowedAddress("https://127.0.0.1:8443/ws?"));
+    platform::Network::setLoopbackHttpAllowed(true);
 
     api().init(hub.get(), "http://ws.example/api?", {});
     auto o = call({{{"an", "x"}}});

@@ -117,10 +117,11 @@ TEST_F(CocosGameLauncherTest, LaunchInstallsBothPackagesStartsTheRunnerAndReturn
     ASSERT_TRUE(runUntil([&] { return runner->starts.size() == 1; })) << trace().join("\n").toStdString();
     EXPECT_TRUE(trace().contains(R"(LoadingScene:parserDataLoading {"gameId":600,"gameType":10})"));
     EXPECT_FALSE(trace().contains("Lobby:clear")); // the Lobby stays under the loading scene
-    EXPECT_TRUE(Preloader::isLoadGameCocos);
-    EXPECT_TRUE(Preloader::isDownloadAllCocos);
-    EXPECT_EQ(Preloader::numLoadGameCocos, 2);
-    EXPECT_FALSE(Preloader::isDownloadFile);
+    const HubProgress& progress = h->context().progress;
+    EXPECT_TRUE(progress.isLoadGameCocos);
+    EXPECT_TRUE(progress.isDownloadAllCocos);
+    EXPECT_EQ(progress.numLoadGameCocos, 2);
+    EXPECT_FALSE(progress.isDownloadFile);
     // Both packages came from the portal and are installed as modules.
     EXPECT_EQ(portal.requestsFor("/CocosCore/CocosCore_full_1.zip").size(), 1);
     EXPECT_EQ(portal.requestsFor("/CocosFish/CocosFish_full_1.zip").size(), 1);
@@ -187,7 +188,7 @@ TEST_F(CocosGameLauncherTest, LaunchInstallsBothPackagesStartsTheRunnerAndReturn
     h->loadModuleGameCocos(launchRecord());
     ASSERT_TRUE(runUntil([&] { return runner->starts.size() == 2; }));
     EXPECT_TRUE(portal.requests().isEmpty());
-    EXPECT_FALSE(Preloader::isDownloadAllCocos);
+    EXPECT_FALSE(progress.isDownloadAllCocos);
     runner->enterGame();
     trace().clear();
     runner->exitGame(CocosGame::LOBBY_MAIN, CocosGame::REASON_NORMAL);
@@ -255,7 +256,6 @@ TEST_F(CocosGameLauncherTest, VoiceChatStartsWithTheHubOnlyWhereItIsSupported)
 
     auto service = std::make_shared<platform::ScriptedNativeExtension>();
     platform::NativeExtension::install(VoiceChat::EXTENSION_ID, service);
-    Preloader::resetStaticsForTests();
     trace().clear();
     startHub();
     EXPECT_EQ(service->callCount("init"), 1);

@@ -67,6 +67,30 @@ TEST(CaptchaTest, TextThatIsNoPictureGivesNone)
     }
 }
 
+TEST(CaptchaTest, RefusedPicturesSayWhy)
+{
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        QString code; // empty: accepted
+    };
+    const QList<Case> cases{
+        {"a small PNG", png(12, 6), {}},
+        {"nothing", {}, Captcha::ERROR_NOT_A_PICTURE},
+        {"words", "plain words, no picture", Captcha::ERROR_NOT_A_PICTURE},
+        {"cut short", png(30, 10).left(40), Captcha::ERROR_NOT_A_PICTURE},
+        {"too wide", png(Captcha::MAX_PICTURE_SIDE + 1, 2), Captcha::ERROR_TOO_LARGE},
+        {"too many bytes", QByteArray(Captcha::MAX_PICTURE_BYTES + 1, 'x'), Captcha::ERROR_TOO_LARGE},
+    };
+    for (const Case& c : cases) {
+        const auto picture = Captcha::decodePicture(c.bytes);
+        EXPECT_EQ(picture.ok(), c.code.isEmpty()) << c.what;
+        EXPECT_EQ(picture.code(), c.code) << c.what;
+        if (picture)
+            EXPECT_EQ(picture.value().size(), QSize(12, 6)) << c.what;
+    }
+}
+
 TEST(CaptchaTest, FailGivesNoneEachTimeInCallOrder)
 {
     Receiver r;

@@ -8,6 +8,8 @@
 #include "general/state/InfoStorageData.h"
 #include "general/state/UserInfo.h"
 #include "general/contract/ILanguageManager.h"
+#include "general/contract/ILoadingScene.h"
+#include "general/contract/IPlugin.h"
 #include "general/contract/IPopupNotify.h"
 #include "general/widgets/ToastManager.h"
 #include "platform/display/AssetManager.h"
@@ -60,9 +62,11 @@ TEST_F(PreloaderTest, FirstRunChainRunsInOrderAndEndsWithTheLobby)
     EXPECT_EQ(tail, (QStringList{"B", "C", "D", "E", "F", "G"}));
     // The loader divides its progress by the hub's unpack counts (one copy of
     // them); hiding the loading scene on a first run resets the count.
-    EXPECT_EQ(HubProgress::lengthModuleUnzip, 4);
-    EXPECT_EQ(HubProgress::countModuleUnzip, 0);
-    EXPECT_TRUE(HubProgress::isFirstRun);
+    const HubProgress& progress = h->context().progress;
+    EXPECT_EQ(&progress, &bridge->context().progress);
+    EXPECT_EQ(progress.lengthModuleUnzip, 4);
+    EXPECT_EQ(progress.countModuleUnzip, 0);
+    EXPECT_TRUE(progress.isFirstRun);
     // Each unpacked module is version 1 now.
     for (const char* m : {"Plugin", "LoadingScene", "Lobby"})
         EXPECT_EQ(ConfigData::installedVersion(m), 1) << m;
@@ -135,7 +139,7 @@ TEST_F(PreloaderTest, GameRoundTripThroughTheLoopbackServerReturnsToAFreshLobby)
     h->toastManager()->show("a notice");
     EXPECT_EQ(h->toastManager()->inUse(), 1);
     trace().clear();
-    h->currentModule()->sharedAs<ModuleGame>()->invoke("leaveWithPurchase");
+    h->currentModule()->sharedAs<ModuleGame>()->returnToDeposit();
     ASSERT_TRUE(runUntil([&] { return trace().contains(lobbyEntered()); })) << trace().join("\n").toStdString();
     EXPECT_EQ(trace().indexOf("Plugin:clearPlugin"), 0);
     EXPECT_LT(trace().indexOf("SampleGame:clear"), trace().indexOf("Lobby:construct"));
@@ -191,7 +195,7 @@ TEST_F(PreloaderTest, BetGateThresholds)
     h->getConfigData()["RULES_ACTION"] =
         QJsonObject{{"VipLevelCheck", 3}, {"BetCoinCheck", 10}, {"GameNotCheck", QJsonArray{500}}, {"VipLevelNotCheck", -1}};
     h->loadModuleGame("NoSuchGame", {}, 1, 42);
-    EXPECT_EQ(Preloader::vipLevelCheck, -1);
+    EXPECT_EQ(h->context().vipLevelCheck, -1);
     EXPECT_TRUE(h->isVipLevelByGameFlash(1e9, false));
 }
 
@@ -233,4 +237,38 @@ TEST_F(PreloaderTest, ActivationFollowsTheMuteSettingAndReachesTheModule)
     EXPECT_EQ(PreloaderBridge::runtimeKeyCode(Qt::Key_Escape), Preloader::KEY_BACK);
     EXPECT_EQ(PreloaderBridge::runtimeKeyCode(Qt::Key_Menu), Preloader::KEY_MENU);
     EXPECT_EQ(PreloaderBridge::runtimeKeyCode(Qt::Key_A), 0);
+}
+
+TEST_F(PreloaderTest, ResidentModulesWithoutTheirOperationsAreShownAndLeftAlone)
+{
+    // A Plugin and a LoadingScene whose objects offer none of the typed
+    // operations: the hub keeps and shows them, and its calls do nothing.
+    auto copyModule = [this](const QString& from, const QString& module) {
+        for (const QString& f : QDir(from + "/" + module).entryList(QDir::Files))
+            writeFile(appDir() + "/" + module + "/" + f, readFile(from + "/" + module + "/" + f));
+    };
+    copyModule(HUB_FIXTURE_PLAIN_APP_DIR, "Plugin");
+    copyModule(HUB_FIXTURE_PLAIN_APP_DIR, "LoadingScene");
+    copyModule(HUB_FIXTURE_APP_DIR, "Lobby");
+    platform::AppFolders::setApplicationDirectory(appDir());
+    startHub();
+    Preloader* h = hub();
+    EXPECT_EQ(trace().filter(QRegularExpression(":construct$")),
+              (QStringList{"PlainPlugin:construct", "PlainLoadingScene:construct", "Lobby:construct"}));
+    ASSERT_NE(h->plugin(), nullptr);
+    ASSERT_NE(h->loadingScene(), nullptr);
+    EXPECT_EQ(std::dynamic_pointer_cast<IPlugin>(h->plugin()), nullptr);
+    EXPECT_EQ(dynamic_cast<ILoadingScene*>(h->loadingScene().get()), nullptr);
+    EXPECT_TRUE(h->plugin()->parent() == h->popupLayer().get());
+    // The Lobby's enter hides the scene; its fade-out ends as usual.
+    ASSERT_TRUE(runUntil([&] { return !h->loadingScene()->parent(); }));
+
+    // A game opened and a return to the Lobby run their whole way.
+    trace().clear();
+    h->loadModuleGame("NoSuchGame", {}, 1, 42);
+    EXPECT_TRUE(h->loadingScene()->parent() == h->loadingLayer().get());
+    ASSERT_TRUE(runUntil([&] { return h->popupNotify()->isShow(); }));
+    h->popupNotify()->onClickClose();
+    ASSERT_TRUE(runUntil([&] { return lobbyEnteredIn(trace()); })) << trace().join("\n").toStdString();
+    EXPECT_EQ(h->currentModuleName(), "Lobby");
 }

@@ -169,16 +169,26 @@ TEST_F(LoadersTest, FontsRegisterOncePerModuleAndAlwaysCallBack)
                                   {"Plugin", QJsonObject{{"fontAssets", ""}}},
                                   {"Broken", QJsonObject{{"fontAssets", "Broken/none.ttf"}}}});
     int first = 0, second = 0, plugin = 0, broken = 0;
-    mirvo::FontLoader().getFont("Lobby", [&] { ++first; });
-    mirvo::FontLoader().getFont("Lobby", [&] { ++second; });
-    mirvo::FontLoader().getFont("Plugin", [&] { ++plugin; });
-    mirvo::FontLoader().getFont("Broken", [&] { ++broken; });
+    QStringList failures;
+    auto count = [&](int& n) {
+        return [&](const platform::Status& s) {
+            ++n;
+            if (!s)
+                failures << s.code();
+        };
+    };
+    mirvo::FontLoader().getFont("Lobby", count(first));
+    mirvo::FontLoader().getFont("Lobby", count(second));
+    mirvo::FontLoader().getFont("Plugin", count(plugin));
+    mirvo::FontLoader().getFont("Broken", count(broken));
     EXPECT_EQ(first + second + plugin + broken, 0); // never inside the call
     ASSERT_TRUE(testsupport::spinUntil([&] { return first && second && plugin && broken; }));
     testsupport::spinEvents();
     EXPECT_EQ(first, 1);
     EXPECT_EQ(second, 1);
     EXPECT_EQ(broken, 1);
+    // Only the missing file fails; the module goes on with the fallback faces.
+    EXPECT_EQ(failures, QStringList{mirvo::FontLoader::ERROR_UNREADABLE});
     EXPECT_TRUE(mirvo::FontLoader::registeredFamilies("Lobby").contains("Noto Sans"));
 }
 

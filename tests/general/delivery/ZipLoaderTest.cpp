@@ -54,6 +54,7 @@ protected:
         loader->onProgressGetFileDown = [this](double r) { downloadRatios << r; };
         loader->onProgressDownload = [this](double r) { unpackRatios << r; };
         loader->onProgressPhaseText = [this](const QString& t) { phases << t; };
+        loader->onDownloadStart = [this] { ++downloadStarts; };
         loader->load(id.moduleName, path, id, [out] { ++out->successes; },
                      [out](ZipLoader::Failure f, const QString& why) {
                          ++out->errors;
@@ -77,6 +78,7 @@ protected:
     testportal::TestPortal portal;
     QList<double> downloadRatios, unpackRatios;
     QStringList phases;
+    int downloadStarts = 0;
     int noticeCount = 0;
     QString noticeText;
 };
@@ -96,7 +98,7 @@ TEST_F(ZipLoaderTest, InstallsAVerifiedPackageAndCleansUp)
     EXPECT_DOUBLE_EQ(downloadRatios.last(), 1.0);
     ASSERT_FALSE(unpackRatios.isEmpty());
     EXPECT_DOUBLE_EQ(unpackRatios.last(), 1.0);
-    EXPECT_TRUE(mirvo::HubProgress::isDownloadFile);
+    EXPECT_EQ(downloadStarts, 1);
     for (const QString& p : phases)
         EXPECT_EQ(p, "Loading...");
     EXPECT_EQ(phases.size(), 2); // the download, the unpack
