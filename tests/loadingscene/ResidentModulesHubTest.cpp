@@ -19,6 +19,7 @@
 #include "support/TestEnv.h"
 
 #include <QDir>
+#include <QFile>
 
 using namespace mirvo;
 using hubfixtures::trace;
@@ -155,6 +156,9 @@ TEST_F(ResidentModulesHubTest, TheReturnToTheLobbyClearsThePluginAndShowsNoStart
 {
     startHub("en", "Starting game...", {});
     Preloader* h = bridge->hub();
+    // The module library carries its default tutorial table (this test links
+    // none of the module's code).
+    EXPECT_TRUE(QFile::exists(":/loadingscene/DefaultTutorialTable.json"));
     ASSERT_TRUE(runUntil([&] { return !h->loadingScene()->parent(); }));
     // A game module asks the plugin for the quest notice through the hub.
     auto plugin = h->plugin();

@@ -12,9 +12,10 @@ namespace mirvo {
 // A message controller of a game module: receives the game server's messages
 // of one main id. The buffer handed to a handler belongs to the socket client
 // and is overwritten by the next message: a controller copies what it keeps.
-// Reading past the end of the buffer throws platform::EndOfBuffer, which the
-// client takes as "this message is not complete yet" in the modes without a
-// size, and as a malformed message otherwise.
+// Reading past the end of the buffer reads zeros and marks the buffer overrun
+// (ByteBuffer::overrun(), a controller may test it before it acts on what it
+// read); the client takes the mark as "this message is not complete yet" in
+// the modes without a size, and as a malformed message otherwise.
 class IController {
 public:
     virtual ~IController() = default;

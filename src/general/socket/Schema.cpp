@@ -105,36 +105,34 @@ bool Schema::readValueObj(QJsonObject& object, platform::ByteBuffer& buffer, con
 
 QJsonValue Schema::readValueByType(platform::ByteBuffer& buffer, const QString& type, qint64 size)
 {
-    try {
-        if (type == BOOLEAN)
-            return buffer.readBoolean();
-        if (type == INT8)
-            return int(buffer.readByte());
-        if (type == UINT8)
-            return int(buffer.readUnsignedByte());
-        if (type == INT16)
-            return int(buffer.readShort());
-        if (type == UINT16)
-            return int(buffer.readUnsignedShort());
-        if (type == INT32)
-            return int(buffer.readInt());
-        if (type == UINT32)
-            return double(buffer.readUnsignedInt());
-        if (type == FLOAT)
-            return double(buffer.readFloat());
-        if (type == INT64)
-            return NumberUtils::readInt64(buffer, buffer.position());
-        if (type == UINT64)
-            return NumberUtils::readUInt64(buffer, buffer.position());
-        if (type == DOUBLE)
-            return buffer.readDouble();
-        if (type == STRING) {
-            if (size < 0)
-                return QJsonValue(QJsonValue::Undefined);
-            return buffer.readUTFBytes(size);
-        }
-    } catch (const platform::EndOfBuffer&) {
-    }
+    // Checked before reading, so a value that is not there leaves no overrun
+    // mark on the caller's buffer; an overrun buffer reads nothing.
+    if (buffer.overrun() || (type == STRING && size < 0) || !isValid(buffer, type, size))
+        return QJsonValue(QJsonValue::Undefined);
+    if (type == BOOLEAN)
+        return buffer.readBoolean();
+    if (type == INT8)
+        return int(buffer.readByte());
+    if (type == UINT8)
+        return int(buffer.readUnsignedByte());
+    if (type == INT16)
+        return int(buffer.readShort());
+    if (type == UINT16)
+        return int(buffer.readUnsignedShort());
+    if (type == INT32)
+        return int(buffer.readInt());
+    if (type == UINT32)
+        return double(buffer.readUnsignedInt());
+    if (type == FLOAT)
+        return double(buffer.readFloat());
+    if (type == INT64)
+        return NumberUtils::readInt64(buffer, buffer.position());
+    if (type == UINT64)
+        return NumberUtils::readUInt64(buffer, buffer.position());
+    if (type == DOUBLE)
+        return buffer.readDouble();
+    if (type == STRING)
+        return buffer.readUTFBytes(size);
     return QJsonValue(QJsonValue::Undefined);
 }
 

@@ -43,7 +43,9 @@ public:
     // Reads one field into the object under its key; true on success.
     static bool readValueObj(QJsonObject& object, platform::ByteBuffer& buffer, const SchemaData& field);
     // One value of a type (size: the byte length of a text); none when the
-    // bytes are not there, the length is negative or the type has no reader.
+    // bytes are not there (nothing is read then, and the buffer is not marked
+    // overrun), the buffer is already overrun, the length is negative or the
+    // type has no reader.
     static QJsonValue readValueByType(platform::ByteBuffer& buffer, const QString& type, qint64 size = 0);
     // Whether the bytes left suffice: the type's width, or `size` for texts
     // and every other name.

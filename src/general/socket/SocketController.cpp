@@ -7,7 +7,6 @@
 #include <QLoggingCategory>
 #include <QTcpSocket>
 
-#include <algorithm>
 #include <cstring>
 #include <exception>
 
@@ -20,20 +19,6 @@ Q_LOGGING_CATEGORY(lcSocket, "mirvo.socket", QtInfoMsg)
 namespace mirvo {
 
 namespace {
-
-std::int32_t readLE32(const char* p)
-{
-    const auto* u = reinterpret_cast<const unsigned char*>(p);
-    return static_cast<std::int32_t>(std::uint32_t(u[0]) | (std::uint32_t(u[1]) << 8) | (std::uint32_t(u[2]) << 16) |
-                                     (std::uint32_t(u[3]) << 24));
-}
-
-std::int32_t readBE32(const char* p)
-{
-    const auto* u = reinterpret_cast<const unsigned char*>(p);
-    return static_cast<std::int32_t>((std::uint32_t(u[0]) << 24) | (std::uint32_t(u[1]) << 16) |
-                                     (std::uint32_t(u[2]) << 8) | std::uint32_t(u[3]));
-}
 
 // Runs a callback from a copy, so a callback that clears the client's
 // callbacks (destroy) does not destroy itself while running.
@@ -88,7 +73,7 @@ void SocketController::removeListenner()
 
 void SocketController::dropSocket()
 {
-    ++m_epoch;
+    m_guard.nextStep();
     clearTimeOut();
     m_connectPending = false;
     removeListenner();
@@ -96,8 +81,8 @@ void SocketController::dropSocket()
         QTcpSocket* old = _socket;
         _socket = nullptr;
         old->abort();
-        // A queued refusal must not reach a client that has moved on (or is
-        // gone); the socket itself may be inside one of its own signals.
+        // The old socket's own queued work goes with it; it may be inside
+        // one of its own signals, so it is deleted later.
         QCoreApplication::removePostedEvents(old, QEvent::MetaCall);
         old->deleteLater();
     }
@@ -143,16 +128,12 @@ void SocketController::connect(const QString& hostName, int port, int timeDelayT
         // The socket would refuse this at once; report it like any failed
         // connect, from the event loop rather than inside this call.
         qCWarning(lcSocket).noquote() << "[SocketController] connect refused:" << key;
-        const std::uint64_t epoch = m_epoch;
-        QMetaObject::invokeMethod(
-            _socket,
-            [this, epoch] {
-                if (epoch != m_epoch || !m_connectPending)
-                    return;
-                m_connectPending = false;
-                ioErrorHandler();
-            },
-            Qt::QueuedConnection);
+        platform::post(m_guard.wrap([this] {
+            if (!m_connectPending)
+                return;
+            m_connectPending = false;
+            ioErrorHandler();
+        }));
         return;
     }
     clearTimeOut();
@@ -180,7 +161,7 @@ void SocketController::disconnect()
     if (!_socket)
         return;
     if (isConnected()) {
-        ++m_epoch;
+        m_guard.nextStep();
         _socket->disconnectFromHost();
     } else if (_socket->state() != QAbstractSocket::UnconnectedState || m_connectPending) {
         initSocket();
@@ -293,9 +274,9 @@ void SocketController::connectHandler()
     qCInfo(lcSocket).noquote() << "[SocketController] connect success" << _socketKey;
     isWaitingConnect = false;
     const InfoSocketModel info = makeInfo();
-    const std::uint64_t epoch = m_epoch;
+    const auto ticket = m_guard.ticket();
     fire(callbackConnect, info);
-    if (epoch != m_epoch)
+    if (!ticket)
         return;
     std::vector<std::shared_ptr<IController>> controllers;
     controllers.reserve(_listControllers.size());
@@ -304,7 +285,7 @@ void SocketController::connectHandler()
             controllers.push_back(std::move(c));
     for (const auto& c : controllers) {
         c->connectHandler(info);
-        if (epoch != m_epoch)
+        if (!ticket)
             return;
     }
     m_resumeCount = _isReconnected ? _countRepeatReconnect : 0;
@@ -317,7 +298,7 @@ void SocketController::closeHandler()
 {
     qCInfo(lcSocket).noquote() << "[SocketController] close" << _socketKey;
     clearTimeOut();
-    ++m_epoch;
+    m_guard.nextStep();
     const InfoSocketModel info = makeInfo();
     fire(callbackClose, info);
     if (!_socket || _isDisconnected)
@@ -474,7 +455,7 @@ void SocketController::dataHandler()
     m_reading = false;
 }
 
-void SocketController::fillReceiveBuffer(platform::ByteBuffer::Endian endian)
+void SocketController::fillReceiveBuffer()
 {
     // The carry and the receive buffer trade places rather than copying, so
     // a large frame arriving in many pieces costs each byte one copy.
@@ -488,8 +469,6 @@ void SocketController::fillReceiveBuffer(platform::ByteBuffer::Endian endian)
         qint64 got = _socket->read(buf.data() + carry, available);
         buf.resize(carry + (got > 0 ? got : 0));
     }
-    m_receive.setEndian(endian);
-    m_receive.setPosition(0);
 }
 
 void SocketController::keepCarry(qsizetype from)
@@ -507,144 +486,20 @@ void SocketController::keepCarry(qsizetype from)
 }
 
 template <typename F>
-bool SocketController::guarded(int mainId, int subId, F&& call)
+void SocketController::guarded(int mainId, int subId, F&& call)
 {
     try {
         call();
-        return true;
-    } catch (const platform::EndOfBuffer&) {
-        throw;
     } catch (const std::exception& e) {
         qCWarning(lcSocket).noquote() << "[SocketController] controller failed on" << mainId << subId << "-" << e.what();
     } catch (...) {
         qCWarning(lcSocket).noquote() << "[SocketController] controller failed on" << mainId << subId;
     }
-    return false;
 }
 
-void SocketController::handleDataHaveMessageSize()
-{
-    fillReceiveBuffer(platform::ByteBuffer::Endian::Little);
-    const std::uint64_t epoch = m_epoch;
-    const QByteArray& buf = m_receive.data();
-    const qsizetype len = buf.size();
-    qsizetype pos = 0;
-    for (;;) {
-        if (len - pos < 4) {
-            keepCarry(pos);
-            return;
-        }
-        const std::int32_t size = readLE32(buf.constData() + pos);
-        if (size < MinFrameSize || size > MaxFrameSize) {
-            failConnection("frame size out of range");
-            return;
-        }
-        if (len - pos < size) {
-            qCDebug(lcSocket) << "[SocketController] message missing !!!!";
-            keepCarry(pos);
-            return;
-        }
-        QByteArray& msg = m_message.data();
-        msg.resize(size - 4);
-        std::memcpy(msg.data(), buf.constData() + pos + 4, static_cast<size_t>(size - 4));
-        pos += size;
-        m_message.setPosition(0);
-        const int mainId = m_message.readInt();
-        const int subId = m_message.readInt();
-        qCDebug(lcSocket) << "[SocketController] frame" << size << mainId << subId;
-        if (auto c = controllerFor(mainId)) {
-            try {
-                guarded(mainId, subId, [&] { c->dataHandler(size, mainId, subId, m_message); });
-            } catch (const platform::EndOfBuffer&) {
-                qCWarning(lcSocket).noquote() << "[SocketController] controller read past its frame" << mainId
-                                              << subId << "size" << size;
-            }
-            if (epoch != m_epoch)
-                return;
-        }
-    }
-}
+void SocketController::handleDataHaveMessageSize() { readMessages(FrameReader::Format::Sized); }
 
-void SocketController::handleDataJSON()
-{
-    fillReceiveBuffer(platform::ByteBuffer::Endian::Big);
-    const std::uint64_t epoch = m_epoch;
-    const QByteArray& buf = m_receive.data();
-    const qsizetype len = buf.size();
-    qsizetype pos = 0;
-    for (;;) {
-        if (len - pos < 4) {
-            keepCarry(pos);
-            return;
-        }
-        const std::int32_t size = readBE32(buf.constData() + pos);
-        if (size < MinJsonFrameSize || size > MaxFrameSize) {
-            failConnection("frame size out of range");
-            return;
-        }
-        if (len - pos - 4 < size) {
-            qCDebug(lcSocket) << "[SocketController] message missing !!!!";
-            keepCarry(pos);
-            return;
-        }
-        const int mainId = static_cast<std::int8_t>(buf[pos + 4]);
-        const int subId = static_cast<std::int8_t>(buf[pos + 5]);
-        const qsizetype textAt = pos + 6;
-        const qsizetype textLen = size - 2;
-        pos += 4 + qsizetype(size);
-        m_receive.setPosition(pos);
-        qCDebug(lcSocket) << "[SocketController] frame" << size << mainId << subId;
-        QJsonValue value = QJsonObject();
-        if (textLen > 0) {
-            const auto parsed = platform::json::parse(QByteArray(buf.constData() + textAt, textLen));
-            if (!parsed) {
-                qCWarning(lcSocket).noquote() << "[SocketController] dropped a frame that is not JSON:" << mainId
-                                              << subId << "size" << size;
-                continue;
-            }
-            value = *parsed;
-        }
-        if (auto c = controllerFor(mainId)) {
-            try {
-                guarded(mainId, subId, [&] { c->dataJsonHandler(size, mainId, subId, value); });
-            } catch (const platform::EndOfBuffer&) {
-            }
-            if (epoch != m_epoch)
-                return;
-        }
-    }
-}
-
-qsizetype SocketController::dispatchUnsized(qsizetype start, qsizetype total, bool askComplete)
-{
-    m_receive.setPosition(start);
-    const int mainId = m_receive.readInt();
-    const int subId = m_receive.readInt();
-    qCDebug(lcSocket) << "[SocketController] message" << mainId << subId;
-    auto c = controllerFor(mainId);
-    if (!c)
-        return start + 8;
-    bool complete = true;
-    try {
-        guarded(mainId, subId, [&] { c->dataHandler(int(total), mainId, subId, m_receive); });
-        if (askComplete) {
-            bool answer = true;
-            guarded(mainId, subId, [&] {
-                if (auto r = c->dataNotMessageSizeHandler(int(total), mainId, subId, m_receive))
-                    answer = *r;
-            });
-            complete = answer;
-        }
-    } catch (const platform::EndOfBuffer&) {
-        // The payload runs past what has arrived.
-        complete = false;
-    }
-    if (!complete)
-        return -1;
-    // The next message starts where the controller left off, never before
-    // the ids just read (a controller stepping back would loop for ever).
-    return std::max(m_receive.position(), start + 8);
-}
+void SocketController::handleDataJSON() { readMessages(FrameReader::Format::Json); }
 
 void SocketController::handleDataNotMessageSize() { handleUnsized(false); }
 
@@ -655,27 +510,100 @@ void SocketController::handleUnsized(bool withCompletionAnswer)
     // Both unsized modes carry an incomplete message to the next receive;
     // without a completion answer a controller signals one only by reading
     // past the end.
-    fillReceiveBuffer(platform::ByteBuffer::Endian::Little);
-    const std::uint64_t epoch = m_epoch;
-    const qsizetype total = m_receive.length();
-    qsizetype pos = 0;
+    readMessages(FrameReader::Format::Unsized, withCompletionAnswer);
+}
+
+void SocketController::readMessages(FrameReader::Format format, bool askComplete)
+{
+    fillReceiveBuffer();
+    FrameReader reader(m_receive, format, format == FrameReader::Format::Json ? MinJsonFrameSize : MinFrameSize,
+                       MaxFrameSize);
+    const auto ticket = m_guard.ticket();
     for (;;) {
-        if (total - pos < 8) {
-            keepCarry(pos);
-            break;
-        }
-        const qsizetype next = dispatchUnsized(pos, total, withCompletionAnswer);
-        if (epoch != m_epoch)
+        FrameReader::Header header;
+        const FrameReader::Status status = reader.next(header);
+        if (status == FrameReader::Status::BadSize) {
+            failConnection("frame size out of range");
             return;
-        if (next < 0) {
-            qCDebug(lcSocket) << "[SocketController] message missing !!!!";
-            keepCarry(pos);
+        }
+        if (status == FrameReader::Status::Incomplete)
+            break;
+        qCDebug(lcSocket) << "[SocketController] message" << header.size << header.mainId << header.subId;
+        bool complete = true;
+        switch (format) {
+        case FrameReader::Format::Sized:
+            dispatchSized(reader, header);
+            break;
+        case FrameReader::Format::Json:
+            dispatchJson(reader, header);
+            break;
+        case FrameReader::Format::Unsized:
+            complete = dispatchUnsized(header, askComplete);
             break;
         }
-        pos = next;
+        if (!ticket)
+            return; // a callback or controller reset, destroyed or disconnected the client
+        if (!complete)
+            break;
+        reader.consume();
     }
-    if (dataMisssing.size() > MaxFrameSize)
+    if (reader.pending() < m_receive.length())
+        qCDebug(lcSocket) << "[SocketController] message missing !!!!";
+    keepCarry(reader.pending());
+    // A size field bounds a sized message; an unsized one is bounded here.
+    if (format == FrameReader::Format::Unsized && dataMisssing.size() > MaxFrameSize)
         failConnection("incomplete message too large");
+}
+
+void SocketController::dispatchSized(FrameReader& reader, const FrameReader::Header& header)
+{
+    auto c = controllerFor(header.mainId);
+    if (!c)
+        return;
+    reader.readBody(m_message);
+    guarded(header.mainId, header.subId,
+            [&] { c->dataHandler(header.size, header.mainId, header.subId, m_message); });
+    if (m_message.overrun())
+        qCWarning(lcSocket).noquote() << "[SocketController] controller read past its frame" << header.mainId
+                                      << header.subId << "size" << header.size;
+}
+
+void SocketController::dispatchJson(FrameReader& reader, const FrameReader::Header& header)
+{
+    const QByteArray text = reader.readText();
+    QJsonValue value = QJsonObject();
+    if (!text.isEmpty()) {
+        const auto parsed = platform::json::parse(text);
+        if (!parsed) {
+            qCWarning(lcSocket).noquote() << "[SocketController] dropped a frame that is not JSON:" << header.mainId
+                                          << header.subId << "size" << header.size;
+            return;
+        }
+        value = *parsed;
+    }
+    if (auto c = controllerFor(header.mainId))
+        guarded(header.mainId, header.subId, [&] { c->dataJsonHandler(header.size, header.mainId, header.subId, value); });
+}
+
+bool SocketController::dispatchUnsized(const FrameReader::Header& header, bool askComplete)
+{
+    auto c = controllerFor(header.mainId);
+    if (!c)
+        return true; // nothing can measure it: only its ids are passed over
+    // The controller reads the receive buffer itself, from the payload on;
+    // reading past what has arrived marks the message incomplete.
+    const int total = int(m_receive.length());
+    guarded(header.mainId, header.subId, [&] { c->dataHandler(total, header.mainId, header.subId, m_receive); });
+    if (m_receive.overrun())
+        return false;
+    if (!askComplete)
+        return true;
+    bool answer = true;
+    guarded(header.mainId, header.subId, [&] {
+        if (auto r = c->dataNotMessageSizeHandler(total, header.mainId, header.subId, m_receive))
+            answer = *r;
+    });
+    return answer && !m_receive.overrun();
 }
 
 } // namespace mirvo

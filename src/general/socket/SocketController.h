@@ -1,7 +1,9 @@
 #pragma once
 
+#include "general/socket/FrameReader.h"
 #include "general/socket/IController.h"
 #include "general/socket/InfoSocketModel.h"
+#include "platform/runtime/Async.h"
 #include "platform/runtime/ByteBuffer.h"
 #include "platform/runtime/Clock.h"
 
@@ -140,22 +142,28 @@ private:
     void failConnection(const char* reason);
     void clearTimeOut();
     std::shared_ptr<IController> controllerFor(int mainId) const;
-    // Carry + every available byte into the receive buffer, at position 0.
-    void fillReceiveBuffer(platform::ByteBuffer::Endian endian);
+    // Carry + every available byte into the receive buffer.
+    void fillReceiveBuffer();
     void keepCarry(qsizetype from);
-    // A message without size: runs the controller, answers where the next
-    // message starts or that this one must wait (-1).
-    qsizetype dispatchUnsized(qsizetype start, qsizetype total, bool askComplete);
+    // The one read loop of every mode: frames what has arrived and hands
+    // each message to its controller.
+    void readMessages(FrameReader::Format format, bool askComplete = false);
+    void dispatchSized(FrameReader& reader, const FrameReader::Header& header);
+    void dispatchJson(FrameReader& reader, const FrameReader::Header& header);
+    // A message without size: false when its controller says (or shows, by
+    // reading past the end) that it has not all arrived.
+    bool dispatchUnsized(const FrameReader::Header& header, bool askComplete);
     template <typename F>
-    bool guarded(int mainId, int subId, F&& call);
+    void guarded(int mainId, int subId, F&& call);
 
     platform::ByteBuffer m_receive;
     platform::ByteBuffer m_message;
     std::vector<QMetaObject::Connection> m_connections;
     platform::TimerId m_timeOutTimer = 0;
-    // Bumped whenever the connection is replaced, closed by us or the client
-    // destroyed, so a read loop or a callback chain stops at once.
-    std::uint64_t m_epoch = 0;
+    // Moves to a new step whenever the connection is replaced, closed by us
+    // or the client destroyed, so a read loop, a callback chain or a posted
+    // answer of an earlier connection stops at once.
+    platform::LifetimeGuard m_guard;
     bool m_connectPending = false;
     bool m_reading = false;
     bool m_readAgain = false;

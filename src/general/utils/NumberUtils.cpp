@@ -1,5 +1,7 @@
 #include "general/utils/NumberUtils.h"
 
+#include <QtGlobal>
+
 #include <cmath>
 #include <cstdint>
 
@@ -9,8 +11,10 @@ namespace {
 
 std::uint64_t compose(platform::ByteBuffer& buffer, qsizetype offset)
 {
-    if (offset < 0 || offset > buffer.length() - 8 || buffer.bytesAvailable() < 8)
-        throw platform::EndOfBuffer("no 64-bit integer at the offset");
+    if (buffer.overrun() || offset < 0 || offset > buffer.length() - 8 || buffer.bytesAvailable() < 8) {
+        buffer.markOverrun();
+        return 0;
+    }
     const auto* p = reinterpret_cast<const unsigned char*>(buffer.data().constData() + offset);
     std::uint64_t v = 0;
     for (int i = 7; i >= 0; --i)
@@ -33,8 +37,10 @@ double NumberUtils::readUInt64(platform::ByteBuffer& buffer, qsizetype offset)
 
 void NumberUtils::writeInt64(double value, platform::ByteBuffer& buffer, qsizetype offset)
 {
-    if (offset < 0)
-        throw platform::EndOfBuffer("negative offset");
+    if (offset < 0) {
+        qWarning("NumberUtils: writeInt64 at a negative offset (%lld); nothing written", static_cast<long long>(offset));
+        return;
+    }
     std::uint64_t bits = 0;
     if (std::isnan(value))
         bits = 0;

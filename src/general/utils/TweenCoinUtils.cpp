@@ -31,15 +31,7 @@ platform::TweenPtr TweenCoinUtils::play(const platform::TextFieldPtr& target, do
     m_formatCoin = isFormatCoin;
     m_delimiter = delimiter;
 
-    // Callbacks reach this counter only while it lives.
-    std::weak_ptr<bool> alive = m_alive;
-    TweenCoinUtils* self = this;
-    auto guarded = [alive, self](void (TweenCoinUtils::*fn)()) {
-        return [alive, self, fn] {
-            if (alive.lock())
-                (self->*fn)();
-        };
-    };
+    auto guarded = [this](void (TweenCoinUtils::*fn)()) { return m_guard.wrap([this, fn] { (this->*fn)(); }); };
 
     const int cycles = isPlayHalf ? std::max(1, ticks / 2) : ticks;
     tween = std::make_shared<platform::Tween>(target, 0.05);

@@ -2,6 +2,7 @@
 
 #include "platform/display/TextField.h"
 #include "platform/display/Tween.h"
+#include "platform/runtime/Async.h"
 
 #include <cstdint>
 #include <functional>
@@ -37,7 +38,8 @@ private:
     double m_current = 0, m_end = 0;
     QString m_delimiter = QStringLiteral(",");
     bool m_formatCoin = true;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    // The tweens call back only while this counter lives.
+    platform::LifetimeGuard m_guard;
 };
 
 } // namespace mirvo

@@ -7,7 +7,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QObject>
 
 #include <deque>
 
@@ -54,11 +53,11 @@ qint64& GIFLoader::cacheLimitBytes()
 
 void GIFLoader::resetCacheAccounting() { book() = CacheBook(); }
 
-GIFLoader::GIFLoader(IPreloader* preloader, const QString& url) : _url(url), _preloader(preloader), m_context(std::make_unique<QObject>()) {}
+GIFLoader::GIFLoader(IPreloader* preloader, const QString& url) : _url(url), _preloader(preloader) {}
 
 GIFLoader::~GIFLoader()
 {
-    m_context.reset(); // no notice reaches a loader that is gone
+    m_guard.invalidate(); // the abort below reports at once; nobody is left to hear it
     if (m_reply)
         m_reply->abort();
 }
@@ -87,9 +86,9 @@ void GIFLoader::loadUrl(const QString& url)
     }
     QNetworkReply* reply = platform::Network::accessManager().get(platform::Network::request(QUrl(url)));
     m_reply = reply;
-    QObject::connect(reply, &QNetworkReply::finished, m_context.get(), [this, reply] {
+    QObject::connect(reply, &QNetworkReply::finished, reply, [ticket = m_guard.ticket(), this, reply] {
         reply->deleteLater();
-        if (m_reply != reply)
+        if (!ticket || m_reply != reply)
             return;
         m_reply = nullptr;
         onDownloaded(reply);

@@ -2,6 +2,7 @@
 
 #include "platform/display/Texture.h"
 #include "platform/gif/GifDecoder.h"
+#include "platform/runtime/Async.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -13,7 +14,6 @@
 #include <vector>
 
 class QNetworkReply;
-class QObject;
 
 namespace mirvo {
 
@@ -83,7 +83,8 @@ private:
 
     IPreloader* _preloader;
     QPointer<QNetworkReply> m_reply;
-    std::unique_ptr<QObject> m_context;
+    // No notice reaches a loader that is gone.
+    platform::LifetimeGuard m_guard;
 };
 
 } // namespace mirvo

@@ -45,13 +45,7 @@ ToastPtr ToastManager::getToastFromPool()
         _pool.pop_back();
         return t;
     }
-    // The toasts call back only while the manager lives.
-    std::weak_ptr<bool> alive = m_alive;
-    ToastManager* self = this;
-    auto toast = std::make_shared<Toast>([alive, self](Toast* t) {
-        if (alive.lock())
-            self->onRemoveToast(t);
-    });
+    auto toast = std::make_shared<Toast>(m_guard.wrap([this](Toast* t) { onRemoveToast(t); }));
     addChild(toast);
     return toast;
 }

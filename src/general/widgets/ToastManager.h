@@ -1,6 +1,7 @@
 #pragma once
 
 #include "general/widgets/Toast.h"
+#include "platform/runtime/Async.h"
 
 #include <vector>
 
@@ -35,7 +36,8 @@ private:
     std::vector<ToastPtr> _listToast;
     std::vector<ToastPtr> _pool;
     int _maxPool = 3;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    // The toasts call back only while the manager lives.
+    platform::LifetimeGuard m_guard;
 };
 
 using ToastManagerPtr = std::shared_ptr<ToastManager>;

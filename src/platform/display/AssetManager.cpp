@@ -12,7 +12,6 @@
 #include <QJsonObject>
 #include <QJsonDocument>
 #include <QJsonParseError>
-#include <QTimer>
 
 namespace platform {
 
@@ -35,7 +34,7 @@ bool isImageExtension(const QString& ext)
 
 } // namespace
 
-AssetManager::AssetManager() : m_context(std::make_unique<QObject>()) {}
+AssetManager::AssetManager() = default;
 
 AssetManager::~AssetManager() = default;
 
@@ -314,7 +313,7 @@ void AssetManager::enqueueData(const QString& name, const QByteArray& bytes, con
 
 void AssetManager::purgeQueue()
 {
-    ++m_generation;
+    m_queueGuard.nextStep();
     m_queue.clear();
     m_loadingItems.clear();
     m_loading = false;
@@ -331,7 +330,7 @@ void AssetManager::loadQueue(std::function<void()> onComplete, std::function<voi
     if (m_loading) {
         // One queue at a time; this call gets its one answer: the error.
         if (onError)
-            QTimer::singleShot(0, m_context.get(), [onError] { onError(QStringLiteral("asset queue is already loading")); });
+            post(m_guard.wrap([onError] { onError(QStringLiteral("asset queue is already loading")); }));
         return;
     }
     m_loading = true;
@@ -341,11 +340,7 @@ void AssetManager::loadQueue(std::function<void()> onComplete, std::function<voi
     m_onComplete = std::move(onComplete);
     m_onError = std::move(onError);
     m_onProgress = std::move(onProgress);
-    const auto gen = m_generation;
-    QTimer::singleShot(0, m_context.get(), [this, gen] {
-        if (gen == m_generation)
-            loadNext();
-    });
+    post(m_queueGuard.wrap([this] { loadNext(); }));
 }
 
 void AssetManager::loadNext()
@@ -354,21 +349,18 @@ void AssetManager::loadNext()
         finishLoad();
         return;
     }
-    const auto gen = m_generation;
+    const auto ticket = m_queueGuard.ticket();
     const QueueItem item = m_loadingItems[m_loadIndex++];
     process(item, m_pendingAtlases, m_pendingFonts);
-    if (gen != m_generation)
-        return; // a callback purged the queue
+    if (!ticket)
+        return; // a callback purged the queue, or let the manager go
     if (m_onProgress) {
         auto progress = m_onProgress;
         progress(double(m_loadIndex) / double(std::max<std::size_t>(1, m_loadingItems.size() + 1)));
-        if (gen != m_generation)
+        if (!ticket)
             return;
     }
-    QTimer::singleShot(0, m_context.get(), [this, gen] {
-        if (gen == m_generation)
-            loadNext();
-    });
+    post(m_queueGuard.wrap([this] { loadNext(); }));
 }
 
 void AssetManager::process(const QueueItem& item, std::vector<std::pair<QString, QJsonValue>>& atlases,

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "platform/display/Texture.h"
+#include "platform/runtime/Async.h"
 
 #include <QByteArray>
 #include <QJsonValue>
-#include <QObject>
 #include <QString>
 #include <QStringList>
 
@@ -131,13 +131,15 @@ private:
     std::vector<QueueItem> m_loadingItems;
     std::size_t m_loadIndex = 0;
     bool m_loading = false;
-    std::uint64_t m_generation = 0;
     std::function<void()> m_onComplete;
     std::function<void(const QString&)> m_onError;
     std::function<void(double)> m_onProgress;
     std::vector<std::pair<QString, QJsonValue>> m_pendingAtlases;
     std::vector<std::pair<QString, QByteArray>> m_pendingFonts;
-    std::unique_ptr<QObject> m_context; // owns the posted load steps
+    // The posted load steps belong to the queue: purgeQueue() moves it to a
+    // new step. An answer to a refused loadQueue() belongs to the manager.
+    LifetimeGuard m_queueGuard;
+    LifetimeGuard m_guard;
 };
 
 using AssetManagerPtr = std::shared_ptr<AssetManager>;

@@ -1,23 +1,12 @@
 #include "platform/extensions/Adverts.h"
 
-#include <QCoreApplication>
-#include <QMetaObject>
-
 namespace platform {
 
-Advert::~Advert() { *m_alive = false; }
+Advert::~Advert() = default;
 
 void Advert::post(std::function<void(Advert&)> deliver)
 {
-    std::weak_ptr<bool> alive = m_alive;
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [this, alive, deliver] {
-            auto a = alive.lock();
-            if (a && *a)
-                deliver(*this);
-        },
-        Qt::QueuedConnection);
+    platform::post(m_guard.wrap([this, deliver = std::move(deliver)] { deliver(*this); }));
 }
 
 void Advert::postLoaded()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/runtime/Async.h"
+
 #include <QString>
 
 #include <functional>
@@ -43,7 +45,7 @@ protected:
 private:
     void post(std::function<void(Advert&)> deliver);
     QString m_adUnitId;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    LifetimeGuard m_guard;
 };
 
 using AdvertPtr = std::shared_ptr<Advert>;

@@ -1,7 +1,5 @@
 #include "platform/extensions/ApplicationServices.h"
 
-#include <QCoreApplication>
-
 #include <vector>
 
 namespace platform {
@@ -33,20 +31,15 @@ ApplicationServices::ListenerId ApplicationServices::addKeyboardListener(Keyboar
 
 void ApplicationServices::deliverKeyboard(bool shown)
 {
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [this, alive = std::weak_ptr<int>(m_alive), shown] {
-            if (alive.expired())
-                return;
-            // Listeners may remove themselves while being called.
-            std::vector<std::shared_ptr<KeyboardListener>> listeners;
-            for (auto& [id, fn] : m_keyboard)
-                listeners.push_back(fn);
-            for (auto& fn : listeners)
-                if (*fn)
-                    (*fn)(shown);
-        },
-        Qt::QueuedConnection);
+    post(m_guard.wrap([this, shown] {
+        // Listeners may remove themselves while being called.
+        std::vector<std::shared_ptr<KeyboardListener>> listeners;
+        for (auto& [id, fn] : m_keyboard)
+            listeners.push_back(fn);
+        for (auto& fn : listeners)
+            if (*fn)
+                (*fn)(shown);
+    }));
 }
 
 } // namespace platform

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/runtime/Async.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -51,7 +53,7 @@ protected:
 private:
     std::map<ListenerId, std::shared_ptr<KeyboardListener>> m_keyboard;
     ListenerId m_nextId = 1;
-    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+    LifetimeGuard m_guard;
 };
 
 // Scripted services for tests.

@@ -1,7 +1,6 @@
 #include "platform/extensions/DeviceInformation.h"
 
-#include <QCoreApplication>
-#include <QPointer>
+#include "platform/runtime/Async.h"
 
 namespace platform {
 
@@ -20,13 +19,10 @@ void DeviceInformation::install(std::shared_ptr<DeviceInformation> extension) { 
 void DeviceInformation::deliverStatus(const QString& code, const QString& level)
 {
     // Native notices never arrive inside the call that caused them.
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [listener = m_status, code, level] {
-            if (listener)
-                listener(code, level);
-        },
-        Qt::QueuedConnection);
+    post([listener = m_status, code, level] {
+        if (listener)
+            listener(code, level);
+    });
 }
 
 QVariant ScriptedDeviceInformation::call(const QString& function, const QVariantList& args)

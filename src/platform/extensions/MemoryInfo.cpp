@@ -1,8 +1,8 @@
 #include "platform/extensions/MemoryInfo.h"
 
+#include "platform/runtime/Async.h"
+
 #include <QFile>
-#include <QMetaObject>
-#include <QCoreApplication>
 
 namespace platform {
 
@@ -50,13 +50,10 @@ void MemoryInfo::scriptReport(std::optional<std::optional<QJsonObject>> report) 
 
 void MemoryInfo::raiseLowMemoryWarning()
 {
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [] {
-            if (handler())
-                handler()();
-        },
-        Qt::QueuedConnection);
+    post([] {
+        if (handler())
+            handler()();
+    });
 }
 
 } // namespace platform

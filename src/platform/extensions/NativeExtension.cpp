@@ -1,7 +1,5 @@
 #include "platform/extensions/NativeExtension.h"
 
-#include <QCoreApplication>
-
 namespace platform {
 
 namespace {
@@ -29,17 +27,12 @@ void NativeExtension::install(const QString& extensionId, std::shared_ptr<Native
 
 void NativeExtension::deliverStatus(const QString& code, const QString& level)
 {
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [this, alive = std::weak_ptr<int>(m_alive), code, level] {
-            if (alive.expired())
-                return;
-            // Copied: a listener may replace itself.
-            auto listener = m_status;
-            if (listener)
-                listener(code, level);
-        },
-        Qt::QueuedConnection);
+    post(m_guard.wrap([this, code, level] {
+        // Copied: a listener may replace itself.
+        auto listener = m_status;
+        if (listener)
+            listener(code, level);
+    }));
 }
 
 std::optional<QVariant> ScriptedNativeExtension::call(const QString& function, const QVariantList& args)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/runtime/Async.h"
+
 #include <QMap>
 #include <QString>
 #include <QVariant>
@@ -41,7 +43,7 @@ protected:
 
 private:
     StatusListener m_status;
-    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+    LifetimeGuard m_guard;
 };
 
 // A scripted extension for tests: answers by function name, fails the

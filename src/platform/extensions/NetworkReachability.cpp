@@ -1,7 +1,5 @@
 #include "platform/extensions/NetworkReachability.h"
 
-#include <QCoreApplication>
-#include <QMetaObject>
 #include <QNetworkInformation>
 #include <QObject>
 #include <QPointer>
@@ -70,14 +68,7 @@ void ScriptedNetworkReachability::setReachable(bool reachable, bool mobileData)
 {
     m_reachable = reachable;
     m_wwan = mobileData;
-    std::weak_ptr<bool> alive = m_alive;
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [this, alive, reachable, mobileData] {
-            if (!alive.expired())
-                notify(reachable, mobileData);
-        },
-        Qt::QueuedConnection);
+    post(m_guard.wrap([this, reachable, mobileData] { notify(reachable, mobileData); }));
 }
 
 } // namespace platform

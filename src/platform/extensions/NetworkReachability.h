@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/runtime/Async.h"
+
 #include <functional>
 #include <memory>
 
@@ -54,7 +56,7 @@ private:
     bool m_supported;
     bool m_reachable;
     bool m_wwan = false;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    LifetimeGuard m_guard;
 };
 
 } // namespace platform

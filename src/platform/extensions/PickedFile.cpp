@@ -1,6 +1,5 @@
 #include "platform/extensions/PickedFile.h"
 
-#include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 
@@ -20,16 +19,11 @@ void FilePicker::requestPermission() { deliverPermission(true); }
 
 void FilePicker::deliver(Answer answer)
 {
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [this, alive = std::weak_ptr<int>(m_alive), answer = std::move(answer)] {
-            if (alive.expired())
-                return;
-            auto listener = m_listener;
-            if (listener)
-                listener(answer);
-        },
-        Qt::QueuedConnection);
+    post(m_guard.wrap([this, answer = std::move(answer)] {
+        auto listener = m_listener;
+        if (listener)
+            listener(answer);
+    }));
 }
 
 void FilePicker::deliverPermission(bool granted)
@@ -54,22 +48,15 @@ void FilePicker::openFileDialog(const QString& title, const QString& folder, con
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
-    // One answer: the file, or a cancel when the dialog closes without one.
-    auto answered = std::make_shared<bool>(false);
-    auto alive = std::weak_ptr<int>(m_alive);
-    QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [this, alive, answered](const QString& path) {
-        if (alive.expired() || std::exchange(*answered, true))
-            return;
+    // One answer when the dialog closes (it closes once): the file it
+    // accepted, or a cancel.
+    QObject::connect(dialog, &QFileDialog::finished, dialog, m_guard.wrap([this, dialog](int result) {
+        const QString path = result == QDialog::Accepted ? dialog->selectedFiles().value(0) : QString();
         if (path.isEmpty())
             deliver(Answer{});
         else
             deliverPick(PickedFile::fromPath(path));
-    });
-    QObject::connect(dialog, &QFileDialog::finished, dialog, [this, alive, answered](int) {
-        if (alive.expired() || std::exchange(*answered, true))
-            return;
-        deliver(Answer{});
-    });
+    }));
     dialog->open();
 }
 

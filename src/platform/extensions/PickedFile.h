@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/runtime/Async.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QString>
@@ -72,7 +74,7 @@ protected:
 
 private:
     Listener m_listener;
-    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+    LifetimeGuard m_guard;
 };
 
 } // namespace platform

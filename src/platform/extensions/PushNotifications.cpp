@@ -1,7 +1,5 @@
 #include "platform/extensions/PushNotifications.h"
 
-#include <QCoreApplication>
-
 #include <vector>
 
 namespace platform {
@@ -33,19 +31,14 @@ PushNotifications::ListenerId PushNotifications::addListener(Listener listener)
 
 void PushNotifications::deliver(Event event)
 {
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [this, alive = std::weak_ptr<int>(m_alive), event = std::move(event)] {
-            if (alive.expired())
-                return;
-            std::vector<std::shared_ptr<Listener>> listeners;
-            for (auto& [id, fn] : m_listeners)
-                listeners.push_back(fn);
-            for (auto& fn : listeners)
-                if (*fn)
-                    (*fn)(event);
-        },
-        Qt::QueuedConnection);
+    post(m_guard.wrap([this, event = std::move(event)] {
+        std::vector<std::shared_ptr<Listener>> listeners;
+        for (auto& [id, fn] : m_listeners)
+            listeners.push_back(fn);
+        for (auto& fn : listeners)
+            if (*fn)
+                (*fn)(event);
+    }));
 }
 
 bool ScriptedPushNotifications::setup(const QString& serviceName, const QString& applicationId, bool showInForeground)

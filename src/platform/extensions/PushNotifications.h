@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/runtime/Async.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -81,7 +83,7 @@ protected:
 private:
     std::map<ListenerId, std::shared_ptr<Listener>> m_listeners;
     ListenerId m_nextId = 1;
-    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+    LifetimeGuard m_guard;
 };
 
 // A scripted push extension for tests: records every operation by name and

@@ -3,8 +3,6 @@
 #include "platform/extensions/DesktopWebView.h"
 #include "platform/extensions/UrlOpener.h"
 
-#include <QCoreApplication>
-#include <QMetaObject>
 #include <QUrl>
 
 namespace platform {
@@ -14,18 +12,6 @@ WebView::Factory& factory()
 {
     static WebView::Factory f;
     return f;
-}
-
-// Runs fn on the next turn of the event loop while the token lives.
-void post(const std::weak_ptr<bool>& alive, std::function<void()> fn)
-{
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [alive, fn = std::move(fn)] {
-            if (alive.lock())
-                fn();
-        },
-        Qt::QueuedConnection);
 }
 } // namespace
 
@@ -39,8 +25,7 @@ void WebView::initPlatform(const Settings&, std::function<void(bool)> done)
 {
     if (!done)
         return;
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [done = std::move(done)] { done(true); },
-                              Qt::QueuedConnection);
+    post([done = std::move(done)] { done(true); });
 }
 
 std::shared_ptr<WebView> WebView::create(const QRect& viewPort, const Settings& settings)
@@ -63,24 +48,22 @@ bool WebView::isWebAddress(const QString& url)
 
 void WebView::postComplete(const QString& data)
 {
-    std::weak_ptr<bool> alive = m_alive;
-    post(alive, [this, data] {
+    post(m_guard.wrap([this, data] {
         if (m_onComplete) {
             auto handler = m_onComplete; // the handler may replace itself
             handler(data);
         }
-    });
+    }));
 }
 
 void WebView::postError(const QString& message)
 {
-    std::weak_ptr<bool> alive = m_alive;
-    post(alive, [this, message] {
+    post(m_guard.wrap([this, message] {
         if (m_onError) {
             auto handler = m_onError;
             handler(message);
         }
-    });
+    }));
 }
 
 void DesktopWebView::load(const QString& url)

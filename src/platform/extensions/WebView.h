@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/runtime/Async.h"
+
 #include <QColor>
 #include <QRect>
 #include <QString>
@@ -72,7 +74,7 @@ private:
     Settings m_settings;
     CompleteHandler m_onComplete;
     ErrorHandler m_onError;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    LifetimeGuard m_guard;
 };
 
 using WebViewPtr = std::shared_ptr<WebView>;

@@ -1,5 +1,7 @@
 #include "platform/runtime/ByteBuffer.h"
 
+#include <QtGlobal>
+
 #include <bit>
 #include <cstring>
 
@@ -17,21 +19,26 @@ void ByteBuffer::setLength(qsizetype n)
         m_pos = n;
 }
 
-void ByteBuffer::require(qsizetype n) const
+bool ByteBuffer::require(qsizetype n)
 {
-    if (n < 0 || bytesAvailable() < n)
-        throw EndOfBuffer("read past the end of the buffer");
+    if (m_overrun || n < 0 || bytesAvailable() < n) {
+        m_overrun = true;
+        return false;
+    }
+    return true;
 }
 
 std::uint8_t ByteBuffer::readUnsignedByte()
 {
-    require(1);
+    if (!require(1))
+        return 0;
     return static_cast<std::uint8_t>(m_data[m_pos++]);
 }
 
 std::uint64_t ByteBuffer::readUInt(int size)
 {
-    require(size);
+    if (!require(size))
+        return 0;
     std::uint64_t v = 0;
     const auto* p = reinterpret_cast<const unsigned char*>(m_data.constData() + m_pos);
     if (m_endian == Endian::Big) {
@@ -50,7 +57,8 @@ double ByteBuffer::readDouble() { return std::bit_cast<double>(readUInt(8)); }
 
 QByteArray ByteBuffer::readBytes(qsizetype count)
 {
-    require(count);
+    if (!require(count))
+        return {};
     QByteArray out = m_data.mid(m_pos, count);
     m_pos += count;
     return out;
@@ -70,27 +78,53 @@ QString ByteBuffer::readUTF()
 {
     const qsizetype save = m_pos;
     const auto len = readUnsignedShort();
-    if (bytesAvailable() < len) {
-        m_pos = save;
-        throw EndOfBuffer("read past the end of the buffer");
+    if (!require(len)) {
+        m_pos = save; // the length too stays unread
+        return {};
     }
     return readUTFBytes(len);
 }
 
 void ByteBuffer::readBytes(ByteBuffer& target, qsizetype offset, qsizetype count)
 {
+    if (offset < 0) {
+        qWarning("ByteBuffer: readBytes into a negative offset (%lld)", static_cast<long long>(offset));
+        return;
+    }
     if (count == 0)
         count = bytesAvailable();
-    const QByteArray bytes = readBytes(count);
-    if (target.m_data.size() < offset + count)
-        target.setLength(offset + count);
-    std::memcpy(target.m_data.data() + offset, bytes.constData(), static_cast<size_t>(count));
+    if (!require(count))
+        return;
+    if (&target == this) {
+        // Read first: writing may move the bytes being read.
+        const QByteArray bytes = m_data.mid(m_pos, count);
+        m_pos += count;
+        if (m_data.size() < offset + count)
+            setLength(offset + count);
+        std::memcpy(m_data.data() + offset, bytes.constData(), static_cast<size_t>(count));
+        return;
+    }
+    const qsizetype old = target.m_data.size();
+    if (old < offset + count) {
+        // Only a gap before `offset` needs zeros; the rest is copied over.
+        target.m_data.resize(offset + count);
+        if (offset > old)
+            std::memset(target.m_data.data() + old, 0, static_cast<size_t>(offset - old));
+    }
+    std::memcpy(target.m_data.data() + offset, m_data.constData() + m_pos, static_cast<size_t>(count));
+    m_pos += count;
 }
 
 void ByteBuffer::putRaw(const char* bytes, qsizetype n)
 {
-    if (m_pos + n > m_data.size())
-        setLength(m_pos + n);
+    const qsizetype old = m_data.size();
+    if (m_pos + n > old) {
+        // Only a gap between the old end and the position needs zeros; the
+        // rest is written over at once.
+        m_data.resize(m_pos + n);
+        if (m_pos > old)
+            std::memset(m_data.data() + old, 0, static_cast<size_t>(m_pos - old));
+    }
     std::memcpy(m_data.data() + m_pos, bytes, static_cast<size_t>(n));
     m_pos += n;
 }
@@ -123,8 +157,11 @@ void ByteBuffer::writeUTFBytes(const QString& s)
 void ByteBuffer::writeUTF(const QString& s)
 {
     const QByteArray u = s.toUtf8();
-    if (u.size() > 0xffff)
-        throw std::length_error("text too long for a 16-bit length");
+    if (u.size() > 0xffff) {
+        qWarning("ByteBuffer: writeUTF of %lld bytes, more than a 16-bit length holds; nothing written",
+                 static_cast<long long>(u.size()));
+        return;
+    }
     writeShort(static_cast<int>(u.size()));
     putRaw(u.constData(), u.size());
 }
@@ -133,12 +170,18 @@ void ByteBuffer::writeBytes(const QByteArray& bytes) { putRaw(bytes.constData(),
 
 void ByteBuffer::writeBytes(const ByteBuffer& source, qsizetype offset, qsizetype count)
 {
-    if (offset < 0 || offset > source.length())
-        throw EndOfBuffer("offset past the end of the source");
-    if (count == 0)
+    if (offset >= 0 && offset <= source.length() && count == 0)
         count = source.length() - offset;
-    if (count < 0 || offset + count > source.length())
-        throw EndOfBuffer("range past the end of the source");
+    if (offset < 0 || offset > source.length() || count < 0 || offset + count > source.length()) {
+        qWarning("ByteBuffer: writeBytes of %lld bytes at %lld from a source of %lld; nothing written",
+                 static_cast<long long>(count), static_cast<long long>(offset), static_cast<long long>(source.length()));
+        return;
+    }
+    if (&source == this) {
+        const QByteArray bytes = m_data.mid(offset, count);
+        putRaw(bytes.constData(), count);
+        return;
+    }
     putRaw(source.m_data.constData() + offset, count);
 }
 

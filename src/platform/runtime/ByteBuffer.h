@@ -4,19 +4,19 @@
 #include <QString>
 
 #include <cstdint>
-#include <stdexcept>
 
 namespace platform {
-
-// Thrown when a read runs past the end of the buffer.
-class EndOfBuffer : public std::out_of_range {
-public:
-    using std::out_of_range::out_of_range;
-};
 
 // A growable byte buffer with a read/write position and a byte order, in the
 // manner of the runtime's byte array: writes at the position overwrite and
 // extend, reads advance the position and never pass the end.
+//
+// A read that would pass the end reads nothing: it answers 0 (or an empty
+// text or byte array), leaves the position where it was and marks the buffer
+// overrun. The mark is sticky: every later read answers 0 the same way until
+// clearOverrun(), so a reader can run through a whole message and test once
+// at the end whether all of it was there. Nothing here throws: buffers are
+// handed across module boundaries.
 class ByteBuffer {
 public:
     enum class Endian { Big, Little };
@@ -33,7 +33,19 @@ public:
     qsizetype position() const { return m_pos; }
     void setPosition(qsizetype p) { m_pos = p < 0 ? 0 : p; }
     qsizetype bytesAvailable() const { return m_pos < m_data.size() ? m_data.size() - m_pos : 0; }
-    void clear() { m_data.clear(); m_pos = 0; }
+    void clear()
+    {
+        m_data.clear();
+        m_pos = 0;
+        m_overrun = false;
+    }
+
+    // Whether a read ran past the end since the last clearOverrun().
+    bool overrun() const { return m_overrun; }
+    void clearOverrun() { m_overrun = false; }
+    // Marks the overrun, as a read past the end does (for readers built on
+    // the buffer's bytes).
+    void markOverrun() { m_overrun = true; }
 
     const QByteArray& data() const { return m_data; }
     QByteArray& data() { return m_data; }
@@ -53,7 +65,8 @@ public:
     // A 16-bit length (in the buffer's byte order) followed by UTF-8 bytes.
     QString readUTF();
     QByteArray readBytes(qsizetype count);
-    // Reads into `target` at `offset`, `count` bytes (0: all that remain).
+    // Reads into `target` at `offset`, `count` bytes (0: all that remain);
+    // `target` is left alone when they are not all there.
     void readBytes(ByteBuffer& target, qsizetype offset = 0, qsizetype count = 0);
 
     void writeBoolean(bool v) { writeByte(v ? 1 : 0); }
@@ -65,20 +78,24 @@ public:
     void writeFloat(float v);
     void writeDouble(double v);
     void writeUTFBytes(const QString& s);
-    // Fails with std::length_error when the UTF-8 form exceeds 65535 bytes.
+    // A text whose UTF-8 form exceeds 65535 bytes is not written (a warning).
     void writeUTF(const QString& s);
     void writeBytes(const QByteArray& bytes);
+    // `count` bytes of `source` from `offset` (0: all from there on); a range
+    // outside the source writes nothing (a warning).
     void writeBytes(const ByteBuffer& source, qsizetype offset = 0, qsizetype count = 0);
 
 private:
     std::uint64_t readUInt(int size);
     void writeUInt(std::uint64_t v, int size);
-    void require(qsizetype n) const;
+    // Whether `n` bytes can be read; marks the overrun when not.
+    bool require(qsizetype n);
     void putRaw(const char* bytes, qsizetype n);
 
     QByteArray m_data;
     qsizetype m_pos = 0;
     Endian m_endian = Endian::Big;
+    bool m_overrun = false;
 };
 
 } // namespace platform

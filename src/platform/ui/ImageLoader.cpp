@@ -54,6 +54,7 @@ void ImageLoader::setErrorTexture(TexturePtr t) { m_error = std::move(t); }
 
 void ImageLoader::setSource(TexturePtr texture)
 {
+    m_guard.nextStep();
     cancel();
     m_address.clear();
     m_loaded = texture != nullptr;
@@ -64,6 +65,7 @@ void ImageLoader::setSource(TexturePtr texture)
 
 void ImageLoader::setSource(const QString& address)
 {
+    m_guard.nextStep();
     cancel();
     m_address = address;
     m_loaded = false;
@@ -80,29 +82,22 @@ void ImageLoader::setSource(const QString& address)
         QByteArray bytes;
         if (f.open(QIODevice::ReadOnly))
             bytes = f.read(m_limits.maxBytes + 1);
-        std::weak_ptr<DisplayObject> self = weak_from_this();
-        QMetaObject::invokeMethod(
-            &Network::accessManager(),
-            [self, this, bytes, address] {
-                if (self.expired() || m_address != address || m_loaded)
-                    return;
-                QString err;
-                TexturePtr t = decodeImageBytes(bytes, &err, m_limits);
-                if (!t)
-                    return fail(err);
-                m_loaded = true;
-                show(t);
-                dispatchEventWith(Event::COMPLETE);
-            },
-            Qt::QueuedConnection);
+        post(m_guard.wrap([this, bytes] {
+            QString err;
+            TexturePtr t = decodeImageBytes(bytes, &err, m_limits);
+            if (!t)
+                return fail(err);
+            m_loaded = true;
+            show(t);
+            dispatchEventWith(Event::COMPLETE);
+        }));
         return;
     }
     QNetworkReply* reply = Network::accessManager().get(Network::request(url));
     m_reply = reply;
-    std::weak_ptr<DisplayObject> self = weak_from_this();
-    QObject::connect(reply, &QNetworkReply::finished, reply, [self, this, reply] {
+    QObject::connect(reply, &QNetworkReply::finished, reply, [ticket = m_guard.ticket(), this, reply] {
         reply->deleteLater();
-        if (self.expired() || m_reply != reply)
+        if (!ticket || m_reply != reply)
             return;
         m_reply = nullptr;
         finish(reply);

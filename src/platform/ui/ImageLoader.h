@@ -3,6 +3,7 @@
 #include "platform/display/DisplayObjectContainer.h"
 #include "platform/display/Image.h"
 #include "platform/display/Texture.h"
+#include "platform/runtime/Async.h"
 
 #include <QPointer>
 #include <QString>
@@ -78,6 +79,8 @@ private:
     bool m_keepAspect = true, m_scaleContent = true, m_loaded = false;
     mutable bool m_layoutDirty = true;
     ImageLimits m_limits;
+    // A new source is a new step: an answer for an earlier one is dropped.
+    LifetimeGuard m_guard;
 };
 
 using ImageLoaderPtr = std::shared_ptr<ImageLoader>;

@@ -148,7 +148,14 @@ TEST(SchemaTest, IsValidAndReadValueByType)
     EXPECT_TRUE(Schema::readValueByType(b, Schema::UNKNOW).isUndefined());
     EXPECT_TRUE(Schema::readValueByType(b, Schema::STRING, -1).isUndefined());
     EXPECT_TRUE(Schema::readValueByType(b, Schema::INT32).isUndefined());
+    EXPECT_TRUE(Schema::readValueByType(b, Schema::STRING, 4).isUndefined());
+    // A value that is not there leaves the caller's buffer unmarked.
+    EXPECT_FALSE(b.overrun());
     EXPECT_EQ(Schema::readValueByType(b, Schema::UINT16).toInt(), 0x0201);
+    // An overrun buffer gives none.
+    b.markOverrun();
+    EXPECT_TRUE(Schema::readValueByType(b, Schema::UINT8).isUndefined());
+    EXPECT_EQ(b.position(), 2);
 }
 
 TEST(SchemaTest, Int64ReadAndWrite)
@@ -186,12 +193,16 @@ TEST(SchemaTest, Int64ReadAndWrite)
     big.setPosition(1);
     EXPECT_EQ(NumberUtils::readInt64(big, 1), 2.0);
     EXPECT_EQ(big.position(), 9);
-    // Bytes missing at the offset or at the position.
+    // Bytes missing at the offset or at the position: a read past the end.
     ByteBuffer shortBuf = le("01020304050607");
-    EXPECT_THROW(NumberUtils::readInt64(shortBuf, 0), platform::EndOfBuffer);
+    EXPECT_EQ(NumberUtils::readInt64(shortBuf, 0), 0.0);
+    EXPECT_TRUE(shortBuf.overrun());
+    EXPECT_EQ(shortBuf.position(), 0);
     ByteBuffer moved = le("0102030405060708");
     moved.setPosition(4);
-    EXPECT_THROW(NumberUtils::readInt64(moved, 0), platform::EndOfBuffer);
+    EXPECT_EQ(NumberUtils::readUInt64(moved, 0), 0.0);
+    EXPECT_TRUE(moved.overrun());
+    EXPECT_EQ(moved.position(), 4);
 
     // Writing past the end grows the buffer; odd values are clamped, not UB.
     ByteBuffer grow = le("ff");

@@ -49,9 +49,12 @@ public:
             got.push_back({mainId, subId, data.readBytes(data.bytesAvailable())});
         } else if (mode == SocketController::DataNotMessageSize) {
             if (alwaysIncomplete)
-                data.readBytes(data.bytesAvailable() + 1); // throws: not all there yet
+                data.readBytes(data.bytesAvailable() + 1); // past the end: not all there yet
             const int n = data.readUnsignedShort();
-            got.push_back({mainId, subId, data.readBytes(n)}); // throws when not all there
+            const QByteArray payload = data.readBytes(n);
+            if (data.overrun())
+                return; // the client offers the message again with more bytes
+            got.push_back({mainId, subId, payload});
         }
         if (onData)
             onData();
@@ -411,15 +414,23 @@ TEST_F(SocketControllerTest, ControllerThatReadsPastItsFrameDoesNotDerailTheStre
         void dataHandler(int, int, int subId, ByteBuffer& data) override
         {
             subIds.push_back(subId);
-            data.readInt64(); // more than the payload holds
+            markedOnArrival.push_back(data.overrun());
+            values.push_back(data.readInt64()); // more than the payload holds
+            EXPECT_TRUE(data.overrun());
         }
         std::vector<int> subIds;
+        std::vector<bool> markedOnArrival;
+        std::vector<std::int64_t> values;
     };
     auto greedy = std::make_shared<Greedy>();
     client.addController(greedy);
     connectClient();
     deliver(GameServer::frame(1, 1, "ab") + GameServer::frame(1, 2, "cd"));
-    EXPECT_EQ(greedy->subIds, (std::vector<int>{1, 2}));
+    deliver(GameServer::frame(1, 3, "ef"));
+    EXPECT_EQ(greedy->subIds, (std::vector<int>{1, 2, 3}));
+    // Each frame arrives unmarked, whatever the one before did.
+    EXPECT_EQ(greedy->markedOnArrival, (std::vector<bool>{false, false, false}));
+    EXPECT_EQ(greedy->values, (std::vector<std::int64_t>{0, 0, 0}));
     EXPECT_TRUE(client.isConnected());
 }
 

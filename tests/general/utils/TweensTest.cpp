@@ -145,3 +145,21 @@ TEST_F(TweensTest, CoinCountsInFiftyMillisecondTicks)
     wait(2000);
     EXPECT_EQ(Juggler::main().size(), 0);
 }
+
+TEST_F(TweensTest, CounterThatGoesLeavesItsLabelAlone)
+{
+    auto label = std::make_shared<platform::TextField>(200, 40);
+    auto counter = std::make_unique<TweenCoinUtils>();
+    int updates = 0;
+    counter->callbackOnUpdate = [&] { ++updates; };
+    counter->callbackOnComplete = [&] { ++updates; };
+    Juggler::main().add(counter->play(label, 0, 1000, 1));
+    wait(120);
+    const QString shown = label->text();
+    const int seen = updates;
+    ASSERT_GT(seen, 0);
+    counter.reset(); // its tween runs on in the juggler
+    wait(1200);
+    EXPECT_EQ(label->text(), shown);
+    EXPECT_EQ(updates, seen);
+}

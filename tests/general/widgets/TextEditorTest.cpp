@@ -204,6 +204,7 @@ TEST_F(TextEditorTest, FocusRaisesTheKeyboardNoticesOnTheEventLoop)
     auto name = input(100, 50);
     QList<bool> notices;
     auto& services = platform::ApplicationServices::instance();
+    testsupport::spinEvents(); // notices an earlier test left on the way are not this test's
     const auto id = services.addKeyboardListener([&](bool shown) { notices << shown; });
     name->setFocus();
     EXPECT_TRUE(notices.isEmpty()); // never inside the call

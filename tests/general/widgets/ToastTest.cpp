@@ -106,3 +106,15 @@ TEST_F(ToastTest, HideClearsEverythingAtOnceAndThePoolKeepsThree)
     manager.reset();
     wait(5000);
 }
+
+TEST_F(ToastTest, ToastThatOutlivesItsManagerReportsToNobody)
+{
+    ToastPtr held = manager->getToast("kept");
+    ASSERT_TRUE(held);
+    held->show("kept", 0.5);
+    manager->removeFromParent();
+    manager.reset();
+    wait(1500); // the toast leaves and would report its removal
+    EXPECT_FALSE(held->isShow());
+    EXPECT_FALSE(held->visible());
+}

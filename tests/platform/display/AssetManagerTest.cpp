@@ -127,6 +127,35 @@ TEST_F(AssetManagerTest, DestroyedManagerDoesNotCallBack)
     EXPECT_FALSE(called);
 }
 
+TEST_F(AssetManagerTest, PurgedQueueStopsButARefusedLoadStillHearsWhy)
+{
+    for (const char* name : {"a", "b", "c"})
+        writePng(QString(name) + ".png", 2, 2, Qt::white);
+    AssetManager m;
+    for (const char* name : {"a", "b", "c"})
+        m.enqueue(appDir() + "/" + name + ".png");
+    int completes = 0, progress = 0;
+    QStringList refused;
+    m.loadQueue([&] { ++completes; }, {}, [&](double) {
+        ++progress;
+        m.purgeQueue(); // from inside the load's own callback
+    });
+    m.loadQueue([&] { ++completes; }, [&](const QString& e) { refused << e; });
+    for (int i = 0; i < 5; ++i)
+        testsupport::spinEvents();
+    EXPECT_EQ(progress, 1);
+    EXPECT_EQ(completes, 0);
+    EXPECT_EQ(refused.size(), 1);
+    EXPECT_FALSE(m.isLoading());
+
+    // The manager loads again afterwards.
+    m.enqueue(appDir() + "/c.png");
+    Result r;
+    load(m, r);
+    EXPECT_EQ(r.completes, 1);
+    EXPECT_TRUE(m.getTexture("c"));
+}
+
 TEST_F(AssetManagerTest, JsonAtlasBecomesNamedRegions)
 {
     writePng("ui.png", 64, 32, Qt::red);

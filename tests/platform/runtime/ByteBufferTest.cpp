@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 using platform::ByteBuffer;
 
 TEST(ByteBuffer, WritesAndReadsBothByteOrders)
@@ -37,17 +40,97 @@ TEST(ByteBuffer, WritesAndReadsBothByteOrders)
     EXPECT_EQ(little.data(), QByteArray::fromHex("01000000"));
 }
 
-TEST(ByteBuffer, ReadsPastTheEndFailWithoutMovingThePosition)
+TEST(ByteBuffer, ReadPastTheEndReadsNothingAndMarksTheBuffer)
 {
-    ByteBuffer b(QByteArray::fromHex("000102"));
-    EXPECT_THROW(b.readInt(), platform::EndOfBuffer);
-    EXPECT_EQ(b.position(), 0);
-    EXPECT_THROW(b.readBytes(4), platform::EndOfBuffer);
-    EXPECT_THROW(b.readBytes(-1), platform::EndOfBuffer);
-    // A 16-bit length that promises more than is there.
+    struct Case {
+        const char* name;
+        std::function<bool(ByteBuffer&)> readsNothing;
+    };
+    const std::vector<Case> cases{
+        {"int", [](ByteBuffer& b) { return b.readInt() == 0; }},
+        {"unsigned int", [](ByteBuffer& b) { return b.readUnsignedInt() == 0; }},
+        {"int64", [](ByteBuffer& b) { return b.readInt64() == 0; }},
+        {"double", [](ByteBuffer& b) { return b.readDouble() == 0.0; }},
+        {"float", [](ByteBuffer& b) { return b.readFloat() == 0.0f; }},
+        {"bytes", [](ByteBuffer& b) { return b.readBytes(4).isEmpty(); }},
+        {"negative count", [](ByteBuffer& b) { return b.readBytes(-1).isEmpty(); }},
+        {"text bytes", [](ByteBuffer& b) { return b.readUTFBytes(9).isEmpty(); }},
+        {"into a buffer", [](ByteBuffer& b) {
+             ByteBuffer target(QByteArray("keep"));
+             b.readBytes(target, 0, 4);
+             return target.data() == "keep";
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ByteBuffer b(QByteArray::fromHex("000102"));
+        b.setPosition(1);
+        EXPECT_TRUE(c.readsNothing(b));
+        EXPECT_TRUE(b.overrun());
+        EXPECT_EQ(b.position(), 1);
+        EXPECT_EQ(b.length(), 3);
+    }
+
+    // A 16-bit length that promises more than is there leaves the length unread too.
     ByteBuffer s(QByteArray::fromHex("0005616263"));
-    EXPECT_THROW(s.readUTF(), platform::EndOfBuffer);
+    EXPECT_EQ(s.readUTF(), QString());
+    EXPECT_TRUE(s.overrun());
     EXPECT_EQ(s.position(), 0);
+}
+
+TEST(ByteBuffer, OverrunIsStickyUntilCleared)
+{
+    ByteBuffer b(QByteArray::fromHex("0102030405"));
+    b.setEndian(ByteBuffer::Endian::Big);
+    EXPECT_EQ(b.readUnsignedByte(), 1);
+    EXPECT_EQ(b.readInt64(), 0);
+    // Bytes that are there read as nothing while the mark stands, so a reader
+    // never takes a misaligned rest for values.
+    EXPECT_EQ(b.readUnsignedShort(), 0);
+    EXPECT_EQ(b.position(), 1);
+    b.clearOverrun();
+    EXPECT_EQ(b.readUnsignedShort(), 0x0203);
+    EXPECT_FALSE(b.overrun());
+    // Writes neither set nor clear it; clear() does.
+    b.markOverrun();
+    b.writeByte(9);
+    EXPECT_TRUE(b.overrun());
+    b.clear();
+    EXPECT_FALSE(b.overrun());
+}
+
+TEST(ByteBuffer, WritesThatCannotBeMadeWriteNothing)
+{
+    ByteBuffer b(QByteArray("ab"));
+    b.setPosition(2);
+    b.writeUTF(QString(0x10000, QLatin1Char('x'))); // needs more than a 16-bit length
+    EXPECT_EQ(b.data(), QByteArray("ab"));
+    EXPECT_EQ(b.position(), 2);
+    b.writeUTF(QString(0xffff, QLatin1Char('y')));
+    EXPECT_EQ(b.length(), 2 + 2 + 0xffff);
+
+    const ByteBuffer source(QByteArray("0123456789"));
+    ByteBuffer c;
+    c.writeBytes(source, 11);
+    c.writeBytes(source, -1, 2);
+    c.writeBytes(source, 8, 3);
+    EXPECT_EQ(c.length(), 0);
+    c.writeBytes(source, 8);
+    c.writeBytes(source, 2, 3);
+    EXPECT_EQ(c.data(), QByteArray("89234"));
+    EXPECT_FALSE(c.overrun());
+}
+
+TEST(ByteBuffer, CopiesWithinOneBuffer)
+{
+    ByteBuffer b(QByteArray("abcdef"));
+    b.setPosition(6);
+    b.writeBytes(b, 0, 0); // all of itself, appended
+    EXPECT_EQ(b.data(), QByteArray("abcdefabcdef"));
+    b.setPosition(1);
+    b.readBytes(b, 10, 4); // "bcde" over the last two bytes and beyond
+    EXPECT_EQ(b.data(), QByteArray("abcdefabcdbcde"));
+    EXPECT_EQ(b.position(), 5);
 }
 
 TEST(ByteBuffer, OverwritesInPlaceAndExtends)

@@ -1,0 +1,72 @@
+#include "general/socket/FrameReader.h"
+
+#include <algorithm>
+
+namespace mirvo {
+
+FrameReader::FrameReader(platform::ByteBuffer& received, Format format, std::int32_t minSize, std::int32_t maxSize)
+    : m_buffer(received), m_format(format), m_minSize(minSize), m_maxSize(maxSize)
+{
+    m_buffer.setEndian(format == Format::Json ? platform::ByteBuffer::Endian::Big : platform::ByteBuffer::Endian::Little);
+    m_buffer.clearOverrun();
+    m_buffer.setPosition(0);
+}
+
+FrameReader::Status FrameReader::next(Header& header)
+{
+    platform::ByteBuffer& b = m_buffer;
+    b.clearOverrun();
+    b.setPosition(m_start);
+    header = {};
+    if (m_format != Format::Unsized) {
+        header.size = b.readInt();
+        if (b.overrun())
+            return incomplete();
+        if (header.size < m_minSize || header.size > m_maxSize)
+            return Status::BadSize;
+        const qsizetype rest = m_format == Format::Sized ? qsizetype(header.size) - 4 : qsizetype(header.size);
+        if (b.bytesAvailable() < rest)
+            return incomplete();
+        m_end = b.position() + rest;
+    }
+    if (m_format == Format::Json) {
+        header.mainId = b.readByte();
+        header.subId = b.readByte();
+    } else {
+        header.mainId = b.readInt();
+        header.subId = b.readInt();
+    }
+    if (b.overrun())
+        return incomplete();
+    m_header = header;
+    return Status::Message;
+}
+
+FrameReader::Status FrameReader::incomplete()
+{
+    m_buffer.clearOverrun();
+    m_buffer.setPosition(m_start);
+    return Status::Incomplete;
+}
+
+void FrameReader::readBody(platform::ByteBuffer& body)
+{
+    body.setLength(0);
+    body.clearOverrun();
+    m_buffer.setPosition(m_start + 4);
+    m_buffer.readBytes(body, 0, m_header.size - 4);
+    body.setPosition(8);
+}
+
+QByteArray FrameReader::readText()
+{
+    m_buffer.setPosition(m_start + 6);
+    return m_buffer.readBytes(m_header.size - 2);
+}
+
+void FrameReader::consume()
+{
+    m_start = m_format == Format::Unsized ? std::max(m_buffer.position(), m_start + 8) : m_end;
+}
+
+} // namespace mirvo
