@@ -28,20 +28,22 @@ public:
 
     // Sends one beacon with the leading fields, from the configuration in force.
     static void sendLog(const QStringList& fields);
-    // "dlib", "rlib", "clib" with channelId, appVersion and the Preloader's
-    // hot-update number.
-    static void sendLogDownModule();
-    static void sendLogLoadModule();
+    // "dlib" and "rlib" with channelId, appVersion and the Preloader's
+    // hot-update number as the download read it (-1 when none).
+    static void sendLogDownModule(int hotUpdate);
+    static void sendLogLoadModule(int hotUpdate);
+    // "clib" with the Preloader's hot-update number now.
     static void sendLogLoadCoreComplete();
 
     // Where beacons go; by default a GET on the runtime's network access.
     // Tests may replace it.
     using Sender = std::function<void(const QString& url)>;
     static void setSender(Sender sender);
+    // Only to an address the network layer allows.
     static void sendGet(const QString& url);
 
 private:
-    static void sendModuleLog(const QString& code);
+    static void sendModuleLog(const QString& code, int hotUpdate);
 };
 
 } // namespace mirvo::core

@@ -166,30 +166,29 @@ void ModuleLoader::loadModule(const QString& name, LoadCallback callback, bool s
         later([this, load] { fail(load, "module name is not acceptable"); });
         return;
     }
-    const bool due = ConfigData::isModuleHasUpdate(name);
+    const auto record = ConfigData::moduleRecord(name); // read once for this load
+    const bool due = record && record->updateDue;
     if (name == "Lobby" && onUsageLog)
-        onUsageLog(ConfigData::getHotUpdateNumber(name), due ? "dl" : "rl");
+        onUsageLog(record ? record->hotUpdate : -1, due ? "dl" : "rl");
     if (!due) {
         later([this, load] { afterInstall(load); });
         return;
     }
     _isLoadZipFromBin = false;
-    const int v = ConfigData::installedVersion(name);
-    const int vn = ConfigData::newestVersion(name);
-    const PackageIdentity id = v == -1 ? PackageIdentity::full(name, 1)
-        : v <= 0                       ? PackageIdentity::full(name, vn)
-                                       : PackageIdentity::update(name, v, vn);
+    const int v = record->version;
     auto zip = ZipLoader::create(false);
     zip->onProgressGetFileDown = [this](double r) { onProgressGetFileDown(r); };
     zip->onProgressDownload = [this](double r) { onProgressDownload(r); };
     zip->onProgressPhaseText = [this](const QString& t) { onProgressPhaseText(t); };
-    zip->load(name, ConfigData::findModuleZipUrl(name), id,
-              [this, load, v] {
-                  // A packaged first copy is version 1, whatever is announced.
-                  ConfigData::updateModuleToNewVersion(load->name, v == -1 ? 1 : 0);
-                  afterInstall(load);
-              },
-              [this, load](ZipLoader::Failure, const QString& why) { fail(load, why); });
+    zip->load(*record, [this, load, v](const platform::Status& installed) {
+        if (!installed) {
+            fail(load, installed.message());
+            return;
+        }
+        // A packaged first copy is version 1, whatever is announced.
+        ConfigData::updateModuleToNewVersion(load->name, v == -1 ? 1 : 0);
+        afterInstall(load);
+    });
 }
 
 void ModuleLoader::afterInstall(const std::shared_ptr<Load>& load)
@@ -205,7 +204,8 @@ void ModuleLoader::afterInstall(const std::shared_ptr<Load>& load)
 
 void ModuleLoader::loadModuleFile(const std::shared_ptr<Load>& load)
 {
-    const QString configPath = ConfigData::moduleRecord(load->name).value("configPath").toString();
+    const auto record = ConfigData::moduleRecord(load->name);
+    const QString configPath = record ? record->configPath : QString();
     if (configPath.isEmpty()) {
         later([this, load] { fail(load, "the module has no module file"); });
         return;
@@ -289,12 +289,10 @@ void ModuleLoader::loadAssets(const std::shared_ptr<Load>& load)
 
 void ModuleLoader::loadCode(const std::shared_ptr<Load>& load)
 {
-    QString why;
-    auto entry = reinterpret_cast<ModuleEntryFunction>(
-        PackageInstaller::loadModuleEntry(load->swfPath, MIRVO_MODULE_ENTRY, true, &why));
-    IModuleRoot* root = entry ? entry() : nullptr;
+    const auto entry = PackageInstaller::loadModuleEntry(load->swfPath, MIRVO_MODULE_ENTRY, true);
+    IModuleRoot* root = entry ? reinterpret_cast<ModuleEntryFunction>(*entry)() : nullptr;
     if (!root) {
-        fail(load, why.isEmpty() ? QStringLiteral("module library has no code root") : why);
+        fail(load, entry ? QStringLiteral("module library has no code root") : entry.message());
         return;
     }
     load->root = root;
@@ -317,15 +315,14 @@ void ModuleLoader::unzipModuleFromFolderBin(const QString& name, std::function<v
     zip->onProgressGetFileDown = [this](double r) { onProgressGetFileDown(r); };
     zip->onProgressDownload = [this](double r) { onProgressDownload(r); };
     zip->onProgressPhaseText = [this](const QString& t) { onProgressPhaseText(t); };
-    zip->load(name, location, PackageIdentity::full(name, 1),
-              [onComplete] {
-                  if (onComplete)
-                      onComplete();
-              },
-              [onError](ZipLoader::Failure, const QString&) {
-                  if (onError)
-                      onError();
-              });
+    zip->load(name, location, PackageIdentity::full(name, 1), [onComplete, onError](const platform::Status& unpacked) {
+        if (unpacked.ok()) {
+            if (onComplete)
+                onComplete();
+        } else if (onError) {
+            onError();
+        }
+    });
 }
 
 void ModuleLoader::reloadAssetLanguage(const QString& name, std::function<void()> callback)

@@ -289,7 +289,7 @@ void Preloader::chooseLanguage()
     const QString lang = sim.isEmpty() ? getConfigData().value("LANGUAGE").toObject().value("Default").toString()
                                        : app.convertCountryCodeToLanguageCode(sim);
     app.setKeyLanguage(lang);
-    app.saveValueSetting();
+    (void)app.saveValueSetting(); // a write that cannot happen now is noted by the store
 }
 
 void Preloader::chainSharedServices()
