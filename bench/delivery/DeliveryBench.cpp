@@ -115,7 +115,7 @@ int main(int argc, char** argv)
         o.threads = threads;
         const auto r = mirvo::PackageInstaller::install(pkg, storage, "Bench", o);
         if (!r.ok())
-            qFatal("install failed: %s", qPrintable(r.message));
+            qFatal("install failed: %s", qPrintable(r.message()));
         lap("install");
         QFile::remove(temp);
         return double(t.nsecsElapsed()) / 1e6;

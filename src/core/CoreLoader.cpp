@@ -8,45 +8,29 @@
 #include "platform/runtime/AppFolders.h"
 #include "platform/runtime/Json.h"
 
-#include <QCoreApplication>
-#include <QMetaObject>
+#include <utility>
 
 namespace mirvo::core {
 
-struct CoreLoader::Load {
-    QString moduleName;
-    Loaded onLoaded;
-    Failed onError;
-    bool done = false;
-};
-
 namespace {
 
-StartFailure failureOf(ZipLoader::Failure f)
+using Bridge = platform::Result<PreloaderBridgeClass>;
+
+// The notice a failed package step asks for.
+platform::Error startFailureOf(const platform::Status& status)
 {
-    switch (f) {
-    case ZipLoader::Failure::Download: return StartFailure::Network;
-    case ZipLoader::Failure::NotEnoughSpace: return StartFailure::DiskSpace;
-    case ZipLoader::Failure::Verification:
-    case ZipLoader::Failure::Unpack: return StartFailure::Package;
-    }
-    return StartFailure::Package;
+    const QString& code = status.code();
+    if (code == ZipLoader::Download)
+        return {StartFailure::Network, status.message()};
+    if (code == ZipLoader::NotEnoughSpace)
+        return {StartFailure::DiskSpace, status.message()};
+    return {StartFailure::Package, status.message()};
 }
 
-// The identity a package must be signed for, from the versions it goes between.
-PackageIdentity identityFor(const QString& moduleName, int from, int to)
+void wireProgress(ZipLoader& zip, CoreLoader& loader)
 {
-    if (from == -1)
-        return PackageIdentity::full(moduleName, 1);
-    if (from <= 0)
-        return PackageIdentity::full(moduleName, to);
-    return PackageIdentity::update(moduleName, from, to);
-}
-
-// Answers on the event loop, so no callback runs inside the call that asked.
-void later(std::function<void()> fn)
-{
-    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(fn), Qt::QueuedConnection);
+    zip.onProgressGetFileDown = [&loader](double r) { loader.onProgressGetFileDown(r); };
+    zip.onProgressDownload = [&loader](double r) { loader.onProgressDownload(r); };
 }
 
 } // namespace
@@ -57,119 +41,100 @@ CoreLoader& CoreLoader::getInstance()
     return *instance;
 }
 
-void CoreLoader::unzipModuleFromFolderBin(const QString& moduleName, std::function<void()> onComplete,
-                                          Failed onError)
+void CoreLoader::unzipModuleFromFolderBin(const QString& moduleName, Unpacked done)
 {
-    const QString path = ConfigData::findModuleZipUrl(moduleName);
-    if (path.isEmpty()) {
-        later([onError] { onError(StartFailure::Package); });
+    const auto record = ConfigData::moduleRecord(moduleName);
+    if (!record || record->zipUrl.isEmpty()) {
+        platform::post([done] { done(platform::Status::fail(StartFailure::Package, "no packaged copy is announced")); });
         return;
     }
     auto zip = ZipLoader::create(true);
-    zip->onProgressGetFileDown = [this](double r) { onProgressGetFileDown(r); };
-    zip->onProgressDownload = [this](double r) { onProgressDownload(r); };
-    zip->load(moduleName, path, identityFor(moduleName, ConfigData::installedVersion(moduleName), 1),
-              std::move(onComplete), [onError](ZipLoader::Failure f, const QString&) { onError(failureOf(f)); });
+    wireProgress(*zip, *this);
+    zip->load(*record, [done](const platform::Status& unpacked) {
+        if (unpacked.ok())
+            done(unpacked);
+        else
+            done(startFailureOf(unpacked));
+    });
 }
 
-void CoreLoader::loadModule(const QString& moduleName, Loaded onLoaded, Failed onError)
+void CoreLoader::loadModule(const QString& moduleName, Loaded done)
 {
-    // A second load replaces the first: the first's callbacks never run.
-    if (m_current)
-        m_current->done = true;
-    auto load = std::make_shared<Load>();
-    load->moduleName = moduleName;
-    load->onLoaded = std::move(onLoaded);
-    load->onError = std::move(onError);
-    m_current = load;
+    // A second load replaces the first: the first's answers never run.
+    m_guard.nextStep();
+    m_loaded = std::move(done);
     m_moduleName = moduleName;
 
-    if (ConfigData::isModuleHasUpdate(moduleName)) {
+    // The record is read once and handed along the download.
+    const auto record = ConfigData::moduleRecord(moduleName);
+    const int hotUpdate = record ? record->hotUpdate : -1;
+    if (record && record->updateDue) {
         if (moduleName == MainLogic::MODULE_NAME)
-            LogKeys::sendLogDownModule();
-        download(load);
+            LogKeys::sendLogDownModule(hotUpdate);
+        download(*record);
         return;
     }
     if (moduleName == MainLogic::MODULE_NAME)
-        LogKeys::sendLogLoadModule();
-    later([this, load] { readModuleFile(load); });
+        LogKeys::sendLogLoadModule(hotUpdate);
+    platform::post(m_guard.wrap([this, configPath = record ? record->configPath : QString()] { readModuleFile(configPath); }));
 }
 
-void CoreLoader::download(const std::shared_ptr<Load>& load)
+void CoreLoader::download(const ModuleRecord& record)
 {
-    const QString name = load->moduleName;
-    const int from = ConfigData::installedVersion(name);
-    const int to = ConfigData::newestVersion(name);
-    const bool packaged = from == -1;
-    auto fail = [load](StartFailure f) {
-        if (load->done)
-            return;
-        load->done = true;
-        load->onError(f);
-    };
+    const bool packaged = record.version == -1;
     auto zip = ZipLoader::create(packaged);
-    zip->onProgressGetFileDown = [this](double r) { onProgressGetFileDown(r); };
-    zip->onProgressDownload = [this](double r) { onProgressDownload(r); };
-    zip->load(
-        name, ConfigData::findModuleZipUrl(name), identityFor(name, from, to),
-        [this, load, name, packaged] {
-            if (load->done)
+    wireProgress(*zip, *this);
+    zip->load(record, m_guard.wrap([this, record, packaged](const platform::Status& installed) {
+        if (!installed) {
+            answer(startFailureOf(installed));
+            return;
+        }
+        if (packaged) {
+            // The packaged copy is version 1; a later announced version
+            // is still due and comes next.
+            MainLogic::markPackagedCopyInstalled(record.name);
+            if (const auto next = ConfigData::moduleRecord(record.name); next && next->updateDue) {
+                download(*next);
                 return;
-            if (packaged) {
-                // The packaged copy is version 1; a later announced version
-                // is still due and comes next.
-                MainLogic::markPackagedCopyInstalled(name);
-                if (ConfigData::isModuleHasUpdate(name)) {
-                    download(load);
-                    return;
-                }
-            } else {
-                ConfigData::updateModuleToNewVersion(name);
             }
-            readModuleFile(load);
-        },
-        [fail](ZipLoader::Failure f, const QString&) { fail(failureOf(f)); });
+        } else {
+            ConfigData::updateModuleToNewVersion(record.name);
+        }
+        readModuleFile(record.configPath);
+    }));
 }
 
-void CoreLoader::readModuleFile(const std::shared_ptr<Load>& load)
+void CoreLoader::readModuleFile(const QString& configPath)
 {
-    if (load->done)
-        return;
-    const QString configPath =
-        platform::json::textOr(ConfigData::moduleRecord(load->moduleName), "configPath");
     JSONLoader::create()->load(
         configPath,
-        [this, load](const QJsonObject& moduleFile) {
-            if (load->done)
-                return;
-            loadCode(load, platform::json::textOr(moduleFile, "swfPath"));
-        },
-        [load](const QString&) {
-            if (load->done)
-                return;
-            load->done = true;
-            load->onError(StartFailure::Package);
-        });
+        m_guard.wrap([this](const QJsonObject& moduleFile) { loadCode(platform::json::textOr(moduleFile, "swfPath")); }),
+        m_guard.wrap([this](const QString& why) { answer(platform::Error{StartFailure::Package, "module file: " + why}); }));
 }
 
-void CoreLoader::loadCode(const std::shared_ptr<Load>& load, const QString& swfPath)
+void CoreLoader::loadCode(const QString& swfPath)
 {
-    auto fail = [load] {
-        load->done = true;
-        load->onError(StartFailure::Package);
-    };
     // Code runs only from a verified install: the file must be in storage and
     // match the digest written when its package was installed.
-    auto entry = reinterpret_cast<PreloaderEntryFunction>(
-        PackageInstaller::loadModuleEntry(swfPath, MIRVO_PRELOADER_ENTRY, false));
-    PreloaderBridgeClass* bridgeClass = entry ? entry() : nullptr;
+    const auto entry = PackageInstaller::loadModuleEntry(swfPath, MIRVO_PRELOADER_ENTRY, false);
+    if (!entry) {
+        answer(platform::Error{StartFailure::Package, entry.message()});
+        return;
+    }
+    PreloaderBridgeClass* bridgeClass = reinterpret_cast<PreloaderEntryFunction>(*entry)();
     if (!bridgeClass || !*bridgeClass) {
-        fail();
+        answer(platform::Error{StartFailure::Package, "the module library gives no bridge class"});
         return;
     }
     // Libraries stay loaded for the life of the process.
-    load->done = true;
-    load->onLoaded(load->moduleName, *bridgeClass);
+    answer(*bridgeClass);
+}
+
+void CoreLoader::answer(const Bridge& result)
+{
+    m_guard.nextStep();
+    if (Loaded done = std::exchange(m_loaded, nullptr))
+        done(result);
 }
 
 } // namespace mirvo::core

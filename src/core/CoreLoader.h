@@ -1,10 +1,10 @@
 #pragma once
 
 #include "core/MainLogic.h"
+#include "general/delivery/ConfigData.h"
+#include "platform/runtime/Async.h"
 
 #include <QString>
-
-#include <memory>
 
 namespace mirvo::core {
 
@@ -12,17 +12,16 @@ namespace mirvo::core {
 // pieces (package download with its retries, signature check, checked and
 // staged unpack, the JSON loader, the installed files' digest list). Only a
 // library that was installed from a verified package, and still matches its
-// digest, is loaded. One load at a time; each call ends in exactly one of its
-// callbacks, after the call has returned.
+// digest, is loaded. One load at a time; each call ends in exactly one
+// answer, after the call has returned.
 class CoreLoader : public IShellModuleLoader {
 public:
     static CoreLoader& getInstance();
     CoreLoader(const CoreLoader&) = delete;
     CoreLoader& operator=(const CoreLoader&) = delete;
 
-    void unzipModuleFromFolderBin(const QString& moduleName, std::function<void()> onComplete,
-                                  Failed onError) override;
-    void loadModule(const QString& moduleName, Loaded onLoaded, Failed onError) override;
+    void unzipModuleFromFolderBin(const QString& moduleName, Unpacked done) override;
+    void loadModule(const QString& moduleName, Loaded done) override;
 
     const QString& ModuleName() const { return m_moduleName; }
     void onProgressGetFileDown(double) {}
@@ -30,13 +29,16 @@ public:
 
 private:
     CoreLoader() = default;
-    struct Load;
-    void download(const std::shared_ptr<Load>& load);
-    void readModuleFile(const std::shared_ptr<Load>& load);
-    void loadCode(const std::shared_ptr<Load>& load, const QString& swfPath);
+    void download(const ModuleRecord& record);
+    void readModuleFile(const QString& configPath);
+    void loadCode(const QString& swfPath);
+    void answer(const platform::Result<PreloaderBridgeClass>& result);
 
     QString m_moduleName;
-    std::shared_ptr<Load> m_current;
+    Loaded m_loaded;
+    // One step per load: a second load replaces the first, whose answers
+    // never arrive.
+    platform::LifetimeGuard m_guard;
 };
 
 } // namespace mirvo::core

@@ -1,6 +1,7 @@
 #include "core/LogKeys.h"
 
 #include "core/MainLogic.h"
+#include "general/delivery/ConfigData.h"
 #include "platform/runtime/Crypto.h"
 #include "platform/runtime/Json.h"
 #include "platform/runtime/Network.h"
@@ -32,7 +33,7 @@ QString LogKeys::buildLine(const QString& logFullPath, const QStringList& fields
 
 void LogKeys::sendLog(const QStringList& fields)
 {
-    const QJsonObject& config = MainLogic::configData();
+    const QJsonObject& config = ConfigData::configData();
     const QString base = platform::json::textOr(config, "logFullPath");
     if (base.isEmpty())
         return;
@@ -43,16 +44,19 @@ void LogKeys::sendLog(const QStringList& fields)
         sendGet(url);
 }
 
-void LogKeys::sendModuleLog(const QString& code)
+void LogKeys::sendModuleLog(const QString& code, int hotUpdate)
 {
-    const QJsonObject& config = MainLogic::configData();
+    const QJsonObject& config = ConfigData::configData();
     sendLog({platform::json::toText(config.value("channelId")), platform::json::toText(config.value("appVersion")),
-             QString::number(MainLogic::getHotUpdateNumber(MainLogic::MODULE_NAME)), code});
+             QString::number(hotUpdate), code});
 }
 
-void LogKeys::sendLogDownModule() { sendModuleLog(DOWN_LIB); }
-void LogKeys::sendLogLoadModule() { sendModuleLog(RUN_LIB); }
-void LogKeys::sendLogLoadCoreComplete() { sendModuleLog(COMPLETE_LIB); }
+void LogKeys::sendLogDownModule(int hotUpdate) { sendModuleLog(DOWN_LIB, hotUpdate); }
+void LogKeys::sendLogLoadModule(int hotUpdate) { sendModuleLog(RUN_LIB, hotUpdate); }
+void LogKeys::sendLogLoadCoreComplete()
+{
+    sendModuleLog(COMPLETE_LIB, ConfigData::getHotUpdateNumber(MainLogic::MODULE_NAME));
+}
 
 void LogKeys::setSender(Sender sender) { senderSlot() = std::move(sender); }
 
@@ -60,7 +64,7 @@ void LogKeys::sendGet(const QString& url)
 {
     // The line is already in its sent form: keep its escapes as they are.
     const QUrl address = QUrl::fromEncoded(url.toUtf8(), QUrl::TolerantMode);
-    if (address.scheme() != "https" && !MainLogic::isAllowedLoopbackHttp(url))
+    if (!platform::Network::isAllowedAddress(address))
         return;
     // One beacon at a time, so the log endpoint receives them in the order of
     // the start; the start itself never waits for them.

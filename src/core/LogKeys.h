@@ -1,5 +1,7 @@
 #pragma once
 
+#include "general/utils/LogCodes.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -8,19 +10,11 @@
 namespace mirvo::core {
 
 // The start-up beacons: one-way GET requests to the configuration's log
-// endpoint. Replies and failures are ignored and the start never waits.
-class LogKeys {
+// endpoint. Replies and failures are ignored and the start never waits. The
+// codes are LogCodes'; DOWN_LOBBY, RUN_LOBBY and SHOW_LOBBY go with the hub's
+// and the Lobby's usage log, never from here.
+class LogKeys : public mirvo::LogCodes {
 public:
-    static inline const QString OPEN_APP = QStringLiteral("lch");
-    static inline const QString GET_CONFIG_APP = QStringLiteral("gc");
-    static inline const QString DOWN_LIB = QStringLiteral("dlib");
-    static inline const QString RUN_LIB = QStringLiteral("rlib");
-    static inline const QString COMPLETE_LIB = QStringLiteral("clib");
-    // Sent by the hub and the Lobby with their own usage log, never here.
-    static inline const QString DOWN_LOBBY = QStringLiteral("dl");
-    static inline const QString RUN_LOBBY = QStringLiteral("rl");
-    static inline const QString SHOW_LOBBY = QStringLiteral("fl");
-
     // The request address: logFullPath, each leading field and "|", then the
     // escaped device id, "|" and the escaped version text.
     static QString buildLine(const QString& logFullPath, const QStringList& fields, const QString& deviceId,
@@ -28,20 +22,22 @@ public:
 
     // Sends one beacon with the leading fields, from the configuration in force.
     static void sendLog(const QStringList& fields);
-    // "dlib", "rlib", "clib" with channelId, appVersion and the Preloader's
-    // hot-update number.
-    static void sendLogDownModule();
-    static void sendLogLoadModule();
+    // "dlib" and "rlib" with channelId, appVersion and the Preloader's
+    // hot-update number as the download read it (-1 when none).
+    static void sendLogDownModule(int hotUpdate);
+    static void sendLogLoadModule(int hotUpdate);
+    // "clib" with the Preloader's hot-update number now.
     static void sendLogLoadCoreComplete();
 
     // Where beacons go; by default a GET on the runtime's network access.
     // Tests may replace it.
     using Sender = std::function<void(const QString& url)>;
     static void setSender(Sender sender);
+    // Only to an address the network layer allows.
     static void sendGet(const QString& url);
 
 private:
-    static void sendModuleLog(const QString& code);
+    static void sendModuleLog(const QString& code, int hotUpdate);
 };
 
 } // namespace mirvo::core

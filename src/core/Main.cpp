@@ -211,13 +211,7 @@ void Main::destroyLoading()
         m_view->hide();
 }
 
-void Main::setMobileFirstRun(const QString& value)
-{
-    if (m_mainLogic)
-        m_mainLogic->setMobileFirstRun(value);
-    else
-        platform::DefaultsStore::setString(MainLogic::KEY_FIRST_RUN, value);
-}
+void Main::setMobileFirstRun(const QString& value) { MainLogic::setMobileFirstRun(value); }
 
 // --- events ---
 

@@ -4,9 +4,10 @@
 #include "general/delivery/ConfigData.h"
 #include "general/state/InfoStorageData.h"
 #include "platform/runtime/Json.h"
+#include "platform/runtime/Network.h"
 #include "platform/runtime/SharedStore.h"
 
-#include <QStorageInfo>
+#include <QDebug>
 #include <QUrl>
 
 #include <cmath>
@@ -25,7 +26,6 @@ bool allDigits(const QString& s)
     return true;
 }
 
-QJsonObject modulesOf(const QJsonObject& config) { return config.value("modules").toObject(); }
 } // namespace
 
 MainLogic::MainLogic(IShellHost& shell, Success success, Progress progress, IShellModuleLoader& loader,
@@ -35,13 +35,13 @@ MainLogic::MainLogic(IShellHost& shell, Success success, Progress progress, IShe
 {
     m_embedded = platform::json::parseObject(m_shell.embedConfig().toUtf8()).value_or(QJsonObject{});
     // The class-level facts belong to this start.
-    configData() = {};
+    ConfigData::configData() = {};
     isFirstRun = true;
     deviceID.clear();
     airVersion.clear();
     configPath = m_settings.configUrl;
     backupPath = m_settings.backupConfigUrl;
-    allowLoopbackHttp = m_settings.allowLoopbackHttp;
+    platform::Network::setLoopbackHttpAllowed(m_settings.allowLoopbackHttp);
 }
 
 void MainLogic::start()
@@ -55,7 +55,7 @@ void MainLogic::start()
 
     // 2. An older version's store is wiped and the start becomes a first run.
     if (!isFirstRun) {
-        if (auto stored = platform::json::parseObject(InfoStorageData::getData(KEY_CONFIG).toUtf8())) {
+        if (auto stored = platform::json::parseObject(InfoStorageData::getData(ConfigData::KEY_CONFIG).toUtf8())) {
             const double storedVersion = toNumber(stored->value("appVersion"));
             const double embeddedVersion = toNumber(m_embedded.value("appVersion"));
             if (std::isfinite(storedVersion) && std::isfinite(embeddedVersion) && storedVersion != 0
@@ -77,12 +77,12 @@ void MainLogic::start()
         + m_settings.osVersion;
 
     // 5. Beacon "lch".
-    LogKeys::sendLog({toText(configData().value("channelId")), toText(configData().value("appVersion")), LogKeys::OPEN_APP});
+    const QJsonObject& config = ConfigData::configData();
+    LogKeys::sendLog({toText(config.value("channelId")), toText(config.value("appVersion")), LogKeys::OPEN_APP});
 
     // 6. The packaged Preloader on a first run, then the fetch.
-    const QJsonObject preloader = modulesOf(configData()).value(MODULE_NAME).toObject();
-    if (isFirstRun && preloader.contains("v") && toNumber(preloader.value("v")) == -1
-        && isModuleHasUpdate(MODULE_NAME))
+    const auto preloader = ConfigData::moduleRecord(MODULE_NAME);
+    if (isFirstRun && preloader && preloader->version == -1 && preloader->updateDue)
         runStep(Step::Unpack);
     else
         runStep(Step::Fetch);
@@ -91,17 +91,17 @@ void MainLogic::start()
 void MainLogic::chooseRecord()
 {
     if (!isFirstRun) {
-        if (auto stored = platform::json::parseObject(InfoStorageData::getData(KEY_CONFIG).toUtf8())) {
-            configData() = *stored;
+        if (auto stored = platform::json::parseObject(InfoStorageData::getData(ConfigData::KEY_CONFIG).toUtf8())) {
+            ConfigData::configData() = *stored;
             return;
         }
     }
-    configData() = m_embedded;
+    ConfigData::configData() = m_embedded;
 }
 
 void MainLogic::runStep(Step step)
 {
-    ++m_generation;
+    m_guard.nextStep();
     switch (step) {
     case Step::Unpack: runFirstRunUnpack(); break;
     case Step::Fetch: fetchRound(); break;
@@ -113,27 +113,20 @@ void MainLogic::runStep(Step step)
 void MainLogic::runFirstRunUnpack()
 {
     m_state = State::Unpacking;
-    const auto gen = m_generation;
-    m_loader.unzipModuleFromFolderBin(
-        MODULE_NAME,
-        [this, gen] {
-            if (gen != m_generation || m_state != State::Unpacking)
-                return;
+    m_loader.unzipModuleFromFolderBin(MODULE_NAME, m_guard.wrap([this](const platform::Status& unpacked) {
+        if (m_state != State::Unpacking)
+            return;
+        if (unpacked.ok()) {
             // The record says installed only now that the copy is in place.
             markPackagedCopyInstalled(MODULE_NAME);
-            runStep(Step::Fetch);
-        },
-        [this, gen](StartFailure failure) {
-            if (gen != m_generation || m_state != State::Unpacking)
-                return;
-            if (failure == StartFailure::DiskSpace) {
-                fail(failure, Step::Unpack);
-                return;
-            }
-            // The record still says -1: the load after the merge installs the
-            // packaged copy again (and reports if it fails again).
-            runStep(Step::Fetch);
-        });
+        } else if (unpacked.code() == StartFailure::DiskSpace) {
+            fail(unpacked.code(), Step::Unpack);
+            return;
+        }
+        // After a failure the record still says -1: the load after the merge
+        // installs the packaged copy again (and reports if it fails again).
+        runStep(Step::Fetch);
+    }));
 }
 
 void MainLogic::loadConfig()
@@ -149,10 +142,7 @@ void MainLogic::fetchRound()
         return;
     }
     m_state = State::Fetching;
-    const auto gen = m_generation;
-    auto onError = [this, gen] {
-        if (gen != m_generation || m_state != State::Fetching)
-            return;
+    auto onError = [this] {
         if (!m_onBackup) {
             // The backup serves the rest of this start.
             m_onBackup = true;
@@ -164,68 +154,66 @@ void MainLogic::fetchRound()
         // looping at once.
         fail(StartFailure::Network, Step::Fetch);
     };
-    if (!isSecureAddress(configPath, false)) {
+    // The configuration itself comes over HTTPS only, also where loopback
+    // http is allowed for the addresses it names.
+    if (QUrl(configPath).scheme() != QLatin1String("https") || !platform::Network::isAllowedAddress(configPath)) {
         onError();
         return;
     }
-    m_fetch(
-        configPath,
-        [this, gen](const QJsonObject& remote) {
-            if (gen != m_generation || m_state != State::Fetching)
-                return;
-            onConfigReceived(remote);
-        },
-        onError);
+    m_fetch(configPath, m_guard.wrap([this, onError](const platform::Result<QJsonObject>& remote) {
+        if (m_state != State::Fetching)
+            return;
+        if (remote)
+            onConfigReceived(*remote);
+        else
+            onError();
+    }));
 }
 
 void MainLogic::onConfigReceived(const QJsonObject& remote)
 {
-    mergeConfig(configData(), remote, allowLoopbackHttp);
+    mergeConfig(ConfigData::configData(), remote);
     m_loadConfigSuccess = true;
-    configData().insert("isFirstRun", isFirstRun);
-    configData().insert("configPath", configPath);
+    ConfigData::configData().insert("isFirstRun", isFirstRun);
+    ConfigData::configData().insert("configPath", configPath);
     runStep(Step::Save);
 }
 
 void MainLogic::saveAndLoad()
 {
-    if (!saveConfigData()) {
+    if (!ConfigData::saveConfigData()) {
         fail(StartFailure::DiskSpace, Step::Save);
         return;
     }
-    LogKeys::sendLog(
-        {toText(configData().value("channelId")), toText(configData().value("appVersion")), LogKeys::GET_CONFIG_APP});
+    const QJsonObject& config = ConfigData::configData();
+    LogKeys::sendLog({toText(config.value("channelId")), toText(config.value("appVersion")), LogKeys::GET_CONFIG_APP});
     runStep(Step::Load);
 }
 
 void MainLogic::loadPreloader()
 {
     m_state = State::LoadingModule;
-    const auto gen = m_generation;
     m_loader.onProgressCallback = m_progress;
-    m_loader.loadModule(
-        MODULE_NAME,
-        [this, gen](const QString&, PreloaderBridgeClass bridgeClass) {
-            if (gen != m_generation || m_state != State::LoadingModule)
-                return;
-            if (!bridgeClass) {
-                fail(StartFailure::Package, Step::Load);
-                return;
-            }
-            m_state = State::HandedOver;
-            if (isFirstRun)
-                setMobileFirstRun("0");
-            if (m_success)
-                m_success(std::move(bridgeClass));
-        },
-        [this, gen](StartFailure failure) {
-            if (gen != m_generation || m_state != State::LoadingModule)
-                return;
-            fail(failure, Step::Load);
-        });
+    m_loader.loadModule(MODULE_NAME, m_guard.wrap([this](const platform::Result<PreloaderBridgeClass>& loaded) {
+        if (m_state != State::LoadingModule)
+            return;
+        if (!loaded) {
+            fail(loaded.code(), Step::Load);
+            return;
+        }
+        if (!*loaded) {
+            fail(StartFailure::Package, Step::Load);
+            return;
+        }
+        m_state = State::HandedOver;
+        if (isFirstRun)
+            setMobileFirstRun("0");
+        if (m_success)
+            m_success(*loaded);
+    }));
 }
 
-void MainLogic::fail(StartFailure failure, Step step)
+void MainLogic::fail(const QString& failure, Step step)
 {
     m_state = State::Waiting;
     m_failure = failure;
@@ -253,44 +241,33 @@ bool MainLogic::retryAfterDiskSpace()
     return true;
 }
 
-void MainLogic::setMobileFirstRun(const QString& value) { platform::DefaultsStore::setString(KEY_FIRST_RUN, value); }
+void MainLogic::setMobileFirstRun(const QString& value)
+{
+    // Not written: the next start is a first run again and redoes its work.
+    if (const platform::Status written = platform::DefaultsStore::setString(KEY_FIRST_RUN, value); !written)
+        qWarning().noquote() << "the first-run mark could not be written:" << written.message();
+}
 
 // --- the configuration record ---
 
-QJsonObject& MainLogic::configData() { return ConfigData::configData(); }
-
-bool MainLogic::isModuleHasUpdate(const QString& moduleName) { return ConfigData::isModuleHasUpdate(moduleName); }
-
-void MainLogic::updateModuleToNewVersion(const QString& moduleName)
-{
-    ConfigData::updateModuleToNewVersion(moduleName);
-}
-
 void MainLogic::markPackagedCopyInstalled(const QString& moduleName)
 {
-    if (!ConfigData::hasModuleRecord(moduleName))
+    const auto record = ConfigData::moduleRecord(moduleName);
+    if (!record)
         return;
     // A later announced version stays due; otherwise vn goes.
-    if (ConfigData::newestVersion(moduleName) <= 1)
+    if (record->hotUpdate <= 1)
         ConfigData::updateModuleToNewVersion(moduleName);
     ConfigData::updateModuleToNewVersion(moduleName, 1);
 }
 
-bool MainLogic::saveConfigData()
-{
-    return InfoStorageData::saveData(KEY_CONFIG, platform::json::stringify(configData()))
-        == platform::SharedStore::FlushStatus::Flushed;
-}
-
-int MainLogic::getHotUpdateNumber(const QString& moduleName) { return ConfigData::getHotUpdateNumber(moduleName); }
-
-void MainLogic::mergeConfig(QJsonObject& local, const QJsonObject& remote, bool allowLoopback)
+void MainLogic::mergeConfig(QJsonObject& local, const QJsonObject& remote)
 {
     static const QStringList addressKeys = {"rootPath", "wsFullPath", "logFullPath"};
     for (auto it = remote.begin(); it != remote.end(); ++it) {
         const QString& key = it.key();
         if (key != "modules") {
-            if (addressKeys.contains(key) && !isSecureAddress(it.value().toString(), allowLoopback))
+            if (addressKeys.contains(key) && !platform::Network::isAllowedAddress(it.value().toString()))
                 continue;
             local.insert(key, it.value());
             continue;
@@ -318,25 +295,6 @@ void MainLogic::mergeConfig(QJsonObject& local, const QJsonObject& remote, bool 
         }
         local.insert("modules", localModules);
     }
-}
-
-bool MainLogic::isAllowedLoopbackHttp(const QString& url)
-{
-    if (!allowLoopbackHttp)
-        return false;
-    const QUrl u(url);
-    return u.scheme() == "http" && (u.host() == "127.0.0.1" || u.host() == "localhost" || u.host() == "::1");
-}
-
-bool MainLogic::isSecureAddress(const QString& url, bool allowLoopback)
-{
-    const QUrl u(url);
-    if (!u.isValid() || u.host().isEmpty())
-        return false;
-    if (u.scheme() == "https")
-        return true;
-    return allowLoopback && u.scheme() == "http"
-        && (u.host() == "127.0.0.1" || u.host() == "localhost" || u.host() == "::1");
 }
 
 QString MainLogic::chooseDeviceId(const QString& hardwareId, const QString& servicesUniqueId)

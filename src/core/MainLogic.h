@@ -1,21 +1,26 @@
 #pragma once
 
 #include "general/contract/IPreloaderBridge.h"
+#include "platform/runtime/Async.h"
+#include "platform/runtime/Result.h"
 
 #include <QJsonObject>
 #include <QString>
 
-#include <cstdint>
 #include <functional>
 #include <memory>
 
 namespace mirvo::core {
 
-// Why a step of the start could not finish.
-enum class StartFailure {
-    Network,   // nothing usable came back (transport, status, body that does not parse)
-    DiskSpace, // too little free space or a write that failed
-    Package,   // a package or code file that does not verify or does not load
+// Why a step of the start could not finish: the error codes of the shell's
+// steps, each with its own notice.
+struct StartFailure {
+    // Nothing usable came back (transport, status, body that does not parse).
+    static inline const QString Network = QStringLiteral("Network");
+    // Too little free space or a write that failed.
+    static inline const QString DiskSpace = QStringLiteral("DiskSpace");
+    // A package or code file that does not verify or does not load.
+    static inline const QString Package = QStringLiteral("Package");
 };
 
 // What the start-up chain asks of the shell.
@@ -31,27 +36,27 @@ public:
 };
 
 // The shell's loader of the Preloader module (unpack of the packaged copy,
-// update download, module file and code). Every call ends in exactly one of
-// its two callbacks.
+// update download, module file and code). Every call ends in exactly one
+// answer, whose errors carry a StartFailure code.
 class IShellModuleLoader {
 public:
-    using Loaded = std::function<void(const QString& moduleName, PreloaderBridgeClass bridgeClass)>;
-    using Failed = std::function<void(StartFailure)>;
+    using Unpacked = std::function<void(const platform::Status&)>;
+    using Loaded = std::function<void(const platform::Result<PreloaderBridgeClass>&)>;
 
     virtual ~IShellModuleLoader() = default;
-    virtual void unzipModuleFromFolderBin(const QString& moduleName, std::function<void()> onComplete,
-                                          Failed onError) = 0;
-    virtual void loadModule(const QString& moduleName, Loaded onLoaded, Failed onError) = 0;
+    virtual void unzipModuleFromFolderBin(const QString& moduleName, Unpacked done) = 0;
+    virtual void loadModule(const QString& moduleName, Loaded done) = 0;
     std::function<void(double percent)> onProgressCallback;
 };
 
 // Fetches one JSON object: the attempts of one round (six), then exactly one
-// of the callbacks. A body that does not parse counts as a failed attempt.
-using ConfigFetch = std::function<void(const QString& url, std::function<void(const QJsonObject&)> onSuccess,
-                                       std::function<void()> onError)>;
+// answer. A body that does not parse counts as a failed attempt.
+using ConfigFetch =
+    std::function<void(const QString& url, std::function<void(const platform::Result<QJsonObject>&)> done)>;
 
 // The settings of the start: the two configuration addresses (HTTPS), whether
-// loopback http is accepted (development build), the device facts.
+// loopback http is accepted for the configuration's addresses (development
+// build; set on the network layer for the process), the device facts.
 struct StartSettings {
     QString configUrl;
     QString backupConfigUrl;
@@ -70,7 +75,6 @@ struct StartSettings {
 // of the Preloader, as an explicit state machine so that no step runs twice.
 class MainLogic {
 public:
-    static inline const QString KEY_CONFIG = QStringLiteral("PreloaderConfigJson");
     static inline const QString MODULE_NAME = QStringLiteral("Preloader");
     static inline const QString KEY_FIRST_RUN = QStringLiteral("isFirstRun");
 
@@ -83,16 +87,13 @@ public:
         HandedOver,     // the bridge class went to the shell
     };
 
-    // The configuration record in force: the one record of the process,
-    // which the hub takes over at the hand-over.
-    static QJsonObject& configData();
-    // The facts of this start.
+    // The facts of this start. (The record in force is ConfigData's, the one
+    // record of the process, which the hub takes over at the hand-over.)
     static inline bool isFirstRun = true;
     static inline QString deviceID;
     static inline QString airVersion;
     static inline QString configPath;
     static inline QString backupPath;
-    static inline bool allowLoopbackHttp = false;
 
     using Success = std::function<void(PreloaderBridgeClass)>;
     using Progress = std::function<void(double percent)>;
@@ -114,32 +115,28 @@ public:
 
     State state() const { return m_state; }
     bool isWaiting() const { return m_state == State::Waiting; }
-    StartFailure waitingFor() const { return m_failure; }
+    // The StartFailure code of the step that waits.
+    const QString& waitingFor() const { return m_failure; }
     bool isLoadConfigSuccess() const { return m_loadConfigSuccess; }
     bool isLoadingConfig() const { return m_state == State::Fetching; }
 
     bool getMobileFirstRun() const { return isFirstRun; }
-    void setMobileFirstRun(const QString& value);
+    // Writes the first-run mark of the defaults store (a failed write is noted).
+    static void setMobileFirstRun(const QString& value);
     bool isClearVersionOld() const { return m_clearVersionOld; }
 
     // Free space check used by retryAfterDiskSpace (replaceable in tests).
     std::function<bool()> hasFreeSpace;
 
-    // --- the configuration record (the shared version rules) ---
-    static bool isModuleHasUpdate(const QString& moduleName);
-    static void updateModuleToNewVersion(const QString& moduleName);
+    // --- the configuration record (the version rules are ConfigData's) ---
     // After the packaged copy (version 1) of a module whose record says -1 is
     // installed: v := 1, and vn is dropped unless it announces a later version.
     static void markPackagedCopyInstalled(const QString& moduleName);
-    // False when the store could not be written.
-    static bool saveConfigData();
-    static int getHotUpdateNumber(const QString& moduleName);
     // Merges a received record into the local one. Addresses the client will
-    // talk to (rootPath, wsFullPath, logFullPath) are taken only when they are
-    // HTTPS (or loopback http when allowed); otherwise the local value stays.
-    static void mergeConfig(QJsonObject& local, const QJsonObject& remote, bool allowLoopbackHttp);
-    static bool isSecureAddress(const QString& url, bool allowLoopbackHttp);
-    static bool isAllowedLoopbackHttp(const QString& url);
+    // talk to (rootPath, wsFullPath, logFullPath) are taken only when the
+    // network layer allows them (HTTPS, or loopback http where allowed);
+    // otherwise the local value stays.
+    static void mergeConfig(QJsonObject& local, const QJsonObject& remote);
     // The device id of the beacons: the hardware id unless it is empty or all
     // digits, then the services' unique id.
     static QString chooseDeviceId(const QString& hardwareId, const QString& servicesUniqueId);
@@ -151,7 +148,7 @@ private:
     void onConfigReceived(const QJsonObject& remote);
     void loadPreloader();
     enum class Step { Unpack, Fetch, Save, Load };
-    void fail(StartFailure failure, Step step);
+    void fail(const QString& failure, Step step);
     void runStep(Step step);
     void saveAndLoad();
 
@@ -164,14 +161,15 @@ private:
     QJsonObject m_embedded;
 
     State m_state = State::Detecting;
-    StartFailure m_failure = StartFailure::Network;
+    QString m_failure = StartFailure::Network;
     Step m_failedStep = Step::Fetch;
     bool m_started = false;
     bool m_loadConfigSuccess = false;
     bool m_clearVersionOld = false;
     bool m_onBackup = false;
-    // Guards callbacks that arrive after a newer step began.
-    std::uint64_t m_generation = 0;
+    // One step per runStep: answers for an earlier step (or after the chain
+    // is gone) are dropped.
+    platform::LifetimeGuard m_guard;
 };
 
 } // namespace mirvo::core

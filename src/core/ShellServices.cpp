@@ -11,15 +11,14 @@ namespace {
 // Hands the single CoreLoader out under the shell's ownership model.
 class CoreLoaderHandle : public IShellModuleLoader {
 public:
-    void unzipModuleFromFolderBin(const QString& moduleName, std::function<void()> onComplete,
-                                  Failed onError) override
+    void unzipModuleFromFolderBin(const QString& moduleName, Unpacked done) override
     {
-        CoreLoader::getInstance().unzipModuleFromFolderBin(moduleName, std::move(onComplete), std::move(onError));
+        CoreLoader::getInstance().unzipModuleFromFolderBin(moduleName, std::move(done));
     }
-    void loadModule(const QString& moduleName, Loaded onLoaded, Failed onError) override
+    void loadModule(const QString& moduleName, Loaded done) override
     {
         CoreLoader::getInstance().onProgressCallback = onProgressCallback;
-        CoreLoader::getInstance().loadModule(moduleName, std::move(onLoaded), std::move(onError));
+        CoreLoader::getInstance().loadModule(moduleName, std::move(done));
     }
 };
 } // namespace
@@ -28,9 +27,11 @@ std::unique_ptr<IShellModuleLoader> makeCoreLoader() { return std::make_unique<C
 
 ConfigFetch configFetch()
 {
-    return [](const QString& url, std::function<void(const QJsonObject&)> onSuccess, std::function<void()> onError) {
+    return [](const QString& url, std::function<void(const platform::Result<QJsonObject>&)> done) {
         // Never a storage copy: the remote record is fetched fresh every start.
-        JSONLoader::create()->load(url, std::move(onSuccess), [onError](const QString&) { onError(); }, false);
+        JSONLoader::create()->load(
+            url, [done](const QJsonObject& record) { done(record); },
+            [done](const QString& why) { done(platform::Error{StartFailure::Network, why}); }, false);
     };
 }
 

@@ -172,31 +172,30 @@ void ModuleLoader::loadModule(const QString& name, LoadCallback callback, bool s
         platform::post([this, load] { fail(load, {ERROR_MODULE_NAME, "module name is not acceptable"}); });
         return;
     }
-    const bool due = ConfigData::isModuleHasUpdate(name);
+    const auto record = ConfigData::moduleRecord(name); // read once for this load
+    const bool due = record && record->updateDue;
     if (name == "Lobby" && onUsageLog)
-        onUsageLog(ConfigData::getHotUpdateNumber(name), due ? "dl" : "rl");
+        onUsageLog(record ? record->hotUpdate : -1, due ? "dl" : "rl");
     if (!due) {
         platform::post([this, load] { afterInstall(load); });
         return;
     }
     _isLoadZipFromBin = false;
-    const int v = ConfigData::installedVersion(name);
-    const int vn = ConfigData::newestVersion(name);
-    const PackageIdentity id = v == -1 ? PackageIdentity::full(name, 1)
-        : v <= 0                       ? PackageIdentity::full(name, vn)
-                                       : PackageIdentity::update(name, v, vn);
+    const int v = record->version;
     auto zip = ZipLoader::create(false);
     zip->onDownloadStart = [this] { markDownload(); };
     zip->onProgressGetFileDown = [this](double r) { onProgressGetFileDown(r); };
     zip->onProgressDownload = [this](double r) { onProgressDownload(r); };
     zip->onProgressPhaseText = [this](const QString& t) { onProgressPhaseText(t); };
-    zip->load(name, ConfigData::findModuleZipUrl(name), id,
-              [this, load, v] {
-                  // A packaged first copy is version 1, whatever is announced.
-                  ConfigData::updateModuleToNewVersion(load->name, v == -1 ? 1 : 0);
-                  afterInstall(load);
-              },
-              [this, load](ZipLoader::Failure, const QString& why) { fail(load, {ERROR_PACKAGE, why}); });
+    zip->load(*record, [this, load, v](const platform::Status& installed) {
+        if (!installed) {
+            fail(load, {ERROR_PACKAGE, installed.message()});
+            return;
+        }
+        // A packaged first copy is version 1, whatever is announced.
+        ConfigData::updateModuleToNewVersion(load->name, v == -1 ? 1 : 0);
+        afterInstall(load);
+    });
 }
 
 void ModuleLoader::afterInstall(const std::shared_ptr<Load>& load)
@@ -212,7 +211,8 @@ void ModuleLoader::afterInstall(const std::shared_ptr<Load>& load)
 
 void ModuleLoader::loadModuleFile(const std::shared_ptr<Load>& load)
 {
-    const QString configPath = ConfigData::moduleRecord(load->name).value("configPath").toString();
+    const auto record = ConfigData::moduleRecord(load->name);
+    const QString configPath = record ? record->configPath : QString();
     if (configPath.isEmpty()) {
         platform::post([this, load] { fail(load, {ERROR_MODULE_FILE, "the module has no module file"}); });
         return;
@@ -296,12 +296,10 @@ void ModuleLoader::loadAssets(const std::shared_ptr<Load>& load)
 
 void ModuleLoader::loadCode(const std::shared_ptr<Load>& load)
 {
-    QString why;
-    auto entry = reinterpret_cast<ModuleEntryFunction>(
-        PackageInstaller::loadModuleEntry(load->swfPath, MIRVO_MODULE_ENTRY, true, &why));
-    IModuleRoot* root = entry ? entry() : nullptr;
+    const auto entry = PackageInstaller::loadModuleEntry(load->swfPath, MIRVO_MODULE_ENTRY, true);
+    IModuleRoot* root = entry ? reinterpret_cast<ModuleEntryFunction>(*entry)() : nullptr;
     if (!root) {
-        fail(load, {ERROR_CODE, why.isEmpty() ? QStringLiteral("module library has no code root") : why});
+        fail(load, {ERROR_CODE, entry ? QStringLiteral("module library has no code root") : entry.message()});
         return;
     }
     load->root = root;
@@ -325,15 +323,10 @@ void ModuleLoader::unzipModuleFromFolderBin(const QString& name, std::function<v
     zip->onProgressGetFileDown = [this](double r) { onProgressGetFileDown(r); };
     zip->onProgressDownload = [this](double r) { onProgressDownload(r); };
     zip->onProgressPhaseText = [this](const QString& t) { onProgressPhaseText(t); };
-    zip->load(name, location, PackageIdentity::full(name, 1),
-              [done] {
-                  if (done)
-                      done(platform::Status::success());
-              },
-              [done](ZipLoader::Failure, const QString& why) {
-                  if (done)
-                      done(platform::Status::fail(ERROR_PACKAGE, why));
-              });
+    zip->load(name, location, PackageIdentity::full(name, 1), [done](const platform::Status& unpacked) {
+        if (done)
+            done(unpacked.ok() ? platform::Status::success() : platform::Status::fail(ERROR_PACKAGE, unpacked.message()));
+    });
 }
 
 void ModuleLoader::reloadAssetLanguage(const QString& name, std::function<void()> callback)

@@ -127,7 +127,7 @@ void StartupChain::chooseLanguage()
     const QString lang = sim.isEmpty() ? ConfigData::configData().value("LANGUAGE").toObject().value("Default").toString()
                                        : app.convertCountryCodeToLanguageCode(sim);
     app.setKeyLanguage(lang);
-    app.saveValueSetting();
+    (void)app.saveValueSetting(); // a write that cannot happen now is noted by the store
 }
 
 void StartupChain::sharedServices()

@@ -273,7 +273,7 @@ void LoadingScene::onConfigLoaded(const QJsonObject& remote)
 {
     for (auto it = remote.begin(); it != remote.end(); ++it)
         configData.insert(it.key(), it.value());
-    InfoStorageData::saveData(KEY_CONFIG, json::stringify(configData));
+    (void)InfoStorageData::saveData(KEY_CONFIG, json::stringify(configData)); // a failed write is noted by the store
 }
 
 // --- slides -------------------------------------------------------------------------
@@ -340,11 +340,11 @@ void LoadingScene::fetchGameAssets(const QJsonObject& entry, int gameId)
         if (path.startsWith(QLatin1String("http"), Qt::CaseInsensitive)) {
             ++*pending;
             const QString extension = QFileInfo(file).suffix().toLower();
-            m_fetches.push_back(HttpFetch::get(path, {}, [this, current, oneDone, name, extension](bool ok, const QByteArray& bytes, const QString&) {
+            m_fetches.push_back(HttpFetch::get(path, {}, [this, current, oneDone, name, extension](const platform::Result<QByteArray>& bytes) {
                 if (!current())
                     return;
-                if (ok && _gameAssets)
-                    _gameAssets->enqueueData(name, bytes, extension);
+                if (bytes && _gameAssets)
+                    _gameAssets->enqueueData(name, *bytes, extension);
                 oneDone(); // a file that failed is skipped
             }));
         } else {

@@ -65,7 +65,7 @@ void Plugin::showFishingAchievement(const std::optional<QJsonObject>& data)
         addChild(fishingAchievement);
     }
     if (FishingNotify::questOf(*data).complete())
-        InfoStorageData::saveData("IsFirtsReg", "11");
+        (void)InfoStorageData::saveData("IsFirtsReg", "11"); // a failed write is noted by the store
     fishingAchievement->play(*data);
 }
 

@@ -1,9 +1,11 @@
 #include "core/LogKeys.h"
 #include "core/MainLogic.h"
+#include "general/delivery/ConfigData.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
 
+using mirvo::ConfigData;
 using mirvo::core::LogKeys;
 using mirvo::core::MainLogic;
 
@@ -24,15 +26,16 @@ TEST_F(LogKeysStore, ModuleBeaconsCarryTheHotUpdateNumber)
 {
     QStringList sent;
     LogKeys::setSender([&](const QString& url) { sent << url; });
-    MainLogic::configData() = QJsonObject{{"logFullPath", "L?"}, {"channelId", 66}, {"appVersion", 777},
-                                        {"modules", QJsonObject{{"Preloader", QJsonObject{{"v", 1}, {"vn", 3}}}}}};
+    ConfigData::configData() = QJsonObject{{"logFullPath", "L?"}, {"channelId", 66}, {"appVersion", 777},
+                                         {"modules", QJsonObject{{"Preloader", QJsonObject{{"v", 1}, {"vn", 3}}}}}};
     MainLogic::deviceID = "dev";
     MainLogic::airVersion = "mirvo.1.0.BPhone.7.1.2";
-    LogKeys::sendLogDownModule();
-    MainLogic::updateModuleToNewVersion("Preloader");
+    LogKeys::sendLogDownModule(ConfigData::moduleRecord("Preloader")->hotUpdate);
+    ConfigData::updateModuleToNewVersion("Preloader");
     LogKeys::sendLogLoadCoreComplete();
     LogKeys::setSender({});
     ASSERT_EQ(sent.size(), 2);
     EXPECT_EQ(sent[0], "L?66|777|3|dlib|dev|mirvo.1.0.BPhone.7.1.2");
     EXPECT_EQ(sent[1], "L?66|777|-1|clib|dev|mirvo.1.0.BPhone.7.1.2");
 }
+

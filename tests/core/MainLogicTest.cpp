@@ -1,7 +1,9 @@
 #include "core/LogKeys.h"
 #include "core/MainLogic.h"
+#include "general/delivery/ConfigData.h"
 #include "general/state/InfoStorageData.h"
 #include "platform/runtime/Json.h"
+#include "platform/runtime/Network.h"
 #include "platform/runtime/SharedStore.h"
 #include "support/TestEnv.h"
 
@@ -9,6 +11,7 @@
 #include <gtest/gtest.h>
 
 using namespace mirvo::core;
+using mirvo::ConfigData;
 using mirvo::InfoStorageData;
 using platform::json::parseObject;
 using platform::json::stringify;
@@ -55,23 +58,25 @@ const MergeCase mergeCases[] = {
 TEST(MainLogicMerge, Rules)
 {
     for (const MergeCase& c : mergeCases) {
+        platform::Network::setLoopbackHttpAllowed(c.allowLoopback);
         QJsonObject local = obj(c.local);
-        MainLogic::mergeConfig(local, obj(c.remote), c.allowLoopback);
+        MainLogic::mergeConfig(local, obj(c.remote));
         EXPECT_EQ(local, obj(c.expected)) << c.name << ": " << stringify(local).toStdString();
     }
+    platform::Network::setLoopbackHttpAllowed(false);
 }
 
 TEST(MainLogicMerge, VersionRules)
 {
-    MainLogic::configData() = obj(R"({"modules":{"A":{"v":1,"vn":3},"B":{"v":2},"C":{"v":2,"vn":null},"D":{"v":4,"vn":4}}})");
-    EXPECT_TRUE(MainLogic::isModuleHasUpdate("A"));
-    EXPECT_FALSE(MainLogic::isModuleHasUpdate("B"));
-    EXPECT_FALSE(MainLogic::isModuleHasUpdate("C"));
-    EXPECT_FALSE(MainLogic::isModuleHasUpdate("D"));
-    EXPECT_FALSE(MainLogic::isModuleHasUpdate("Missing"));
-    EXPECT_EQ(MainLogic::getHotUpdateNumber("A"), 3);
-    EXPECT_EQ(MainLogic::getHotUpdateNumber("B"), -1);
-    EXPECT_EQ(MainLogic::getHotUpdateNumber("C"), -1);
+    ConfigData::configData() = obj(R"({"modules":{"A":{"v":1,"vn":3},"B":{"v":2},"C":{"v":2,"vn":null},"D":{"v":4,"vn":4}}})");
+    EXPECT_TRUE(ConfigData::isModuleHasUpdate("A"));
+    EXPECT_FALSE(ConfigData::isModuleHasUpdate("B"));
+    EXPECT_FALSE(ConfigData::isModuleHasUpdate("C"));
+    EXPECT_FALSE(ConfigData::isModuleHasUpdate("D"));
+    EXPECT_FALSE(ConfigData::isModuleHasUpdate("Missing"));
+    EXPECT_EQ(ConfigData::getHotUpdateNumber("A"), 3);
+    EXPECT_EQ(ConfigData::getHotUpdateNumber("B"), -1);
+    EXPECT_EQ(ConfigData::getHotUpdateNumber("C"), -1);
 
     EXPECT_EQ(MainLogic::chooseDeviceId("a1-b2", "svc"), "a1-b2");
     EXPECT_EQ(MainLogic::chooseDeviceId("123456", "svc"), "svc");
@@ -98,31 +103,31 @@ struct FakeHost : IShellHost {
     void showPopupNotifyOverStorage(const QString&) override { notices << "disk"; }
 };
 
-// Holds each call's callbacks so the test decides when and how it ends.
+// Holds each call's answer so the test decides when and how it ends.
 struct FakeLoader : IShellModuleLoader {
-    std::function<void()> unpackDone;
-    Failed unpackFailed;
+    Unpacked unpacked;
     Loaded loaded;
-    Failed loadFailed;
     int unpacks = 0, loads = 0;
-    void unzipModuleFromFolderBin(const QString&, std::function<void()> onComplete, Failed onError) override
+    void unzipModuleFromFolderBin(const QString&, Unpacked done) override
     {
         ++unpacks;
-        unpackDone = std::move(onComplete);
-        unpackFailed = std::move(onError);
+        unpacked = std::move(done);
     }
-    void loadModule(const QString&, Loaded onLoaded, Failed onError) override
+    void loadModule(const QString&, Loaded done) override
     {
         ++loads;
-        loaded = std::move(onLoaded);
-        loadFailed = std::move(onError);
+        loaded = std::move(done);
     }
+    void unpackDone() { unpacked({}); }
+    void unpackFailed(const QString& code) { unpacked(platform::Error{code, {}}); }
+    void loadFailed(const QString& code) { loaded(platform::Error{code, {}}); }
 };
 
 struct Fetch {
     QString url;
-    std::function<void(const QJsonObject&)> ok;
-    std::function<void()> fail;
+    std::function<void(const platform::Result<QJsonObject>&)> done;
+    void ok(const QJsonObject& record) const { done(record); }
+    void fail() const { done(platform::Error{StartFailure::Network, {}}); }
 };
 
 class MainLogicChain : public testsupport::TempFoldersTest {
@@ -135,13 +140,15 @@ protected:
     void TearDown() override
     {
         LogKeys::setSender({});
+        platform::Network::setLoopbackHttpAllowed(false);
         TempFoldersTest::TearDown();
     }
 
-    std::unique_ptr<MainLogic> make(const QString& primary = kPrimary)
+    std::unique_ptr<MainLogic> make(const QString& primary = kPrimary, bool development = false)
     {
         StartSettings s;
         s.configUrl = primary;
+        s.allowLoopbackHttp = development;
         s.backupConfigUrl = kBackup;
         s.hardwareId = "hw-id";
         s.appVersionNumber = "1.0";
@@ -149,7 +156,7 @@ protected:
         s.osVersion = "7.1.2";
         auto logic = std::make_unique<MainLogic>(
             host, [this](mirvo::PreloaderBridgeClass c) { handOvers += c ? 1 : 100; }, nullptr, loader,
-            [this](const QString& url, auto ok, auto fail) { fetches.push_back({url, ok, fail}); }, s);
+            [this](const QString& url, auto done) { fetches.push_back({url, done}); }, s);
         logic->start();
         return logic;
     }
@@ -157,7 +164,7 @@ protected:
     {
         return [](QWidget*, mirvo::IMainMirvo*) { return std::unique_ptr<mirvo::IPreloaderBridge>(); };
     }
-    QJsonObject stored() { return parseObject(InfoStorageData::getData(MainLogic::KEY_CONFIG).toUtf8()).value_or(QJsonObject{}); }
+    QJsonObject stored() { return parseObject(InfoStorageData::getData(ConfigData::KEY_CONFIG).toUtf8()).value_or(QJsonObject{}); }
     QJsonObject storedModule(const QString& name) { return stored()["modules"].toObject()[name].toObject(); }
 
     FakeHost host;
@@ -203,12 +210,12 @@ TEST_F(MainLogicChain, FirstRunUnpacksThenFetchesMergesLoadsAndHandsOverOnce)
     ASSERT_EQ(loader.loads, 1);
     EXPECT_EQ(platform::DefaultsStore::getString("isFirstRun"), "");
 
-    loader.loaded("Preloader", bridgeClass());
+    loader.loaded(bridgeClass());
     EXPECT_EQ(handOvers, 1);
     EXPECT_EQ(logic->state(), MainLogic::State::HandedOver);
     EXPECT_EQ(platform::DefaultsStore::getString("isFirstRun"), "0");
     // A late duplicate answer and later retries change nothing.
-    loader.loaded("Preloader", bridgeClass());
+    loader.loaded(bridgeClass());
     logic->retry();
     fetches[0].ok(obj("{}"));
     EXPECT_EQ(handOvers, 1);
@@ -246,8 +253,8 @@ TEST_F(MainLogicChain, DiskSpaceDuringTheFirstUnpackWaitsForFreeSpace)
 
 TEST_F(MainLogicChain, PrimaryFailsBackupServesAndIsSaved)
 {
-    platform::DefaultsStore::setString("isFirstRun", "0");
-    InfoStorageData::saveData(MainLogic::KEY_CONFIG, R"({"appVersion":778,"logFullPath":"https://log/r?","modules":{"Preloader":{"v":2}}})");
+    ASSERT_TRUE(platform::DefaultsStore::setString("isFirstRun", "0").ok());
+    ASSERT_TRUE(InfoStorageData::saveData(ConfigData::KEY_CONFIG, R"({"appVersion":778,"logFullPath":"https://log/r?","modules":{"Preloader":{"v":2}}})").ok());
     auto logic = make();
     EXPECT_FALSE(logic->getMobileFirstRun());
     EXPECT_EQ(loader.unpacks, 0);
@@ -264,15 +271,26 @@ TEST_F(MainLogicChain, PrimaryFailsBackupServesAndIsSaved)
 
 TEST_F(MainLogicChain, APlainHttpConfigurationAddressIsNeverFetched)
 {
-    platform::DefaultsStore::setString("isFirstRun", "0");
+    ASSERT_TRUE(platform::DefaultsStore::setString("isFirstRun", "0").ok());
     auto logic = make("http://cfg.example/config_live_v1_0_0.json");
     ASSERT_EQ(fetches.size(), 1u);
     EXPECT_EQ(fetches[0].url, kBackup);
 }
 
+TEST_F(MainLogicChain, TheDevelopmentBuildTakesLoopbackHttpForTheRecordsAddressesButNotForTheConfiguration)
+{
+    ASSERT_TRUE(platform::DefaultsStore::setString("isFirstRun", "0").ok());
+    auto logic = make("http://127.0.0.1:5/config_live_v1_0_0.json", true);
+    ASSERT_EQ(fetches.size(), 1u);
+    EXPECT_EQ(fetches[0].url, kBackup);
+    fetches[0].ok(obj(R"({"rootPath":"http://127.0.0.1:5/","wsFullPath":"http://cfg.example/ws?"})"));
+    EXPECT_EQ(stored()["rootPath"], "http://127.0.0.1:5/");
+    EXPECT_FALSE(stored().contains("wsFullPath"));
+}
+
 TEST_F(MainLogicChain, BothAddressesFailingBacksOffToTheNoticeAndRetryFetchesTheBackupAgain)
 {
-    platform::DefaultsStore::setString("isFirstRun", "0");
+    ASSERT_TRUE(platform::DefaultsStore::setString("isFirstRun", "0").ok());
     auto logic = make();
     fetches[0].fail();
     fetches[1].fail();
@@ -291,7 +309,7 @@ TEST_F(MainLogicChain, BothAddressesFailingBacksOffToTheNoticeAndRetryFetchesThe
 
 TEST_F(MainLogicChain, NoNetworkAtStartShowsTheNoticeAndRetryWaitsForTheNetwork)
 {
-    platform::DefaultsStore::setString("isFirstRun", "0");
+    ASSERT_TRUE(platform::DefaultsStore::setString("isFirstRun", "0").ok());
     host.reachable = false;
     auto logic = make();
     EXPECT_TRUE(fetches.empty());
@@ -305,7 +323,7 @@ TEST_F(MainLogicChain, NoNetworkAtStartShowsTheNoticeAndRetryWaitsForTheNetwork)
 
 TEST_F(MainLogicChain, LoadFailureShowsTheNoticeAndRetryLoadsAgain)
 {
-    platform::DefaultsStore::setString("isFirstRun", "0");
+    ASSERT_TRUE(platform::DefaultsStore::setString("isFirstRun", "0").ok());
     auto logic = make();
     fetches[0].ok(obj("{}"));
     loader.loadFailed(StartFailure::Network);
@@ -315,7 +333,7 @@ TEST_F(MainLogicChain, LoadFailureShowsTheNoticeAndRetryLoadsAgain)
     logic->retry();
     EXPECT_EQ(loader.loads, 2);
     EXPECT_EQ(beacons.count("gc"), 1);
-    loader.loaded("Preloader", bridgeClass());
+    loader.loaded(bridgeClass());
     EXPECT_EQ(handOvers, 1);
 }
 
@@ -339,9 +357,9 @@ TEST_F(MainLogicChain, OlderVersionWipe)
         InfoStorageData::clearData();
         fetches.clear();
         loader = FakeLoader{};
-        platform::DefaultsStore::setString("isFirstRun", "0");
-        InfoStorageData::saveData(MainLogic::KEY_CONFIG, c.stored);
-        InfoStorageData::saveData("IsFirtsReg", "10");
+        ASSERT_TRUE(platform::DefaultsStore::setString("isFirstRun", "0").ok());
+        ASSERT_TRUE(InfoStorageData::saveData(ConfigData::KEY_CONFIG, c.stored).ok());
+        ASSERT_TRUE(InfoStorageData::saveData("IsFirtsReg", "10").ok());
         auto logic = make();
         EXPECT_EQ(logic->isClearVersionOld(), c.wiped) << c.name;
         EXPECT_EQ(logic->getMobileFirstRun(), c.wiped) << c.name;
@@ -349,7 +367,7 @@ TEST_F(MainLogicChain, OlderVersionWipe)
         // A wipe runs as a first run on the embedded record.
         EXPECT_EQ(loader.unpacks, c.wiped ? 1 : 0) << c.name;
         if (QByteArray(c.stored).startsWith("{not")) {
-            EXPECT_EQ(MainLogic::configData()["appVersion"], 778) << c.name;
+            EXPECT_EQ(ConfigData::configData()["appVersion"], 778) << c.name;
         }
     }
 }

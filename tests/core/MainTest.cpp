@@ -22,19 +22,18 @@ struct FakeBridge : mirvo::IPreloaderBridge {
 
 struct FakeLoader : IShellModuleLoader {
     Loaded loaded;
-    Failed loadFailed;
     int loads = 0, unpacks = 0;
-    void unzipModuleFromFolderBin(const QString&, std::function<void()> done, Failed) override
+    void unzipModuleFromFolderBin(const QString&, Unpacked done) override
     {
         ++unpacks;
-        done();
+        done({});
     }
-    void loadModule(const QString&, Loaded onLoaded, Failed onError) override
+    void loadModule(const QString&, Loaded done) override
     {
         ++loads;
-        loaded = std::move(onLoaded);
-        loadFailed = std::move(onError);
+        loaded = std::move(done);
     }
+    void loadFailed(const QString& code) { loaded(platform::Error{code, {}}); }
 };
 
 class MainShell : public testsupport::TempFoldersTest {
@@ -63,16 +62,15 @@ protected:
         o.screenSize = screen;
         o.window = false;
         o.loader = &loader;
-        o.fetch = [this](const QString& url, auto ok, auto fail) {
+        o.fetch = [this](const QString& url, auto done) {
             fetchUrls << url;
-            pendingOk = ok;
-            pendingFail = fail;
+            pendingFetch = done;
         };
         o.quit = [this] { ++quits; };
         o.hasFreeSpace = [this] { return freeSpace; };
         shell = std::make_unique<Main>(o);
     }
-    void laterRun() { platform::DefaultsStore::setString("isFirstRun", "0"); }
+    void laterRun() { ASSERT_TRUE(platform::DefaultsStore::setString("isFirstRun", "0").ok()); }
     // A tap (began and ended) at a screen point of the shell's stage.
     void tap(QPointF p)
     {
@@ -84,7 +82,7 @@ protected:
         const QRectF b = o.getBounds(nullptr);
         return b.center();
     }
-    void answerConfig() { pendingOk(QJsonObject{}); }
+    void answerConfig() { pendingFetch(QJsonObject{}); }
     mirvo::PreloaderBridgeClass bridgeClass()
     {
         return [this](QWidget*, mirvo::IMainMirvo* s) {
@@ -99,8 +97,7 @@ protected:
     FakeLoader loader;
     std::unique_ptr<Main> shell;
     QStringList fetchUrls, beacons;
-    std::function<void(const QJsonObject&)> pendingOk;
-    std::function<void()> pendingFail;
+    std::function<void(const platform::Result<QJsonObject>&)> pendingFetch;
     int quits = 0, bridges = 0, activations = 0, deactivations = 0;
     bool freeSpace = true;
 };
@@ -223,7 +220,7 @@ TEST_F(MainShell, HandOverOnceThenForwardsActivationAndNetwork)
     make();
     shell->onActivate(); // before the hand-over: ignored
     answerConfig();
-    loader.loaded("Preloader", bridgeClass());
+    loader.loaded(bridgeClass());
     EXPECT_EQ(bridges, 1);
     EXPECT_EQ(beacons, (QStringList{"lch", "gc", "clib"}));
     ASSERT_NE(shell->preloaderBridge(), nullptr);

@@ -220,11 +220,11 @@ TEST_F(LoadingSceneTest, TutorialTableComesFromTheStoreOrTheBuiltInCopy)
     EXPECT_EQ(scene->configData, LoadingScene::defaultTutorialTable());
     EXPECT_EQ(scene->configData.value("500").toObject().value("showTime").toInt(), 30000);
 
-    InfoStorageData::saveData(LoadingScene::KEY_CONFIG, R"({"777": {"showTime": 1000, "tutorial": []}})");
+    ASSERT_TRUE(InfoStorageData::saveData(LoadingScene::KEY_CONFIG, R"({"777": {"showTime": 1000, "tutorial": []}})").ok());
     scene = std::make_shared<LoadingScene>(&hub, nullptr);
     EXPECT_EQ(scene->configData.keys(), QStringList{"777"});
 
-    InfoStorageData::saveData(LoadingScene::KEY_CONFIG, "{not json");
+    ASSERT_TRUE(InfoStorageData::saveData(LoadingScene::KEY_CONFIG, "{not json").ok());
     scene = std::make_shared<LoadingScene>(&hub, nullptr);
     EXPECT_EQ(scene->configData, LoadingScene::defaultTutorialTable());
     // The unreadable text stays until a refresh overwrites it.

@@ -101,7 +101,7 @@ protected:
     void startHub(const QString& language, const QString& startingText, const QString& shotName)
     {
         AppInfo::getInstance().setKeyLanguage(language);
-        AppInfo::getInstance().saveValueSetting();
+        ASSERT_TRUE(AppInfo::getInstance().saveValueSetting().ok());
         bridge = std::make_unique<PreloaderBridge>(nullptr, &shell);
         ASSERT_TRUE(runUntil([] { return hubfixtures::lobbyEnteredIn(trace()); }, startingText, shotName))
             << trace().join("\n").toStdString();

@@ -154,11 +154,11 @@ int main(int argc, char** argv)
     const QByteArray key = readAll(opt["key"], &ok);
     if (!ok)
         return fail("cannot read the signing key");
-    const QByteArray sig = mirvo::PackageSignature::sign(key, id, package);
-    if (sig.isEmpty())
-        return fail("signing failed (is the key an Ed25519 private key?)");
+    const auto sig = mirvo::PackageSignature::sign(key, id, package);
+    if (!sig)
+        return fail("signing failed: " + sig.message());
     const QString out = opt["output"];
-    if (!writeAll(out, package) || !writeAll(out + ".sig", sig))
+    if (!writeAll(out, package) || !writeAll(out + ".sig", *sig))
         return fail("cannot write " + out);
     return 0;
 }

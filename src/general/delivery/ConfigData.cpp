@@ -37,53 +37,66 @@ bool ConfigData::isValidModuleName(const QString& moduleName)
     return valid.match(moduleName).hasMatch();
 }
 
-QJsonObject ConfigData::moduleRecord(const QString& moduleName)
+namespace {
+QJsonObject modules() { return ConfigData::configData().value("modules").toObject(); }
+
+void writeRecord(const QString& moduleName, const QJsonObject& record)
 {
-    return configData().value("modules").toObject().value(moduleName).toObject();
+    QJsonObject all = modules();
+    all.insert(moduleName, record);
+    ConfigData::configData().insert("modules", all);
 }
 
-bool ConfigData::hasModuleRecord(const QString& moduleName)
+bool given(const QJsonValue& v) { return !v.isUndefined() && !v.isNull(); }
+} // namespace
+
+std::optional<ModuleRecord> ConfigData::moduleRecord(const QString& moduleName)
 {
-    return configData().value("modules").toObject().value(moduleName).isObject();
+    const QJsonValue entry = modules().value(moduleName);
+    if (!entry.isObject())
+        return std::nullopt;
+    const QJsonObject r = entry.toObject();
+    const QJsonValue v = r.value("v");
+    const QJsonValue vn = r.value("vn");
+    ModuleRecord record;
+    record.name = moduleName;
+    record.version = json::toInt(v);
+    record.hotUpdate = given(vn) ? json::toInt(vn) : -1;
+    record.updateDue = given(v) && given(vn) && json::toInt(v) < json::toInt(vn);
+    if (given(vn))
+        record.zipUrl = getModuleZipUrl(moduleName, record.version, json::toInt(vn));
+    record.configPath = json::textOr(r, "configPath");
+    return record;
 }
 
-int ConfigData::installedVersion(const QString& moduleName) { return json::toInt(moduleRecord(moduleName).value("v")); }
+bool ConfigData::hasModuleRecord(const QString& moduleName) { return modules().value(moduleName).isObject(); }
 
-int ConfigData::newestVersion(const QString& moduleName)
+int ConfigData::installedVersion(const QString& moduleName)
 {
-    const QJsonValue vn = moduleRecord(moduleName).value("vn");
-    return vn.isUndefined() || vn.isNull() ? -1 : json::toInt(vn);
+    const auto r = moduleRecord(moduleName);
+    return r ? r->version : 0;
 }
 
 bool ConfigData::isModuleHasUpdate(const QString& moduleName)
 {
-    const QJsonObject r = moduleRecord(moduleName);
-    const QJsonValue v = r.value("v");
-    const QJsonValue vn = r.value("vn");
-    if (!hasModuleRecord(moduleName) || vn.isUndefined() || vn.isNull() || v.isUndefined() || v.isNull())
-        return false;
-    return json::toInt(v) < json::toInt(vn);
+    const auto r = moduleRecord(moduleName);
+    return r && r->updateDue;
 }
 
-int ConfigData::getHotUpdateNumber(const QString& moduleName) { return newestVersion(moduleName); }
-
-namespace {
-void writeRecord(const QString& moduleName, const QJsonObject& record)
+int ConfigData::getHotUpdateNumber(const QString& moduleName)
 {
-    QJsonObject modules = ConfigData::configData().value("modules").toObject();
-    modules.insert(moduleName, record);
-    ConfigData::configData().insert("modules", modules);
+    const auto r = moduleRecord(moduleName);
+    return r ? r->hotUpdate : -1;
 }
-} // namespace
 
 void ConfigData::updateModuleToNewVersion(const QString& moduleName, int newVersion)
 {
     if (!hasModuleRecord(moduleName))
         return;
-    QJsonObject r = moduleRecord(moduleName);
+    QJsonObject r = modules().value(moduleName).toObject();
     if (newVersion == 0) {
         const QJsonValue vn = r.value("vn");
-        if (!vn.isUndefined() && !vn.isNull()) {
+        if (given(vn)) {
             r.insert("v", json::toInt(vn));
             r.remove("vn");
         }
@@ -91,27 +104,25 @@ void ConfigData::updateModuleToNewVersion(const QString& moduleName, int newVers
         r.insert("v", newVersion);
     }
     writeRecord(moduleName, r);
-    saveConfigData();
+    // A write that cannot happen now is noted by the store; the record in
+    // memory is the one in force.
+    (void)saveConfigData();
 }
 
 void ConfigData::resetModuleVersion(const QString& moduleName)
 {
     if (!hasModuleRecord(moduleName))
         return;
-    QJsonObject r = moduleRecord(moduleName);
+    QJsonObject r = modules().value(moduleName).toObject();
     r.insert("v", 0);
     writeRecord(moduleName, r);
-    saveConfigData();
+    (void)saveConfigData();
 }
 
 QString ConfigData::findModuleZipUrl(const QString& moduleName)
 {
-    if (!hasModuleRecord(moduleName))
-        return {};
-    const QJsonValue vn = moduleRecord(moduleName).value("vn");
-    if (vn.isUndefined() || vn.isNull())
-        return {};
-    return getModuleZipUrl(moduleName, installedVersion(moduleName), json::toInt(vn));
+    const auto r = moduleRecord(moduleName);
+    return r ? r->zipUrl : QString();
 }
 
 QString ConfigData::getModuleZipFilename(const QString& moduleName, int currentVersion, int newestVersion)
@@ -141,9 +152,9 @@ QString ConfigData::getModulePath(const QString& moduleName)
     return QDir::toNativeSeparators(platform::AppFolders::storagePath(moduleName));
 }
 
-void ConfigData::saveConfigData()
+platform::Status ConfigData::saveConfigData()
 {
-    InfoStorageData::saveData(KEY_CONFIG, json::stringify(configData()));
+    return InfoStorageData::saveData(KEY_CONFIG, json::stringify(configData()));
 }
 
 } // namespace mirvo

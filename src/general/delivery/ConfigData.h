@@ -1,11 +1,38 @@
 #pragma once
 
+#include "general/delivery/PackageSignature.h"
+#include "platform/runtime/Result.h"
+
 #include <memory>
+#include <optional>
 
 #include <QJsonObject>
 #include <QString>
 
 namespace mirvo {
+
+// One module's entry of the configuration record ("modules" → name), read
+// once and handed along a download instead of being looked up again by name.
+struct ModuleRecord {
+    QString name;
+    int version = 0;         // "v" as a 32-bit integer; 0 when missing, -1 for "only the packaged copy"
+    int hotUpdate = -1;      // "vn", the announced version; -1 when absent or null
+    bool updateDue = false;  // both "v" and "vn" given and v < vn
+    QString zipUrl;          // the address of the package that brings "vn" ("" when none is announced)
+    QString configPath;      // the module file
+
+    // The identity the package at zipUrl must be signed for: the packaged
+    // copy is full version 1, a module not installed takes the whole newest
+    // version, an installed one the patch from its version.
+    PackageIdentity packageIdentity() const
+    {
+        if (version == -1)
+            return PackageIdentity::full(name, 1);
+        if (version <= 0)
+            return PackageIdentity::full(name, hotUpdate);
+        return PackageIdentity::update(name, version, hotUpdate);
+    }
+};
 
 // The configuration record and the module version rules. The hub's
 // `Preloader` keeps the record as its static `configData` and offers these
@@ -34,17 +61,18 @@ public:
     // The module's folder in application storage; "" for a name that is not
     // a valid module name.
     static QString getModulePath(const QString& moduleName);
-    static void saveConfigData();
+    // Writes the record under KEY_CONFIG; the store's Pending or Failed when
+    // it is not on disk (it stays in memory).
+    static platform::Status saveConfigData();
 
     // Module names from the configuration become folder names: only
     // [A-Za-z0-9_]+ is accepted.
     static bool isValidModuleName(const QString& moduleName);
-    // The module's record, or an empty object.
-    static QJsonObject moduleRecord(const QString& moduleName);
+    // The module's entry; none when the record has no object under that name.
+    static std::optional<ModuleRecord> moduleRecord(const QString& moduleName);
     static bool hasModuleRecord(const QString& moduleName);
-    // `v` read as a 32-bit integer (0 when missing); `vn` or -1 when absent/null.
+    // `v` read as a 32-bit integer (0 when missing or no record).
     static int installedVersion(const QString& moduleName);
-    static int newestVersion(const QString& moduleName);
 };
 
 } // namespace mirvo

@@ -7,15 +7,18 @@
 
 namespace mirvo {
 
-std::optional<QByteArray> FileManager::readFile(const QString& file)
+platform::Result<QByteArray> FileManager::readFile(const QString& file)
 {
+    using Bytes = platform::Result<QByteArray>;
+    if (file.isEmpty() || !QFileInfo(file).isFile())
+        return Bytes::fail(NotFound, "file cannot be read: no such file");
     QFile f(file);
-    if (file.isEmpty() || !QFileInfo(file).isFile() || !f.open(QIODevice::ReadOnly))
-        return std::nullopt;
+    if (!f.open(QIODevice::ReadOnly))
+        return Bytes::fail(ReadFailed, "file cannot be read: " + f.errorString());
     const qint64 expected = f.size();
     QByteArray bytes = f.readAll();
     if (f.error() != QFile::NoError || bytes.size() != expected)
-        return std::nullopt;
+        return Bytes::fail(ReadFailed, "file cannot be read whole");
     return bytes;
 }
 
@@ -24,7 +27,10 @@ void FileManager::writeFileToCacheStorage(const QString& path, const QByteArray&
     MirvoLoader().writeFileToCacheStorage(path, bytes);
 }
 
-bool FileManager::writeFile(const QString& file, const QByteArray& bytes) { return MirvoLoader::writeFile(file, bytes); }
+platform::Status FileManager::writeFile(const QString& file, const QByteArray& bytes)
+{
+    return MirvoLoader::writeFile(file, bytes);
+}
 
 bool FileManager::checkExistFileName(const QString& path)
 {

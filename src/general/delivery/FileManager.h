@@ -1,20 +1,25 @@
 #pragma once
 
+#include "platform/runtime/Result.h"
+
 #include <QByteArray>
 #include <QString>
-
-#include <optional>
 
 namespace mirvo {
 
 // Class-level file operations over application storage.
 class FileManager {
 public:
-    // All bytes of the file; none when it does not exist or cannot be read
-    // whole (a partial read is an error, not data).
-    static std::optional<QByteArray> readFile(const QString& file);
+    // Error codes of readFile.
+    static inline const QString NotFound = QStringLiteral("NotFound");
+    static inline const QString ReadFailed = QStringLiteral("ReadFailed");
+
+    // All bytes of the file: NotFound when there is no such file, ReadFailed
+    // when it cannot be read whole (a partial read is an error, not data).
+    static platform::Result<QByteArray> readFile(const QString& file);
     static void writeFileToCacheStorage(const QString& path, const QByteArray& bytes);
-    static bool writeFile(const QString& file, const QByteArray& bytes);
+    // As MirvoLoader::writeFile.
+    static platform::Status writeFile(const QString& file, const QByteArray& bytes);
     // True for an empty path, otherwise whether the storage path exists.
     static bool checkExistFileName(const QString& path = {});
 };

@@ -1,5 +1,6 @@
 #include "general/delivery/HttpFetch.h"
 
+#include "platform/runtime/Async.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/Network.h"
 
@@ -8,22 +9,35 @@
 #include <QNetworkRequest>
 #include <QPointer>
 
+#include <utility>
+
 namespace mirvo {
 
-struct HttpFetch::State {
+using Body = platform::Result<QByteArray>;
+
+// Owned by the fetch's handle and, until it finishes, by the reply; a call
+// out (progress, done) may drop the handle, so each holds the state itself.
+struct HttpFetch::State : std::enable_shared_from_this<State> {
     QPointer<QNetworkReply> reply;
     platform::ScopedTimer stall;
     Progress progress;
     Done done;
-    bool finished = false;
+    // Drops the reply's and the timer's signals once the fetch has ended.
+    platform::LifetimeGuard guard;
 
-    void finish(bool ok, const QByteArray& bytes, const QString& error)
+    void armStall()
     {
-        if (finished)
-            return;
-        finished = true;
+        stall.start(STALL_TIMEOUT_MS, guard.wrap([this] {
+            const auto keep = shared_from_this();
+            finish(Body::fail(Stalled, "no answer from the server"));
+        }));
+    }
+
+    void finish(const Body& body)
+    {
+        guard.invalidate();
         stall.cancel();
-        Done cb = std::move(done);
+        Done cb = std::exchange(done, nullptr);
         progress = nullptr;
         if (reply) {
             reply->disconnect();
@@ -31,7 +45,7 @@ struct HttpFetch::State {
             reply->deleteLater();
         }
         if (cb)
-            cb(ok, bytes, error);
+            cb(body);
     }
 };
 
@@ -45,40 +59,31 @@ std::shared_ptr<HttpFetch> HttpFetch::get(const QString& url, Progress progress,
     QNetworkRequest request = platform::Network::request(QUrl(url));
     QNetworkReply* reply = platform::Network::accessManager().get(request);
     state->reply = reply;
-    std::weak_ptr<State> weak = state;
-    auto armStall = [weak] {
-        if (auto s = weak.lock())
-            s->stall.start(STALL_TIMEOUT_MS, [weak] {
-                if (auto s2 = weak.lock())
-                    s2->finish(false, {}, "no answer from the server");
-            });
-    };
-    armStall();
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [weak, armStall](qint64 received, qint64 total) {
-        auto s = weak.lock();
-        if (!s || s->finished)
-            return;
-        armStall();
+    state->armStall();
+    State* s = state.get();
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, s->guard.wrap([s](qint64 received, qint64 total) {
+        const auto keep = s->shared_from_this();
+        s->armStall();
         if (s->progress)
             s->progress(received, total);
-    });
+    }));
     // The state stays alive until the reply finishes (or the fetch is aborted).
-    QObject::connect(reply, &QNetworkReply::finished, reply, [state] {
+    QObject::connect(reply, &QNetworkReply::finished, reply, s->guard.wrap([state] {
         QNetworkReply* r = state->reply;
-        if (!r || state->finished)
+        if (!r)
             return;
         const int status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         const QByteArray bytes = r->readAll();
         const QVariant length = r->header(QNetworkRequest::ContentLengthHeader);
         if (r->error() != QNetworkReply::NoError)
-            state->finish(false, {}, r->errorString());
+            state->finish(Body::fail(NetworkError, r->errorString()));
         else if (status < 200 || status > 299)
-            state->finish(false, {}, QString("HTTP status %1").arg(status));
+            state->finish(Body::fail(HttpStatus, QString("HTTP status %1").arg(status)));
         else if (length.isValid() && length.toLongLong() != bytes.size())
-            state->finish(false, {}, "the answer was cut short");
+            state->finish(Body::fail(Truncated, "the answer was cut short"));
         else
-            state->finish(true, bytes, {});
-    });
+            state->finish(bytes);
+    }));
     return fetch;
 }
 
@@ -86,7 +91,7 @@ void HttpFetch::abort()
 {
     if (m_state) {
         m_state->done = nullptr;
-        m_state->finish(false, {}, {});
+        m_state->finish(Body::fail(NetworkError, "aborted"));
     }
 }
 

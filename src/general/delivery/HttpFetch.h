@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/runtime/Result.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -9,15 +11,22 @@
 namespace mirvo {
 
 // One GET of an address as raw bytes. Exactly one `done` call ends it: with
-// ok true only for a 2xx answer whose body arrived whole (as long as its
+// the body only for a 2xx answer whose body arrived whole (as long as its
 // Content-Length says). A server that sends nothing for STALL_TIMEOUT_MS of
 // the platform clock counts as a failed fetch, so a hung server cannot stall
 // a load for ever.
 class HttpFetch {
 public:
     static constexpr double STALL_TIMEOUT_MS = 30000;
+
+    // Error codes.
+    static inline const QString NetworkError = QStringLiteral("NetworkError"); // transport or TLS
+    static inline const QString HttpStatus = QStringLiteral("HttpStatus");     // an answer outside 2xx
+    static inline const QString Truncated = QStringLiteral("Truncated");       // shorter than its Content-Length
+    static inline const QString Stalled = QStringLiteral("Stalled");           // silent for STALL_TIMEOUT_MS
+
     using Progress = std::function<void(qint64 received, qint64 total)>;
-    using Done = std::function<void(bool ok, const QByteArray& bytes, const QString& error)>;
+    using Done = std::function<void(const platform::Result<QByteArray>& body)>;
 
     static std::shared_ptr<HttpFetch> get(const QString& url, Progress progress, Done done);
     // Drops the fetch without a `done` call.

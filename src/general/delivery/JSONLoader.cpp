@@ -3,11 +3,11 @@
 #include "general/delivery/HttpFetch.h"
 #include "general/delivery/FileManager.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QRandomGenerator>
-#include <QTimer>
+
+#include <utility>
 
 namespace mirvo {
 
@@ -19,18 +19,19 @@ JSONLoaderClass JSONLoader::loaderClass()
 void JSONLoader::load(const QString& path, std::function<void(const QJsonObject&)> onSuccess,
                       std::function<void(const QString&)> onError, bool saveToCache)
 {
+    m_guard.nextStep();
     _path = path;
     _callbackSuccess = std::move(onSuccess);
     _callbackError = std::move(onError);
     _isSaveCache = saveToCache;
     count = 0;
-    m_done = false;
-    m_self = shared_from_this();
     attempt();
 }
 
+// Each attempt's callback holds the loader until it runs.
 void JSONLoader::attempt()
 {
+    auto self = shared_from_this();
     const QString copy = storageFile(removeDomain(_path));
     const bool network = isNetworkAddress(_path);
     if (!network || (_isSaveCache && !copy.isEmpty() && QFileInfo(copy).isFile())) {
@@ -38,72 +39,52 @@ void JSONLoader::attempt()
         QString file = !copy.isEmpty() && QFileInfo(copy).isFile() ? copy : QString();
         if (file.isEmpty() && !network)
             file = applicationFile(_path);
-        std::weak_ptr<JSONLoader> weak = weak_from_this();
-        QTimer::singleShot(0, QCoreApplication::instance(), [weak, file] {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            if (auto bytes = FileManager::readFile(file))
-                self->arrived(*bytes, false);
-            else
-                self->failed("file cannot be read");
-        });
+        platform::post(m_guard.wrap([self, file] { self->arrived(FileManager::readFile(file), false); }));
         return;
     }
     const QString url = _path + "?v=" + QString::number(QRandomGenerator::global()->generateDouble(), 'g', 17);
-    std::weak_ptr<JSONLoader> weak = weak_from_this();
-    m_fetch = HttpFetch::get(url, {}, [weak](bool ok, const QByteArray& bytes, const QString& error) {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        if (ok)
-            self->arrived(bytes, true);
-        else
-            self->failed(error);
-    });
+    m_fetch = HttpFetch::get(url, {}, m_guard.wrap([self](const Body& body) { self->arrived(body, true); }));
 }
 
-void JSONLoader::arrived(const QByteArray& bytes, bool fromNetwork)
+void JSONLoader::arrived(const Body& body, bool fromNetwork)
 {
-    QByteArray text = bytes;
+    if (!body) {
+        if (count < maxRetry) {
+            ++count;
+            attempt();
+            return;
+        }
+        finish(body.error());
+        return;
+    }
+    QByteArray text = *body;
     if (text.startsWith("\xEF\xBB\xBF"))
         text.remove(0, 3);
     QJsonParseError err;
     const QJsonDocument doc = QJsonDocument::fromJson(text, &err);
     if (err.error != QJsonParseError::NoError || !doc.isObject()) {
-        finish(std::nullopt, "not a JSON object: " + getFileName(removeDomain(_path)));
+        finish(platform::Error{ParseFailed, "not a JSON object: " + getFileName(removeDomain(_path))});
         return;
     }
     if (fromNetwork && _isSaveCache) {
         const QString copy = removeDomain(_path);
         if (!storageFile(copy).isEmpty())
-            writeFileToCacheStorage(copy, bytes);
+            writeFileToCacheStorage(copy, *body);
     }
-    finish(doc.object(), {});
+    finish(doc.object());
 }
 
-void JSONLoader::failed(const QString& why)
+void JSONLoader::finish(const platform::Result<QJsonObject>& object)
 {
-    if (count < maxRetry) {
-        ++count;
-        attempt();
-        return;
-    }
-    finish(std::nullopt, why);
-}
-
-void JSONLoader::finish(std::optional<QJsonObject> object, const QString& error)
-{
-    if (m_done)
-        return;
-    m_done = true;
-    auto keep = std::move(m_self); // released when this call returns
+    m_guard.nextStep();
     m_fetch.reset();
+    auto onSuccess = std::exchange(_callbackSuccess, nullptr);
+    auto onError = std::exchange(_callbackError, nullptr);
     if (object) {
-        if (_callbackSuccess)
-            _callbackSuccess(*object);
-    } else if (_callbackError) {
-        _callbackError(error);
+        if (onSuccess)
+            onSuccess(*object);
+    } else if (onError) {
+        onError(object.message());
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include "general/delivery/MirvoLoader.h"
 #include "general/contract/IJSONLoader.h"
+#include "platform/runtime/Async.h"
+#include "platform/runtime/Result.h"
 
 #include <memory>
 
@@ -11,8 +13,9 @@ class HttpFetch;
 
 // Fetches one JSON file, preferring a copy in application storage; a file
 // fetched from the network can be kept as that copy. One instance per file;
-// it keeps itself alive until its one callback, which always comes after
-// load() has returned. A copy is written only after its text has parsed.
+// the load in flight keeps it alive until its one callback, which always
+// comes after load() has returned. A copy is written only after its text has
+// parsed.
 class JSONLoader : public MirvoLoader, public IJSONLoader, public std::enable_shared_from_this<JSONLoader> {
 public:
     static std::shared_ptr<JSONLoader> create() { return std::shared_ptr<JSONLoader>(new JSONLoader); }
@@ -23,21 +26,24 @@ public:
 
     int count = 0;
     static constexpr int maxRetry = 5;
+    // The text that arrived is not a JSON object (never retried).
+    static inline const QString ParseFailed = QStringLiteral("ParseFailed");
 
 private:
     JSONLoader() = default;
+    using Body = platform::Result<QByteArray>;
+
     void attempt();
-    void arrived(const QByteArray& bytes, bool fromNetwork);
-    void failed(const QString& why);
-    void finish(std::optional<QJsonObject> object, const QString& error);
+    void arrived(const Body& body, bool fromNetwork);
+    void finish(const platform::Result<QJsonObject>& object);
 
     QString _path;
     std::function<void(const QJsonObject&)> _callbackSuccess;
     std::function<void(const QString&)> _callbackError;
     bool _isSaveCache = true;
-    bool m_done = false;
-    std::shared_ptr<JSONLoader> m_self;
     std::shared_ptr<HttpFetch> m_fetch;
+    // Drops the answers of an attempt once the load has answered.
+    platform::LifetimeGuard m_guard;
 };
 
 } // namespace mirvo

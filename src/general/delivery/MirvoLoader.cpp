@@ -57,7 +57,7 @@ bool MirvoLoader::saveFile(const QString& path, const QByteArray& bytes)
     if (bytes.isEmpty())
         return false;
     const QString file = storageFile(path);
-    return !file.isEmpty() && writeFile(file, bytes);
+    return !file.isEmpty() && writeFile(file, bytes).ok();
 }
 
 void MirvoLoader::writeFileToCacheStorage(const QString& path, const QByteArray& bytes)
@@ -65,10 +65,10 @@ void MirvoLoader::writeFileToCacheStorage(const QString& path, const QByteArray&
     // Desktop storage has no device backup to exclude the file from.
     const QString file = storageFile(path);
     if (!file.isEmpty())
-        writeFile(file, bytes);
+        (void)writeFile(file, bytes); // a cache copy: a failed write only means a later fetch
 }
 
-bool MirvoLoader::writeFile(const QString& file, const QByteArray& bytes)
+platform::Status MirvoLoader::writeFile(const QString& file, const QByteArray& bytes)
 {
     return platform::writeFileAtomically(file, bytes);
 }

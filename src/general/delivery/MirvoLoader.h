@@ -1,6 +1,7 @@
 #pragma once
 
 #include "general/contract/IMirvoLoader.h"
+#include "platform/runtime/Result.h"
 
 #include <QByteArray>
 #include <QString>
@@ -22,10 +23,12 @@ public:
     void writeFileToCacheStorage(const QString& path, const QByteArray& bytes) override;
 
     // Writes the file atomically (the old content stays on failure) and
-    // creates missing folders; false on any failure.
-    static bool writeFile(const QString& file, const QByteArray& bytes);
+    // creates missing folders; platform::WriteFailed on any failure.
+    static platform::Status writeFile(const QString& file, const QByteArray& bytes);
 
-    // An address is a text that starts with "http://" or "https://".
+    // An address is a text that starts with "http://" or "https://": what
+    // is fetched rather than read from a folder. Whether an address may be
+    // fetched is the network layer's check, not this one.
     static bool isNetworkAddress(const QString& path);
     // The confined file of a storage path, "" when it would leave storage.
     static QString storageFile(const QString& path);

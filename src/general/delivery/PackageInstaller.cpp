@@ -117,16 +117,16 @@ struct Shared {
     std::atomic<qint64> done{0};
     qint64 total = 0;
     std::mutex mutex;
-    PackageInstaller::Result failure;
+    platform::Error failure;
     std::map<QString, QString> digests;
     std::atomic<bool> failed{false};
     const std::function<void(double)>* progress = nullptr;
 
-    void fail(PackageInstaller::Error e, const QString& msg)
+    void fail(const QString& code, const QString& msg)
     {
         std::lock_guard lock(mutex);
         if (!failed.exchange(true))
-            failure = {e, msg};
+            failure = {code, msg};
     }
 };
 
@@ -135,7 +135,7 @@ void extractEntries(const QByteArray& package, const std::vector<const Entry*>& 
 {
     ZipHandle zh;
     if (!zh.open(package)) {
-        shared.fail(PackageInstaller::Error::NotAZip, "package is not a readable zip");
+        shared.fail(PackageInstaller::NotAZip, "package is not a readable zip");
         return;
     }
     QByteArray buf(1 << 18, 0);
@@ -149,12 +149,12 @@ void extractEntries(const QByteArray& package, const std::vector<const Entry*>& 
         QFile out(target);
         zip_file_t* zf = zip_fopen_index(zh.zip, e->index, 0);
         if (!zf) {
-            shared.fail(PackageInstaller::Error::CorruptEntry, "entry cannot be read: " + e->name);
+            shared.fail(PackageInstaller::CorruptEntry, "entry cannot be read: " + e->name);
             break;
         }
         if (!out.open(QIODevice::WriteOnly)) {
             zip_fclose(zf);
-            shared.fail(PackageInstaller::Error::WriteFailed, "cannot write " + e->name);
+            shared.fail(PackageInstaller::WriteFailed, "cannot write " + e->name);
             break;
         }
         EVP_DigestInit_ex(ctx, EVP_sha256(), nullptr);
@@ -163,7 +163,7 @@ void extractEntries(const QByteArray& package, const std::vector<const Entry*>& 
         for (;;) {
             const zip_int64_t n = zip_fread(zf, buf.data(), zip_uint64_t(buf.size()));
             if (n < 0) {
-                shared.fail(PackageInstaller::Error::CorruptEntry, "entry is corrupt: " + e->name);
+                shared.fail(PackageInstaller::CorruptEntry, "entry is corrupt: " + e->name);
                 ok = false;
                 break;
             }
@@ -171,12 +171,12 @@ void extractEntries(const QByteArray& package, const std::vector<const Entry*>& 
                 break;
             written += n;
             if (written > e->size) {
-                shared.fail(PackageInstaller::Error::CorruptEntry, "entry is larger than declared: " + e->name);
+                shared.fail(PackageInstaller::CorruptEntry, "entry is larger than declared: " + e->name);
                 ok = false;
                 break;
             }
             if (out.write(buf.constData(), n) != n) {
-                shared.fail(PackageInstaller::Error::WriteFailed, "cannot write " + e->name);
+                shared.fail(PackageInstaller::WriteFailed, "cannot write " + e->name);
                 ok = false;
                 break;
             }
@@ -188,15 +188,15 @@ void extractEntries(const QByteArray& package, const std::vector<const Entry*>& 
             }
         }
         if (zip_fclose(zf) != 0 && ok) {
-            shared.fail(PackageInstaller::Error::CorruptEntry, "entry is corrupt: " + e->name);
+            shared.fail(PackageInstaller::CorruptEntry, "entry is corrupt: " + e->name);
             ok = false;
         }
         if (ok && written != e->size) {
-            shared.fail(PackageInstaller::Error::CorruptEntry, "entry is shorter than declared: " + e->name);
+            shared.fail(PackageInstaller::CorruptEntry, "entry is shorter than declared: " + e->name);
             ok = false;
         }
         if (ok && !out.flush()) {
-            shared.fail(PackageInstaller::Error::WriteFailed, "cannot write " + e->name);
+            shared.fail(PackageInstaller::WriteFailed, "cannot write " + e->name);
             ok = false;
         }
         out.close();
@@ -213,25 +213,26 @@ void extractEntries(const QByteArray& package, const std::vector<const Entry*>& 
 
 } // namespace
 
-QString PackageInstaller::checkEntryName(const QString& rawName)
+platform::Status PackageInstaller::checkEntryName(const QString& rawName)
 {
+    auto refuse = [](const char* why) { return platform::Status::fail(UnsafeEntry, QString::fromLatin1(why)); };
     QString name = rawName;
     if (name.endsWith('/'))
         name.chop(1);
     if (name.isEmpty())
-        return "empty entry name";
+        return refuse("empty entry name");
     if (name.contains(QChar(0)) || name.contains('\\'))
-        return "entry name holds a backslash or NUL";
+        return refuse("entry name holds a backslash or NUL");
     if (name.startsWith('/'))
-        return "absolute entry name";
+        return refuse("absolute entry name");
     if (name.size() >= 2 && name[1] == ':')
-        return "entry name with a drive letter";
+        return refuse("entry name with a drive letter");
     for (const QString& part : name.split('/')) {
         if (part.isEmpty() || part == "." || part == "..")
-            return "entry name with an empty, \".\" or \"..\" part";
+            return refuse("entry name with an empty, \".\" or \"..\" part");
     }
     if (name == DIGEST_LIST || name.startsWith(QString(STAGING_FOLDER) + "/") || name == STAGING_FOLDER)
-        return "entry name reserved by the installer";
+        return refuse("entry name reserved by the installer");
     return {};
 }
 
@@ -241,18 +242,19 @@ bool PackageInstaller::isCodeFile(const QString& name)
     return code.match(name).hasMatch();
 }
 
-PackageInstaller::Result PackageInstaller::install(const QByteArray& package, const QString& storageRoot,
-                                                   const QString& moduleName, const Options& options,
-                                                   const std::function<void(double)>& progress)
+platform::Status PackageInstaller::install(const QByteArray& package, const QString& storageRoot,
+                                           const QString& moduleName, const Options& options,
+                                           const std::function<void(double)>& progress)
 {
+    using platform::Status;
     const QString target = platform::AppFolders::resolveInside(storageRoot, moduleName);
     if (target.isEmpty() || moduleName.contains('/') || moduleName.isEmpty())
-        return {Error::UnsafeEntry, "module folder name is not acceptable"};
+        return Status::fail(UnsafeEntry, "module folder name is not acceptable");
 
     // 1. Read and check every entry before anything is written.
     ZipHandle zh;
     if (!zh.open(package))
-        return {Error::NotAZip, "package is not a readable zip"};
+        return Status::fail(NotAZip, "package is not a readable zip");
     const zip_int64_t count = zip_get_num_entries(zh.zip, 0);
     std::vector<Entry> entries;
     qint64 total = 0;
@@ -261,13 +263,12 @@ PackageInstaller::Result PackageInstaller::install(const QByteArray& package, co
         zip_stat_init(&st);
         if (zip_stat_index(zh.zip, zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME)
             || !(st.valid & ZIP_STAT_SIZE))
-            return {Error::CorruptEntry, "entry cannot be read"};
+            return Status::fail(CorruptEntry, "entry cannot be read");
         const QString name = QString::fromUtf8(st.name);
-        const QString why = checkEntryName(name);
-        if (!why.isEmpty())
-            return {Error::UnsafeEntry, why + ": " + name};
+        if (const Status checked = checkEntryName(name); !checked)
+            return Status::fail(UnsafeEntry, checked.message() + ": " + name);
         if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
-            return {Error::UnsafeEntry, "encrypted entry: " + name};
+            return Status::fail(UnsafeEntry, "encrypted entry: " + name);
         zip_uint8_t opsys = 0;
         zip_uint32_t attr = 0;
         const bool isDir = name.endsWith('/');
@@ -276,15 +277,15 @@ PackageInstaller::Result PackageInstaller::install(const QByteArray& package, co
             const mode_t mode = mode_t(attr >> 16);
             const mode_t type = mode & S_IFMT;
             if (type != 0 && type != S_IFREG && type != S_IFDIR)
-                return {Error::UnsafeEntry, "entry is a link or special file: " + name};
+                return Status::fail(UnsafeEntry, "entry is a link or special file: " + name);
             if (type == S_IFDIR && !isDir)
-                return {Error::UnsafeEntry, "directory entry without a trailing slash: " + name};
+                return Status::fail(UnsafeEntry, "directory entry without a trailing slash: " + name);
         }
         if (!options.allowCode && !isDir && isCodeFile(name))
-            return {Error::CodeNotAllowed, "package holds code: " + name};
+            return Status::fail(CodeNotAllowed, "package holds code: " + name);
         total += qint64(st.size);
         if (st.size > zip_uint64_t(options.maxUnpackedBytes) || total > options.maxUnpackedBytes)
-            return {Error::TooLarge, "unpacked size exceeds the limit"};
+            return Status::fail(TooLarge, "unpacked size exceeds the limit");
         entries.push_back({zip_uint64_t(i), isDir ? name.chopped(1) : name, isDir, qint64(st.size)});
     }
 
@@ -294,14 +295,14 @@ PackageInstaller::Result PackageInstaller::install(const QByteArray& package, co
     for (const QString& left : QDir(stagingRoot).entryList({moduleName + "-*"}, QDir::Dirs | QDir::NoDotAndDotDot))
         QDir(stagingRoot + "/" + left).removeRecursively();
     const QString staging = stagingRoot + "/" + moduleName + "-" + randomSuffix();
-    auto abandon = [&](Result r) {
+    auto abandon = [&](platform::Error error) {
         QDir(staging).removeRecursively();
         QDir(storageRoot).rmdir(STAGING_FOLDER);
-        return r;
+        return Status(std::move(error));
     };
     const QJsonObject oldDigests = readDigests(target);
     if (QFileInfo(target).isDir() ? !linkTree(target, staging) : !QDir().mkpath(staging))
-        return abandon({Error::WriteFailed, "cannot prepare the staging folder"});
+        return abandon({WriteFailed, "cannot prepare the staging folder"});
 
     // 3. Unpack, spreading the files over a few threads by size.
     Shared shared;
@@ -311,7 +312,7 @@ PackageInstaller::Result PackageInstaller::install(const QByteArray& package, co
     for (const Entry& e : entries) {
         if (e.isDir) {
             if (!QDir().mkpath(staging + "/" + e.name))
-                return abandon({Error::WriteFailed, "cannot create " + e.name});
+                return abandon({WriteFailed, "cannot create " + e.name});
         } else {
             files.push_back(&e);
         }
@@ -350,17 +351,17 @@ PackageInstaller::Result PackageInstaller::install(const QByteArray& package, co
     QJsonObject list;
     list.insert("files", digests);
     if (!platform::writeFileAtomically(staging + "/" + DIGEST_LIST, QJsonDocument(list).toJson(QJsonDocument::Compact)))
-        return abandon({Error::WriteFailed, "cannot write the digest list"});
+        return abandon({WriteFailed, "cannot write the digest list"});
 
     // 5. Swap in by rename; the previous folder comes back on failure.
     const bool hadTarget = QFileInfo::exists(target);
     const QString old = stagingRoot + "/" + moduleName + "-old-" + randomSuffix();
     if (hadTarget && !QDir().rename(target, old))
-        return abandon({Error::WriteFailed, "cannot move the installed folder aside"});
+        return abandon({WriteFailed, "cannot move the installed folder aside"});
     if (!QDir().rename(staging, target)) {
         if (hadTarget)
             QDir().rename(old, target);
-        return abandon({Error::WriteFailed, "cannot swap in the new folder"});
+        return abandon({WriteFailed, "cannot swap in the new folder"});
     }
     if (hadTarget)
         QDir(old).removeRecursively();
@@ -368,13 +369,9 @@ PackageInstaller::Result PackageInstaller::install(const QByteArray& package, co
     return {};
 }
 
-bool PackageInstaller::verifyInstalledFile(const QString& storageRoot, const QString& storagePath, QString* why)
+platform::Status PackageInstaller::verifyInstalledFile(const QString& storageRoot, const QString& storagePath)
 {
-    auto refuse = [why](const QString& text) {
-        if (why)
-            *why = text;
-        return false;
-    };
+    auto refuse = [](const char* why) { return platform::Status::fail(Unverified, QString::fromLatin1(why)); };
     const QString full = platform::AppFolders::resolveInside(storageRoot, storagePath);
     const QStringList parts = storagePath.split('/', Qt::SkipEmptyParts);
     if (full.isEmpty() || parts.size() < 2)
@@ -390,36 +387,31 @@ bool PackageInstaller::verifyInstalledFile(const QString& storageRoot, const QSt
         return refuse("file cannot be read");
     if (QString::fromLatin1(digest.toHex()) != expected)
         return refuse("file does not match its recorded digest");
-    return true;
+    return {};
 }
 
-QFunctionPointer PackageInstaller::loadModuleEntry(const QString& storagePath, const char* entryName,
-                                                  bool allowApplicationFolder, QString* why)
+platform::Result<QFunctionPointer> PackageInstaller::loadModuleEntry(const QString& storagePath, const char* entryName,
+                                                                    bool allowApplicationFolder)
 {
-    auto refuse = [why](const QString& text) -> QFunctionPointer {
-        if (why)
-            *why = text;
-        return nullptr;
-    };
+    using Entry = platform::Result<QFunctionPointer>;
     const QString storageRoot = platform::AppFolders::applicationStorageDirectory();
     const QString stored = platform::AppFolders::storagePath(storagePath);
     QString file;
     if (!storagePath.isEmpty() && !stored.isEmpty() && QFileInfo(stored).isFile()) {
-        QString reason;
-        if (!verifyInstalledFile(storageRoot, storagePath, &reason))
-            return refuse("module library refused: " + reason);
+        if (const platform::Status verified = verifyInstalledFile(storageRoot, storagePath); !verified)
+            return Entry::fail(Unverified, "module library refused: " + verified.message());
         file = stored;
     } else if (allowApplicationFolder && !storagePath.isEmpty()) {
         file = platform::AppFolders::applicationPath(storagePath);
     }
     if (file.isEmpty() || !QFileInfo(file).isFile())
-        return refuse("module library not found");
+        return Entry::fail(NotFound, "module library not found");
     static std::vector<std::unique_ptr<QLibrary>> loaded; // never unloaded
     auto lib = std::make_unique<QLibrary>(file);
     lib->setLoadHints(QLibrary::ResolveAllSymbolsHint);
     QFunctionPointer entry = lib->resolve(entryName);
     if (!entry)
-        return refuse("module library does not load: " + lib->errorString());
+        return Entry::fail(LoadFailed, "module library does not load: " + lib->errorString());
     loaded.push_back(std::move(lib));
     return entry;
 }

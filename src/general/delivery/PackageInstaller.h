@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/runtime/Result.h"
+
 #include <QtGlobal>
 
 #include <QByteArray>
@@ -24,12 +26,18 @@ namespace mirvo {
 // called from the thread doing the work.
 class PackageInstaller {
 public:
-    enum class Error { None, NotAZip, UnsafeEntry, TooLarge, CodeNotAllowed, CorruptEntry, WriteFailed };
-    struct Result {
-        Error error = Error::None;
-        QString message;
-        bool ok() const { return error == Error::None; }
-    };
+    // Error codes of install.
+    static inline const QString NotAZip = QStringLiteral("NotAZip");
+    static inline const QString UnsafeEntry = QStringLiteral("UnsafeEntry");
+    static inline const QString TooLarge = QStringLiteral("TooLarge");
+    static inline const QString CodeNotAllowed = QStringLiteral("CodeNotAllowed");
+    static inline const QString CorruptEntry = QStringLiteral("CorruptEntry");
+    static inline const QString WriteFailed = QStringLiteral("WriteFailed"); // may pass: worth a restart
+    // Error codes of verifyInstalledFile and loadModuleEntry.
+    static inline const QString Unverified = QStringLiteral("Unverified");
+    static inline const QString NotFound = QStringLiteral("NotFound");
+    static inline const QString LoadFailed = QStringLiteral("LoadFailed");
+
     struct Options {
         bool allowCode = true; // false: entries that are module libraries refuse the package
         qint64 maxUnpackedBytes = defaultMaxUnpackedBytes();
@@ -41,25 +49,26 @@ public:
 
     static qint64 defaultMaxUnpackedBytes() { return qint64(1) << 30; }
 
-    static Result install(const QByteArray& package, const QString& storageRoot, const QString& moduleName,
-                          const Options& options, const std::function<void(double)>& progress = {});
+    static platform::Status install(const QByteArray& package, const QString& storageRoot, const QString& moduleName,
+                                    const Options& options, const std::function<void(double)>& progress = {});
 
-    // "" when the entry name is acceptable, else why not.
-    static QString checkEntryName(const QString& name);
+    // Ok when the entry name is acceptable, else UnsafeEntry and why not.
+    static platform::Status checkEntryName(const QString& name);
     static bool isCodeFile(const QString& name);
 
-    // True when the file at `storagePath` (relative to the storage root, its
+    // Ok when the file at `storagePath` (relative to the storage root, its
     // first part being the module's folder) is listed in that folder's digest
-    // list with the digest it has now.
-    static bool verifyInstalledFile(const QString& storageRoot, const QString& storagePath, QString* why = nullptr);
+    // list with the digest it has now; Unverified (and why) otherwise.
+    static platform::Status verifyInstalledFile(const QString& storageRoot, const QString& storagePath);
 
     // Loads a module library and resolves its entry point. A library in
-    // storage is loaded only when it matches its digest list; one missing there
-    // is taken from the application folder when `allowApplicationFolder`.
-    // Libraries stay loaded for the life of the process. Null (and `why`) on
-    // any failure.
-    static QFunctionPointer loadModuleEntry(const QString& storagePath, const char* entryName,
-                                            bool allowApplicationFolder, QString* why = nullptr);
+    // storage is loaded only when it matches its digest list (else
+    // Unverified); one missing there is taken from the application folder when
+    // `allowApplicationFolder` (else NotFound). A library that does not load or
+    // lacks the entry is LoadFailed. Libraries stay loaded for the life of the
+    // process.
+    static platform::Result<QFunctionPointer> loadModuleEntry(const QString& storagePath, const char* entryName,
+                                                              bool allowApplicationFolder);
 };
 
 } // namespace mirvo

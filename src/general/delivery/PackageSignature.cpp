@@ -59,14 +59,17 @@ QByteArray PackageSignature::statement(const PackageIdentity& id, const QByteArr
     return s;
 }
 
-bool PackageSignature::verifyDigest(const QByteArray& publicKeyPem, const PackageIdentity& id, const QByteArray& sha256,
-                                    const QByteArray& signature)
+platform::Status PackageSignature::verifyDigest(const QByteArray& publicKeyPem, const PackageIdentity& id,
+                                                const QByteArray& sha256, const QByteArray& signature)
 {
-    if (signature.size() != 64 || sha256.size() != 32)
-        return false;
+    using platform::Status;
+    if (signature.size() != 64)
+        return Status::fail(Malformed, QString("a signature of %1 bytes, not 64").arg(signature.size()));
+    if (sha256.size() != 32)
+        return Status::fail(Malformed, "a digest that is not SHA-256");
     EVP_PKEY* key = readKey(publicKeyPem, false);
     if (!key)
-        return false;
+        return Status::fail(BadKey, "the public key is not an Ed25519 key");
     const QByteArray msg = statement(id, sha256);
     EVP_MD_CTX* ctx = EVP_MD_CTX_new();
     bool ok = ctx && EVP_DigestVerifyInit(ctx, nullptr, nullptr, nullptr, key) == 1
@@ -74,20 +77,24 @@ bool PackageSignature::verifyDigest(const QByteArray& publicKeyPem, const Packag
                             reinterpret_cast<const unsigned char*>(msg.constData()), size_t(msg.size())) == 1;
     EVP_MD_CTX_free(ctx);
     EVP_PKEY_free(key);
-    return ok;
+    if (!ok)
+        return Status::fail(Mismatch, "the signature does not match the package and its identity");
+    return {};
 }
 
-bool PackageSignature::verify(const QByteArray& publicKeyPem, const PackageIdentity& id, const QByteArray& package,
-                              const QByteArray& signature)
+platform::Status PackageSignature::verify(const QByteArray& publicKeyPem, const PackageIdentity& id,
+                                          const QByteArray& package, const QByteArray& signature)
 {
     return verifyDigest(publicKeyPem, id, sha256(package), signature);
 }
 
-QByteArray PackageSignature::sign(const QByteArray& privateKeyPem, const PackageIdentity& id, const QByteArray& package)
+platform::Result<QByteArray> PackageSignature::sign(const QByteArray& privateKeyPem, const PackageIdentity& id,
+                                                    const QByteArray& package)
 {
+    using Signature = platform::Result<QByteArray>;
     EVP_PKEY* key = readKey(privateKeyPem, true);
     if (!key)
-        return {};
+        return Signature::fail(BadKey, "the private key is not an Ed25519 key");
     const QByteArray msg = statement(id, sha256(package));
     QByteArray sig(64, 0);
     size_t len = 64;
@@ -98,7 +105,9 @@ QByteArray PackageSignature::sign(const QByteArray& privateKeyPem, const Package
         && len == 64;
     EVP_MD_CTX_free(ctx);
     EVP_PKEY_free(key);
-    return ok ? sig : QByteArray();
+    if (!ok)
+        return Signature::fail(SignFailed, "signing failed");
+    return sig;
 }
 
 QByteArray PackageSignature::builtInPublicKey()

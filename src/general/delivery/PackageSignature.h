@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/runtime/Result.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -23,22 +25,29 @@ struct PackageIdentity {
 
 class PackageSignature {
 public:
+    // Error codes of verify and sign.
+    static inline const QString BadKey = QStringLiteral("BadKey");             // not an Ed25519 key in PEM
+    static inline const QString Malformed = QStringLiteral("Malformed");       // not 64 bytes, or a digest that is not 32
+    static inline const QString Mismatch = QStringLiteral("Mismatch");         // does not verify for this package and identity
+    static inline const QString SignFailed = QStringLiteral("SignFailed");
+
     // SHA-256 of a package (OpenSSL: uses the processor's SHA instructions).
     static QByteArray sha256(const QByteArray& bytes);
 
     // The signed statement for a package's digest (32 raw bytes).
     static QByteArray statement(const PackageIdentity& id, const QByteArray& sha256);
 
-    // True when `signature` is a valid Ed25519 signature by the key in
+    // Ok when `signature` is a valid Ed25519 signature by the key in
     // `publicKeyPem` over the statement of `package` as `id`.
-    static bool verify(const QByteArray& publicKeyPem, const PackageIdentity& id, const QByteArray& package,
-                       const QByteArray& signature);
+    static platform::Status verify(const QByteArray& publicKeyPem, const PackageIdentity& id, const QByteArray& package,
+                                   const QByteArray& signature);
     // As verify, for a digest already computed.
-    static bool verifyDigest(const QByteArray& publicKeyPem, const PackageIdentity& id, const QByteArray& sha256,
-                             const QByteArray& signature);
+    static platform::Status verifyDigest(const QByteArray& publicKeyPem, const PackageIdentity& id,
+                                         const QByteArray& sha256, const QByteArray& signature);
 
-    // Signs (build tool and tests); empty on any failure.
-    static QByteArray sign(const QByteArray& privateKeyPem, const PackageIdentity& id, const QByteArray& package);
+    // Signs (build tool and tests): the 64-byte signature.
+    static platform::Result<QByteArray> sign(const QByteArray& privateKeyPem, const PackageIdentity& id,
+                                             const QByteArray& package);
 
     // The public key the build embeds (the MIRVO_PACKAGE_PUBLIC_KEY setting).
     static QByteArray builtInPublicKey();

@@ -5,17 +5,16 @@
 #include "general/delivery/FileManager.h"
 #include "platform/runtime/AppFolders.h"
 #include "platform/runtime/Crypto.h"
+#include "platform/runtime/SharedStore.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QPointer>
 #include <QStorageInfo>
 #include <QThreadPool>
-#include <QTimer>
 
 #include <deque>
+#include <utility>
 
 namespace mirvo {
 
@@ -50,26 +49,21 @@ struct UnpackQueue {
     }
 };
 
-void later(std::function<void()> fn) { QTimer::singleShot(0, QCoreApplication::instance(), std::move(fn)); }
-
-// Runs fn on the application thread from any thread.
-void onAppThread(std::function<void()> fn)
-{
-    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(fn), Qt::QueuedConnection);
-}
-
 // The temporary package needs no atomic replace: a restart checks its digest.
-bool saveTemporary(const QString& file, const QByteArray& bytes)
+platform::Status saveTemporary(const QString& file, const QByteArray& bytes)
 {
     QDir().mkpath(QFileInfo(file).absolutePath());
     QFile f(file);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
+        return platform::Status::fail(platform::WriteFailed, "cannot save the package: " + f.errorString());
     const bool ok = f.write(bytes) == bytes.size() && f.flush();
+    const QString why = f.errorString();
     f.close();
-    if (!ok)
+    if (!ok) {
         QFile::remove(file);
-    return ok;
+        return platform::Status::fail(platform::WriteFailed, "cannot save the package: " + why);
+    }
+    return {};
 }
 
 } // namespace
@@ -96,22 +90,24 @@ QString ZipLoader::temporaryFile()
     return file.isEmpty() ? storageFile("tempzip/" + _moduleName + "/package.zip") : file;
 }
 
-void ZipLoader::load(const QString& moduleName, const QString& path, const PackageIdentity& expected,
-                     std::function<void()> callbackSuccess, std::function<void(Failure, const QString&)> callbackError)
+void ZipLoader::load(const QString& moduleName, const QString& path, const PackageIdentity& expected, Done done)
 {
+    m_guard.nextStep();
     _moduleName = moduleName;
     _path = path;
     _expected = expected;
-    _callbackSuccess = std::move(callbackSuccess);
-    _callbackError = std::move(callbackError);
+    _callback = std::move(done);
     count = 0;
-    m_done = false;
-    m_self = shared_from_this();
     if (!ConfigData::isValidModuleName(moduleName) || expected.moduleName != moduleName) {
-        later([self = m_self] { self->fail(Failure::Download, "module name is not acceptable"); });
+        platform::post(m_guard.wrap([self = shared_from_this()] { self->fail(Download, "module name is not acceptable"); }));
         return;
     }
     attempt();
+}
+
+void ZipLoader::load(const ModuleRecord& record, Done done)
+{
+    load(record.name, record.zipUrl, record.packageIdentity(), std::move(done));
 }
 
 void ZipLoader::phase()
@@ -120,34 +116,29 @@ void ZipLoader::phase()
         onProgressPhaseText("Loading...");
 }
 
-void ZipLoader::fetchPart(const QString& path, bool isPackage, std::function<void(bool, QByteArray, QString)> done)
+// Every callback of a step holds the loader, so a load keeps it alive until
+// it has answered; the guard drops those of a step the loader has left.
+void ZipLoader::fetchPart(const QString& path, bool isPackage, std::function<void(const Body&)> then)
 {
-    std::weak_ptr<ZipLoader> weak = weak_from_this();
+    auto self = shared_from_this();
     if (isNetworkAddress(path)) {
         HttpFetch::Progress progress;
         if (isPackage)
-            progress = [weak](qint64 received, qint64 total) {
-                auto self = weak.lock();
-                if (self && total > 0 && self->onProgressGetFileDown)
-                    self->onProgressGetFileDown(double(received) / double(total));
-            };
-        m_fetch = HttpFetch::get(path, progress, [weak, done](bool ok, const QByteArray& bytes, const QString& error) {
-            if (weak.lock())
-                done(ok, bytes, error);
-        });
+            progress = m_guard.wrap([this](qint64 received, qint64 total) {
+                if (total > 0 && onProgressGetFileDown)
+                    onProgressGetFileDown(double(received) / double(total));
+            });
+        m_fetch = HttpFetch::get(path, progress, m_guard.wrap([self, then](const Body& body) { then(body); }));
         return;
     }
     // A packaged copy below the application folder.
     const QString file = applicationFile(path);
-    later([weak, file, isPackage, done] {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        auto bytes = FileManager::readFile(file);
+    platform::post(m_guard.wrap([self, file, isPackage, then] {
+        const Body bytes = FileManager::readFile(file);
         if (bytes && isPackage && self->onProgressGetFileDown)
             self->onProgressGetFileDown(1.0);
-        done(bytes.has_value(), bytes.value_or(QByteArray()), bytes ? QString() : "file cannot be read");
-    });
+        then(bytes);
+    }));
 }
 
 void ZipLoader::attempt()
@@ -155,27 +146,20 @@ void ZipLoader::attempt()
     if (onDownloadStart)
         onDownloadStart();
     phase();
-    std::weak_ptr<ZipLoader> weak = weak_from_this();
-    fetchPart(_path, true, [weak](bool ok, QByteArray bytes, QString error) {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        if (!ok) {
-            self->retryOrFail(error);
+    fetchPart(_path, true, [this](const Body& package) {
+        if (!package) {
+            retryOrFail(package.message());
             return;
         }
-        self->m_package = std::move(bytes);
-        self->_totalSize = double(self->m_package.size());
-        self->fetchPart(self->_path + ".sig", false, [weak](bool ok2, QByteArray sig, QString error2) {
-            auto self2 = weak.lock();
-            if (!self2)
-                return;
-            if (!ok2) {
-                self2->retryOrFail("signature: " + error2);
+        m_package = *package;
+        _totalSize = double(m_package.size());
+        fetchPart(_path + ".sig", false, [this](const Body& signature) {
+            if (!signature) {
+                retryOrFail("signature: " + signature.message());
                 return;
             }
-            self2->m_signature = std::move(sig);
-            self2->downloaded();
+            m_signature = *signature;
+            downloaded();
         });
     });
 }
@@ -188,7 +172,7 @@ void ZipLoader::retryOrFail(const QString& why)
         attempt();
         return;
     }
-    fail(Failure::Download, why);
+    fail(Download, why);
 }
 
 void ZipLoader::downloaded()
@@ -199,21 +183,22 @@ void ZipLoader::downloaded()
     if (free >= 0 && double(free) < _totalSize * X_FILE_SIZE) {
         if (auto& notice = notEnoughSpaceNotice())
             notice(_isBinZip, NOT_ENOUGH_SPACE_TEXT);
-        fail(Failure::NotEnoughSpace, NOT_ENOUGH_SPACE_TEXT);
+        fail(NotEnoughSpace, NOT_ENOUGH_SPACE_TEXT);
         return;
     }
     m_digest = PackageSignature::sha256(m_package);
-    if (!PackageSignature::verifyDigest(PackageSignature::builtInPublicKey(), _expected, m_digest, m_signature)) {
-        fail(Failure::Verification, "package signature does not verify");
+    const platform::Status verified =
+        PackageSignature::verifyDigest(PackageSignature::builtInPublicKey(), _expected, m_digest, m_signature);
+    if (!verified) {
+        fail(Verification, "package signature does not verify: " + verified.message());
         return;
     }
-    if (!saveTemporary(temporaryFile(), m_package)) {
-        fail(Failure::Unpack, "cannot save the package");
+    if (const platform::Status saved = saveTemporary(temporaryFile(), m_package); !saved) {
+        fail(Unpack, saved.message());
         return;
     }
-    std::weak_ptr<ZipLoader> weak = weak_from_this();
-    UnpackQueue::get().run([weak] {
-        if (auto self = weak.lock())
+    UnpackQueue::get().run([self = shared_from_this(), ticket = m_guard.ticket()] {
+        if (ticket)
             self->startUnpack(0);
         else
             UnpackQueue::get().next();
@@ -224,65 +209,56 @@ void ZipLoader::startUnpack(int run)
 {
     phase();
     auto self = shared_from_this();
+    const platform::LifetimeGuard::Ticket ticket = m_guard.ticket();
     const QString root = platform::AppFolders::applicationStorageDirectory();
     const QString temp = temporaryFile();
     QByteArray package = run == 0 ? m_package : QByteArray();
     const QByteArray digest = m_digest;
     const QString module = _moduleName;
     const PackageInstaller::Options options = installOptions;
-    auto progress = std::make_shared<std::function<void(double)>>([weak = std::weak_ptr<ZipLoader>(self)](double r) {
-        onAppThread([weak, r] {
-            auto s = weak.lock();
-            if (s && !s->m_done && s->onProgressDownload)
-                s->onProgressDownload(r);
-        });
+    // Called on the pool thread; the report runs on the application thread.
+    auto report = m_guard.wrap([this](double r) {
+        if (onProgressDownload)
+            onProgressDownload(r);
     });
-    QThreadPool::globalInstance()->start([self, run, root, temp, package, digest, module, options, progress]() mutable {
-        PackageInstaller::Result result;
+    auto progress = std::make_shared<std::function<void(double)>>([report](double r) {
+        platform::post([report, r]() mutable { report(r); });
+    });
+    QThreadPool::globalInstance()->start([self, ticket, run, root, temp, package, digest, module, options, progress]() mutable {
+        platform::Status result;
         if (run > 0) {
             // A restart unpacks the saved file, which must still be the package that verified.
             auto saved = FileManager::readFile(temp);
             if (!saved || PackageSignature::sha256(*saved) != digest)
-                result = {PackageInstaller::Error::CorruptEntry, "the saved package changed"};
+                result = platform::Status::fail(PackageInstaller::CorruptEntry, "the saved package changed");
             else
                 package = *saved;
         }
         if (result.ok())
             result = PackageInstaller::install(package, root, module, options, *progress);
-        onAppThread([self, run, result] {
+        platform::post([self, ticket, run, result] {
+            if (!ticket) {
+                UnpackQueue::get().next();
+                return;
+            }
             if (result.ok()) {
-                self->succeed();
-            } else if (result.error == PackageInstaller::Error::WriteFailed && run < MAX_UNPACK_RESTARTS) {
+                self->answer({});
+            } else if (result.code() == PackageInstaller::WriteFailed && run < MAX_UNPACK_RESTARTS) {
                 self->startUnpack(run + 1);
                 return; // the queue stays with this package
             } else {
-                self->fail(Failure::Unpack, result.message);
+                self->fail(Unpack, result.message());
             }
             UnpackQueue::get().next();
         });
     });
 }
 
-void ZipLoader::succeed()
-{
-    if (m_done)
-        return;
-    m_done = true;
-    auto keep = std::move(m_self);
-    QFile::remove(temporaryFile());
-    QDir(storageFile("tempzip")).rmdir(_moduleName);
-    QDir(platform::AppFolders::applicationStorageDirectory()).rmdir("tempzip");
-    m_package.clear();
-    if (_callbackSuccess)
-        _callbackSuccess();
-}
+void ZipLoader::fail(const QString& code, const QString& why) { answer(platform::Status::fail(code, why)); }
 
-void ZipLoader::fail(Failure failure, const QString& why)
+void ZipLoader::answer(const platform::Status& status)
 {
-    if (m_done)
-        return;
-    m_done = true;
-    auto keep = std::move(m_self);
+    m_guard.nextStep();
     m_fetch.reset();
     if (ConfigData::isValidModuleName(_moduleName)) {
         QFile::remove(temporaryFile());
@@ -290,8 +266,8 @@ void ZipLoader::fail(Failure failure, const QString& why)
         QDir(platform::AppFolders::applicationStorageDirectory()).rmdir("tempzip");
     }
     m_package.clear();
-    if (_callbackError)
-        _callbackError(failure, why);
+    if (Done done = std::exchange(_callback, nullptr))
+        done(status);
 }
 
 InModuleLoader& InModuleLoader::getInstance()
@@ -307,15 +283,14 @@ void InModuleLoader::downLoadModuleUpdate(const QString& name, const QString& ur
     moduleName = name;
     auto loader = ZipLoader::create(false);
     loader->installOptions.allowCode = false;
-    loader->load(name, urlPath, PackageIdentity::resource(name),
-                 [name, callback] {
-                     if (callback)
-                         callback(name);
-                 },
-                 [onError](ZipLoader::Failure, const QString& why) {
-                     if (onError)
-                         onError(why);
-                 });
+    loader->load(name, urlPath, PackageIdentity::resource(name), [name, callback, onError](const platform::Status& status) {
+        if (status.ok()) {
+            if (callback)
+                callback(name);
+        } else if (onError) {
+            onError(status.message());
+        }
+    });
 }
 
 } // namespace mirvo

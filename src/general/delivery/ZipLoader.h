@@ -1,8 +1,11 @@
 #pragma once
 
+#include "general/delivery/ConfigData.h"
 #include "general/delivery/MirvoLoader.h"
 #include "general/delivery/PackageInstaller.h"
 #include "general/delivery/PackageSignature.h"
+#include "platform/runtime/Async.h"
+#include "platform/runtime/Result.h"
 
 #include <QByteArray>
 #include <QString>
@@ -24,12 +27,19 @@ class HttpFetch;
 // before anything is written; the unpack goes through PackageInstaller
 // (checked entries, staging folder, swap by rename, digest list).
 //
-// Exactly one of the two receivers is called, once, after load() returned.
-// On any failure the module's folder, the configuration and the temporary
-// folder are as they were.
+// `done` is called once, after load() returned: ok, or one of the error
+// codes below with a message. On any failure the module's folder, the
+// configuration and the temporary folder are as they were. A load in flight
+// keeps its loader alive until it has answered.
 class ZipLoader : public MirvoLoader, public std::enable_shared_from_this<ZipLoader> {
 public:
-    enum class Failure { Download, NotEnoughSpace, Verification, Unpack };
+    // Error codes of a load.
+    static inline const QString Download = QStringLiteral("Download");             // fetch failed after the retries
+    static inline const QString NotEnoughSpace = QStringLiteral("NotEnoughSpace"); // less than X_FILE_SIZE x the package
+    static inline const QString Verification = QStringLiteral("Verification");     // the signature does not verify
+    static inline const QString Unpack = QStringLiteral("Unpack");                 // refused or failed by the installer
+
+    using Done = std::function<void(const platform::Status&)>;
 
     static constexpr const char* NOT_ENOUGH_SPACE_TEXT =
         "There is not enough disk space. Please free enough disk space and then try again!";
@@ -43,8 +53,9 @@ public:
         return std::shared_ptr<ZipLoader>(new ZipLoader(isBinZip));
     }
 
-    void load(const QString& moduleName, const QString& path, const PackageIdentity& expected,
-              std::function<void()> callbackSuccess, std::function<void(Failure, const QString&)> callbackError);
+    void load(const QString& moduleName, const QString& path, const PackageIdentity& expected, Done done);
+    // The package a module's record announces: its zipUrl, signed for its packageIdentity().
+    void load(const ModuleRecord& record, Done done);
 
     // Progress receivers (the module loader's entry points); onDownloadStart
     // at the start of every download attempt.
@@ -65,29 +76,31 @@ public:
     QString temporaryFile();
 
 private:
+    using Body = platform::Result<QByteArray>;
+
     explicit ZipLoader(bool isBinZip) : _isBinZip(isBinZip) {}
     void attempt();
-    void fetchPart(const QString& path, bool isPackage, std::function<void(bool, QByteArray, QString)> done);
+    void fetchPart(const QString& path, bool isPackage, std::function<void(const Body&)> then);
     void downloaded();
     void retryOrFail(const QString& why);
     void startUnpack(int run);
-    void fail(Failure failure, const QString& why);
-    void succeed();
+    void fail(const QString& code, const QString& why);
+    void answer(const platform::Status& status);
     void phase();
 
     bool _isBinZip;
     QString _moduleName;
     QString _path;
     PackageIdentity _expected;
-    std::function<void()> _callbackSuccess;
-    std::function<void(Failure, const QString&)> _callbackError;
+    Done _callback;
     double _totalSize = 0;
     QByteArray m_package;
     QByteArray m_signature;
     QByteArray m_digest;
     std::shared_ptr<HttpFetch> m_fetch;
-    std::shared_ptr<ZipLoader> m_self;
-    bool m_done = false;
+    // One step per load: answers and progress of a load that has answered
+    // (or been replaced by another load) are dropped.
+    platform::LifetimeGuard m_guard;
 };
 
 // Resource packages that a running game module asks for by address. They go

@@ -237,10 +237,12 @@ void AppInfo::logout()
 {
     appStorage().clear();
     userDataStorage().clear();
-    saveValueApp();
+    // A write that cannot happen now is noted by the store and retried at the
+    // next save or at exit.
+    (void)saveValueApp();
     // The emptied user data must reach the disk too, or the next start would
     // sign in again from the cached copy.
-    userDataStorage().save(STORE_RESERVE);
+    (void)userDataStorage().save(STORE_RESERVE);
     // The signed-in identity goes from memory and from "sgkey" as well.
     UserInfo::clearSignedInIdentity();
 }
@@ -256,7 +258,7 @@ QJsonObject AppInfo::getUserInfoWhenLogin() const
 void AppInfo::saveDataUserInfoWhenLogin(const QString& key, const QString& value)
 {
     userDataStorage().set(key, value);
-    userDataStorage().save(STORE_RESERVE);
+    (void)userDataStorage().save(STORE_RESERVE);
 }
 
 QString AppInfo::getDataCustom(const QString& key, const QString& storeName) const

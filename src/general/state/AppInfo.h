@@ -146,8 +146,10 @@ public:
     void setIsChooseLanguage(bool v) { settingStorage().set("is_choose_language", v); }
 
     // --- stores as a whole ---
-    platform::SharedStore::FlushStatus saveValueApp() { return appStorage().save(STORE_RESERVE); }
-    platform::SharedStore::FlushStatus saveValueSetting() { return settingStorage().save(STORE_RESERVE); }
+    // A write that is pending or failed is noted by the store; its values stay
+    // in memory for the next save.
+    platform::Status saveValueApp() { return appStorage().save(STORE_RESERVE); }
+    platform::Status saveValueSetting() { return settingStorage().save(STORE_RESERVE); }
     void clearAppStorage() { appStorage().clear(); }
     void clearSettingStorage() { settingStorage().clear(); }
     void clearData();

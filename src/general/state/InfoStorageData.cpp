@@ -27,15 +27,14 @@ LocalStore& storeNamed(const QString& name)
 }
 } // namespace
 
-platform::SharedStore::FlushStatus InfoStorageData::saveData(const QString& key, const QString& value)
+platform::Status InfoStorageData::saveData(const QString& key, const QString& value)
 {
     return saveDataCustom(key, value, STORAGE_KEY);
 }
 
 QString InfoStorageData::getData(const QString& key) { return getDataCustom(key, STORAGE_KEY); }
 
-platform::SharedStore::FlushStatus InfoStorageData::saveDataCustom(const QString& key, const QString& value,
-                                                                   const QString& storeName)
+platform::Status InfoStorageData::saveDataCustom(const QString& key, const QString& value, const QString& storeName)
 {
     LocalStore& s = storeNamed(storeName);
     s.set(key, value);

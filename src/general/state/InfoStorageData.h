@@ -13,10 +13,11 @@ class InfoStorageData {
 public:
     static inline const QString STORAGE_KEY = QStringLiteral("sgkey");
 
-    // Answers how the write went (Flushed when the value is on disk).
-    static platform::SharedStore::FlushStatus saveData(const QString& key, const QString& value);
+    // Answers how the write went: ok when the value is on disk, else the
+    // store's Pending or Failed (the value stays in memory either way).
+    static platform::Status saveData(const QString& key, const QString& value);
     static QString getData(const QString& key);
-    static platform::SharedStore::FlushStatus saveDataCustom(const QString& key, const QString& value, const QString& storeName = STORAGE_KEY);
+    static platform::Status saveDataCustom(const QString& key, const QString& value, const QString& storeName = STORAGE_KEY);
     static QString getDataCustom(const QString& key, const QString& storeName = STORAGE_KEY);
     static void clearData();
 };

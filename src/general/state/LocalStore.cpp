@@ -39,24 +39,27 @@ void LocalStore::set(const QString& key, const QJsonValue& value)
 
 void LocalStore::remove(const QString& key)
 {
-    if (isSecret(key))
-        ProtectedStore::removeItem(secretItemName(key));
-    else
+    if (!isSecret(key)) {
         store().remove(key);
+        return;
+    }
+    if (!ProtectedStore::removeItem(secretItemName(key)))
+        qWarning().noquote() << "protected item could not be removed for store" << m_name;
 }
 
 void LocalStore::clear()
 {
     store().clear();
-    ProtectedStore::removeItemsWithPrefix(m_name + ".");
+    if (!ProtectedStore::removeItemsWithPrefix(m_name + "."))
+        qWarning().noquote() << "protected items could not be removed for store" << m_name;
 }
 
-SharedStore::FlushStatus LocalStore::save(qint64 minDiskSpace)
+platform::Status LocalStore::save(qint64 minDiskSpace)
 {
-    const auto status = store().flush(minDiskSpace);
-    if (status == SharedStore::FlushStatus::Pending)
+    auto status = store().flush(minDiskSpace);
+    if (status.code() == SharedStore::Pending)
         qInfo().noquote() << "store" << m_name << "is waiting for disk space";
-    else if (status == SharedStore::FlushStatus::Failed)
+    else if (status.code() == SharedStore::Failed)
         qWarning().noquote() << "store" << m_name << "could not be written";
     return status;
 }

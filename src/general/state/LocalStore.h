@@ -25,8 +25,9 @@ public:
     // Empties the store in memory, on disk and its secrets.
     void clear();
     // Writes the store with `minDiskSpace` bytes reserved. A pending or failed
-    // write is noted in the diagnostic output; the values stay in memory.
-    platform::SharedStore::FlushStatus save(qint64 minDiskSpace = 0);
+    // write (SharedStore::Pending / Failed) is noted in the diagnostic output;
+    // the values stay in memory.
+    platform::Status save(qint64 minDiskSpace = 0);
 
     // The protected-store item that holds a secret of this store.
     QString secretItemName(const QString& key) const { return m_name + "." + key; }

@@ -69,8 +69,9 @@ void UserInfo::clearSignedInIdentity()
         u->m_Token.clear();
         u->m_UserID = 0;
     }
-    InfoStorageData::saveData("UserID", "");
-    InfoStorageData::saveData("Token", "");
+    // A write that cannot happen now is noted by the store.
+    (void)InfoStorageData::saveData("UserID", "");
+    (void)InfoStorageData::saveData("Token", "");
 }
 
 void UserInfo::resetForTests()
@@ -83,7 +84,7 @@ void UserInfo::resetForTests()
 void UserInfo::saveSgkey(const QString& key, const QString& value)
 {
     if (m_signedIn)
-        InfoStorageData::saveData(key, value);
+        (void)InfoStorageData::saveData(key, value);
 }
 
 void UserInfo::saveUserData(const QString& key, const QString& value)

@@ -49,6 +49,9 @@ public:
         return std::move(*m_value);
     }
     T valueOr(T fallback) const { return m_value ? *m_value : std::move(fallback); }
+    // Optional-style access, with the same misuse warning as value().
+    const T& operator*() const& { return value(); }
+    const T* operator->() const { return &value(); }
 
     // Empty when ok.
     const Error& error() const { return m_error; }

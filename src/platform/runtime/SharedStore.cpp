@@ -48,23 +48,24 @@ QString safeFileName(const QString& name)
     return "x_" + QString::fromLatin1(name.toUtf8().toHex());
 }
 
-bool writeFileAtomically(const QString& path, const QByteArray& bytes, bool ownerOnly)
+Status writeFileAtomically(const QString& path, const QByteArray& bytes, bool ownerOnly)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
-        return false;
+        return Status::fail(WriteFailed, "cannot open " + QFileInfo(path).fileName() + ": " + f.errorString());
     if (ownerOnly)
         f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     if (f.write(bytes) != bytes.size()) {
+        const QString why = f.errorString();
         f.cancelWriting();
-        return false;
+        return Status::fail(WriteFailed, "cannot write " + QFileInfo(path).fileName() + ": " + why);
     }
     if (!f.commit())
-        return false;
+        return Status::fail(WriteFailed, "cannot replace " + QFileInfo(path).fileName() + ": " + f.errorString());
     if (ownerOnly)
         QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    return true;
+    return {};
 }
 
 SharedStore::SharedStore(const QString& name, const QString& path) : m_name(name), m_path(path) { load(); }
@@ -83,8 +84,11 @@ SharedStore& SharedStore::get(const QString& name)
 
 void SharedStore::flushAll()
 {
-    for (auto& [path, store] : registry())
-        store->flush();
+    for (auto& [path, store] : registry()) {
+        const Status flushed = store->flush();
+        if (!flushed)
+            qWarning().noquote() << "store" << store->name() << "could not be written:" << flushed.message();
+    }
 }
 
 void SharedStore::resetAll()
@@ -96,17 +100,20 @@ void SharedStore::resetAll()
     registry().clear();
 }
 
-SharedStore::FlushStatus SharedStore::flush(qint64 minDiskSpace)
+Status SharedStore::flush(qint64 minDiskSpace)
 {
     const QString dir = QFileInfo(m_path).absolutePath();
     QDir().mkpath(dir);
     if (minDiskSpace > 0) {
         const QStorageInfo info(dir);
         if (info.isValid() && info.bytesAvailable() >= 0 && info.bytesAvailable() < minDiskSpace)
-            return FlushStatus::Pending;
+            return Status::fail(Pending, "not enough free space to write the store");
     }
     const QByteArray bytes = QJsonDocument(m_data).toJson(QJsonDocument::Compact);
-    return writeFileAtomically(m_path, bytes) ? FlushStatus::Flushed : FlushStatus::Failed;
+    const Status written = writeFileAtomically(m_path, bytes);
+    if (!written)
+        return Status::fail(Failed, written.message());
+    return {};
 }
 
 void SharedStore::clear()
@@ -123,7 +130,7 @@ QString defaultsPath() { return AppFolders::applicationStorageDirectory() + "/de
 
 QString DefaultsStore::getString(const QString& key) { return readObjectFile(defaultsPath()).value(key).toString(); }
 
-bool DefaultsStore::setString(const QString& key, const QString& value)
+Status DefaultsStore::setString(const QString& key, const QString& value)
 {
     QJsonObject o = readObjectFile(defaultsPath());
     if (value.isEmpty())
@@ -152,7 +159,7 @@ ProtectedCache& protectedCache()
     }
     return c;
 }
-bool writeProtected(const ProtectedCache& c)
+Status writeProtected(const ProtectedCache& c)
 {
     return writeFileAtomically(c.path, QJsonDocument(c.items).toJson(QJsonDocument::Compact), true);
 }
@@ -165,7 +172,7 @@ QString ProtectedStore::filePath()
 
 QString ProtectedStore::getItem(const QString& name) { return protectedCache().items.value(name).toString(); }
 
-bool ProtectedStore::setItem(const QString& name, const QString& value)
+Status ProtectedStore::setItem(const QString& name, const QString& value)
 {
     auto& c = protectedCache();
     if (value.isEmpty())
@@ -175,16 +182,16 @@ bool ProtectedStore::setItem(const QString& name, const QString& value)
     return writeProtected(c);
 }
 
-bool ProtectedStore::removeItem(const QString& name)
+Status ProtectedStore::removeItem(const QString& name)
 {
     auto& c = protectedCache();
     if (!c.items.contains(name))
-        return true;
+        return {};
     c.items.remove(name);
     return writeProtected(c);
 }
 
-bool ProtectedStore::removeItemsWithPrefix(const QString& prefix)
+Status ProtectedStore::removeItemsWithPrefix(const QString& prefix)
 {
     auto& c = protectedCache();
     bool changed = false;
@@ -193,7 +200,9 @@ bool ProtectedStore::removeItemsWithPrefix(const QString& prefix)
             c.items.remove(k);
             changed = true;
         }
-    return !changed || writeProtected(c);
+    if (!changed)
+        return {};
+    return writeProtected(c);
 }
 
 void ProtectedStore::resetAll() { protectedCache().loaded = false; }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/runtime/Result.h"
+
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
@@ -11,7 +13,10 @@ namespace platform {
 // application ends. One instance per name and storage folder.
 class SharedStore {
 public:
-    enum class FlushStatus { Flushed, Pending, Failed };
+    // Why a flush did not write the store. Pending: too little free space, the
+    // values stay in memory for the next flush. Failed: the write failed.
+    static inline const QString Pending = QStringLiteral("Pending");
+    static inline const QString Failed = QStringLiteral("Failed");
 
     // Opens (and on first use reads) the store of that name.
     static SharedStore& get(const QString& name);
@@ -31,7 +36,7 @@ public:
 
     // Writes the store. `minDiskSpace` bytes must be free on the volume, else
     // the answer is Pending (the in-memory values stay for the next flush).
-    FlushStatus flush(qint64 minDiskSpace = 0);
+    Status flush(qint64 minDiskSpace = 0);
     // Empties the store in memory and on disk.
     void clear();
 
@@ -53,7 +58,7 @@ class DefaultsStore {
 public:
     static QString getString(const QString& key);
     // An empty value removes the key.
-    static bool setString(const QString& key, const QString& value);
+    static Status setString(const QString& key, const QString& value);
 };
 
 // The protected item store for secrets (passwords, tokens, the device id).
@@ -63,17 +68,21 @@ public:
 class ProtectedStore {
 public:
     static QString getItem(const QString& name);
-    static bool setItem(const QString& name, const QString& value);
-    static bool removeItem(const QString& name);
+    // Each change is written at once; a failed write answers WriteFailed (the
+    // change stays in memory).
+    static Status setItem(const QString& name, const QString& value);
+    static Status removeItem(const QString& name);
     // Removes every item whose name starts with the prefix.
-    static bool removeItemsWithPrefix(const QString& prefix);
+    static Status removeItemsWithPrefix(const QString& prefix);
     static QString filePath();
     static void resetAll(); // tests: forget the in-memory copy
 };
 
 // Writes bytes to a file atomically (write to a temporary, then rename).
-// Creates the parent folder. Returns false on any failure; the old file stays.
-bool writeFileAtomically(const QString& path, const QByteArray& bytes, bool ownerOnly = false);
+// Creates the parent folder. On any failure the answer is WriteFailed and the
+// old file stays.
+inline const QString WriteFailed = QStringLiteral("WriteFailed");
+Status writeFileAtomically(const QString& path, const QByteArray& bytes, bool ownerOnly = false);
 
 // A store or file name made from outside text, safe to use as one path segment.
 QString safeFileName(const QString& name);

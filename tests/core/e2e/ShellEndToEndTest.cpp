@@ -196,8 +196,8 @@ TEST_F(ShellEndToEnd, SecondStartTakesTheStoredRecordAndAnOlderVersionIsWiped)
     // start runs as a first run on the embedded record.
     QJsonObject old = stored();
     old["appVersion"] = 776;
-    mirvo::InfoStorageData::saveData("PreloaderConfigJson", platform::json::stringify(old));
-    mirvo::InfoStorageData::saveData("IsFirtsReg", "10");
+    ASSERT_TRUE(mirvo::InfoStorageData::saveData("PreloaderConfigJson", platform::json::stringify(old)).ok());
+    ASSERT_TRUE(mirvo::InfoStorageData::saveData("IsFirtsReg", "10").ok());
     restart();
     EXPECT_TRUE(shell->isClearVersionOld());
     EXPECT_TRUE(shell->mainLogic()->getMobileFirstRun());
@@ -249,7 +249,7 @@ TEST_F(ShellEndToEnd, NetworkDownShowsTheNoticeAndTheStartGoesOnWhenItReturns)
 
 TEST_F(ShellEndToEnd, AConfigurationThatDoesNotParseCountsAsAFailedRound)
 {
-    platform::DefaultsStore::setString("isFirstRun", "0");
+    ASSERT_TRUE(platform::DefaultsStore::setString("isFirstRun", "0").ok());
     portal.putFile(kBackup, "{\"modules\": not json");
     start();
     ASSERT_TRUE(runUntil([&] { return shell->mainLogic()->isWaiting(); }));

@@ -120,7 +120,7 @@ TEST_F(StartUpRoad, TheShellHandsOverToTheHubWhoseLoadingSceneLeadsToTheLobby)
         mirvo::AppInfo::resetForTests();
         mirvo::UserInfo::resetForTests();
         mirvo::AppInfo::getInstance().setKeyLanguage(lang);
-        mirvo::AppInfo::getInstance().saveValueSetting();
+        ASSERT_TRUE(mirvo::AppInfo::getInstance().saveValueSetting().ok());
 
         shell = std::make_unique<Main>(options);
         save(QString("startup_road_shell_%1").arg(lang));

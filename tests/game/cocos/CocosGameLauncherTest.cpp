@@ -97,7 +97,7 @@ TEST_F(CocosGameLauncherTest, LaunchInstallsBothPackagesStartsTheRunnerAndReturn
     runner->storage.insert("COCOS_EXIT_GAME",
                            platform::ScriptedGameRunner::exitText(0, 3, QJsonObject{{"isMusicEnabled", true}}));
     AppInfo::getInstance().setKeyIsMute(true);
-    AppInfo::getInstance().saveValueSetting();
+    ASSERT_TRUE(AppInfo::getInstance().saveValueSetting().ok());
     startHub();
     Preloader* h = hub();
     EXPECT_TRUE(trace().contains("Lobby:cocosExitInfo reason=3"));

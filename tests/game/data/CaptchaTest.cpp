@@ -86,8 +86,9 @@ TEST(CaptchaTest, RefusedPicturesSayWhy)
         const auto picture = Captcha::decodePicture(c.bytes);
         EXPECT_EQ(picture.ok(), c.code.isEmpty()) << c.what;
         EXPECT_EQ(picture.code(), c.code) << c.what;
-        if (picture)
+        if (picture) {
             EXPECT_EQ(picture.value().size(), QSize(12, 6)) << c.what;
+        }
     }
 }
 

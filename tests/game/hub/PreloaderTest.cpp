@@ -88,7 +88,7 @@ TEST_F(PreloaderTest, FirstRunChainRunsInOrderAndEndsWithTheLobby)
 TEST_F(PreloaderTest, SavedLanguageWinsOverTheDefault)
 {
     AppInfo::getInstance().setKeyLanguage("km");
-    AppInfo::getInstance().saveValueSetting();
+    ASSERT_TRUE(AppInfo::getInstance().saveValueSetting().ok());
     startHub();
     EXPECT_EQ(AppInfo::getInstance().getKeyLanguage(), "km");
     EXPECT_EQ(hub()->languageManager()->textGeneral("txtClose"), QString::fromUtf8("បិទ"));

@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 
 using mirvo::ConfigData;
+using mirvo::PackageIdentity;
 
 namespace {
 
@@ -22,6 +23,11 @@ protected:
         QJsonObject modules = ConfigData::configData().value("modules").toObject();
         modules.insert(module, QJsonDocument::fromJson(json).object());
         ConfigData::configData().insert("modules", modules);
+    }
+    // What a signature for the identity is made over (for any one digest).
+    static QByteArray signedFor(const PackageIdentity& id)
+    {
+        return mirvo::PackageSignature::statement(id, QByteArray(32, '\0'));
     }
     QJsonObject stored()
     {
@@ -40,15 +46,17 @@ TEST_F(ConfigDataTest, VersionRulesAndPackageLocations)
         bool hasUpdate;
         int hotUpdate;
         const char* url;
+        PackageIdentity signedAs; // what the package at url must be signed for
     } cases[] = {
-        {R"({"v":3,"vn":5})", true, 5, "https://cdn.example/pkg/Lobby/Lobby_update_3_5.zip"},
-        {R"({"v":2,"vn":2})", false, 2, "https://cdn.example/pkg/Lobby/Lobby_update_2_2.zip"},
-        {R"({"v":-1,"vn":9})", true, 9, "Lobby/Lobby_full_1.zip"},
-        {R"({"v":0,"vn":4})", true, 4, "https://cdn.example/pkg/Lobby/Lobby_full_4.zip"},
-        {R"({"vn":4})", false, 4, "https://cdn.example/pkg/Lobby/Lobby_full_4.zip"}, // no v: never due
-        {R"({"v":2})", false, -1, ""},
-        {R"({"v":2,"vn":null})", false, -1, ""},
-        {R"({"v":"3","vn":"7"})", true, 7, "https://cdn.example/pkg/Lobby/Lobby_update_3_7.zip"},
+        {R"({"v":3,"vn":5})", true, 5, "https://cdn.example/pkg/Lobby/Lobby_update_3_5.zip", PackageIdentity::update("Lobby", 3, 5)},
+        {R"({"v":2,"vn":2})", false, 2, "https://cdn.example/pkg/Lobby/Lobby_update_2_2.zip", PackageIdentity::update("Lobby", 2, 2)},
+        {R"({"v":-1,"vn":9})", true, 9, "Lobby/Lobby_full_1.zip", PackageIdentity::full("Lobby", 1)},
+        {R"({"v":0,"vn":4})", true, 4, "https://cdn.example/pkg/Lobby/Lobby_full_4.zip", PackageIdentity::full("Lobby", 4)},
+        // no v: never due
+        {R"({"vn":4})", false, 4, "https://cdn.example/pkg/Lobby/Lobby_full_4.zip", PackageIdentity::full("Lobby", 4)},
+        {R"({"v":2})", false, -1, "", {}},
+        {R"({"v":2,"vn":null})", false, -1, "", {}},
+        {R"({"v":"3","vn":"7"})", true, 7, "https://cdn.example/pkg/Lobby/Lobby_update_3_7.zip", PackageIdentity::update("Lobby", 3, 7)},
     };
     for (const Case& c : cases) {
         setRecord("Lobby", c.record);
@@ -56,7 +64,18 @@ TEST_F(ConfigDataTest, VersionRulesAndPackageLocations)
         EXPECT_EQ(ConfigData::isModuleHasUpdate("Lobby"), c.hasUpdate);
         EXPECT_EQ(ConfigData::getHotUpdateNumber("Lobby"), c.hotUpdate);
         EXPECT_EQ(ConfigData::findModuleZipUrl("Lobby"), c.url);
+        // The typed record a download carries says the same in one read.
+        const auto record = ConfigData::moduleRecord("Lobby");
+        ASSERT_TRUE(record.has_value());
+        EXPECT_EQ(record->name, "Lobby");
+        EXPECT_EQ(record->updateDue, c.hasUpdate);
+        EXPECT_EQ(record->hotUpdate, c.hotUpdate);
+        EXPECT_EQ(record->zipUrl, c.url);
+        if (!record->zipUrl.isEmpty()) {
+            EXPECT_EQ(signedFor(record->packageIdentity()), signedFor(c.signedAs));
+        }
     }
+    EXPECT_FALSE(ConfigData::moduleRecord("Missing").has_value());
     EXPECT_FALSE(ConfigData::isModuleHasUpdate("Missing"));
     EXPECT_EQ(ConfigData::getHotUpdateNumber("Missing"), -1);
     EXPECT_EQ(ConfigData::findModuleZipUrl("Missing"), "");
@@ -82,29 +101,30 @@ TEST_F(ConfigDataTest, ModuleNamesMustBePlainBeforeTheyBecomeFoldersOrAddresses)
 TEST_F(ConfigDataTest, UpdatesRecordTheVersionAndSaveTheWholeRecord)
 {
     ConfigData::configData().insert("configGame", QJsonObject{{"Lobby", QJsonObject{{"swfPath", "Lobby/x.so"}}}});
-    setRecord("Lobby", R"({"gt":9,"gi":4444,"v":-1,"vn":4})");
+    setRecord("Lobby", R"({"gt":9,"gi":4444,"v":-1,"vn":4,"configPath":"Lobby/Lobby.json"})");
 
     ConfigData::updateModuleToNewVersion("Lobby", 1); // first-run unpack
-    EXPECT_EQ(ConfigData::moduleRecord("Lobby").value("v").toInt(), 1);
-    EXPECT_EQ(ConfigData::moduleRecord("Lobby").value("vn").toInt(), 4);
+    EXPECT_EQ(ConfigData::moduleRecord("Lobby")->version, 1);
+    EXPECT_EQ(ConfigData::moduleRecord("Lobby")->hotUpdate, 4);
+    EXPECT_EQ(ConfigData::moduleRecord("Lobby")->configPath, "Lobby/Lobby.json");
     EXPECT_TRUE(ConfigData::isModuleHasUpdate("Lobby"));
     EXPECT_EQ(ConfigData::findModuleZipUrl("Lobby"), "Lobby/Lobby_update_1_4.zip");
     EXPECT_EQ(stored(), ConfigData::configData());
 
     ConfigData::updateModuleToNewVersion("Lobby"); // after the patch
-    EXPECT_EQ(ConfigData::moduleRecord("Lobby").value("v").toInt(), 4);
-    EXPECT_FALSE(ConfigData::moduleRecord("Lobby").contains("vn"));
+    EXPECT_EQ(ConfigData::moduleRecord("Lobby")->version, 4);
+    EXPECT_FALSE(ConfigData::configData()["modules"].toObject()["Lobby"].toObject().contains("vn"));
     EXPECT_EQ(ConfigData::getHotUpdateNumber("Lobby"), -1);
     EXPECT_EQ(stored(), ConfigData::configData());
 
     // No vn: unchanged, still saved.
-    mirvo::InfoStorageData::saveData(ConfigData::KEY_CONFIG, "{}");
+    ASSERT_TRUE(mirvo::InfoStorageData::saveData(ConfigData::KEY_CONFIG, "{}").ok());
     ConfigData::updateModuleToNewVersion("Lobby");
-    EXPECT_EQ(ConfigData::moduleRecord("Lobby").value("v").toInt(), 4);
+    EXPECT_EQ(ConfigData::moduleRecord("Lobby")->version, 4);
     EXPECT_EQ(stored(), ConfigData::configData());
 
     ConfigData::resetModuleVersion("Lobby");
-    EXPECT_EQ(ConfigData::moduleRecord("Lobby").value("v").toInt(), 0);
+    EXPECT_EQ(ConfigData::moduleRecord("Lobby")->version, 0);
     EXPECT_EQ(stored(), ConfigData::configData());
 
     // A missing record: the writers do nothing.
@@ -118,10 +138,10 @@ TEST_F(ConfigDataTest, LoadPrefersTheStoredRecordOverTheEmbeddedOne)
 {
     ConfigData::load(R"({"channelId":66})");
     EXPECT_EQ(ConfigData::configData().value("channelId").toInt(), 66);
-    mirvo::InfoStorageData::saveData(ConfigData::KEY_CONFIG, R"({"channelId":7})");
+    ASSERT_TRUE(mirvo::InfoStorageData::saveData(ConfigData::KEY_CONFIG, R"({"channelId":7})").ok());
     ConfigData::load(R"({"channelId":66})");
     EXPECT_EQ(ConfigData::configData().value("channelId").toInt(), 7);
-    mirvo::InfoStorageData::saveData(ConfigData::KEY_CONFIG, "not json");
+    ASSERT_TRUE(mirvo::InfoStorageData::saveData(ConfigData::KEY_CONFIG, "not json").ok());
     ConfigData::load(R"({"channelId":66})");
     EXPECT_EQ(ConfigData::configData().value("channelId").toInt(), 66);
 }

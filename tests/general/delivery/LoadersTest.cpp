@@ -8,6 +8,7 @@
 
 #include "TestPortal.h"
 #include "platform/runtime/Network.h"
+#include "platform/runtime/SharedStore.h"
 #include "support/TestEnv.h"
 
 #include <QBuffer>
@@ -102,7 +103,10 @@ TEST_F(LoadersTest, StoragePathsFromNamesAndAddresses)
         EXPECT_EQ(l.getFileLocalPath(outside), "");
     }
     EXPECT_FALSE(QFile::exists(QDir(storageDir()).absoluteFilePath("../x.bin")));
-    EXPECT_EQ(mirvo::FileManager::readFile(storageDir() + "/missing"), std::nullopt);
+    EXPECT_EQ(mirvo::FileManager::readFile(storageDir() + "/missing").code(), mirvo::FileManager::NotFound);
+    EXPECT_EQ(mirvo::FileManager::readFile(storageDir() + "/a").code(), mirvo::FileManager::NotFound); // a folder
+    EXPECT_EQ(mirvo::FileManager::readFile(storageDir() + "/a/b.bin").valueOr({}), "bytes");
+    EXPECT_EQ(MirvoLoader::writeFile(storageDir() + "/a/b.bin/under-a-file", "x").code(), platform::WriteFailed);
     EXPECT_TRUE(mirvo::FileManager::checkExistFileName(""));
 }
 

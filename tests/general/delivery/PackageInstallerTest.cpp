@@ -32,7 +32,7 @@ std::map<QString, QByteArray> snapshot(const QString& root)
 
 class PackageInstallerTest : public testsupport::TempFoldersTest {
 protected:
-    PackageInstaller::Result install(const QList<ZipEntry>& entries, PackageInstaller::Options o = {})
+    platform::Status install(const QList<ZipEntry>& entries, PackageInstaller::Options o = {})
     {
         return PackageInstaller::install(packagekit::makeZip(entries), storageDir(), "Mod", o);
     }
@@ -65,11 +65,10 @@ TEST_F(PackageInstallerTest, RefusesUnsafeEntriesBeforeWritingAnything)
         SCOPED_TRACE(c.what);
         // The bad entry comes after a good one: nothing of either may land.
         const auto r = install({{"language/en.json", "{\"a\":\"2\"}"}, c.entry});
-        EXPECT_EQ(r.error, PackageInstaller::Error::UnsafeEntry) << r.message.toStdString();
+        EXPECT_EQ(r.code(), PackageInstaller::UnsafeEntry) << r.message().toStdString();
         EXPECT_EQ(snapshot(storageDir()), before);
     }
-    EXPECT_EQ(PackageInstaller::install("not a zip at all", storageDir(), "Mod", {}).error,
-              PackageInstaller::Error::NotAZip);
+    EXPECT_EQ(PackageInstaller::install("not a zip at all", storageDir(), "Mod", {}).code(), PackageInstaller::NotAZip);
     EXPECT_EQ(snapshot(storageDir()), before);
 }
 
@@ -79,8 +78,8 @@ TEST_F(PackageInstallerTest, BoundsTheUnpackedTotalAndRefusesCodeWhereNoneIsAllo
     const auto before = snapshot(storageDir());
     PackageInstaller::Options small;
     small.maxUnpackedBytes = 1000;
-    EXPECT_EQ(install({{"a.bin", QByteArray(600, 'a')}, {"b.bin", QByteArray(600, 'b')}}, small).error,
-              PackageInstaller::Error::TooLarge);
+    EXPECT_EQ(install({{"a.bin", QByteArray(600, 'a')}, {"b.bin", QByteArray(600, 'b')}}, small).code(),
+              PackageInstaller::TooLarge);
     EXPECT_TRUE(install({{"a.bin", QByteArray(600, 'a')}}, small).ok());
     QFile::remove(storageDir() + "/Mod/a.bin");
     // Folder as it was apart from the digest list entry of a.bin.
@@ -88,8 +87,7 @@ TEST_F(PackageInstallerTest, BoundsTheUnpackedTotalAndRefusesCodeWhereNoneIsAllo
     resource.allowCode = false;
     for (const char* code : {"libMod_2.so", "x/lib.so.1", "plugin.DLL", "m.dylib"}) {
         SCOPED_TRACE(code);
-        EXPECT_EQ(install({{"assets/ok.json", "{}"}, {code, "code"}}, resource).error,
-                  PackageInstaller::Error::CodeNotAllowed);
+        EXPECT_EQ(install({{"assets/ok.json", "{}"}, {code, "code"}}, resource).code(), PackageInstaller::CodeNotAllowed);
     }
     EXPECT_EQ(snapshot(storageDir()).count("Mod/assets/ok.json"), 0u);
     EXPECT_EQ(snapshot(storageDir())["Mod/libMod_1.so"], before.at("Mod/libMod_1.so"));
@@ -110,7 +108,7 @@ TEST_F(PackageInstallerTest, PatchReplacesItsFilesKeepsTheRestAndNeverWritesThro
             ++reports;
             last = ratio;
         });
-    ASSERT_TRUE(r.ok()) << r.message.toStdString();
+    ASSERT_TRUE(r.ok()) << r.message().toStdString();
     EXPECT_GT(reports, 0);
     EXPECT_DOUBLE_EQ(last, 1.0);
     EXPECT_EQ(readFile(storageDir() + "/Mod/language/en.json"), "{\"a\":\"3\"}");
@@ -121,15 +119,16 @@ TEST_F(PackageInstallerTest, PatchReplacesItsFilesKeepsTheRestAndNeverWritesThro
     EXPECT_FALSE(QDir(storageDir() + "/" + PackageInstaller::STAGING_FOLDER).exists());
 
     // The digest list covers the kept files and the new ones.
-    EXPECT_TRUE(PackageInstaller::verifyInstalledFile(storageDir(), "Mod/libMod_3.so"));
-    EXPECT_TRUE(PackageInstaller::verifyInstalledFile(storageDir(), "Mod/libMod_1.so"));
+    EXPECT_TRUE(PackageInstaller::verifyInstalledFile(storageDir(), "Mod/libMod_3.so").ok());
+    EXPECT_TRUE(PackageInstaller::verifyInstalledFile(storageDir(), "Mod/libMod_1.so").ok());
     writeFile(storageDir() + "/Mod/libMod_3.so", "tampered");
-    QString why;
-    EXPECT_FALSE(PackageInstaller::verifyInstalledFile(storageDir(), "Mod/libMod_3.so", &why));
-    EXPECT_FALSE(why.isEmpty());
     writeFile(storageDir() + "/Mod/dropped.so", "not from a package");
-    EXPECT_FALSE(PackageInstaller::verifyInstalledFile(storageDir(), "Mod/dropped.so"));
-    EXPECT_FALSE(PackageInstaller::verifyInstalledFile(storageDir(), "Mod/../Mod/libMod_1.so"));
+    for (const char* refused : {"Mod/libMod_3.so", "Mod/dropped.so", "Mod/../Mod/libMod_1.so"}) {
+        SCOPED_TRACE(refused);
+        const auto verified = PackageInstaller::verifyInstalledFile(storageDir(), refused);
+        EXPECT_EQ(verified.code(), PackageInstaller::Unverified);
+        EXPECT_FALSE(verified.message().isEmpty());
+    }
 }
 
 TEST_F(PackageInstallerTest, CorruptEntryLeavesThePreviousVersion)
@@ -141,7 +140,7 @@ TEST_F(PackageInstallerTest, CorruptEntryLeavesThePreviousVersion)
     zip[60] = char(zip[60] ^ 0xff);
     zip[61] = char(zip[61] ^ 0xff);
     const auto r = PackageInstaller::install(zip, storageDir(), "Mod", {});
-    EXPECT_EQ(r.error, PackageInstaller::Error::CorruptEntry) << r.message.toStdString();
+    EXPECT_EQ(r.code(), PackageInstaller::CorruptEntry) << r.message().toStdString();
     EXPECT_EQ(snapshot(storageDir()), before);
 }
 
@@ -152,20 +151,36 @@ TEST(PackageSignatureTest, BindsTheDigestToModuleKindAndVersions)
     const QByteArray sig = packagekit::sign(id, pkg);
     const QByteArray key = PackageSignature::builtInPublicKey();
     ASSERT_FALSE(key.isEmpty());
-    EXPECT_TRUE(PackageSignature::verify(key, id, pkg, sig));
+    EXPECT_TRUE(PackageSignature::verify(key, id, pkg, sig).ok());
 
     QByteArray tampered = pkg;
     tampered[tampered.size() / 2] = char(tampered[tampered.size() / 2] ^ 1);
-    EXPECT_FALSE(PackageSignature::verify(key, id, tampered, sig));
-    EXPECT_FALSE(PackageSignature::verify(key, PackageIdentity::update("Plugin", 1, 3), pkg, sig));
-    EXPECT_FALSE(PackageSignature::verify(key, PackageIdentity::update("Lobby", 1, 2), pkg, sig));
-    EXPECT_FALSE(PackageSignature::verify(key, PackageIdentity::full("Lobby", 3), pkg, sig));
-    EXPECT_FALSE(PackageSignature::verify(key, PackageIdentity::resource("Lobby"), pkg, sig));
-    EXPECT_FALSE(PackageSignature::verify(key, id, pkg, {}));
-    EXPECT_FALSE(PackageSignature::verify(key, id, pkg, sig.left(63)));
-
     const auto [strangerPrivate, strangerPublic] = packagekit::strangerKey();
-    const QByteArray strangerSig = PackageSignature::sign(strangerPrivate, id, pkg);
-    EXPECT_TRUE(PackageSignature::verify(strangerPublic, id, pkg, strangerSig));
-    EXPECT_FALSE(PackageSignature::verify(key, id, pkg, strangerSig));
+    const auto strangerSig = PackageSignature::sign(strangerPrivate, id, pkg);
+    ASSERT_TRUE(strangerSig.ok()) << strangerSig.message().toStdString();
+    EXPECT_TRUE(PackageSignature::verify(strangerPublic, id, pkg, *strangerSig).ok());
+
+    struct Case {
+        const char* what;
+        QByteArray key;
+        PackageIdentity id;
+        QByteArray package;
+        QByteArray signature;
+        QString code;
+    } cases[] = {
+        {"tampered package", key, id, tampered, sig, PackageSignature::Mismatch},
+        {"another module", key, PackageIdentity::update("Plugin", 1, 3), pkg, sig, PackageSignature::Mismatch},
+        {"another version pair", key, PackageIdentity::update("Lobby", 1, 2), pkg, sig, PackageSignature::Mismatch},
+        {"another kind", key, PackageIdentity::full("Lobby", 3), pkg, sig, PackageSignature::Mismatch},
+        {"resource kind", key, PackageIdentity::resource("Lobby"), pkg, sig, PackageSignature::Mismatch},
+        {"signed by a stranger", key, id, pkg, *strangerSig, PackageSignature::Mismatch},
+        {"no signature", key, id, pkg, {}, PackageSignature::Malformed},
+        {"a byte short", key, id, pkg, sig.left(63), PackageSignature::Malformed},
+        {"no public key", {}, id, pkg, sig, PackageSignature::BadKey},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(PackageSignature::verify(c.key, c.id, c.package, c.signature).code(), c.code);
+    }
+    EXPECT_EQ(PackageSignature::sign(key, id, pkg).code(), PackageSignature::BadKey); // a public key cannot sign
 }

@@ -21,10 +21,23 @@ namespace {
 struct Outcome {
     int successes = 0;
     int errors = 0;
-    ZipLoader::Failure failure = ZipLoader::Failure::Download;
+    QString failure;
     QString why;
     int total() const { return successes + errors; }
 };
+
+ZipLoader::Done receiver(const std::shared_ptr<Outcome>& out)
+{
+    return [out](const platform::Status& status) {
+        if (status.ok()) {
+            ++out->successes;
+            return;
+        }
+        ++out->errors;
+        out->failure = status.code();
+        out->why = status.message();
+    };
+}
 
 class ZipLoaderTest : public testsupport::TempFoldersTest {
 protected:
@@ -55,12 +68,7 @@ protected:
         loader->onProgressDownload = [this](double r) { unpackRatios << r; };
         loader->onProgressPhaseText = [this](const QString& t) { phases << t; };
         loader->onDownloadStart = [this] { ++downloadStarts; };
-        loader->load(id.moduleName, path, id, [out] { ++out->successes; },
-                     [out](ZipLoader::Failure f, const QString& why) {
-                         ++out->errors;
-                         out->failure = f;
-                         out->why = why;
-                     });
+        loader->load(id.moduleName, path, id, receiver(out));
         if (keep)
             *keep = loader;
         return out;
@@ -90,7 +98,7 @@ TEST_F(ZipLoaderTest, InstallsAVerifiedPackageAndCleansUp)
     auto out = run(url("TestModule_full_3.zip"), PackageIdentity::full("TestModule", 3));
     ASSERT_EQ(out->successes, 1) << out->why.toStdString();
     EXPECT_TRUE(QFile::exists(storageDir() + "/TestModule/libTestModule_3.so"));
-    EXPECT_TRUE(mirvo::PackageInstaller::verifyInstalledFile(storageDir(), "TestModule/libTestModule_3.so"));
+    EXPECT_TRUE(mirvo::PackageInstaller::verifyInstalledFile(storageDir(), "TestModule/libTestModule_3.so").ok());
     EXPECT_FALSE(QDir(storageDir() + "/tempzip").exists());
     EXPECT_EQ(portal.requestLines(),
               (QStringList{"GET /TestModule/TestModule_full_3.zip", "GET /TestModule/TestModule_full_3.zip.sig"}));
@@ -120,7 +128,7 @@ TEST_F(ZipLoaderTest, RefusalsLeaveStorageAsItWas)
     const QByteArray pkg3 = packagekit::builtPackage("TestModule_full_3.zip");
     portal.putFile("/TestModule/Stranger_full_3.zip", pkg3);
     portal.putFile("/TestModule/Stranger_full_3.zip.sig",
-                   mirvo::PackageSignature::sign(stranger.first, PackageIdentity::full("TestModule", 3), pkg3));
+                   mirvo::PackageSignature::sign(stranger.first, PackageIdentity::full("TestModule", 3), pkg3).value());
     portal.putFile("/TestModule/Unsigned_full_3.zip", pkg3);
 
     struct Case {
@@ -128,35 +136,35 @@ TEST_F(ZipLoaderTest, RefusalsLeaveStorageAsItWas)
         QString file;
         PackageIdentity id;
         std::function<void()> arrange;
-        ZipLoader::Failure failure;
+        QString failure;
         int requests;
     } cases[] = {
         {"tampered package", "TestModule_full_3.zip", PackageIdentity::full("TestModule", 3),
-         [&] { portal.tamper("/TestModule/TestModule_full_3.zip", 1); }, ZipLoader::Failure::Verification, 2},
+         [&] { portal.tamper("/TestModule/TestModule_full_3.zip", 1); }, ZipLoader::Verification, 2},
         {"missing signature", "Unsigned_full_3.zip", PackageIdentity::full("TestModule", 3), {},
-         ZipLoader::Failure::Download, 12},
+         ZipLoader::Download, 12},
         {"signed by another key", "Stranger_full_3.zip", PackageIdentity::full("TestModule", 3), {},
-         ZipLoader::Failure::Verification, 2},
+         ZipLoader::Verification, 2},
         {"an older version passed off as the newest", "TestModule_full_1.zip", PackageIdentity::full("TestModule", 3), {},
-         ZipLoader::Failure::Verification, 2},
+         ZipLoader::Verification, 2},
         {"a whole package passed off as the patch", "TestModule_full_3.zip", PackageIdentity::update("TestModule", 1, 3), {},
-         ZipLoader::Failure::Verification, 2},
-        {"entry ../x", "Evil_full_2.zip", PackageIdentity::full("TestModule", 2), {}, ZipLoader::Failure::Unpack, 2},
+         ZipLoader::Verification, 2},
+        {"entry ../x", "Evil_full_2.zip", PackageIdentity::full("TestModule", 2), {}, ZipLoader::Unpack, 2},
         {"oversized unpacked total", "Big_full_2.zip", PackageIdentity::full("TestModule", 2), [] {},
-         ZipLoader::Failure::Unpack, 2},
+         ZipLoader::Unpack, 2},
         // A request sent on the connection the portal is closing may never be
         // logged there; the attempts are counted on the client side instead.
         {"download truncated halfway", "TestModule_full_3.zip", PackageIdentity::full("TestModule", 3),
-         [&] { portal.truncate("/TestModule/TestModule_full_3.zip"); }, ZipLoader::Failure::Download, -1},
+         [&] { portal.truncate("/TestModule/TestModule_full_3.zip"); }, ZipLoader::Download, -1},
         // The network stack may send a request again by itself on a connection
         // the portal closed, so the portal can log one more: count on the client.
         {"six failed downloads", "TestModule_full_3.zip", PackageIdentity::full("TestModule", 3),
-         [&] { portal.failWith("/TestModule/TestModule_full_3.zip", 503, -1); }, ZipLoader::Failure::Download, -1},
+         [&] { portal.failWith("/TestModule/TestModule_full_3.zip", 503, -1); }, ZipLoader::Download, -1},
         {"too little free space", "TestModule_full_3.zip", PackageIdentity::full("TestModule", 3),
          [&] { ZipLoader::freeSpaceProbe() = [size = pkg3.size()](const QString&) { return qint64(2 * size - 1); }; },
-         ZipLoader::Failure::NotEnoughSpace, 2},
+         ZipLoader::NotEnoughSpace, 2},
         {"a module named ../Lobby", "TestModule_full_3.zip", PackageIdentity::full("../Lobby", 3), {},
-         ZipLoader::Failure::Download, 0},
+         ZipLoader::Download, 0},
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -171,18 +179,13 @@ TEST_F(ZipLoaderTest, RefusalsLeaveStorageAsItWas)
         auto out = std::make_shared<Outcome>();
         auto attempts = std::make_shared<int>(0);
         loader->onProgressPhaseText = [attempts](const QString&) { ++*attempts; };
-        loader->load(c.id.moduleName, url(c.file), c.id, [out] { ++out->successes; },
-                     [out](ZipLoader::Failure f, const QString& why) {
-                         ++out->errors;
-                         out->failure = f;
-                         out->why = why;
-                     });
+        loader->load(c.id.moduleName, url(c.file), c.id, receiver(out));
         loader.reset(); // the loader keeps itself alive until it answers
         ASSERT_TRUE(testsupport::spinUntil([out] { return out->total() > 0; }, 20000));
         testsupport::spinEvents();
         EXPECT_EQ(out->errors, 1);
         EXPECT_EQ(out->successes, 0);
-        EXPECT_EQ(int(out->failure), int(c.failure)) << out->why.toStdString();
+        EXPECT_EQ(out->failure, c.failure) << out->why.toStdString();
         if (c.requests >= 0)
             EXPECT_EQ(portal.requests().size(), c.requests);
         else
@@ -227,19 +230,19 @@ TEST_F(ZipLoaderTest, FirstRunFormVerifiesTheApplicationFoldersCopyAndTooLittleS
     ZipLoader::notEnoughSpaceNotice() = [&](bool isBinZip, const QString&) { firstRunFormNotice = isBinZip; };
     ZipLoader::freeSpaceProbe() = [](const QString&) { return qint64(10); };
     auto refused = run("TestModule/TestModule_full_1.zip", PackageIdentity::full("TestModule", 1), true);
-    EXPECT_EQ(refused->failure, ZipLoader::Failure::NotEnoughSpace);
+    EXPECT_EQ(refused->failure, ZipLoader::NotEnoughSpace);
     EXPECT_TRUE(firstRunFormNotice);
     EXPECT_FALSE(QDir(storageDir() + "/TestModule").exists());
 
     ZipLoader::freeSpaceProbe() = [](const QString&) { return qint64(1) << 40; };
     auto ok = run("TestModule/TestModule_full_1.zip", PackageIdentity::full("TestModule", 1), true);
     EXPECT_EQ(ok->successes, 1) << ok->why.toStdString();
-    EXPECT_TRUE(mirvo::PackageInstaller::verifyInstalledFile(storageDir(), "TestModule/libTestModule_1.so"));
+    EXPECT_TRUE(mirvo::PackageInstaller::verifyInstalledFile(storageDir(), "TestModule/libTestModule_1.so").ok());
 
     // A copy whose bytes do not match its signature is refused like a download.
     writeFile(appDir() + "/TestModule/TestModule_full_1.zip", packagekit::makeZip({{"x", "y"}}));
     EXPECT_EQ(run("TestModule/TestModule_full_1.zip", PackageIdentity::full("TestModule", 1), true)->failure,
-              ZipLoader::Failure::Verification);
+              ZipLoader::Verification);
     EXPECT_TRUE(portal.requests().isEmpty());
 }
 

@@ -139,7 +139,7 @@ TEST_F(AppInfoTest, StoreDefaultsAndFalseLikeValues)
     EXPECT_FALSE(a.getRememberPass().has_value());
     a.setRememberPass(QJsonObject{{"username", "bob"}, {"pass", "pw1"}});
     EXPECT_EQ(a.getRememberPass()->value("pass").toString(), "pw1");
-    a.saveValueSetting();
+    ASSERT_TRUE(a.saveValueSetting().ok());
     // The password is not in the settings file.
     EXPECT_FALSE(readFile(platform::SharedStore::get("settingTelk6").filePath()).contains("pw1"));
 }
@@ -152,8 +152,8 @@ TEST_F(AppInfoTest, LogoutForgetsTheAccountEverywhereButKeepsSettings)
     a.setLoginSuccessByUserPass("bob", "pw1");
     a.setKeyFacebook("fb-token");
     a.setKeyLanguage("km");
-    a.saveValueApp();
-    a.saveValueSetting();
+    ASSERT_TRUE(a.saveValueApp().ok());
+    ASSERT_TRUE(a.saveValueSetting().ok());
     me->parseDataLogin(QJsonObject{{"ui", 42}, {"tk", "tok-1"}, {"dn", "Bob"}, {"oi", 1500}});
     ASSERT_EQ(a.getUserInfoWhenLogin().value("tk").toString(), "tok-1");
 

@@ -26,7 +26,8 @@ int main(int argc, char** argv)
         a.setKeyLogin(AppInfo::USERNAME_PASSWORD);
         a.setLoginSuccessByUserPass("bob", "secret-pw");
         a.setKeyLanguage("km");
-        InfoStorageData::saveData("PreloaderConfigJson", "{\"a\":1}");
+        if (!InfoStorageData::saveData("PreloaderConfigJson", "{\"a\":1}"))
+            return 1;
         // Values not saved explicitly reach the disk when the application ends.
         platform::SharedStore::flushAll();
         return 0;

@@ -58,8 +58,8 @@ TEST_F(UserInfoTest, AReplyWithoutTokenOrFlashVarsKeepsThem)
 
 TEST_F(UserInfoTest, StoredIdentityAnswersBeforeSignInAndOtherPlayersWriteNothing)
 {
-    InfoStorageData::saveData("UserID", "42");
-    InfoStorageData::saveData("GameLang", "vi");
+    ASSERT_TRUE(InfoStorageData::saveData("UserID", "42").ok());
+    ASSERT_TRUE(InfoStorageData::saveData("GameLang", "vi").ok());
     UserInfo* me = UserInfo::makeSignedInPlayer(66, nullptr);
     EXPECT_EQ(me->UserID(), 42);
     EXPECT_EQ(me->GameLang(), "vi");
@@ -78,8 +78,8 @@ TEST_F(UserInfoTest, StoredIdentityAnswersBeforeSignInAndOtherPlayersWriteNothin
 
 TEST_F(UserInfoTest, ClearingSgkeyRemovesItsSecretToo)
 {
-    InfoStorageData::saveData("Token", "abc");
-    InfoStorageData::saveData("PreloaderConfigJson", "{}");
+    ASSERT_TRUE(InfoStorageData::saveData("Token", "abc").ok());
+    ASSERT_TRUE(InfoStorageData::saveData("PreloaderConfigJson", "{}").ok());
     InfoStorageData::clearData();
     EXPECT_EQ(InfoStorageData::getData("Token"), "");
     EXPECT_EQ(InfoStorageData::getData("PreloaderConfigJson"), "");

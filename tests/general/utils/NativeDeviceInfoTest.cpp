@@ -61,7 +61,7 @@ TEST_F(NativeDeviceInfoTest, TheDeviceIdSurvivesARestartAndAWipeOfTheStartUpStor
     EXPECT_EQ(platform::ProtectedStore::getItem("UDID_V2"), id);
     EXPECT_EQ(NativeDeviceInfo::HardwareID(), id);
 
-    InfoStorageData::saveData("PreloaderConfigJson", "{}");
+    ASSERT_TRUE(InfoStorageData::saveData("PreloaderConfigJson", "{}").ok());
     InfoStorageData::clearData();
     EXPECT_EQ(InfoStorageData::getData("PreloaderConfigJson"), "");
     // A new process reads the stores from disk again.

@@ -15,7 +15,7 @@ TEST_F(StoresTest, ValuesReachDiskOnlyWhenFlushed)
     EXPECT_EQ(&s, &SharedStore::get("settingTelk6"));
     s.setValue("language", "km");
     EXPECT_FALSE(QFile::exists(s.filePath()));
-    EXPECT_EQ(s.flush(10000), SharedStore::FlushStatus::Flushed);
+    EXPECT_TRUE(s.flush(10000).ok());
     SharedStore::resetAll();
     EXPECT_EQ(SharedStore::get("settingTelk6").value("language").toString(), "km");
     SharedStore::get("settingTelk6").clear();
@@ -26,22 +26,27 @@ TEST_F(StoresTest, FlushThatCannotReserveSpaceIsPendingAndKeepsValues)
 {
     auto& s = SharedStore::get("myAppMirvo");
     s.setValue("login", 2);
-    EXPECT_EQ(s.flush(std::numeric_limits<qint64>::max()), SharedStore::FlushStatus::Pending);
+    EXPECT_EQ(s.flush(std::numeric_limits<qint64>::max()).code(), SharedStore::Pending);
     EXPECT_EQ(s.value("login").toInt(), 2);
-    EXPECT_EQ(s.flush(), SharedStore::FlushStatus::Flushed);
+    EXPECT_FALSE(QFile::exists(s.filePath()));
+    EXPECT_TRUE(s.flush().ok());
 }
 
 TEST_F(StoresTest, FailedWriteKeepsTheOldFileAndReportsFailure)
 {
     auto& s = SharedStore::get("sgkey");
     s.setValue("a", "1");
-    ASSERT_EQ(s.flush(), SharedStore::FlushStatus::Flushed);
+    ASSERT_TRUE(s.flush().ok());
     const QString dir = QFileInfo(s.filePath()).absolutePath();
     QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     s.setValue("a", "2");
     const bool rootIgnoresModes = QFileInfo(dir).isWritable();
     if (!rootIgnoresModes) {
-        EXPECT_EQ(s.flush(), SharedStore::FlushStatus::Failed);
+        const auto flushed = s.flush();
+        EXPECT_EQ(flushed.code(), SharedStore::Failed);
+        EXPECT_FALSE(flushed.message().isEmpty());
+        // The shared atomic write answers the same way.
+        EXPECT_EQ(writeFileAtomically(dir + "/other.json", "{}").code(), WriteFailed);
     }
     QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     if (!rootIgnoresModes) {
@@ -58,15 +63,16 @@ TEST_F(StoresTest, CorruptStoreFileStartsEmpty)
 
 TEST_F(StoresTest, ProtectedItemsAreOwnerOnlyAndWrittenAtOnce)
 {
-    ASSERT_TRUE(ProtectedStore::setItem("myAppMirvo.password", "s3cret"));
+    ASSERT_TRUE(ProtectedStore::setItem("myAppMirvo.password", "s3cret").ok());
     const auto perms = QFile::permissions(ProtectedStore::filePath());
     EXPECT_TRUE(perms & QFileDevice::ReadOwner);
     EXPECT_FALSE(perms & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther));
     ProtectedStore::resetAll();
     EXPECT_EQ(ProtectedStore::getItem("myAppMirvo.password"), "s3cret");
-    ProtectedStore::removeItemsWithPrefix("myAppMirvo.");
+    EXPECT_TRUE(ProtectedStore::removeItemsWithPrefix("myAppMirvo.").ok());
     ProtectedStore::resetAll();
     EXPECT_EQ(ProtectedStore::getItem("myAppMirvo.password"), "");
+    EXPECT_TRUE(ProtectedStore::removeItem("absent").ok()); // nothing to write
 }
 
 TEST_F(StoresTest, OutsideNamesStayInsideTheirFolder)
@@ -77,8 +83,8 @@ TEST_F(StoresTest, OutsideNamesStayInsideTheirFolder)
     EXPECT_EQ(safeFileName("sgkey"), "sgkey");
     EXPECT_FALSE(safeFileName("../../x").contains('/'));
     EXPECT_NE(safeFileName(".."), "..");
-    DefaultsStore::setString("isFirstRun", "no");
+    ASSERT_TRUE(DefaultsStore::setString("isFirstRun", "no").ok());
     EXPECT_EQ(DefaultsStore::getString("isFirstRun"), "no");
-    DefaultsStore::setString("isFirstRun", "");
+    ASSERT_TRUE(DefaultsStore::setString("isFirstRun", "").ok());
     EXPECT_EQ(DefaultsStore::getString("isFirstRun"), "");
 }
