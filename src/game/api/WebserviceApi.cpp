@@ -84,8 +84,6 @@ void WebserviceApi::resetForTests()
 
 WebserviceApi::WebserviceApi()
 {
-    if (instanceSlot())
-        throw std::logic_error("WebserviceApi ... use getInstance()");
     instanceSlot() = this;
 }
 

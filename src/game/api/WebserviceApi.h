@@ -77,8 +77,6 @@ public:
     // Tests: drops the instance (pending loads are abandoned without answers).
     static void resetForTests();
 
-    // Only getInstance() makes one; a second construction throws.
-    WebserviceApi();
     ~WebserviceApi() override;
 
     void init(IPreloader* hub, const QString& wsFullPath, const QStringList& apiNontoken);
@@ -113,6 +111,9 @@ public:
     qsizetype queueSize() const { return m_wsQueue.size(); }
 
 private:
+    // Only getInstance() makes one ("WebserviceApi ... use getInstance()"): a second
+    // construction does not compile, so nothing throws across a library.
+    WebserviceApi();
     using RequestPtr = std::shared_ptr<Request>;
     void enqueue(RequestPtr request);
     void send(const RequestPtr& request);

@@ -44,8 +44,6 @@ void WebserviceLog::resetForTests()
 
 WebserviceLog::WebserviceLog()
 {
-    if (instanceSlot())
-        throw std::logic_error("WebserviceLog ... use getInstance()");
     instanceSlot() = this;
 }
 

@@ -18,8 +18,6 @@ public:
     static WebserviceLog& getInstance();
     static void resetForTests();
 
-    // Only getInstance() makes one; a second construction throws.
-    WebserviceLog();
     ~WebserviceLog() override;
 
     void init(IPreloader* hub, const QString& logFullPath);
@@ -30,6 +28,9 @@ public:
     const QString& wsFullPath() const { return m_wsFullPath; }
 
 private:
+    // Only getInstance() makes one ("WebserviceLog ... use getInstance()"): a second
+    // construction does not compile, so nothing throws across a library.
+    WebserviceLog();
     IPreloader* m_hub = nullptr;
     QString m_wsFullPath;
 };

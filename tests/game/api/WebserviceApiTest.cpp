@@ -1,5 +1,6 @@
 #include "game/api/ServiceHub.h"
 #include "game/api/WebserviceApi.h"
+#include "game/api/WebserviceLog.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/Crypto.h"
 #include "platform/runtime/Network.h"
@@ -508,13 +509,11 @@ TEST_F(WebserviceApiTest, DecryptReadsTheServersEncodingWithTheConfiguredKey)
     EXPECT_FALSE(WebService::hexToDecimal(QString::fromUtf8("é")).has_value());
 }
 
-TEST_F(WebserviceApiTest, ASecondInstanceIsRefused)
+// Only getInstance() makes the client: a second one cannot even be written.
+static_assert(!std::is_default_constructible_v<WebserviceApi>);
+static_assert(!std::is_default_constructible_v<WebserviceLog>);
+
+TEST_F(WebserviceApiTest, OneInstance)
 {
-    api();
-    try {
-        WebserviceApi second;
-        FAIL() << "constructed twice";
-    } catch (const std::logic_error& e) {
-        EXPECT_STREQ(e.what(), "WebserviceApi ... use getInstance()");
-    }
+    EXPECT_EQ(&WebserviceApi::getInstance(), &WebserviceApi::getInstance());
 }
