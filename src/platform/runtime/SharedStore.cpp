@@ -162,6 +162,9 @@ Status DefaultsStore::setString(const QString& key, const QString& value)
 
 namespace {
 const QString IndexItem = QStringLiteral("#index");
+// In the fallback file: items removed while the keyring did not answer, still
+// to be removed from it, so that a removed secret does not come back.
+const QString RemovedKey = QStringLiteral("#removed");
 constexpr double KeyringAnswerMs = 10000;
 
 using Answer = std::function<void(QKeychain::Error, const QString& data, const QString& why)>;
@@ -183,6 +186,7 @@ struct ProtectedState {
     QString why; // why the keyring is not in use
     QJsonObject items; // every item, whichever backing holds it
     QJsonObject fileItems; // what the fallback file holds
+    QSet<QString> fileRemoved; // removals the keyring still owes (kept in the file)
     QSet<QString> keyringNames; // what the keyring's index lists
     QJsonObject readFromKeyring; // open(): the keyring's items as read
     std::deque<KeyringOp> queue;
@@ -213,6 +217,7 @@ void forget(ProtectedState& s)
     s.why.clear();
     s.items = {};
     s.fileItems = {};
+    s.fileRemoved.clear();
     s.keyringNames.clear();
     s.readFromKeyring = {};
     s.loaded = false;
@@ -227,6 +232,9 @@ ProtectedState& loaded()
     forget(s);
     s.path = path;
     s.fileItems = readObjectFile(path);
+    for (const QJsonValue& v : s.fileItems.value(RemovedKey).toArray())
+        s.fileRemoved.insert(v.toString());
+    s.fileItems.remove(RemovedKey);
     s.items = s.fileItems;
     s.loaded = true;
     return s;
@@ -234,12 +242,18 @@ ProtectedState& loaded()
 
 Status writeFallbackFile(const ProtectedState& s)
 {
-    if (s.fileItems.isEmpty()) {
+    if (s.fileItems.isEmpty() && s.fileRemoved.isEmpty()) {
         if (QFile::exists(s.path) && !QFile::remove(s.path))
             return Status::fail(WriteFailed, "cannot remove " + QFileInfo(s.path).fileName());
         return {};
     }
-    return writeFileAtomically(s.path, QJsonDocument(s.fileItems).toJson(QJsonDocument::Compact), true);
+    QJsonObject o = s.fileItems;
+    if (!s.fileRemoved.isEmpty()) {
+        QStringList removed(s.fileRemoved.begin(), s.fileRemoved.end());
+        removed.sort();
+        o.insert(RemovedKey, QJsonArray::fromStringList(removed));
+    }
+    return writeFileAtomically(s.path, QJsonDocument(o).toJson(QJsonDocument::Compact), true);
 }
 
 void fireWaiters(ProtectedState& s)
@@ -339,10 +353,13 @@ void fallBackToFile(const QString& why)
     s.running = false;
     s.queue.clear();
     for (const auto& [name, count] : s.unanswered) {
-        if (s.items.contains(name))
+        if (s.items.contains(name)) {
             s.fileItems.insert(name, s.items.value(name));
-        else
+            s.fileRemoved.remove(name);
+        } else {
             s.fileItems.remove(name);
+            s.fileRemoved.insert(name);
+        }
     }
     s.unanswered.clear();
     if (const Status written = writeFallbackFile(s); !written)
@@ -357,6 +374,7 @@ void failOpen(const QString& why)
     s.why = why;
     s.queue.clear();
     s.readFromKeyring = {};
+    s.keyringNames.clear();
     qInfo().noquote() << "protected items are kept in the owner-only file" << QFileInfo(s.path).fileName()
                       << "(no system keyring answers:" << why + ")";
 }
@@ -396,8 +414,9 @@ void handToKeyring(const QString& name)
         }
         itemAnswered(name);
         auto& s = state();
-        if (s.fileItems.contains(name)) {
+        if (s.fileItems.contains(name) || s.fileRemoved.contains(name)) {
             s.fileItems.remove(name);
+            s.fileRemoved.remove(name);
             if (const Status written = writeFallbackFile(s); !written)
                 qWarning().noquote() << "protected items: the file could not be rewritten:" << written.message();
         }
@@ -427,6 +446,8 @@ void finishOpen()
     const QSet<QString> listed = s.keyringNames;
     s.keyringNames.clear();
     s.items = s.readFromKeyring;
+    for (const QString& name : s.fileRemoved)
+        s.items.remove(name);
     for (auto it = s.items.constBegin(); it != s.items.constEnd(); ++it)
         s.keyringNames.insert(it.key());
     s.readFromKeyring = {};
@@ -441,6 +462,21 @@ void finishOpen()
         writeIndex();
     for (const QString& name : s.fileItems.keys())
         handToKeyring(name);
+    for (const QString& name : QStringList(s.fileRemoved.begin(), s.fileRemoved.end()))
+        handToKeyring(name);
+}
+// With the file as backing: the item's current value, or its removal, goes to
+// the file; a removal of an item the keyring holds is remembered there.
+void noteInFile(ProtectedState& s, const QString& name)
+{
+    if (s.items.contains(name)) {
+        s.fileItems.insert(name, s.items.value(name));
+        s.fileRemoved.remove(name);
+        return;
+    }
+    s.fileItems.remove(name);
+    if (s.keyringNames.contains(name))
+        s.fileRemoved.insert(name);
 }
 } // namespace
 
@@ -539,10 +575,7 @@ Status ProtectedStore::setItem(const QString& name, const QString& value)
         pump();
         return {};
     }
-    if (value.isEmpty())
-        s.fileItems.remove(name);
-    else
-        s.fileItems.insert(name, value);
+    noteInFile(s, name);
     return writeFallbackFile(s);
 }
 
@@ -567,7 +600,7 @@ Status ProtectedStore::removeItemsWithPrefix(const QString& prefix)
         if (s.backing == Backing::Keyring)
             handToKeyring(k);
         else
-            s.fileItems.remove(k);
+            noteInFile(s, k);
     }
     if (s.backing == Backing::Keyring) {
         pump();

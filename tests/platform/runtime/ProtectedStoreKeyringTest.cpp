@@ -179,6 +179,7 @@ TEST_F(ProtectedStoreDaemonStoppedKeyringTest, FallsBackToTheFileAndLosesNothing
     ASSERT_TRUE(kr::openStore().ok());
     ASSERT_TRUE(ProtectedStore::setItem("myAppMirvo.password", "kept-in-keyring").ok());
     ASSERT_TRUE(ProtectedStore::setItem("UDID_V2", "device-before").ok());
+    ASSERT_TRUE(ProtectedStore::setItem("myAppMirvo.facebook", "fb-removed-in-outage").ok());
     ASSERT_TRUE(kr::waitForWrites());
 
     ASSERT_TRUE(kr::stopDaemon());
@@ -188,6 +189,8 @@ TEST_F(ProtectedStoreDaemonStoppedKeyringTest, FallsBackToTheFileAndLosesNothing
     ASSERT_TRUE(kr::waitForWrites());
     EXPECT_EQ(ProtectedStore::backing(), ProtectedStore::Backing::File);
     ASSERT_TRUE(ProtectedStore::setItem("sgkey.Token", "tok-during-outage").ok());
+    // A removal the keyring could not take must not bring the secret back later.
+    ASSERT_TRUE(ProtectedStore::removeItem("myAppMirvo.facebook").ok());
     EXPECT_EQ(ProtectedStore::getItem("myAppMirvo.password"), "kept-in-keyring");
     EXPECT_EQ(ProtectedStore::getItem("UDID_V2"), "device-after");
     EXPECT_EQ(ProtectedStore::getItem("sgkey.Token"), "tok-during-outage");
@@ -196,6 +199,7 @@ TEST_F(ProtectedStoreDaemonStoppedKeyringTest, FallsBackToTheFileAndLosesNothing
     EXPECT_TRUE(file.contains("device-after"));
     EXPECT_TRUE(file.contains("tok-during-outage"));
     EXPECT_FALSE(file.contains("kept-in-keyring"));
+    EXPECT_FALSE(file.contains("fb-removed-in-outage"));
 
     // A start while the keyring is away: one answer, the file in use.
     ProtectedStore::resetAll();
@@ -213,11 +217,12 @@ TEST_F(ProtectedStoreDaemonStoppedKeyringTest, FallsBackToTheFileAndLosesNothing
     m_restarted = kr::startDaemon();
     ASSERT_GT(m_restarted, 0);
     const QStringList expected = {"backing=keyring", "myAppMirvo.password=kept-in-keyring", "UDID_V2=device-after",
-                                  "sgkey.Token=tok-during-outage"};
-    EXPECT_EQ(freshProcess({"myAppMirvo.password", "UDID_V2", "sgkey.Token"}), expected);
+                                  "sgkey.Token=tok-during-outage", "myAppMirvo.facebook="};
+    EXPECT_EQ(freshProcess({"myAppMirvo.password", "UDID_V2", "sgkey.Token", "myAppMirvo.facebook"}), expected);
     EXPECT_FALSE(QFile::exists(ProtectedStore::filePath()));
     EXPECT_EQ(lookup("UDID_V2"), "device-after");
     EXPECT_EQ(lookup("sgkey.Token"), "tok-during-outage");
+    EXPECT_TRUE(lookup("myAppMirvo.facebook").isEmpty());
     EXPECT_EQ(freshProcess({"UDID_V2"}), QStringList({"backing=keyring", "UDID_V2=device-after"}));
 }
 
