@@ -13,15 +13,31 @@ endfunction()
 
 # mirvo_test(NAME SOURCES... [LIBS libs...]) builds one GoogleTest executable
 # and registers its cases with CTest. Tests run headless on a virtual clock.
+# Suites named *KeyringTest need the system keyring: they are left out here
+# and registered with mirvo_keyring_test.
 function(mirvo_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES} ${T_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PRIVATE mirvo-test-support ${T_LIBS})
   target_compile_definitions(${name} PRIVATE MIRVO_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   gtest_discover_tests(${name}
+    TEST_FILTER "-*KeyringTest.*"
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;MIRVO_BUILD_DIR=${CMAKE_BINARY_DIR}"
                TIMEOUT 300)
+endfunction()
+
+# mirvo_keyring_test(NAME TARGET FILTER) runs the cases of a test executable
+# that FILTER selects (a --gtest_filter) as one CTest test, on a session bus
+# of its own with a throwaway unlocked keyring in the build tree
+# (tests/support/keyring-session); without a session bus it fails, saying why.
+function(mirvo_keyring_test name target filter)
+  add_test(NAME ${name}
+           COMMAND bash ${CMAKE_SOURCE_DIR}/tests/support/keyring-session ${CMAKE_BINARY_DIR}/keyring/${name}
+                   $<TARGET_FILE:${target}> --gtest_filter=${filter})
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;MIRVO_BUILD_DIR=${CMAKE_BINARY_DIR}"
+    LABELS keyring TIMEOUT 300)
 endfunction()
 
 # --- Module packages ----------------------------------------------------------

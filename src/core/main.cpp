@@ -16,6 +16,7 @@
 
 #include <QCommandLineParser>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QTimer>
 
@@ -53,6 +54,14 @@ int main(int argc, char** argv)
             options.screenSize = QSize(wh[0].toInt(), wh[1].toInt());
     }
 
+    // Secrets come from the system keyring where one answers (the owner-only
+    // file otherwise): read before the hub asks for them.
+    {
+        QEventLoop wait;
+        platform::ProtectedStore::open([&wait](const platform::Status&) { wait.quit(); });
+        wait.exec();
+    }
+
     int rc = 0;
     {
         mirvo::core::Main shell(options);
@@ -78,5 +87,6 @@ int main(int argc, char** argv)
         rc = QApplication::exec();
     }
     platform::SharedStore::flushAll();
+    platform::ProtectedStore::finishWrites();
     return rc;
 }

@@ -1,9 +1,16 @@
 #include "platform/runtime/SharedStore.h"
 
 #include "platform/runtime/AppFolders.h"
+#include "platform/runtime/Async.h"
+#include "platform/runtime/Clock.h"
 #include "platform/runtime/Json.h"
 
 #include <QDebug>
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QPointer>
+#include <QSet>
+#include <QTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,6 +18,9 @@
 #include <QSaveFile>
 #include <QStorageInfo>
 
+#include <qt6keychain/keychain.h>
+
+#include <deque>
 #include <map>
 #include <memory>
 
@@ -141,27 +151,332 @@ Status DefaultsStore::setString(const QString& key, const QString& value)
 }
 
 // --- protected store -------------------------------------------------------
+//
+// One copy in memory holds every item. With the file as backing each change
+// rewrites the file. With the keyring each change becomes a job in one queue
+// that runs a job at a time, so the keyring sees the changes in the order
+// they were made; the keyring has no listing, so the names it holds are kept
+// in an index item of their own. A failed or unanswered job switches the
+// store to the file: the items whose changes were still unanswered are written
+// there, the rest stay in the keyring for the next start.
 
 namespace {
-struct ProtectedCache {
-    QString path;
-    QJsonObject items;
-    bool loaded = false;
+const QString IndexItem = QStringLiteral("#index");
+// In the fallback file: items removed while the keyring did not answer, still
+// to be removed from it, so that a removed secret does not come back.
+const QString RemovedKey = QStringLiteral("#removed");
+constexpr double KeyringAnswerMs = 10000;
+
+using Answer = std::function<void(QKeychain::Error, const QString& data, const QString& why)>;
+
+struct KeyringOp {
+    enum Kind { Read, Write, Delete, Call };
+    Kind kind;
+    QString key;
+    QString value;
+    Answer done;
 };
-ProtectedCache& protectedCache()
+
+struct ProtectedState {
+    QString path;
+    QString service = QStringLiteral("mirvo");
+    bool loaded = false;
+    ProtectedStore::Backing backing = ProtectedStore::Backing::File;
+    bool opening = false;
+    QString why; // why the keyring is not in use
+    QJsonObject items; // every item, whichever backing holds it
+    QJsonObject fileItems; // what the fallback file holds
+    QSet<QString> fileRemoved; // removals the keyring still owes (kept in the file)
+    QSet<QString> keyringNames; // what the keyring's index lists
+    QJsonObject readFromKeyring; // open(): the keyring's items as read
+    std::deque<KeyringOp> queue;
+    bool running = false;
+    std::map<QString, int> unanswered; // item -> changes handed to the keyring, not yet answered
+    std::vector<std::function<void()>> waiters;
+    LifetimeGuard guard;
+    TimerId timeout = 0;
+};
+
+ProtectedState& state()
 {
-    static ProtectedCache c;
-    const QString path = ProtectedStore::filePath();
-    if (!c.loaded || c.path != path) {
-        c.path = path;
-        c.items = readObjectFile(path);
-        c.loaded = true;
-    }
-    return c;
+    static auto* s = new ProtectedState;
+    return *s;
 }
-Status writeProtected(const ProtectedCache& c)
+
+void forget(ProtectedState& s)
 {
-    return writeFileAtomically(c.path, QJsonDocument(c.items).toJson(QJsonDocument::Compact), true);
+    s.guard.nextStep();
+    Clock::instance().clear(s.timeout);
+    s.timeout = 0;
+    s.queue.clear();
+    s.running = false;
+    s.unanswered.clear();
+    s.waiters.clear();
+    s.backing = ProtectedStore::Backing::File;
+    s.opening = false;
+    s.why.clear();
+    s.items = {};
+    s.fileItems = {};
+    s.fileRemoved.clear();
+    s.keyringNames.clear();
+    s.readFromKeyring = {};
+    s.loaded = false;
+}
+
+ProtectedState& loaded()
+{
+    auto& s = state();
+    const QString path = ProtectedStore::filePath();
+    if (s.loaded && s.path == path)
+        return s;
+    forget(s);
+    s.path = path;
+    s.fileItems = readObjectFile(path);
+    for (const QJsonValue& v : s.fileItems.value(RemovedKey).toArray())
+        s.fileRemoved.insert(v.toString());
+    s.fileItems.remove(RemovedKey);
+    s.items = s.fileItems;
+    s.loaded = true;
+    return s;
+}
+
+Status writeFallbackFile(const ProtectedState& s)
+{
+    if (s.fileItems.isEmpty() && s.fileRemoved.isEmpty()) {
+        if (QFile::exists(s.path) && !QFile::remove(s.path))
+            return Status::fail(WriteFailed, "cannot remove " + QFileInfo(s.path).fileName());
+        return {};
+    }
+    QJsonObject o = s.fileItems;
+    if (!s.fileRemoved.isEmpty()) {
+        QStringList removed(s.fileRemoved.begin(), s.fileRemoved.end());
+        removed.sort();
+        o.insert(RemovedKey, QJsonArray::fromStringList(removed));
+    }
+    return writeFileAtomically(s.path, QJsonDocument(o).toJson(QJsonDocument::Compact), true);
+}
+
+void fireWaiters(ProtectedState& s)
+{
+    auto waiters = std::move(s.waiters);
+    s.waiters.clear();
+    for (auto& w : waiters)
+        post(std::move(w));
+}
+
+void startJob(KeyringOp op);
+
+// Runs the next job when none is running; answers the waiters once the
+// queue is empty.
+void pump()
+{
+    auto& s = state();
+    while (!s.running && !s.queue.empty()) {
+        KeyringOp op = std::move(s.queue.front());
+        s.queue.pop_front();
+        if (op.kind == KeyringOp::Call) {
+            op.done(QKeychain::NoError, {}, {});
+            continue;
+        }
+        startJob(std::move(op));
+    }
+    if (!s.running && s.queue.empty())
+        fireWaiters(s);
+}
+
+void startJob(KeyringOp op)
+{
+    auto& s = state();
+    QKeychain::Job* job = nullptr;
+    switch (op.kind) {
+    case KeyringOp::Read:
+        job = new QKeychain::ReadPasswordJob(s.service);
+        break;
+    case KeyringOp::Write: {
+        auto* w = new QKeychain::WritePasswordJob(s.service);
+        w->setTextData(op.value);
+        job = w;
+        break;
+    }
+    default:
+        job = new QKeychain::DeletePasswordJob(s.service);
+        break;
+    }
+    job->setAutoDelete(true);
+    job->setInsecureFallback(false);
+    job->setKey(op.key);
+    s.running = true;
+    // The job's answer and the time-out share one step: whichever comes
+    // first moves the guard on and drops the other.
+    s.guard.nextStep();
+    auto answer = s.guard.wrap([done = std::move(op.done)](QKeychain::Error e, const QString& data, const QString& why) {
+        auto& s = state();
+        s.guard.nextStep();
+        Clock::instance().clear(s.timeout);
+        s.timeout = 0;
+        s.running = false;
+        done(e, data, why);
+        pump();
+    });
+    QObject::connect(job, &QKeychain::Job::finished, [answer](QKeychain::Job* j) mutable {
+        auto* read = qobject_cast<QKeychain::ReadPasswordJob*>(j);
+        answer(j->error(), read ? read->textData() : QString(), j->errorString());
+    });
+    s.timeout = Clock::instance().setTimeout(KeyringAnswerMs, [answer]() mutable {
+        answer(QKeychain::OtherError, QString(), QStringLiteral("the keyring gave no answer in time"));
+    });
+    job->start();
+}
+
+void enqueue(KeyringOp::Kind kind, const QString& key, const QString& value, Answer done)
+{
+    state().queue.push_back(KeyringOp{kind, key, value, std::move(done)});
+}
+
+// The keyring stopped answering: the store goes on with the file. Items whose
+// changes the keyring had not confirmed are written there; the others stay in
+// the keyring, where the next start finds them.
+void fallBackToFile(const QString& why)
+{
+    auto& s = state();
+    if (s.backing != ProtectedStore::Backing::Keyring)
+        return;
+    qWarning().noquote() << "protected items: the system keyring stopped answering (" + why
+                                + "); changes now go to the owner-only file"
+                         << QFileInfo(s.path).fileName();
+    s.backing = ProtectedStore::Backing::File;
+    s.why = why;
+    // A job still running answers into nothing: its item goes to the file below.
+    s.guard.nextStep();
+    Clock::instance().clear(s.timeout);
+    s.timeout = 0;
+    s.running = false;
+    s.queue.clear();
+    for (const auto& [name, count] : s.unanswered) {
+        if (s.items.contains(name)) {
+            s.fileItems.insert(name, s.items.value(name));
+            s.fileRemoved.remove(name);
+        } else {
+            s.fileItems.remove(name);
+            s.fileRemoved.insert(name);
+        }
+    }
+    s.unanswered.clear();
+    if (const Status written = writeFallbackFile(s); !written)
+        qWarning().noquote() << "protected items could not be written to the file:" << written.message();
+    fireWaiters(s);
+}
+
+void failOpen(const QString& why)
+{
+    auto& s = state();
+    s.opening = false;
+    s.why = why;
+    s.queue.clear();
+    s.readFromKeyring = {};
+    s.keyringNames.clear();
+    qInfo().noquote() << "protected items are kept in the owner-only file" << QFileInfo(s.path).fileName()
+                      << "(no system keyring answers:" << why + ")";
+}
+
+// A keyring job for an item has been answered.
+void itemAnswered(const QString& name)
+{
+    auto& s = state();
+    auto it = s.unanswered.find(name);
+    if (it != s.unanswered.end() && --it->second <= 0)
+        s.unanswered.erase(it);
+}
+
+void writeIndex()
+{
+    QStringList names(state().keyringNames.begin(), state().keyringNames.end());
+    names.sort();
+    enqueue(KeyringOp::Write, IndexItem, QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(names)).toJson(QJsonDocument::Compact)),
+            [](QKeychain::Error e, const QString&, const QString& why) {
+                if (e != QKeychain::NoError)
+                    fallBackToFile(why);
+            });
+}
+
+// Hands the item's current value (or its absence) to the keyring. Once the
+// keyring confirmed it, a copy in the fallback file is removed.
+void handToKeyring(const QString& name)
+{
+    auto& s = state();
+    const bool present = s.items.contains(name);
+    const bool listed = s.keyringNames.contains(name);
+    ++s.unanswered[name];
+    Answer confirmed = [name](QKeychain::Error e, const QString&, const QString& why) {
+        if (e != QKeychain::NoError && e != QKeychain::EntryNotFound) {
+            fallBackToFile(why);
+            return;
+        }
+        itemAnswered(name);
+        auto& s = state();
+        if (s.fileItems.contains(name) || s.fileRemoved.contains(name)) {
+            s.fileItems.remove(name);
+            s.fileRemoved.remove(name);
+            if (const Status written = writeFallbackFile(s); !written)
+                qWarning().noquote() << "protected items: the file could not be rewritten:" << written.message();
+        }
+    };
+    if (present) {
+        // Listed first, so an item the keyring holds is always found again.
+        if (!listed) {
+            s.keyringNames.insert(name);
+            writeIndex();
+        }
+        enqueue(KeyringOp::Write, name, s.items.value(name).toString(), std::move(confirmed));
+    } else {
+        enqueue(KeyringOp::Delete, name, {}, std::move(confirmed));
+        if (listed) {
+            s.keyringNames.remove(name);
+            writeIndex();
+        }
+    }
+}
+
+void finishOpen()
+{
+    auto& s = state();
+    if (!s.opening)
+        return;
+    s.opening = false;
+    const QSet<QString> listed = s.keyringNames;
+    s.keyringNames.clear();
+    s.items = s.readFromKeyring;
+    for (const QString& name : s.fileRemoved)
+        s.items.remove(name);
+    for (auto it = s.items.constBegin(); it != s.items.constEnd(); ++it)
+        s.keyringNames.insert(it.key());
+    s.readFromKeyring = {};
+    // The file's items are newer: they were written while the keyring did
+    // not answer, or by a build without one.
+    for (auto it = s.fileItems.constBegin(); it != s.fileItems.constEnd(); ++it)
+        s.items.insert(it.key(), it.value());
+    s.backing = ProtectedStore::Backing::Keyring;
+    s.why.clear();
+    qInfo().noquote() << "protected items are kept in the system keyring (service" << s.service + ")";
+    if (listed != s.keyringNames)
+        writeIndex();
+    for (const QString& name : s.fileItems.keys())
+        handToKeyring(name);
+    for (const QString& name : QStringList(s.fileRemoved.begin(), s.fileRemoved.end()))
+        handToKeyring(name);
+}
+// With the file as backing: the item's current value, or its removal, goes to
+// the file; a removal of an item the keyring holds is remembered there.
+void noteInFile(ProtectedState& s, const QString& name)
+{
+    if (s.items.contains(name)) {
+        s.fileItems.insert(name, s.items.value(name));
+        s.fileRemoved.remove(name);
+        return;
+    }
+    s.fileItems.remove(name);
+    if (s.keyringNames.contains(name))
+        s.fileRemoved.insert(name);
 }
 } // namespace
 
@@ -170,41 +485,130 @@ QString ProtectedStore::filePath()
     return AppFolders::applicationStorageDirectory() + "/protected-items.owner-only-unencrypted.json";
 }
 
-QString ProtectedStore::getItem(const QString& name) { return protectedCache().items.value(name).toString(); }
+QString ProtectedStore::serviceName() { return state().service; }
+
+void ProtectedStore::setServiceName(const QString& name)
+{
+    forget(state());
+    state().service = name;
+}
+
+ProtectedStore::Backing ProtectedStore::backing() { return loaded().backing; }
+
+void ProtectedStore::open(std::function<void(Status)> done)
+{
+    auto& s = loaded();
+    s.waiters.push_back([done = std::move(done)] {
+        const auto& s = state();
+        if (s.backing == Backing::Keyring)
+            done({});
+        else
+            done(Status::fail(KeyringUnavailable, s.why));
+    });
+    if (s.backing == Backing::Keyring || s.opening) {
+        pump();
+        return;
+    }
+    s.opening = true;
+    s.readFromKeyring = {};
+    enqueue(KeyringOp::Read, IndexItem, {}, [](QKeychain::Error e, const QString& data, const QString& why) {
+        auto& s = state();
+        if (e != QKeychain::NoError && e != QKeychain::EntryNotFound) {
+            failOpen(why);
+            return;
+        }
+        const QJsonArray names = QJsonDocument::fromJson(data.toUtf8()).array();
+        s.keyringNames.clear();
+        for (const QJsonValue& v : names) {
+            const QString name = v.toString();
+            if (name.isEmpty() || name == IndexItem)
+                continue;
+            s.keyringNames.insert(name);
+            enqueue(KeyringOp::Read, name, {}, [name](QKeychain::Error e, const QString& data, const QString& why) {
+                if (e == QKeychain::NoError)
+                    state().readFromKeyring.insert(name, data);
+                else if (e != QKeychain::EntryNotFound)
+                    failOpen(why);
+            });
+        }
+        enqueue(KeyringOp::Call, {}, {}, [](QKeychain::Error, const QString&, const QString&) { finishOpen(); });
+    });
+    pump();
+}
+
+void ProtectedStore::whenWritten(std::function<void()> done)
+{
+    auto& s = loaded();
+    s.waiters.push_back(std::move(done));
+    pump();
+}
+
+void ProtectedStore::finishWrites(int maxMs)
+{
+    auto& s = loaded();
+    if (!s.running && s.queue.empty())
+        return;
+    auto idle = std::make_shared<bool>(false);
+    QEventLoop loop;
+    QTimer::singleShot(maxMs, &loop, &QEventLoop::quit);
+    whenWritten([idle, l = QPointer<QEventLoop>(&loop)] {
+        *idle = true;
+        if (l)
+            l->quit();
+    });
+    loop.exec();
+    if (!*idle)
+        fallBackToFile(QStringLiteral("no answer before the application ended"));
+}
+
+QString ProtectedStore::getItem(const QString& name) { return loaded().items.value(name).toString(); }
 
 Status ProtectedStore::setItem(const QString& name, const QString& value)
 {
-    auto& c = protectedCache();
+    auto& s = loaded();
     if (value.isEmpty())
-        c.items.remove(name);
+        s.items.remove(name);
     else
-        c.items.insert(name, value);
-    return writeProtected(c);
+        s.items.insert(name, value);
+    if (s.backing == Backing::Keyring) {
+        handToKeyring(name);
+        pump();
+        return {};
+    }
+    noteInFile(s, name);
+    return writeFallbackFile(s);
 }
 
 Status ProtectedStore::removeItem(const QString& name)
 {
-    auto& c = protectedCache();
-    if (!c.items.contains(name))
+    if (!loaded().items.contains(name))
         return {};
-    c.items.remove(name);
-    return writeProtected(c);
+    return setItem(name, {});
 }
 
 Status ProtectedStore::removeItemsWithPrefix(const QString& prefix)
 {
-    auto& c = protectedCache();
-    bool changed = false;
-    for (const QString& k : c.items.keys())
-        if (k.startsWith(prefix)) {
-            c.items.remove(k);
-            changed = true;
-        }
-    if (!changed)
+    auto& s = loaded();
+    QStringList names;
+    for (const QString& k : s.items.keys())
+        if (k.startsWith(prefix))
+            names << k;
+    if (names.isEmpty())
         return {};
-    return writeProtected(c);
+    for (const QString& k : names) {
+        s.items.remove(k);
+        if (s.backing == Backing::Keyring)
+            handToKeyring(k);
+        else
+            noteInFile(s, k);
+    }
+    if (s.backing == Backing::Keyring) {
+        pump();
+        return {};
+    }
+    return writeFallbackFile(s);
 }
 
-void ProtectedStore::resetAll() { protectedCache().loaded = false; }
+void ProtectedStore::resetAll() { forget(state()); }
 
 } // namespace platform

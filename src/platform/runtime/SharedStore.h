@@ -6,6 +6,8 @@
 #include <QJsonValue>
 #include <QString>
 
+#include <functional>
+
 namespace platform {
 
 // A named key/value store kept in application storage, held in memory once
@@ -62,20 +64,47 @@ public:
 };
 
 // The protected item store for secrets (passwords, tokens, the device id).
-// No system keyring answers on the desktop hosts this runs on, so the items
-// live in an owner-only file in application storage: protected by file
-// permissions, not encrypted. Items are written at once.
+// Where a system keyring answers (the Secret Service of the desktop), each
+// item is kept there under the service name and the item's name; otherwise,
+// and until open() found one, in an owner-only file in application storage:
+// protected by file permissions, not encrypted. Everything runs on the one
+// thread: the getters answer from a copy in memory that open() fills at
+// start-up, and each change is written through at once (to the file, or as a
+// keyring job that answers on the event loop).
 class ProtectedStore {
 public:
+    enum class Backing { File, Keyring };
+    // open() found no keyring that answers; the store goes on with the file.
+    static inline const QString KeyringUnavailable = QStringLiteral("KeyringUnavailable");
+
+    // Start-up: reads every item from the keyring into memory and moves the
+    // items of the fallback file into it (each leaves the file only once the
+    // keyring confirmed its write). Answers exactly once, on a later turn:
+    // ok when the keyring is in use, KeyringUnavailable otherwise. Says once
+    // in the diagnostic output which backing is used.
+    static void open(std::function<void(Status)> done);
+    static Backing backing();
+    // Answers once every change handed to the keyring so far has been
+    // answered (on the next turn when none is waiting).
+    static void whenWritten(std::function<void()> done);
+    // At exit: waits up to maxMs for the keyring's answers; what is still
+    // unanswered then goes to the file, so nothing is lost.
+    static void finishWrites(int maxMs = 5000);
+
     static QString getItem(const QString& name);
-    // Each change is written at once; a failed write answers WriteFailed (the
-    // change stays in memory).
+    // Each change is written at once; a failed file write answers WriteFailed
+    // (the change stays in memory). With the keyring the answer is ok at once;
+    // should the keyring fail the write later, the item goes to the file.
     static Status setItem(const QString& name, const QString& value);
     static Status removeItem(const QString& name);
     // Removes every item whose name starts with the prefix.
     static Status removeItemsWithPrefix(const QString& prefix);
     static QString filePath();
-    static void resetAll(); // tests: forget the in-memory copy
+
+    // The keyring's service name for this application's items ("mirvo").
+    static QString serviceName();
+    static void setServiceName(const QString& name); // tests: a keyring of their own
+    static void resetAll(); // tests: forget the in-memory copy, back to the file
 };
 
 // Writes bytes to a file atomically (write to a temporary, then rename).

@@ -1,6 +1,8 @@
 // A separate process for the store round-trip test: "write DIR" fills the
 // stores the way a run of the application does and exits normally; "read DIR"
-// prints what a fresh process finds, one key=value a line.
+// prints what a fresh process finds, one key=value a line. A third argument
+// names a keyring service: the process then opens the protected store in the
+// system keyring first, as the application's start does.
 #include "general/state/AppInfo.h"
 #include "general/state/InfoStorageData.h"
 #include "general/state/UserInfo.h"
@@ -8,6 +10,7 @@
 #include "platform/runtime/SharedStore.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QTextStream>
 
 using namespace mirvo;
@@ -15,9 +18,23 @@ using namespace mirvo;
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc != 3)
+    if (argc != 3 && argc != 4)
         return 2;
     platform::AppFolders::setApplicationStorageDirectory(QString::fromLocal8Bit(argv[2]));
+    if (argc == 4) {
+        platform::ProtectedStore::setServiceName(QString::fromLocal8Bit(argv[3]));
+        QEventLoop wait;
+        platform::Status opened = platform::Status::fail("NoAnswer");
+        platform::ProtectedStore::open([&](platform::Status s) {
+            opened = std::move(s);
+            wait.quit();
+        });
+        wait.exec();
+        if (!opened) {
+            QTextStream(stderr) << "no keyring: " << opened.message() << "\n";
+            return 3;
+        }
+    }
     auto& a = AppInfo::getInstance();
     a.setStorage();
     if (QByteArray(argv[1]) == "write") {
@@ -30,6 +47,7 @@ int main(int argc, char** argv)
             return 1;
         // Values not saved explicitly reach the disk when the application ends.
         platform::SharedStore::flushAll();
+        platform::ProtectedStore::finishWrites();
         return 0;
     }
     QTextStream out(stdout);
