@@ -1,5 +1,7 @@
 #include "game/popups/NotifyArt.h"
 
+#include "platform/display/FontRegistry.h"
+
 #include <QFont>
 #include <QLinearGradient>
 #include <QPainter>
@@ -41,9 +43,7 @@ QImage titleText(const QString& text, const QString& family)
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
-    QFont f(family);
-    f.setPixelSize(34);
-    f.setBold(true);
+    QFont f = platform::FontRegistry::font(family, 34, text, true);
     p.setFont(f);
     p.setPen(QColor(255, 214, 90));
     p.drawText(img.rect(), Qt::AlignCenter, text);
@@ -92,9 +92,7 @@ QImage buyIcon()
     p.setBrush(g);
     p.setPen(QPen(QColor(140, 80, 0), 3));
     p.drawEllipse(QRectF(3, 3, 46, 46));
-    QFont f(QStringLiteral("DejaVu Sans"));
-    f.setPixelSize(28);
-    f.setBold(true);
+    QFont f = platform::FontRegistry::font(QStringLiteral("UTM Neo Sans IntelBold"), 28, QStringLiteral("$"), true);
     p.setFont(f);
     p.setPen(QColor(140, 80, 0));
     p.drawText(img.rect(), Qt::AlignCenter, QStringLiteral("$"));
@@ -145,13 +143,13 @@ QImage NotifyArt::draw(const QString& name)
     if (name == "patternPopup")
         return pattern();
     if (name == "notify_en")
-        return titleText(QStringLiteral("NOTICE"), QStringLiteral("Noto Sans"));
+        return titleText(QStringLiteral("NOTICE"), QStringLiteral("UTM Neo Sans IntelBold"));
     if (name == "notify_ph")
-        return titleText(QStringLiteral("PAUNAWA"), QStringLiteral("Noto Sans"));
+        return titleText(QStringLiteral("PAUNAWA"), QStringLiteral("UTM Neo Sans IntelBold"));
     if (name == "notify_vi")
-        return titleText(QStringLiteral("THÔNG BÁO"), QStringLiteral("Noto Sans"));
+        return titleText(QStringLiteral("THÔNG BÁO"), QStringLiteral("UTM Neo Sans IntelBold"));
     if (name == "notify_km")
-        return titleText(QStringLiteral("ជូនដំណឹង"), QStringLiteral("Khmer OS"));
+        return titleText(QStringLiteral("ជូនដំណឹង"), QStringLiteral("KhmerOS"));
     if (name == "notify_my")
         return titleText(QStringLiteral("အသိပေးချက်"), QStringLiteral("Padauk"));
     if (name == "loadingIcon")

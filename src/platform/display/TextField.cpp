@@ -6,6 +6,7 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QRawFont>
 #include <QTextLayout>
 #include <QTextOption>
 
@@ -76,12 +77,9 @@ double TextField::fieldHeight() const
 
 QFont TextField::makeFont(double size) const
 {
-    QFont f(FontRegistry::resolve(m_laidOutFormat.font));
-    f.setPixelSize(std::max(1, int(std::lround(size))));
-    f.setBold(m_laidOutFormat.bold || FontRegistry::impliesBold(m_laidOutFormat.font));
+    QFont f = FontRegistry::font(m_laidOutFormat.font, size, m_text, m_laidOutFormat.bold);
     f.setItalic(m_laidOutFormat.italic);
     f.setUnderline(m_laidOutFormat.underline);
-    f.setStyleStrategy(QFont::PreferAntialias);
     return f;
 }
 
@@ -204,6 +202,30 @@ QRectF TextField::textBounds()
     for (int i = 0; i < m_layout->lineCount(); ++i) {
         const QTextLine line = m_layout->lineAt(i);
         r = r.united(QRectF(line.position().x(), line.position().y(), line.naturalTextWidth(), line.height()));
+    }
+    return r.translated(m_offset);
+}
+
+QRectF TextField::inkBounds()
+{
+    layout();
+    QRectF r;
+    if (!m_layout) {
+        for (const auto& g : m_glyphs)
+            r = r.united(g.rect);
+        return r;
+    }
+    // The glyphs' own outlines as shaped, not the line boxes: Khmer and
+    // Myanmar faces have tall boxes around much smaller ink.
+    for (const QGlyphRun& run : m_runs) {
+        const QRawFont font = run.rawFont();
+        const auto glyphs = run.glyphIndexes();
+        const auto positions = run.positions();
+        for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i) {
+            const QRectF g = font.boundingRect(glyphs[i]);
+            if (!g.isEmpty())
+                r = r.united(g.translated(positions[i]));
+        }
     }
     return r.translated(m_offset);
 }

@@ -46,6 +46,8 @@ public:
     void setHeight(double h) override;
     double labelWidth();
     double labelHeight();
+    // Where the shaped glyphs put ink, in the label's space.
+    QRectF inkBounds();
     // The link under a local point, "" when none (HTML labels).
     QString linkAt(const QPointF& local);
 

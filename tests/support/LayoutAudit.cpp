@@ -1,0 +1,204 @@
+#include "support/LayoutAudit.h"
+
+#include "platform/display/DisplayObjectContainer.h"
+#include "platform/display/Image.h"
+#include "platform/display/Quad.h"
+#include "platform/display/TextField.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/LayoutGroup.h"
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+#include <cmath>
+#include <optional>
+
+namespace testsupport {
+
+using platform::DisplayObject;
+using platform::DisplayObjectContainer;
+
+namespace {
+
+constexpr double MIN_ALPHA = 0.01;
+
+struct Text {
+    const DisplayObject* object;
+    QString content;
+    QRectF ink; // root space
+};
+
+struct Panel {
+    QRectF rect;
+    QString what;
+};
+
+QString nameOf(const DisplayObject& o)
+{
+    if (!o.name().isEmpty())
+        return o.name();
+    QString cls = QString::fromLatin1(typeid(o).name());
+    while (!cls.isEmpty() && cls.front().isDigit())
+        cls.remove(0, 1); // the mangled name's length prefix
+    return cls;
+}
+
+QString shortened(const QString& text)
+{
+    QString t = text;
+    t.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return t.size() > 48 ? t.left(45) + QStringLiteral("...") : t;
+}
+
+bool drawn(const DisplayObject& o)
+{
+    return o.visible() && o.alpha() > MIN_ALPHA && o.scaleX() != 0 && o.scaleY() != 0;
+}
+
+// The ink of a text object in its own space, when it is a text with text.
+std::optional<std::pair<QString, QRectF>> inkOf(const DisplayObject& o)
+{
+    if (auto* field = dynamic_cast<const platform::TextField*>(&o)) {
+        auto* f = const_cast<platform::TextField*>(field);
+        if (f->text().trimmed().isEmpty())
+            return std::nullopt;
+        return std::pair{f->text(), f->inkBounds()};
+    }
+    if (auto* label = dynamic_cast<const platform::Label*>(&o)) {
+        auto* l = const_cast<platform::Label*>(label);
+        if (l->text().trimmed().isEmpty())
+            return std::nullopt;
+        return std::pair{l->text(), l->inkBounds()};
+    }
+    return std::nullopt;
+}
+
+void collect(const DisplayObject& o, std::vector<Text>& out)
+{
+    if (!drawn(o))
+        return;
+    if (auto ink = inkOf(o)) {
+        if (!ink->second.isEmpty())
+            out.push_back({&o, ink->first, o.getTransformationMatrix(nullptr).mapRect(ink->second)});
+        return;
+    }
+    if (auto* c = dynamic_cast<const DisplayObjectContainer*>(&o))
+        for (const auto& child : c->children())
+            collect(*child, out);
+}
+
+bool drawsSomething(const DisplayObject& o)
+{
+    if (!drawn(o))
+        return false;
+    if (auto* q = dynamic_cast<const platform::Quad*>(&o))
+        return q->color().alphaF() > MIN_ALPHA;
+    if (auto* img = dynamic_cast<const platform::Image*>(&o))
+        return img->texture() != nullptr;
+    return false;
+}
+
+// The nearest ancestor of `text` that clips or draws a background under it.
+std::optional<Panel> panelOf(const DisplayObject& text, const QPointF& inkCentre)
+{
+    const DisplayObject* below = &text;
+    for (const DisplayObjectContainer* a = text.parent(); a; below = a, a = a->parent()) {
+        const QTransform toRoot = a->getTransformationMatrix(nullptr);
+        if (a->clipRect())
+            return Panel{toRoot.mapRect(*a->clipRect()), QStringLiteral("clip of ") + nameOf(*a)};
+        if (a->mask())
+            return Panel{toRoot.mapRect(a->mask()->bounds()), QStringLiteral("mask of ") + nameOf(*a)};
+        if (auto* group = dynamic_cast<const platform::LayoutGroup*>(a)) {
+            const QRectF own(0, 0, group->groupWidth(), group->groupHeight());
+            if (group->backgroundSkin() && drawn(*group->backgroundSkin()))
+                return Panel{toRoot.mapRect(own), QStringLiteral("panel ") + nameOf(*a)};
+        }
+        const auto& kids = a->children();
+        if (!kids.empty() && kids.front().get() != below && drawsSomething(*kids.front())) {
+            const QRectF plate = kids.front()->getBounds(nullptr);
+            if (plate.contains(inkCentre))
+                return Panel{plate, QStringLiteral("panel ") + nameOf(*a)};
+        }
+    }
+    return std::nullopt;
+}
+
+QString edges(const QRectF& ink, const QRectF& panel)
+{
+    QStringList out;
+    auto add = [&](const char* side, double by) {
+        if (by > LayoutAudit::TOLERANCE)
+            out << QStringLiteral("%1 by %2 px").arg(QLatin1String(side)).arg(by, 0, 'f', 1);
+    };
+    add("left", panel.left() - ink.left());
+    add("right", ink.right() - panel.right());
+    add("top", panel.top() - ink.top());
+    add("bottom", ink.bottom() - panel.bottom());
+    return out.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+void LayoutAudit::exempt(const DisplayObject* text, const QString& reason)
+{
+    if (reason.trimmed().isEmpty()) {
+        ADD_FAILURE() << "a layout exemption needs its reason";
+        return;
+    }
+    m_exempt.insert(text, reason);
+}
+
+void LayoutAudit::setPanel(const DisplayObject* text, const QRectF& rect, const QString& reason)
+{
+    if (reason.trimmed().isEmpty()) {
+        ADD_FAILURE() << "a named panel needs its reason";
+        return;
+    }
+    m_panels.insert(text, rect);
+}
+
+std::vector<LayoutAudit::Finding> LayoutAudit::run(const DisplayObject& root) const
+{
+    std::vector<Text> texts;
+    collect(root, texts);
+    const QRectF screen = m_screen.isEmpty() ? root.getBounds(nullptr) : m_screen;
+    std::vector<Finding> findings;
+    std::vector<const Text*> audited;
+    for (const Text& t : texts) {
+        if (m_exempt.contains(t.object))
+            continue;
+        audited.push_back(&t);
+        const QString who = QStringLiteral("\"%1\"").arg(shortened(t.content))
+                            + (t.object->name().isEmpty() ? QString() : QStringLiteral(" (%1)").arg(t.object->name()));
+        Panel panel{screen, QStringLiteral("the screen")};
+        if (m_panels.contains(t.object))
+            panel = {m_panels.value(t.object), QStringLiteral("its plate")};
+        else if (auto p = panelOf(*t.object, t.ink.center()))
+            panel = *p;
+        const QString out = edges(t.ink, panel.rect);
+        if (!out.isEmpty())
+            findings.push_back({who, QStringLiteral("leaves %1 (%2)").arg(panel.what, out)});
+    }
+    for (size_t i = 0; i < audited.size(); ++i)
+        for (size_t j = i + 1; j < audited.size(); ++j) {
+            const QRectF both = audited[i]->ink.intersected(audited[j]->ink);
+            if (both.width() > TOLERANCE && both.height() > TOLERANCE)
+                findings.push_back({QStringLiteral("\"%1\"").arg(shortened(audited[i]->content)),
+                                    QStringLiteral("overlaps \"%1\" (%2 x %3 px)")
+                                        .arg(shortened(audited[j]->content))
+                                        .arg(both.width(), 0, 'f', 1)
+                                        .arg(both.height(), 0, 'f', 1)});
+        }
+    return findings;
+}
+
+QString LayoutAudit::report(const QString& screen, const QString& language, const std::vector<Finding>& findings)
+{
+    QStringList lines;
+    for (const Finding& f : findings)
+        lines << QStringLiteral("%1 [%2]: %3").arg(screen, language, f.describe());
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace testsupport
