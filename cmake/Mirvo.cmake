@@ -11,17 +11,23 @@ function(mirvo_glob out)
   set(${out} ${files} PARENT_SCOPE)
 endfunction()
 
-# mirvo_test(NAME SOURCES... [LIBS libs...]) builds one GoogleTest executable
-# and registers its cases with CTest. Tests run headless on a virtual clock.
+# mirvo_test(NAME SOURCES... [LIBS libs...] [SCREENS]) builds one GoogleTest
+# executable and registers its cases with CTest. Tests run headless on a
+# virtual clock. SCREENS marks screenshot tests: the contact sheet of
+# build/screenshots is made after all of them (tests/CMakeLists.txt).
 function(mirvo_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "SCREENS" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES} ${T_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PRIVATE mirvo-test-support ${T_LIBS})
   target_compile_definitions(${name} PRIVATE MIRVO_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  set(extra)
+  if(T_SCREENS)
+    set(extra FIXTURES_SETUP screenshots)
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;MIRVO_BUILD_DIR=${CMAKE_BINARY_DIR}"
-               TIMEOUT 300)
+               TIMEOUT 300 ${extra})
 endfunction()
 
 # --- Module packages ----------------------------------------------------------

@@ -11,7 +11,10 @@
 
 #include <QStringList>
 
+#include <cxxabi.h>
+
 #include <cmath>
+#include <cstdlib>
 #include <optional>
 
 namespace testsupport {
@@ -26,7 +29,8 @@ constexpr double MIN_ALPHA = 0.01;
 struct Text {
     const DisplayObject* object;
     QString content;
-    QRectF ink; // root space
+    QRectF ink;          // root space
+    QList<QRectF> lines; // root space, line by line
 };
 
 struct Panel {
@@ -38,9 +42,10 @@ QString nameOf(const DisplayObject& o)
 {
     if (!o.name().isEmpty())
         return o.name();
-    QString cls = QString::fromLatin1(typeid(o).name());
-    while (!cls.isEmpty() && cls.front().isDigit())
-        cls.remove(0, 1); // the mangled name's length prefix
+    int status = 0;
+    char* plain = abi::__cxa_demangle(typeid(o).name(), nullptr, nullptr, &status);
+    const QString cls = QString::fromLatin1(status == 0 && plain ? plain : typeid(o).name());
+    std::free(plain);
     return cls;
 }
 
@@ -56,20 +61,26 @@ bool drawn(const DisplayObject& o)
     return o.visible() && o.alpha() > MIN_ALPHA && o.scaleX() != 0 && o.scaleY() != 0;
 }
 
+struct Ink {
+    QString text;
+    QRectF all;
+    QList<QRectF> lines;
+};
+
 // The ink of a text object in its own space, when it is a text with text.
-std::optional<std::pair<QString, QRectF>> inkOf(const DisplayObject& o)
+std::optional<Ink> inkOf(const DisplayObject& o)
 {
     if (auto* field = dynamic_cast<const platform::TextField*>(&o)) {
         auto* f = const_cast<platform::TextField*>(field);
         if (f->text().trimmed().isEmpty())
             return std::nullopt;
-        return std::pair{f->text(), f->inkBounds()};
+        return Ink{f->text(), f->inkBounds(), f->lineInkBounds()};
     }
     if (auto* label = dynamic_cast<const platform::Label*>(&o)) {
         auto* l = const_cast<platform::Label*>(label);
         if (l->text().trimmed().isEmpty())
             return std::nullopt;
-        return std::pair{l->text(), l->inkBounds()};
+        return Ink{l->text(), l->inkBounds(), l->lineInkBounds()};
     }
     return std::nullopt;
 }
@@ -79,8 +90,12 @@ void collect(const DisplayObject& o, std::vector<Text>& out)
     if (!drawn(o))
         return;
     if (auto ink = inkOf(o)) {
-        if (!ink->second.isEmpty())
-            out.push_back({&o, ink->first, o.getTransformationMatrix(nullptr).mapRect(ink->second)});
+        const QTransform toRoot = o.getTransformationMatrix(nullptr);
+        QList<QRectF> lines;
+        for (const QRectF& l : ink->lines)
+            lines << toRoot.mapRect(l);
+        if (!ink->all.isEmpty())
+            out.push_back({&o, ink->text, toRoot.mapRect(ink->all), lines});
         return;
     }
     if (auto* c = dynamic_cast<const DisplayObjectContainer*>(&o))
@@ -179,6 +194,14 @@ std::vector<LayoutAudit::Finding> LayoutAudit::run(const DisplayObject& root) co
         const QString out = edges(t.ink, panel.rect);
         if (!out.isEmpty())
             findings.push_back({who, QStringLiteral("leaves %1 (%2)").arg(panel.what, out)});
+        for (qsizetype i = 1; i < t.lines.size(); ++i) {
+            const QRectF both = t.lines[i - 1].intersected(t.lines[i]);
+            if (both.width() > TOLERANCE && both.height() > TOLERANCE)
+                findings.push_back({who, QStringLiteral("lines %1 and %2 run into each other (%3 px)")
+                                             .arg(i)
+                                             .arg(i + 1)
+                                             .arg(both.height(), 0, 'f', 1)});
+        }
     }
     for (size_t i = 0; i < audited.size(); ++i)
         for (size_t j = i + 1; j < audited.size(); ++j) {

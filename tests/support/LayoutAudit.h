@@ -14,7 +14,8 @@ namespace testsupport {
 
 // Checks a laid-out screen the way a reviewer looks at it: every text's
 // shaped ink (the glyphs' outlines, not the line boxes) must lie inside its
-// panel, and no two texts of the screen may overlap.
+// panel, no two texts of the screen may overlap, and no two lines of one
+// text may run into each other.
 //
 // A text's panel is its nearest ancestor that clips (a clip rectangle, a
 // clipping layout group, a mask) or draws a background under it: a layout

@@ -5,9 +5,14 @@
 #include <QImage>
 #include <QStringList>
 
+#include <ostream>
+
 namespace platform {
 class DisplayObject;
 }
+
+// Test names and messages show texts as text.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << s.toStdString(); }
 
 namespace testsupport {
 

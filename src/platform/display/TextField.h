@@ -62,6 +62,8 @@ public:
     // The area the shaped glyphs cover with ink, in the field's space
     // (empty for an empty text).
     QRectF inkBounds();
+    // The same, line by line.
+    QList<QRectF> lineInkBounds();
     // The font actually drawn (after aliasing and auto scaling).
     QFont drawnFont();
 

@@ -127,6 +127,22 @@ QRectF Label::inkBounds()
     return QRectF(QPointF(0, 0), m_doc->documentLayout()->documentSize()).intersected(QRectF(0, 0, m_w, m_h));
 }
 
+QList<QRectF> Label::lineInkBounds()
+{
+    update();
+    return m_html ? QList<QRectF>{inkBounds()} : m_field->lineInkBounds();
+}
+
+bool Label::shrinkToFit(double maxWidth, double maxHeight, double minSize)
+{
+    auto fits = [&] {
+        return (maxWidth <= 0 || labelWidth() <= maxWidth + 1e-6) && (maxHeight <= 0 || labelHeight() <= maxHeight + 1e-6);
+    };
+    while (!fits() && m_format.size - 1 >= minSize)
+        setFontSize(m_format.size - 1);
+    return fits();
+}
+
 QString Label::linkAt(const QPointF& local)
 {
     update();
