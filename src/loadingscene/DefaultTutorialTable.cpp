@@ -150,7 +150,7 @@ QJsonObject LoadingScene::defaultTutorialTable()
       },
       "body": {
        "x": 150,
-       "y": 120,
+       "y": 134,
        "content": "ប៉ះដើម្បីតម្រង់ ហើយបាញ់ដោយកាំភ្លើងដែលអ្នកជ្រើស។",
        "tf": {
         "font": "KhmerOS",
@@ -176,7 +176,7 @@ QJsonObject LoadingScene::defaultTutorialTable()
       },
       "body": {
        "x": 150,
-       "y": 120,
+       "y": 134,
        "content": "ထိ၍ ချိန်ပါ၊ သင်ရွေးသော သေနတ်ဖြင့် ပစ်ပါ။",
        "tf": {
         "font": "Padauk",

@@ -25,6 +25,8 @@ using platform::DisplayObjectContainer;
 namespace {
 
 constexpr double MIN_ALPHA = 0.01;
+// Ink keeps this far inside a drawn panel or plate, clear of its border.
+constexpr double EDGE = LayoutAudit::BORDER;
 
 struct Text {
     const DisplayObject* object;
@@ -36,6 +38,7 @@ struct Text {
 struct Panel {
     QRectF rect;
     QString what;
+    bool inset = true; // a drawn panel's edge holds its border
 };
 
 QString nameOf(const DisplayObject& o)
@@ -121,9 +124,9 @@ std::optional<Panel> panelOf(const DisplayObject& text, const QPointF& inkCentre
     for (const DisplayObjectContainer* a = text.parent(); a; below = a, a = a->parent()) {
         const QTransform toRoot = a->getTransformationMatrix(nullptr);
         if (a->clipRect())
-            return Panel{toRoot.mapRect(*a->clipRect()), QStringLiteral("clip of ") + nameOf(*a)};
+            return Panel{toRoot.mapRect(*a->clipRect()), QStringLiteral("clip of ") + nameOf(*a), false};
         if (a->mask())
-            return Panel{toRoot.mapRect(a->mask()->bounds()), QStringLiteral("mask of ") + nameOf(*a)};
+            return Panel{toRoot.mapRect(a->mask()->bounds()), QStringLiteral("mask of ") + nameOf(*a), false};
         if (auto* group = dynamic_cast<const platform::LayoutGroup*>(a)) {
             const QRectF own(0, 0, group->groupWidth(), group->groupHeight());
             if (group->backgroundSkin() && drawn(*group->backgroundSkin()))
@@ -186,12 +189,13 @@ std::vector<LayoutAudit::Finding> LayoutAudit::run(const DisplayObject& root) co
         audited.push_back(&t);
         const QString who = QStringLiteral("\"%1\"").arg(shortened(t.content))
                             + (t.object->name().isEmpty() ? QString() : QStringLiteral(" (%1)").arg(t.object->name()));
-        Panel panel{screen, QStringLiteral("the screen")};
+        Panel panel{screen, QStringLiteral("the screen"), false};
         if (m_panels.contains(t.object))
             panel = {m_panels.value(t.object), QStringLiteral("its plate")};
         else if (auto p = panelOf(*t.object, t.ink.center()))
             panel = *p;
-        const QString out = edges(t.ink, panel.rect);
+        const double e = panel.inset ? std::min(EDGE, 0.1 * std::min(panel.rect.width(), panel.rect.height())) : 0;
+        const QString out = edges(t.ink, panel.rect.adjusted(e, e, -e, -e));
         if (!out.isEmpty())
             findings.push_back({who, QStringLiteral("leaves %1 (%2)").arg(panel.what, out)});
         for (qsizetype i = 1; i < t.lines.size(); ++i) {

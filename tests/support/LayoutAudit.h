@@ -22,7 +22,8 @@ namespace testsupport {
 // group with a background skin, or a container whose first child is a
 // drawn picture or rectangle covering the text's centre (a button's plate,
 // a panel's picture). A text with no such ancestor must stay on the screen
-// (the root's bounds, or the screen size given to the audit).
+// (the root's bounds, or the screen size given to the audit). Ink keeps
+// clear of a drawn panel's border (BORDER px from its edge).
 //
 // Only drawn texts count: visible, not transparent, with text.
 class LayoutAudit {
@@ -49,6 +50,10 @@ public:
 
     // How far ink may reach past an edge (antialiasing of the outline).
     static constexpr double TOLERANCE = 1.0;
+    // The edge of a drawn panel or plate that holds its border (at most a
+    // tenth of its smaller side): ink stays inside it. Clips and the screen
+    // have none.
+    static constexpr double BORDER = 4.0;
 
 private:
     QRectF m_screen;

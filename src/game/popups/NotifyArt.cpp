@@ -132,10 +132,12 @@ QImage NotifyArt::draw(const QString& name)
         return roundedPanel(146, 477, 36, QColor(92, 52, 140), QColor(48, 24, 82), QColor(255, 204, 90), 6);
     if (name == "bgContent") // nine-slice centre: x 14, y 18, w 18, h 24
         return roundedPanel(46, 60, 12, QColor(28, 12, 50), QColor(36, 18, 62), QColor(120, 80, 170), 2);
+    // The plates' text room is their width less 15: corners small enough
+    // that a text of that width stays on the plate.
     if (name == "btnGreen")
-        return roundedPanel(220, 74, 30, QColor(96, 210, 70), QColor(30, 130, 30), QColor(210, 255, 170), 4);
+        return roundedPanel(220, 74, 16, QColor(96, 210, 70), QColor(30, 130, 30), QColor(210, 255, 170), 4);
     if (name == "btnRed")
-        return roundedPanel(220, 74, 30, QColor(240, 90, 70), QColor(160, 30, 30), QColor(255, 200, 170), 4);
+        return roundedPanel(220, 74, 16, QColor(240, 90, 70), QColor(160, 30, 30), QColor(255, 200, 170), 4);
     if (name == "btnClose")
         return closeIcon();
     if (name == "bgTitle")

@@ -85,15 +85,16 @@ TEST_F(LayoutAuditTest, TheInkCountsNotTheLineBox)
 {
     // Khmer faces have a line box far taller than their glyphs: a label
     // whose box pokes out above the panel but whose glyphs stay inside is
-    // fine, and one whose glyphs leave is not.
+    // fine, and one whose glyphs reach into the panel's border is not.
     auto km = label(QString::fromUtf8("បេសកកម្ម"), QStringLiteral("KhmerOS"), 24);
     panel->addChild(km);
     const QRectF ink = km->inkBounds();
     ASSERT_FALSE(ink.isEmpty());
-    EXPECT_GT(ink.top(), 4.0); // room above the glyphs inside the box
-    km->setPosition(10, 1 - ink.top());
+    EXPECT_GT(ink.top(), LayoutAudit::BORDER + 2); // room above the glyphs inside the box
+    km->setPosition(10, LayoutAudit::BORDER + 1 - ink.top());
     EXPECT_TRUE(audit.run(*root).empty()) << all(audit.run(*root)).toStdString();
-    km->setY(-ink.top() - 6);
+    EXPECT_LT(km->y(), 0); // the box starts above the panel
+    km->setY(-ink.top());
     EXPECT_TRUE(all(audit.run(*root)).contains("top by"));
 }
 
