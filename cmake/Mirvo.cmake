@@ -24,10 +24,12 @@ function(mirvo_test name)
   if(T_SCREENS)
     set(extra FIXTURES_SETUP screenshots)
   endif()
+  # Property values must be single words here: the discovered tests get
+  # them as name/value pairs, so a list would split. The build folder is
+  # found from the executable's place (<build>/bin).
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;MIRVO_BUILD_DIR=${CMAKE_BINARY_DIR}"
-               TIMEOUT 300 ${extra})
+    PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen TIMEOUT 300 ${extra})
 endfunction()
 
 # --- Module packages ----------------------------------------------------------
