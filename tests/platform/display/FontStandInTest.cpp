@@ -145,6 +145,33 @@ TEST_F(FontStandInTest, LabelsMeasureTheShapedLine)
     }
 }
 
+TEST_F(FontStandInTest, NegativeLineSpacingStopsWhereTheGlyphsOfTwoLinesWouldMeet)
+{
+    // Khmer stacks above and below the line: a layout's tight negative
+    // spacing draws the lines together only until their glyphs touch.
+    const QString text = u("ចង់ត្រលប់ទៅកន្លែងទទួលភ្ញៀវវិញដើម្បី សាកល្បងលេងហ្គេមផ្សេង");
+    auto field = [&](double leading) {
+        TextFormat f{"KhmerOS", 30, Qt::white};
+        f.leading = leading;
+        auto t = std::make_unique<TextField>(410, 10, text, f);
+        t->setAutoSize(TextField::AutoSize::Vertical);
+        return t;
+    };
+    auto loose = field(0), tight = field(-50), latin = field(-4);
+    latin->setText(u("Return to Lobby to try other games and more"));
+    const auto lines = tight->lineInkBounds();
+    ASSERT_GE(lines.size(), 2);
+    for (qsizetype i = 1; i < lines.size(); ++i)
+        EXPECT_LE(lines[i - 1].bottom(), lines[i].top() + 0.5) << "lines " << i << " and " << i + 1;
+    EXPECT_LT(tight->fieldHeight(), loose->fieldHeight()); // still closer than without the spacing
+    // Where the glyphs leave room, the spacing applies as it is.
+    TextFormat plain{"UTM Neo Sans Intel", 30, Qt::white};
+    TextField zero(410, 10, latin->text(), plain);
+    zero.setAutoSize(TextField::AutoSize::Vertical);
+    ASSERT_EQ(zero.lineInkBounds().size(), 2);
+    EXPECT_NEAR(latin->fieldHeight(), zero.fieldHeight() - 4, 0.5);
+}
+
 // A panel picture like the message box's: rounded, a solid fill and a
 // border, stretched by its nine-slice grid to 641 x 500 design pixels.
 TEST_F(FontStandInTest, NineSlicesShowNoSeamOrStepAtAnyScale)
