@@ -11,20 +11,28 @@ function(mirvo_glob out)
   set(${out} ${files} PARENT_SCOPE)
 endfunction()
 
-# mirvo_test(NAME SOURCES... [LIBS libs...]) builds one GoogleTest executable
-# and registers its cases with CTest. Tests run headless on a virtual clock.
+# mirvo_test(NAME SOURCES... [LIBS libs...] [SCREENS]) builds one GoogleTest
+# executable and registers its cases with CTest. Tests run headless on a
+# virtual clock. SCREENS marks screenshot tests: the contact sheet of
+# build/screenshots is made after all of them (tests/CMakeLists.txt).
 # Suites named *KeyringTest need the system keyring: they are left out here
 # and registered with mirvo_keyring_test.
 function(mirvo_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "SCREENS" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES} ${T_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PRIVATE mirvo-test-support ${T_LIBS})
   target_compile_definitions(${name} PRIVATE MIRVO_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  set(extra)
+  if(T_SCREENS)
+    set(extra FIXTURES_SETUP screenshots)
+  endif()
+  # Property values must be single words here: the discovered tests get
+  # them as name/value pairs, so a list would split. The build folder is
+  # found from the executable's place (<build>/bin).
   gtest_discover_tests(${name}
     TEST_FILTER "-*KeyringTest.*"
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;MIRVO_BUILD_DIR=${CMAKE_BINARY_DIR}"
-               TIMEOUT 300)
+    PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen TIMEOUT 300 ${extra})
 endfunction()
 
 # mirvo_keyring_test(NAME TARGET FILTER) runs the cases of a test executable

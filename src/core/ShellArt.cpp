@@ -1,5 +1,7 @@
 #include "core/ShellArt.h"
 
+#include "platform/display/FontRegistry.h"
+
 #include <QFont>
 #include <QImage>
 #include <QLinearGradient>
@@ -36,9 +38,7 @@ platform::TexturePtr ShellArt::logo()
     p.setBrush(g);
     p.setPen(QPen(QColor(0xff, 0xf4, 0xc8), 10));
     p.drawEllipse(QPointF(503, 380), 190, 190);
-    QFont f(QStringLiteral("Noto Sans"));
-    f.setPixelSize(86);
-    f.setBold(true);
+    QFont f = platform::FontRegistry::font(QStringLiteral("Aileron"), 86, QStringLiteral("MIRVO"), true);
     p.setFont(f);
     p.setPen(QColor(0x3a, 0x12, 0x4a));
     p.drawText(QRectF(0, 280, 1006, 200), Qt::AlignCenter, QStringLiteral("MIRVO"));

@@ -24,8 +24,9 @@ TEST(DefaultTutorialTable, IsTheResourceBuiltFromTheSourceFile)
 
 TEST(DefaultTutorialTable, IsTheTableTheModuleHasAlwaysCarried)
 {
-    // The digest of the table's compact form as the module carried it when
-    // it was text in the code; a deliberate change of the table updates it.
+    // The digest of the table's compact form: the table the module carried
+    // when it was text in the code, with the Khmer and Myanmar fishing bodies
+    // moved down to clear their titles. A deliberate change updates it.
     const QByteArray compact = QJsonDocument(LoadingScene::defaultTutorialTable()).toJson(QJsonDocument::Compact);
-    EXPECT_EQ(platform::crypto::sha256Hex(compact).toStdString(), "35b0f157e988deed10754b38a5555131bade81d91cb004cf0a650192db7e79bd");
+    EXPECT_EQ(platform::crypto::sha256Hex(compact).toStdString(), "8dc1bc5559f3a2ca5b7476b9154fc1c4b3427a74f85ab81281d5aaba6ab54f77");
 }

@@ -23,6 +23,8 @@
 // Atlas descriptions use the asset manager's atlas format (see
 // platform/display/TextureAtlas.h). The same manifest always gives the same
 // bytes, so builds do not redo work.
+#include "platform/display/FontRegistry.h"
+
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -135,10 +137,10 @@ void draw(QPainter& p, const Entry& e, const QRectF& box)
     if (e.border.isValid())
         p.strokePath(shape, QPen(e.border, 2));
     if (!e.label.isEmpty()) {
-        QFont f(QStringLiteral("Noto Sans"));
-        f.setBold(true);
+        // The application's own font registry, so labels in every script
+        // are shaped with the faces the screens use.
         double size = std::max(6.0, r.height() * 0.4);
-        f.setPixelSize(int(size));
+        QFont f = platform::FontRegistry::font(QStringLiteral("UTM Neo Sans IntelBold"), int(size), e.label, true);
         while (size > 6 && QFontMetricsF(f).horizontalAdvance(e.label) > r.width() * 0.9) {
             size -= 1;
             f.setPixelSize(int(size));

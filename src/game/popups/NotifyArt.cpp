@@ -1,5 +1,7 @@
 #include "game/popups/NotifyArt.h"
 
+#include "platform/display/FontRegistry.h"
+
 #include <QFont>
 #include <QLinearGradient>
 #include <QPainter>
@@ -41,9 +43,7 @@ QImage titleText(const QString& text, const QString& family)
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
-    QFont f(family);
-    f.setPixelSize(34);
-    f.setBold(true);
+    QFont f = platform::FontRegistry::font(family, 34, text, true);
     p.setFont(f);
     p.setPen(QColor(255, 214, 90));
     p.drawText(img.rect(), Qt::AlignCenter, text);
@@ -92,9 +92,7 @@ QImage buyIcon()
     p.setBrush(g);
     p.setPen(QPen(QColor(140, 80, 0), 3));
     p.drawEllipse(QRectF(3, 3, 46, 46));
-    QFont f(QStringLiteral("DejaVu Sans"));
-    f.setPixelSize(28);
-    f.setBold(true);
+    QFont f = platform::FontRegistry::font(QStringLiteral("UTM Neo Sans IntelBold"), 28, QStringLiteral("$"), true);
     p.setFont(f);
     p.setPen(QColor(140, 80, 0));
     p.drawText(img.rect(), Qt::AlignCenter, QStringLiteral("$"));
@@ -134,10 +132,12 @@ QImage NotifyArt::draw(const QString& name)
         return roundedPanel(146, 477, 36, QColor(92, 52, 140), QColor(48, 24, 82), QColor(255, 204, 90), 6);
     if (name == "bgContent") // nine-slice centre: x 14, y 18, w 18, h 24
         return roundedPanel(46, 60, 12, QColor(28, 12, 50), QColor(36, 18, 62), QColor(120, 80, 170), 2);
+    // The plates' text room is their width less 15: corners small enough
+    // that a text of that width stays on the plate.
     if (name == "btnGreen")
-        return roundedPanel(220, 74, 30, QColor(96, 210, 70), QColor(30, 130, 30), QColor(210, 255, 170), 4);
+        return roundedPanel(220, 74, 16, QColor(96, 210, 70), QColor(30, 130, 30), QColor(210, 255, 170), 4);
     if (name == "btnRed")
-        return roundedPanel(220, 74, 30, QColor(240, 90, 70), QColor(160, 30, 30), QColor(255, 200, 170), 4);
+        return roundedPanel(220, 74, 16, QColor(240, 90, 70), QColor(160, 30, 30), QColor(255, 200, 170), 4);
     if (name == "btnClose")
         return closeIcon();
     if (name == "bgTitle")
@@ -145,13 +145,13 @@ QImage NotifyArt::draw(const QString& name)
     if (name == "patternPopup")
         return pattern();
     if (name == "notify_en")
-        return titleText(QStringLiteral("NOTICE"), QStringLiteral("Noto Sans"));
+        return titleText(QStringLiteral("NOTICE"), QStringLiteral("UTM Neo Sans IntelBold"));
     if (name == "notify_ph")
-        return titleText(QStringLiteral("PAUNAWA"), QStringLiteral("Noto Sans"));
+        return titleText(QStringLiteral("PAUNAWA"), QStringLiteral("UTM Neo Sans IntelBold"));
     if (name == "notify_vi")
-        return titleText(QStringLiteral("THÔNG BÁO"), QStringLiteral("Noto Sans"));
+        return titleText(QStringLiteral("THÔNG BÁO"), QStringLiteral("UTM Neo Sans IntelBold"));
     if (name == "notify_km")
-        return titleText(QStringLiteral("ជូនដំណឹង"), QStringLiteral("Khmer OS"));
+        return titleText(QStringLiteral("ជូនដំណឹង"), QStringLiteral("KhmerOS"));
     if (name == "notify_my")
         return titleText(QStringLiteral("အသိပေးချက်"), QStringLiteral("Padauk"));
     if (name == "loadingIcon")

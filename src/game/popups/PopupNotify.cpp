@@ -180,9 +180,10 @@ void PopupNotify::showForm(Form form, const QString& message, Callback onAccept,
                 : lang == app.LANG_CODE_PHILIPPINES() ? 18
                                                       : 10;
     }
-    setButtonText(*btnAccept, acceptText, shift);
+    const bool fit = form != Form::Custom;
+    setButtonText(*btnAccept, acceptText, shift, fit);
     if (twoButtons)
-        setButtonText(*btnCancel, cancelText, 0);
+        setButtonText(*btnCancel, cancelText, 0, fit);
 }
 
 void PopupNotify::showNotifyAccept(const QString& message, Callback onAccept, bool overlayCloses)
@@ -386,29 +387,41 @@ void PopupNotify::refreshLanguage()
 
     for (auto [button, key] : {std::pair{btnAccept.get(), "txtAccept"}, std::pair{btnCancel.get(), "txtCancel"}}) {
         auto& label = *button->textField();
-        label.setScale(1);
         label.setText(upperGeneral(QString::fromLatin1(key)));
-        label.alignPivot();
-        label.setPosition(0, -10);
-        const double room = button->imageButton()->width() - 15;
-        if (label.width() > room) {
-            const double s = room / label.width();
-            label.setScale(s);
-            label.setY(-10 * s);
-        }
-        if (lang == app.LANG_CODE_VIETNAM())
-            label.setY(0);
-        else if (lang != app.LANG_CODE_MYANMAR() && lang != app.LANG_CODE_KHMER())
-            label.setY(-3);
+        fitButtonLabel(*button);
     }
 }
 
-void PopupNotify::setButtonText(ButtonUtils& button, const QString& text, double x)
+void PopupNotify::fitButtonLabel(ButtonUtils& button)
 {
-    // The fit scale and the vertical offset stay those of the standard text.
+    const AppInfo& app = AppInfo::getInstance();
+    const QString lang = app.getKeyLanguage();
+    auto& label = *button.textField();
+    label.setScale(1);
+    label.alignPivot();
+    label.setPosition(0, -10);
+    const double room = button.imageButton()->width() - 15;
+    if (label.width() > room) {
+        const double s = room / label.width();
+        label.setScale(s);
+        label.setY(-10 * s);
+    }
+    if (lang == app.LANG_CODE_VIETNAM())
+        label.setY(0);
+    else if (lang != app.LANG_CODE_MYANMAR() && lang != app.LANG_CODE_KHMER())
+        label.setY(-3);
+}
+
+void PopupNotify::setButtonText(ButtonUtils& button, const QString& text, double x, bool fit)
+{
     auto& label = *button.textField();
     label.setText(text);
     applyFont(label);
+    // The texts of the standard forms are fitted to their plate like the
+    // accept and cancel texts ("Retry" is longer than the plate in some
+    // languages); a caller's own texts keep the fit of the standard text.
+    if (fit)
+        fitButtonLabel(button);
     label.alignPivot();
     label.setX(x);
 }

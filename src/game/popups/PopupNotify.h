@@ -119,7 +119,10 @@ private:
                   const QString& acceptText, const QString& cancelText, bool twoButtons);
     void refreshLanguage();
     void centreLabel();
-    void setButtonText(ButtonUtils& button, const QString& text, double x);
+    void setButtonText(ButtonUtils& button, const QString& text, double x, bool fit);
+    // Scales a button's label down to its plate less 15 and sets its height
+    // by language.
+    void fitButtonLabel(ButtonUtils& button);
     QString upperGeneral(const QString& key) const;
     void tapAccept();
     void tapCancel();

@@ -1,6 +1,7 @@
 #include "general/widgets/PlaceholderArt.h"
 
 #include "platform/display/BitmapFont.h"
+#include "platform/display/FontRegistry.h"
 #include "platform/display/Texture.h"
 
 #include <QFont>
@@ -16,6 +17,10 @@
 namespace mirvo {
 
 namespace {
+
+// Labels and glyph pages of the placeholder art take the system's bold
+// Latin name; the registry picks the Khmer or Myanmar face for such text.
+const QString ART_FAMILY = QStringLiteral("UTM Neo Sans IntelBold");
 
 QColor colorOf(const QJsonObject& e, const QString& key, QColor fallback)
 {
@@ -36,9 +41,9 @@ void drawLabel(QPainter& p, const QRectF& r, const QString& text)
 {
     if (text.isEmpty())
         return;
-    QFont f(QStringLiteral("DejaVu Sans"));
-    f.setPixelSize(std::max(8, int(std::min(r.height() * 0.3, r.width() / std::max<qsizetype>(4, text.size()) * 1.6))));
-    f.setBold(true);
+    QFont f = platform::FontRegistry::font(
+        ART_FAMILY, std::max(8, int(std::min(r.height() * 0.3, r.width() / std::max<qsizetype>(4, text.size()) * 1.6))),
+        text, true);
     p.setFont(f);
     p.setPen(QColor(0, 0, 0, 140));
     p.drawText(r.translated(1.5, 1.5), Qt::AlignCenter | Qt::TextWordWrap, text);
@@ -142,9 +147,7 @@ std::shared_ptr<platform::AssetManager> PlaceholderArt::install(platform::AssetM
             continue;
         const int size = std::max(6, e.value("size").toInt(20));
         const QString chars = e.value("chars").toString(QStringLiteral("0123456789+-,./%"));
-        QFont f(QStringLiteral("DejaVu Sans"));
-        f.setPixelSize(size);
-        f.setBold(true);
+        QFont f = platform::FontRegistry::font(ART_FAMILY, size, chars, true);
         const QFontMetrics fm(f);
         const int cell = fm.height() + 4;
         const int cols = 16;

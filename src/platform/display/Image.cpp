@@ -4,6 +4,8 @@
 
 #include <QPainter>
 
+#include <cmath>
+
 namespace platform {
 
 Image::Image(TexturePtr texture) : m_texture(std::move(texture)) { readjustSize(); }
@@ -84,32 +86,61 @@ void Image::render(RenderSupport& support)
         }
         return;
     }
-    // Nine slices: source columns/rows from the grid, target ones keep the
-    // corner sizes and give the rest to the centre. When the target is
-    // smaller than both corners together, the corners shrink evenly.
+    // Nine slices, composed at the size they cover on the device and drawn
+    // as one picture: slice edges fall on whole device pixels, so no seam
+    // opens between two slices and no slice is shifted against its
+    // neighbour at any scale.
+    const QTransform& t = p->worldTransform();
+    const double sx = std::hypot(t.m11(), t.m12()), sy = std::hypot(t.m21(), t.m22());
+    const int W = int(std::lround(m_w * sx)), H = int(std::lround(m_h * sy));
+    if (W <= 0 || H <= 0)
+        return;
+    const QImage& composed = nineSlices(W, H, sx, sy);
+    p->drawImage(QRectF(0, 0, m_w, m_h), composed);
+}
+
+const QImage& Image::nineSlices(int W, int H, double sx, double sy)
+{
     const QRectF g = *m_grid;
+    if (m_sliceCache.texture.lock() == m_texture && m_sliceCache.grid == g && m_sliceCache.image.size() == QSize(W, H))
+        return m_sliceCache.image;
+    // The whole frame (an atlas frame may be stored trimmed).
     const double tw = m_texture->width(), th = m_texture->height();
-    const double sxs[4] = {0, g.left(), g.right(), tw};
-    const double sys[4] = {0, g.top(), g.bottom(), th};
+    QImage frame(std::max(1, int(std::ceil(tw))), std::max(1, int(std::ceil(th))), QImage::Format_ARGB32_Premultiplied);
+    frame.fill(Qt::transparent);
+    {
+        QPainter fp(&frame);
+        fp.drawImage(m_texture->drawRect(), m_texture->image(), m_texture->region());
+    }
+    // Corners keep their size; when the target is smaller than both corners
+    // together, they shrink evenly.
     double l = g.left(), r = tw - g.right(), t = g.top(), b = th - g.bottom();
     if (l + r > m_w && l + r > 0) { const double k = m_w / (l + r); l *= k; r *= k; }
     if (t + b > m_h && t + b > 0) { const double k = m_h / (t + b); t *= k; b *= k; }
-    const double dxs[4] = {0, l, m_w - r, m_w};
-    const double dys[4] = {0, t, m_h - b, m_h};
-    const QRectF dr = m_texture->drawRect();
+    const int L = int(std::lround(l * sx)), R = int(std::lround(r * sx));
+    const int T = int(std::lround(t * sy)), B = int(std::lround(b * sy));
+    const int dxs[4] = {0, std::min(L, W), std::max(std::min(L, W), W - R), W};
+    const int dys[4] = {0, std::min(T, H), std::max(std::min(T, H), H - B), H};
+    const int sxs[4] = {0, int(std::lround(g.left())), int(std::lround(g.right())), frame.width()};
+    const int sys[4] = {0, int(std::lround(g.top())), int(std::lround(g.bottom())), frame.height()};
+    QImage out(W, H, QImage::Format_ARGB32_Premultiplied);
+    out.fill(Qt::transparent);
+    QPainter op(&out);
+    op.setRenderHint(QPainter::SmoothPixmapTransform, m_smoothing);
+    op.setCompositionMode(QPainter::CompositionMode_Source);
     for (int row = 0; row < 3; ++row)
         for (int col = 0; col < 3; ++col) {
-            QRectF s(QPointF(sxs[col], sys[row]), QPointF(sxs[col + 1], sys[row + 1]));
-            QRectF d(QPointF(dxs[col], dys[row]), QPointF(dxs[col + 1], dys[row + 1]));
-            if (s.width() <= 0 || s.height() <= 0 || d.width() <= 0 || d.height() <= 0)
+            const QRect src(QPoint(sxs[col], sys[row]), QPoint(sxs[col + 1] - 1, sys[row + 1] - 1));
+            const QRect dst(QPoint(dxs[col], dys[row]), QPoint(dxs[col + 1] - 1, dys[row + 1] - 1));
+            if (src.width() <= 0 || src.height() <= 0 || dst.width() <= 0 || dst.height() <= 0)
                 continue;
-            // Map the slice from frame space into the stored region.
-            s.translate(-dr.topLeft());
-            s = s.intersected(QRectF(0, 0, dr.width(), dr.height()));
-            if (s.isEmpty())
-                continue;
-            p->drawImage(d, img, s.translated(src.topLeft()));
+            // Each slice is scaled on its own, so filtering never reaches
+            // into the neighbouring slice of the source.
+            op.drawImage(dst, frame.copy(src));
         }
+    op.end();
+    m_sliceCache = {m_texture, g, std::move(out)};
+    return m_sliceCache.image;
 }
 
 } // namespace platform

@@ -3,6 +3,8 @@
 #include "platform/display/DisplayObject.h"
 #include "platform/display/Texture.h"
 
+#include <QImage>
+
 #include <optional>
 
 namespace platform {
@@ -35,10 +37,18 @@ public:
     void render(RenderSupport& support) override;
 
 private:
+    // The nine slices composed at W x H device pixels (cached).
+    const QImage& nineSlices(int W, int H, double sx, double sy);
+
     TexturePtr m_texture;
     double m_w = 0, m_h = 0;
     std::optional<QRectF> m_grid;
     bool m_smoothing = true;
+    struct SliceCache {
+        std::weak_ptr<Texture> texture;
+        QRectF grid;
+        QImage image;
+    } m_sliceCache;
 };
 
 using ImagePtr = std::shared_ptr<Image>;

@@ -3,15 +3,40 @@
 #include "platform/display/BitmapFont.h"
 #include "platform/display/FontRegistry.h"
 #include "platform/display/RenderSupport.h"
+#include "platform/display/Texture.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QRawFont>
 #include <QTextLayout>
 #include <QTextOption>
 
 #include <cmath>
 
 namespace platform {
+
+namespace {
+// Where a picture drawn into `target` is not transparent.
+QRectF opaquePart(const Texture& texture, const QRectF& target)
+{
+    const QImage& img = texture.image();
+    const QRect area = texture.region().toAlignedRect().intersected(img.rect());
+    int left = area.right() + 1, right = area.left() - 1, top = area.bottom() + 1, bottom = area.top() - 1;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (qAlpha(img.pixel(x, y)) > 16) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    if (right < left || area.isEmpty())
+        return {};
+    const double sx = target.width() / area.width(), sy = target.height() / area.height();
+    return QRectF(target.x() + (left - area.left()) * sx, target.y() + (top - area.top()) * sy,
+                  (right - left + 1) * sx, (bottom - top + 1) * sy);
+}
+} // namespace
 
 TextField::TextField(double width, double height, const QString& text, const TextFormat& format)
     : TextField(width, height, text, makeTextFormat(format))
@@ -76,14 +101,33 @@ double TextField::fieldHeight() const
 
 QFont TextField::makeFont(double size) const
 {
-    QFont f(FontRegistry::resolve(m_laidOutFormat.font));
-    f.setPixelSize(std::max(1, int(std::lround(size))));
-    f.setBold(m_laidOutFormat.bold || FontRegistry::impliesBold(m_laidOutFormat.font));
+    QFont f = FontRegistry::font(m_laidOutFormat.font, size, m_text, m_laidOutFormat.bold);
     f.setItalic(m_laidOutFormat.italic);
     f.setUnderline(m_laidOutFormat.underline);
-    f.setStyleStrategy(QFont::PreferAntialias);
     return f;
 }
+
+namespace {
+// How far a line's glyphs reach above and below its baseline.
+std::pair<double, double> inkAboveBelow(const QTextLine& line)
+{
+    double up = 0, down = 0;
+    const double baseline = line.position().y() + line.ascent();
+    for (const QGlyphRun& run : line.glyphRuns()) {
+        const QRawFont font = run.rawFont();
+        const auto glyphs = run.glyphIndexes();
+        const auto positions = run.positions();
+        for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i) {
+            const QRectF g = font.boundingRect(glyphs[i]);
+            if (g.isEmpty())
+                continue;
+            up = std::max(up, baseline - (positions[i].y() + g.top()));
+            down = std::max(down, positions[i].y() + g.bottom() - baseline);
+        }
+    }
+    return {up, down};
+}
+} // namespace
 
 QSizeF TextField::layOut(QTextLayout& tl, const QFont& font, double wrapWidth) const
 {
@@ -92,7 +136,8 @@ QSizeF TextField::layOut(QTextLayout& tl, const QFont& font, double wrapWidth) c
     opt.setWrapMode(wrapWidth > 0 ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
     tl.setTextOption(opt);
     const QFontMetricsF fm(font);
-    double y = 0, maxW = 0;
+    const double leading = m_laidOutFormat.leading;
+    double maxW = 0;
     tl.beginLayout();
     for (;;) {
         QTextLine line = tl.createLine();
@@ -101,13 +146,31 @@ QSizeF TextField::layOut(QTextLayout& tl, const QFont& font, double wrapWidth) c
         // A line holds no text until it has a width: without wrapping it
         // gets room for the whole line.
         line.setLineWidth(wrapWidth > 0 ? wrapWidth : 1e7);
-        line.setPosition(QPointF(0, y));
-        y += line.height() + m_laidOutFormat.leading;
+        line.setPosition(QPointF(0, 0));
         maxW = std::max(maxW, line.naturalTextWidth());
     }
     tl.endLayout();
+    // Lines follow each other by their height plus the line spacing. A
+    // negative spacing draws them closer, but never so close that the
+    // glyphs of two lines run into each other (scripts with tall stacks
+    // have line boxes of very different sizes in different faces).
+    double y = 0;
+    std::pair<double, double> previousInk;
+    for (int i = 0; i < tl.lineCount(); ++i) {
+        QTextLine line = tl.lineAt(i);
+        const std::pair<double, double> ink = leading < 0 ? inkAboveBelow(line) : std::pair<double, double>{};
+        if (i > 0 && leading < 0) {
+            const QTextLine above = tl.lineAt(i - 1);
+            const double touching = above.position().y() + above.ascent() + previousInk.second + ink.first + 1
+                                    - line.ascent();
+            y = std::max(y, touching);
+        }
+        line.setPosition(QPointF(0, y));
+        previousInk = ink;
+        y += line.height() + leading;
+    }
     if (tl.lineCount() > 0)
-        y -= m_laidOutFormat.leading;
+        y -= leading;
     return QSizeF(maxW, std::max(y, tl.lineCount() ? y : fm.height()));
 }
 
@@ -206,6 +269,56 @@ QRectF TextField::textBounds()
         r = r.united(QRectF(line.position().x(), line.position().y(), line.naturalTextWidth(), line.height()));
     }
     return r.translated(m_offset);
+}
+
+QRectF TextField::inkBounds()
+{
+    layout();
+    QRectF r;
+    if (!m_layout) {
+        // Bitmap glyphs: the opaque part of each glyph picture.
+        for (const auto& g : m_glyphs)
+            if (g.texture && !g.texture->isDisposed())
+                r = r.united(opaquePart(*g.texture, g.rect));
+        return r;
+    }
+    // The glyphs' own outlines as shaped, not the line boxes: Khmer and
+    // Myanmar faces have tall boxes around much smaller ink.
+    for (const QGlyphRun& run : m_runs) {
+        const QRawFont font = run.rawFont();
+        const auto glyphs = run.glyphIndexes();
+        const auto positions = run.positions();
+        for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i) {
+            const QRectF g = font.boundingRect(glyphs[i]);
+            if (!g.isEmpty())
+                r = r.united(g.translated(positions[i]));
+        }
+    }
+    return r.translated(m_offset);
+}
+
+QList<QRectF> TextField::lineInkBounds()
+{
+    layout();
+    QList<QRectF> out;
+    if (!m_layout)
+        return out;
+    for (int i = 0; i < m_layout->lineCount(); ++i) {
+        QRectF r;
+        for (const QGlyphRun& run : m_layout->lineAt(i).glyphRuns()) {
+            const QRawFont font = run.rawFont();
+            const auto glyphs = run.glyphIndexes();
+            const auto positions = run.positions();
+            for (qsizetype g = 0; g < glyphs.size() && g < positions.size(); ++g) {
+                const QRectF b = font.boundingRect(glyphs[g]);
+                if (!b.isEmpty())
+                    r = r.united(b.translated(positions[g]));
+            }
+        }
+        if (!r.isEmpty())
+            out << r.translated(m_offset);
+    }
+    return out;
 }
 
 QFont TextField::drawnFont()

@@ -59,6 +59,11 @@ public:
     void setHeight(double h) override;
     // The area the text covers, in the field's space.
     QRectF textBounds();
+    // The area the shaped glyphs cover with ink, in the field's space
+    // (empty for an empty text).
+    QRectF inkBounds();
+    // The same, line by line.
+    QList<QRectF> lineInkBounds();
     // The font actually drawn (after aliasing and auto scaling).
     QFont drawnFont();
 

@@ -1,12 +1,12 @@
 #include "platform/ui/Label.h"
 
 #include "platform/display/DisplayObjectContainer.h"
+#include "platform/display/FontRegistry.h"
 #include "platform/display/RenderSupport.h"
 #include "platform/display/Touch.h"
 #include "platform/ui/LayoutBuilder.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QFontMetricsF>
 #include <QPainter>
 #include <QTextDocument>
 
@@ -80,10 +80,7 @@ void Label::update()
     if (m_html) {
         if (!m_doc)
             m_doc = std::make_unique<QTextDocument>();
-        QFont font(m_format.font);
-        font.setPixelSize(std::max(1, int(std::lround(m_format.size))));
-        font.setBold(m_format.bold);
-        m_doc->setDefaultFont(font);
+        m_doc->setDefaultFont(FontRegistry::font(m_format.font, m_format.size, m_text, m_format.bold));
         m_doc->setDocumentMargin(0);
         m_doc->setDefaultStyleSheet(QStringLiteral("body { color: %1; } a { color: %1; text-decoration: underline; }")
                                         .arg(m_format.color.name()));
@@ -101,15 +98,12 @@ void Label::update()
     }
     m_field->setFormat(m_format);
     m_field->setText(m_text);
-    // Lines are always laid out at a width (the natural one when the label
-    // follows its text), so wrapping happens only where a width asks for it.
-    double natural = 0;
-    {
-        const QFontMetricsF fm(m_field->drawnFont());
-        for (const QString& line : m_text.split(QLatin1Char('\n')))
-            natural = std::max(natural, fm.horizontalAdvance(line));
-        natural = std::ceil(natural) + 6; // the field's gutter and rounding
-    }
+    // The natural width is the shaped line's, measured by the field itself
+    // on one unwrapped line per paragraph (every script, clusters and
+    // kerning included), with the field's gutter.
+    m_field->setWordWrap(false);
+    m_field->setAutoSize(TextField::AutoSize::BothDirections);
+    const double natural = m_field->fieldWidth();
     double w = natural;
     if (m_explicitW)
         w = *m_explicitW;
@@ -122,6 +116,31 @@ void Label::update()
         m_field->setHeight(*m_explicitH);
     m_w = m_field->fieldWidth();
     m_h = m_field->fieldHeight();
+}
+
+QRectF Label::inkBounds()
+{
+    update();
+    if (!m_html)
+        return m_field->inkBounds();
+    // Rich text: the laid-out document's extent stands for its ink.
+    return QRectF(QPointF(0, 0), m_doc->documentLayout()->documentSize()).intersected(QRectF(0, 0, m_w, m_h));
+}
+
+QList<QRectF> Label::lineInkBounds()
+{
+    update();
+    return m_html ? QList<QRectF>{inkBounds()} : m_field->lineInkBounds();
+}
+
+bool Label::shrinkToFit(double maxWidth, double maxHeight, double minSize)
+{
+    auto fits = [&] {
+        return (maxWidth <= 0 || labelWidth() <= maxWidth + 1e-6) && (maxHeight <= 0 || labelHeight() <= maxHeight + 1e-6);
+    };
+    while (!fits() && m_format.size - 1 >= minSize)
+        setFontSize(m_format.size - 1);
+    return fits();
 }
 
 QString Label::linkAt(const QPointF& local)

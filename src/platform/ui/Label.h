@@ -46,6 +46,13 @@ public:
     void setHeight(double h) override;
     double labelWidth();
     double labelHeight();
+    // Where the shaped glyphs put ink, in the label's space.
+    QRectF inkBounds();
+    QList<QRectF> lineInkBounds();
+    // Makes the font smaller, a pixel at a time down to minSize, until the
+    // label is at most maxWidth wide and maxHeight high (0: no limit), its
+    // lines wrapping as before. Answers whether it fits.
+    bool shrinkToFit(double maxWidth, double maxHeight, double minSize = 8);
     // The link under a local point, "" when none (HTML labels).
     QString linkAt(const QPointF& local);
 

@@ -10,6 +10,9 @@
 namespace mirvo {
 
 namespace {
+constexpr double TEXT_GAP = 8;
+constexpr double MIN_TEXT_SIZE = 16;
+
 platform::TextFormatPtr format(const QString& font, double size, double leading = 0)
 {
     auto f = platform::makeTextFormat();
@@ -42,19 +45,34 @@ FishingDoneAchievement::FishingDoneAchievement(IPreloader* hub, Plugin* owner) :
     txtTitle->setWordWrap(true);
     txtTitle->setMaxWidth(410);
     Localize::fixFontLocalizeLabel(*txtTitle, format(QStringLiteral("UTM Neo Sans IntelBold"), 40),
-                                   format(QStringLiteral("KhmerOS"), 40, -30), format(QStringLiteral("Padauk"), 40));
+                                   format(QStringLiteral("KhmerOS"), 40, -50), format(QStringLiteral("Padauk"), 40));
     txtContent = std::make_shared<platform::Label>(text("plugin_text_fishing_complete_content"));
     txtContent->setWordWrap(true);
     txtContent->setMaxWidth(410);
     Localize::fixFontLocalizeLabel(*txtContent, format(QStringLiteral("UTM Neo Sans Intel"), 30),
-                                   format(QStringLiteral("KhmerOS"), 30, -15), format(QStringLiteral("Padauk"), 30));
-    // Khmer lines come with a tall line box; a milder negative line spacing
-    // than other text engines need closes it up without overlapping.
+                                   format(QStringLiteral("KhmerOS"), 30, -50), format(QStringLiteral("Padauk"), 30));
+    // Places as the layout gives them: the title centred at (0, -100), the
+    // content 20 px below it; Khmer centres the title at (0, -130) and the
+    // content at (0, -20); Myanmar lifts both by 20. Texts whose glyphs
+    // would run into the next element take a smaller size.
+    const double okTop = 100 - assets->getTexture("plugin-fishing-btn")->height() / 2;
     const double lift = isMyanmar() ? 20 : 0;
-    const double titleCentre = (isKhmer() ? -130 : -100) - lift;
-    txtTitle->setPosition(-txtTitle->labelWidth() / 2, titleCentre - txtTitle->labelHeight() / 2);
-    // Below the title as it finally wrapped (Khmer lines are tall here).
-    txtContent->setPosition(-txtContent->labelWidth() / 2, txtTitle->y() + txtTitle->labelHeight() + 20);
+    auto inkOf = [](platform::Label& l) { return l.inkBounds().translated(l.x(), l.y()); };
+    for (;;) {
+        const double titleCentre = (isKhmer() ? -130 : -100) - lift;
+        txtTitle->setPosition(-txtTitle->labelWidth() / 2, titleCentre - txtTitle->labelHeight() / 2);
+        const double contentTop = isKhmer() ? -20 - txtContent->labelHeight() / 2
+                                            : txtTitle->y() + txtTitle->labelHeight() + 20;
+        txtContent->setPosition(-txtContent->labelWidth() / 2, contentTop);
+        const bool titleClear = inkOf(*txtTitle).bottom() + TEXT_GAP <= inkOf(*txtContent).top();
+        const bool contentClear = inkOf(*txtContent).bottom() + TEXT_GAP <= okTop;
+        if (titleClear && contentClear)
+            break;
+        platform::Label& larger = !titleClear ? *txtTitle : *txtContent;
+        if (larger.format().size - 1 < MIN_TEXT_SIZE)
+            break;
+        larger.setFontSize(larger.format().size - 1);
+    }
     _container->addChild(txtTitle);
     _container->addChild(txtContent);
 

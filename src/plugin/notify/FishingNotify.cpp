@@ -22,6 +22,21 @@ namespace mirvo {
 namespace {
 
 constexpr double PAGE_W = 222, PAGE_H = 130;
+constexpr double PAGE_MARGIN = 8; // clear of the panel's border
+constexpr double CONTENT_SIZE = 16;
+constexpr double MIN_TEXT_SIZE = 11;
+
+// One pixel smaller for each label that can still shrink; false when none can.
+bool shrinkOnce(std::initializer_list<platform::Label*> labels)
+{
+    bool any = false;
+    for (platform::Label* l : labels)
+        if (l->format().size - 1 >= MIN_TEXT_SIZE) {
+            l->setFontSize(l->format().size - 1);
+            any = true;
+        }
+    return any;
+}
 
 platform::TextFormatPtr format(const QString& font, double size, QColor color = Qt::white)
 {
@@ -175,17 +190,38 @@ FishingNotify::FishingNotify(IPreloader* hub, Plugin* owner) : PluginOverlay(hub
     _panelComplete->setVisible(false);
     _panelComplete->setAlpha(0);
 
+    // A title that does not fit the page's width takes a smaller size.
+    _txtProgressTitle->shrinkToFit(PAGE_W - 2 * PAGE_MARGIN, 0);
+
+    // On both pages each element sits the listed gap below the one above it,
+    // as wrapped; Khmer and Myanmar then lift single elements by their fixed
+    // amounts, each from its own place (the lifts make up for the taller
+    // line boxes of those scripts, so they do not add up down the column).
+    // Texts that would push the column out of the notice take a smaller size.
+
     // Completion page layout (the progress page is laid out when it fills).
-    // Khmer lifts and line spacing as the layout gives them.
     const bool kh = isKhmer();
-    double y = placeCentred(*_txtCompleteTitle, 2 - (kh ? 25 : 0));
-    y = placeCentred(*_txtCompleteContent, y + 3 - (kh ? 30 : 0));
-    placeCentred(*_tickBg, y + 3 - (kh ? 10 : 0));
+    for (;;) {
+        const double titleTop = 2;
+        const double contentTop = titleTop + _txtCompleteTitle->labelHeight() + 3;
+        const double tickTop = contentTop + _txtCompleteContent->labelHeight() + 3;
+        placeCentred(*_txtCompleteTitle, titleTop - (kh ? 25 : 0));
+        placeCentred(*_txtCompleteContent, contentTop - (kh ? 30 : 0));
+        const double bottom = placeCentred(*_tickBg, tickTop - (kh ? 10 : 0));
+        if (bottom <= pageRoom() || !shrinkOnce({_txtCompleteTitle.get(), _txtCompleteContent.get()}))
+            break;
+    }
     _tick->setPosition(_tickBg->x() + _tickBg->width() / 2, _tickBg->y() + _tickBg->height() / 2);
     fillNow(0, 0);
 }
 
 FishingNotify::~FishingNotify() { stopAnimations(); }
+
+double FishingNotify::pageRoom() const
+{
+    // From the page's top to the notice's lower edge, less a margin.
+    return _bg->height() / 2 + PAGE_H / 2 - PAGE_MARGIN;
+}
 
 std::weak_ptr<FishingNotify> FishingNotify::weakSelf()
 {
@@ -203,11 +239,18 @@ void FishingNotify::fillNow(int current, int target)
     const QString content = lang ? lang->textModule("Plugin", "plugin_text_fishing_progress_content")
                                  : QStringLiteral("plugin_text_fishing_progress_content");
     _txtProgressContent->setText(StringUtils::formatString(content, target));
-    // Khmer and Myanmar lifts and line spacing as the layout gives them.
+    _txtProgressContent->setFontSize(CONTENT_SIZE);
     const bool kh = isKhmer(), mm = isMyanmar();
-    double y = placeCentred(*_txtProgressTitle, 2 - (kh ? 25 : mm ? 20 : 0));
-    y = placeCentred(*_txtProgressContent, y + 15 - (kh ? 30 : mm ? 10 : 0));
-    _bar->setPosition((PAGE_W - _barWidth) / 2, y + 10 - (kh ? 10 : 0));
+    for (;;) {
+        const double titleTop = 2;
+        const double contentTop = titleTop + _txtProgressTitle->labelHeight() + 15;
+        const double barTop = contentTop + _txtProgressContent->labelHeight() + 10;
+        placeCentred(*_txtProgressTitle, titleTop - (kh ? 25 : mm ? 20 : 0));
+        placeCentred(*_txtProgressContent, contentTop - (kh ? 30 : mm ? 10 : 0));
+        _bar->setPosition((PAGE_W - _barWidth) / 2, barTop - (kh ? 10 : 0));
+        if (_bar->y() + _barBg->height() <= pageRoom() || !shrinkOnce({_txtProgressContent.get()}))
+            break;
+    }
     setBarText(current, target);
     setFillWidth(_barWidth * fillRatio(current, target));
 }

@@ -59,6 +59,8 @@ public:
 
 private:
     void fillNow(int current, int target);
+    // How far down from a page's top its column may reach.
+    double pageRoom() const;
     void setFillWidth(double width);
     void setBarText(int current, int target);
     void startFlicker();

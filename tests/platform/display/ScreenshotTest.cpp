@@ -188,7 +188,7 @@ TEST_F(ScreenshotTest, KhmerMyanmarAndVietnameseAreShapedWithTheirFonts)
     EXPECT_FALSE(missing);
     EXPECT_TRUE(shapedFamilies(QString::fromUtf8("မင်္ဂလာပါ"), "Padauk", &missing).contains("Padauk"));
     EXPECT_FALSE(missing);
-    EXPECT_TRUE(shapedFamilies(QString::fromUtf8("Tiếng Việt"), "UTM Neo Sans Intel", &missing).contains("Noto Sans"));
+    EXPECT_TRUE(shapedFamilies(QString::fromUtf8("Tiếng Việt"), "UTM Neo Sans Intel", &missing).contains("Roboto"));
     EXPECT_FALSE(missing);
 
     // Shaping reorders and joins: the Khmer coeng cluster gives fewer glyphs

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QHash>
+#include <QRectF>
+#include <QString>
+
+#include <vector>
+
+namespace platform {
+class DisplayObject;
+}
+
+namespace testsupport {
+
+// Checks a laid-out screen the way a reviewer looks at it: every text's
+// shaped ink (the glyphs' outlines, not the line boxes) must lie inside its
+// panel, no two texts of the screen may overlap, and no two lines of one
+// text may run into each other.
+//
+// A text's panel is its nearest ancestor that clips (a clip rectangle, a
+// clipping layout group, a mask) or draws a background under it: a layout
+// group with a background skin, or a container whose first child is a
+// drawn picture or rectangle covering the text's centre (a button's plate,
+// a panel's picture). A text with no such ancestor must stay on the screen
+// (the root's bounds, or the screen size given to the audit). Ink keeps
+// clear of a drawn panel's border (BORDER px from its edge).
+//
+// Only drawn texts count: visible, not transparent, with text.
+class LayoutAudit {
+public:
+    struct Finding {
+        QString text;    // the text (shortened), with the object's name when it has one
+        QString problem; // "leaves its panel ... by ... px" or "overlaps ..."
+        QString describe() const { return text + QStringLiteral(": ") + problem; }
+    };
+
+    // The screen the root fills, in the root's space (default: the root's
+    // own bounds).
+    void setScreen(const QRectF& screen) { m_screen = screen; }
+    // Leaves one text out of both checks; the reason must be given.
+    void exempt(const platform::DisplayObject* text, const QString& reason);
+    // Names the panel of a text drawn on a plate that is painted into a
+    // bigger picture (a rectangle in the root's space); the reason says so.
+    void setPanel(const platform::DisplayObject* text, const QRectF& rect, const QString& reason);
+
+    std::vector<Finding> run(const platform::DisplayObject& root) const;
+
+    // One line per finding, each naming the screen and the language.
+    static QString report(const QString& screen, const QString& language, const std::vector<Finding>& findings);
+
+    // How far ink may reach past an edge (antialiasing of the outline).
+    static constexpr double TOLERANCE = 1.0;
+    // The edge of a drawn panel or plate that holds its border (at most a
+    // tenth of its smaller side): ink stays inside it. Clips and the screen
+    // have none.
+    static constexpr double BORDER = 4.0;
+
+private:
+    QRectF m_screen;
+    QHash<const platform::DisplayObject*, QString> m_exempt;
+    QHash<const platform::DisplayObject*, QRectF> m_panels;
+};
+
+} // namespace testsupport
