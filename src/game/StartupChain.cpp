@@ -57,7 +57,7 @@ void StartupChain::firstRunUnpack()
     for (auto it = modules.begin(); it != modules.end(); ++it) {
         if (!ConfigData::isValidModuleName(it.key()))
             continue;
-        if (toInt(it.value().toObject().value("v")) == -1 && ConfigData::isModuleHasUpdate(it.key()))
+        if (ConfigData::installedVersion(it.key()) == -1 && ConfigData::isModuleHasUpdate(it.key()))
             m_unzipList << it.key();
     }
     m_context.progress.countModuleUnzip = 0;

@@ -54,6 +54,8 @@ QByteArray formEncode(const Fields& fields)
     return out;
 }
 
+constexpr const char* TOO_LARGE_PROPERTY = "mirvoReplyTooLarge";
+
 bool isSecurityError(QNetworkReply::NetworkError e)
 {
     return e == QNetworkReply::SslHandshakeFailedError || e == QNetworkReply::InsecureRedirectError;
@@ -246,6 +248,17 @@ void WebserviceApi::send(const RequestPtr& request)
         reply = nam.post(req, encoded);
     }
     request->reply = reply;
+    // Qt stops reading past the buffer; a reply that fills it is too large.
+    reply->setReadBufferSize(MAX_REPLY_BYTES + 1);
+    auto capSize = [reply] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if ((length.isValid() && length.toLongLong() > MAX_REPLY_BYTES) || reply->bytesAvailable() > MAX_REPLY_BYTES) {
+            reply->setProperty(TOO_LARGE_PROPERTY, true);
+            reply->abort();
+        }
+    };
+    connect(reply, &QNetworkReply::metaDataChanged, this, capSize);
+    connect(reply, &QNetworkReply::readyRead, this, capSize);
     request->timeoutTimer = platform::Clock::instance().setTimeout(m_timeoutMs, [weak] {
         if (auto r = weak.lock()) {
             r->timeoutTimer = 0;
@@ -285,6 +298,8 @@ platform::Result<QByteArray> WebserviceApi::replyBody(QNetworkReply& reply, bool
     using R = platform::Result<QByteArray>;
     if (timedOut)
         return R::fail(ERROR_TIMEOUT, TEXT_TIMED_OUT);
+    if (reply.property(TOO_LARGE_PROPERTY).toBool())
+        return R::fail(ERROR_NETWORK, TEXT_TOO_LARGE);
     const auto error = reply.error();
     if (error != QNetworkReply::NoError)
         return R::fail(isSecurityError(error) ? ERROR_SECURITY : ERROR_NETWORK, loadErrorText(error));
