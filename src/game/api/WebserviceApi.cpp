@@ -5,6 +5,7 @@
 #include "general/contract/IDeviceInfo.h"
 #include "general/contract/IPopupNotify.h"
 #include "general/contract/IPreloader.h"
+#include "platform/runtime/Async.h"
 #include "platform/runtime/Crypto.h"
 #include "platform/runtime/Json.h"
 #include "platform/runtime/Network.h"
@@ -13,7 +14,9 @@
 #include <QLoggingCategory>
 #include <QMetaEnum>
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
 #include <QUrl>
 
 #include <stdexcept>
@@ -248,14 +251,17 @@ void WebserviceApi::send(const RequestPtr& request)
         reply = nam.post(req, encoded);
     }
     request->reply = reply;
-    // Qt stops reading past the buffer; a reply that fills it is too large.
-    reply->setReadBufferSize(MAX_REPLY_BYTES + 1);
+    // The abort comes on the next turn: never from within the reply's own signal.
     auto capSize = [reply] {
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-        if ((length.isValid() && length.toLongLong() > MAX_REPLY_BYTES) || reply->bytesAvailable() > MAX_REPLY_BYTES) {
-            reply->setProperty(TOO_LARGE_PROPERTY, true);
-            reply->abort();
-        }
+        if (reply->property(TOO_LARGE_PROPERTY).toBool()
+            || !((length.isValid() && length.toLongLong() > MAX_REPLY_BYTES) || reply->bytesAvailable() > MAX_REPLY_BYTES))
+            return;
+        reply->setProperty(TOO_LARGE_PROPERTY, true);
+        platform::post([r = QPointer<QNetworkReply>(reply)] {
+            if (r)
+                r->abort();
+        });
     };
     connect(reply, &QNetworkReply::metaDataChanged, this, capSize);
     connect(reply, &QNetworkReply::readyRead, this, capSize);

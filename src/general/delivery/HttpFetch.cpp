@@ -67,9 +67,16 @@ struct HttpFetch::State : std::enable_shared_from_this<State> {
         Done cb = std::exchange(done, nullptr);
         progress = nullptr;
         if (reply) {
+            // The reply may be inside one of its own signals (a body over
+            // the cap): it is aborted on the next turn, never from within.
             reply->disconnect();
-            reply->abort();
-            reply->deleteLater();
+            platform::post([r = QPointer<QNetworkReply>(reply)] {
+                if (r) {
+                    r->abort();
+                    r->deleteLater();
+                }
+            });
+            reply = nullptr;
         }
         if (cb)
             cb(result);
@@ -101,8 +108,8 @@ std::shared_ptr<HttpFetch> HttpFetch::get(const QString& url, Progress progress,
     }));
     QObject::connect(reply, &QNetworkReply::readyRead, reply, s->guard.wrap([s] {
         const auto keep = s->shared_from_this();
-        if (s->reply)
-            s->take(s->reply);
+        if (s->reply && s->take(s->reply))
+            s->armStall();
     }));
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply, s->guard.wrap([s](qint64 received, qint64 total) {
         const auto keep = s->shared_from_this();

@@ -322,8 +322,14 @@ platform::Status PackageInstaller::install(const QByteArray& package, const QStr
     }
     if (entries.empty())
         return Status::fail(Incomplete, "package holds no entries");
-    if (!options.requiredEntry.isEmpty() && !names.count(options.requiredEntry))
-        return Status::fail(Incomplete, "package lacks " + options.requiredEntry);
+    if (!options.requiredEntry.isEmpty()) {
+        const bool hasFile = std::any_of(entries.begin(), entries.end(), [](const Entry& e) { return !e.isDir; });
+        const bool hasCode = std::any_of(entries.begin(), entries.end(), [](const Entry& e) { return !e.isDir && isCodeFile(e.name); });
+        if (!hasFile)
+            return Status::fail(Incomplete, "full package holds no files");
+        if (hasCode && !names.count(options.requiredEntry))
+            return Status::fail(Incomplete, "package lacks its module file " + options.requiredEntry);
+    }
 
     // Nothing below runs beside another swap or a recovery.
     std::lock_guard swapLock(swapMutex());

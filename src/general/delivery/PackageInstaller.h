@@ -36,7 +36,7 @@ public:
     static inline const QString CorruptEntry = QStringLiteral("CorruptEntry");
     static inline const QString WriteFailed = QStringLiteral("WriteFailed"); // may pass: worth a restart
     static inline const QString DuplicateEntry = QStringLiteral("DuplicateEntry");
-    static inline const QString Incomplete = QStringLiteral("Incomplete"); // no entries, or a full package without its module file
+    static inline const QString Incomplete = QStringLiteral("Incomplete"); // no entries, or a full package without its files
     static inline const QString NoBase = QStringLiteral("NoBase");         // a patch for a version that is not installed
     // Error codes of verifyInstalledFile and loadModuleEntry.
     static inline const QString Unverified = QStringLiteral("Unverified");
@@ -47,7 +47,9 @@ public:
         bool allowCode = true; // false: entries that are module libraries refuse the package
         qint64 maxUnpackedBytes = defaultMaxUnpackedBytes();
         int threads = 0; // 0: chosen from the machine
-        // A full package must hold this entry (the module file); "" for none.
+        // A full package: it must hold a file, and this module file when it
+        // holds a module library (script games carry no module file); "" for
+        // any other package.
         QString requiredEntry;
         // > 0: the package is a patch from this version, applied only over a
         // folder holding it (the version its digest list records).

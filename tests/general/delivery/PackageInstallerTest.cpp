@@ -230,7 +230,9 @@ TEST_F(PackageInstallerTest, RefusesRepeatedNamesEmptyPackagesAndPatchesWithoutT
          PackageInstaller::DuplicateEntry},
         {"\"./\" before a name", packagekit::makeZip({{"x", "1"}, {"./x", "2"}}), {}, PackageInstaller::UnsafeEntry},
         {"no entries", packagekit::makeZip({}), {}, PackageInstaller::Incomplete},
-        {"a full package without its module file", packagekit::makeZip({{"language/en.json", "{}"}}), full,
+        {"a full package of code without its module file", packagekit::makeZip({{"libMod_2.so", "code2"}}), full,
+         PackageInstaller::Incomplete},
+        {"a full package of folders only", packagekit::makeZip({{"assets/", {}, 040755, true}}), full,
          PackageInstaller::Incomplete},
     };
     for (const Case& c : cases) {

@@ -146,7 +146,7 @@ TEST_F(ZipLoaderTest, RefusalsLeaveStorageAsItWas)
     putSigned("Empty_full_2.zip", PackageIdentity::full("TestModule", 2), packagekit::makeZip({}));
     putSigned("Empty_update_1_2.zip", PackageIdentity::update("TestModule", 1, 2), packagekit::makeZip({}));
     putSigned("NoModuleFile_full_2.zip", PackageIdentity::full("TestModule", 2),
-              packagekit::makeZip({{"assets/a.json", "{}"}}));
+              packagekit::makeZip({{"assets/a.json", "{}"}, {"libTestModule_2.so", "code"}}));
     putSigned("WrongBase_update_2_3.zip", PackageIdentity::update("TestModule", 2, 3),
               packagekit::makeZip({{"assets/a.json", "{}"}}));
     // 64 MiB of zeros in a small package: the space it needs is what it unpacks to.
@@ -235,6 +235,19 @@ TEST_F(ZipLoaderTest, RefusalsLeaveStorageAsItWas)
     }
     EXPECT_EQ(noticeCount, 2);
     EXPECT_EQ(noticeText, ZipLoader::NOT_ENOUGH_SPACE_TEXT);
+}
+
+TEST_F(ZipLoaderTest, AnEndlessSignatureIsReadOnlyToItsCap)
+{
+    ASSERT_EQ(run(url("TestModule_full_1.zip"), PackageIdentity::full("TestModule", 1))->successes, 1);
+    const auto before = storageSnapshot(storageDir());
+    portal.endless("/TestModule/TestModule_full_3.zip.sig");
+    auto out = run(url("TestModule_full_3.zip"), PackageIdentity::full("TestModule", 3));
+    EXPECT_EQ(out->failure, ZipLoader::Download);
+    EXPECT_TRUE(out->why.contains("larger than 64 bytes")) << out->why.toStdString();
+    EXPECT_EQ(downloadStarts, 1 + 6);
+    EXPECT_EQ(storageSnapshot(storageDir()), before);
+    EXPECT_TRUE(mirvo::PackageInstaller::verifyInstalledFile(storageDir(), "TestModule/libTestModule_1.so").ok());
 }
 
 TEST_F(ZipLoaderTest, FiveFailedFetchesThenOneThatWorks)
