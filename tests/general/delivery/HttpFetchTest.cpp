@@ -115,3 +115,21 @@ TEST(FileManagerCap, AFileOverItsCapIsRefusedWithoutReadingIt)
     EXPECT_EQ(mirvo::FileManager::readFile(file, 1 << 20).value().size(), 1 << 20);
 }
 
+
+TEST_F(HttpFetchTest, AFailedFetchNamesNoAddress)
+{
+    // A refused connection and a 404: Qt's own texts would name the address and its query.
+    portal.failWith("/x", 404);
+    for (const QString& address : {QString("https://127.0.0.1:1/x?pw=secretdigest"), portal.httpsUrl("/x") + "?tk=secrettoken"}) {
+        SCOPED_TRACE(address.toStdString());
+        auto out = std::make_shared<Outcome>();
+        auto fetch = HttpFetch::get(address, {}, [out](const platform::Result<QByteArray>& body) {
+            ++out->answers;
+            out->body = body;
+        });
+        ASSERT_TRUE(testsupport::spinUntil([out] { return out->answers > 0; }));
+        EXPECT_FALSE(out->body.ok());
+        EXPECT_FALSE(out->body.message().contains("secret")) << out->body.message().toStdString();
+        EXPECT_FALSE(out->body.message().contains("127.0.0.1")) << out->body.message().toStdString();
+    }
+}
