@@ -19,7 +19,6 @@
 
 namespace mirvo {
 
-using platform::json::toInt;
 
 StartupChain::StartupChain(Preloader& hub, HubContext& context, HubServices& services, ModuleSwitcher& switcher)
     : m_hub(hub), m_context(context), m_services(services), m_switcher(switcher)
