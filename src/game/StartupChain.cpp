@@ -19,7 +19,6 @@
 
 namespace mirvo {
 
-using platform::json::toInt;
 
 StartupChain::StartupChain(Preloader& hub, HubContext& context, HubServices& services, ModuleSwitcher& switcher)
     : m_hub(hub), m_context(context), m_services(services), m_switcher(switcher)
@@ -57,7 +56,7 @@ void StartupChain::firstRunUnpack()
     for (auto it = modules.begin(); it != modules.end(); ++it) {
         if (!ConfigData::isValidModuleName(it.key()))
             continue;
-        if (toInt(it.value().toObject().value("v")) == -1 && ConfigData::isModuleHasUpdate(it.key()))
+        if (ConfigData::installedVersion(it.key()) == -1 && ConfigData::isModuleHasUpdate(it.key()))
             m_unzipList << it.key();
     }
     m_context.progress.countModuleUnzip = 0;

@@ -1,9 +1,17 @@
 #include "core/CoreLoader.h"
 
 #include "general/delivery/ConfigData.h"
+#include "general/delivery/PackageInstaller.h"
+#include "PackageKit.h"
+#include "support/StorageSnapshot.h"
 #include "support/TestEnv.h"
 
+#include <QFileInfo>
+
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
 
 using mirvo::ConfigData;
 using mirvo::PreloaderBridgeClass;
@@ -25,12 +33,14 @@ protected:
     struct Answers {
         int count = 0;
         QString code;
+        QString why;
     };
     CoreLoader::Loaded receiver(const std::shared_ptr<Answers>& answers)
     {
         return [answers](const platform::Result<PreloaderBridgeClass>& loaded) {
             ++answers->count;
             answers->code = loaded.code();
+            answers->why = loaded.message();
         };
     }
 };
@@ -61,4 +71,37 @@ TEST_F(CoreLoaderTest, AFirstRunUnpackWithoutAnAnnouncedCopyIsAPackageFailure)
     EXPECT_EQ(answers->count, 0);
     ASSERT_TRUE(testsupport::spinUntil([&] { return answers->count > 0; }));
     EXPECT_EQ(answers->code, StartFailure::Package);
+}
+
+TEST_F(CoreLoaderTest, AStartAfterAnInstallKilledMidSwapReadsThePreviousVersion)
+{
+    using mirvo::PackageInstaller;
+    const QString root = storageDir();
+    PackageInstaller::Options v1;
+    v1.version = 1;
+    ASSERT_TRUE(PackageInstaller::install(packagekit::makeZip({{"Preloader.json", R"({"swfPath":"Preloader/libNone_1.so"})"}}),
+                                          root, "Preloader", v1));
+    const auto installed = storageSnapshot(root + "/Preloader");
+    const QByteArray patch = packagekit::makeZip({{"Preloader.json", R"({"swfPath":"Preloader/libNone_3.so"})"}});
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(
+        [&] {
+            PackageInstaller::betweenRenamesHook() = [] { ::raise(SIGKILL); };
+            PackageInstaller::Options o;
+            o.threads = 1;
+            o.patchesVersion = 1;
+            (void)PackageInstaller::install(patch, root, "Preloader", o);
+            std::_Exit(0);
+        }(),
+        ::testing::KilledBySignal(SIGKILL), "");
+    ASSERT_FALSE(QFileInfo::exists(root + "/Preloader"));
+
+    // The shell's load finds version 1's module file again (its library is
+    // not in this package, so the load ends there).
+    auto answers = std::make_shared<Answers>();
+    CoreLoader::getInstance().loadModule("Preloader", receiver(answers));
+    ASSERT_TRUE(testsupport::spinUntil([&] { return answers->count > 0; }));
+    EXPECT_EQ(answers->code, StartFailure::Package);
+    EXPECT_TRUE(answers->why.contains("module library")) << answers->why.toStdString();
+    EXPECT_EQ(storageSnapshot(root + "/Preloader"), installed);
 }

@@ -3,6 +3,7 @@
 #include "game/HubContext.h"
 
 #include "general/delivery/ConfigData.h"
+#include "general/delivery/PackageInstaller.h"
 #include "general/state/AppInfo.h"
 #include "general/state/InfoStorageData.h"
 #include "game/data/LanguageManager.h"
@@ -17,6 +18,10 @@
 #include "support/TestEnv.h"
 
 #include <QFile>
+#include <QFileInfo>
+
+#include <csignal>
+#include <cstdlib>
 
 using mirvo::ConfigData;
 using mirvo::ModuleLoader;
@@ -254,6 +259,36 @@ TEST_F(ModuleLoaderTest, APackagedFirstCopyRecordsVersionOneAndLeavesThePatchDue
     EXPECT_EQ(ConfigData::installedVersion("TestModule"), 1);
     EXPECT_EQ(ConfigData::getHotUpdateNumber("TestModule"), 4);
     EXPECT_EQ(ConfigData::findModuleZipUrl("TestModule"), portal.httpsUrl("/TestModule/TestModule_update_1_4.zip"));
+}
+
+TEST_F(ModuleLoaderTest, AFreshStartAfterAnInstallKilledMidSwapLoadsThePreviousVersion)
+{
+    installFirstCopy();
+    const auto installed = storageSnapshot(storageDir() + "/TestModule");
+    const QByteArray patch = packagekit::builtPackage("TestModule_update_1_3.zip");
+    const QString root = storageDir();
+    // A child process dies after moving the installed folder aside, before moving the new one in.
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(
+        [&] {
+            mirvo::PackageInstaller::betweenRenamesHook() = [] { ::raise(SIGKILL); };
+            mirvo::PackageInstaller::Options o;
+            o.threads = 1;
+            o.patchesVersion = 1;
+            (void)mirvo::PackageInstaller::install(patch, root, "TestModule", o);
+            std::_Exit(0);
+        }(),
+        ::testing::KilledBySignal(SIGKILL), "");
+    ASSERT_FALSE(QFileInfo::exists(root + "/TestModule"));
+
+    // The next start loads version 1 with nothing due: its folder is back.
+    setVersions(1, -1);
+    auto out = load("TestModule");
+    ASSERT_EQ(out->successes, 1) << out->why.toStdString();
+    EXPECT_TRUE(out->moduleClass);
+    EXPECT_EQ(storageSnapshot(root + "/TestModule"), installed);
+    EXPECT_FALSE(QFileInfo::exists(root + "/" + mirvo::PackageInstaller::STAGING_FOLDER));
+    EXPECT_TRUE(portal.requests().isEmpty());
 }
 
 TEST_F(ModuleLoaderTest, OverlappingLoadsEachGetTheirOwnAnswer)

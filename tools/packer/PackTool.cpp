@@ -4,6 +4,9 @@
 //   mirvo-pack --module M --version V [--from F | --resource]
 //              --source DIR [--library FILE] --key PRIVATE.pem --output OUT.zip
 //
+// A resource package's signature is bound to its file name (OUT.zip's), the
+// name it is fetched under.
+//
 // Entries are the files below DIR, relative to it (the module's folder). With
 // --library the library is packed as lib<M>_<V>.so and the module file
 // <M>.json (which must be in DIR) gets swfPath "<M>/lib<M>_<V>.so": every
@@ -78,7 +81,7 @@ int main(int argc, char** argv)
     if (resource && opt.contains("library"))
         return fail("a resource package carries no code");
 
-    mirvo::PackageIdentity id = resource ? mirvo::PackageIdentity::resource(module)
+    mirvo::PackageIdentity id = resource ? mirvo::PackageIdentity::resource(module, QFileInfo(opt["output"]).fileName())
         : opt.contains("from")           ? mirvo::PackageIdentity::update(module, from, version)
                                          : mirvo::PackageIdentity::full(module, version);
 

@@ -5,6 +5,7 @@
 #include "general/contract/IDeviceInfo.h"
 #include "general/contract/IPopupNotify.h"
 #include "general/contract/IPreloader.h"
+#include "platform/runtime/Async.h"
 #include "platform/runtime/Crypto.h"
 #include "platform/runtime/Json.h"
 #include "platform/runtime/Network.h"
@@ -13,7 +14,9 @@
 #include <QLoggingCategory>
 #include <QMetaEnum>
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
 #include <QUrl>
 
 #include <stdexcept>
@@ -53,6 +56,8 @@ QByteArray formEncode(const Fields& fields)
     }
     return out;
 }
+
+constexpr const char* TOO_LARGE_PROPERTY = "mirvoReplyTooLarge";
 
 bool isSecurityError(QNetworkReply::NetworkError e)
 {
@@ -246,6 +251,20 @@ void WebserviceApi::send(const RequestPtr& request)
         reply = nam.post(req, encoded);
     }
     request->reply = reply;
+    // The abort comes on the next turn: never from within the reply's own signal.
+    auto capSize = [reply] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (reply->property(TOO_LARGE_PROPERTY).toBool()
+            || !((length.isValid() && length.toLongLong() > MAX_REPLY_BYTES) || reply->bytesAvailable() > MAX_REPLY_BYTES))
+            return;
+        reply->setProperty(TOO_LARGE_PROPERTY, true);
+        platform::post([r = QPointer<QNetworkReply>(reply)] {
+            if (r)
+                r->abort();
+        });
+    };
+    connect(reply, &QNetworkReply::metaDataChanged, this, capSize);
+    connect(reply, &QNetworkReply::readyRead, this, capSize);
     request->timeoutTimer = platform::Clock::instance().setTimeout(m_timeoutMs, [weak] {
         if (auto r = weak.lock()) {
             r->timeoutTimer = 0;
@@ -285,6 +304,8 @@ platform::Result<QByteArray> WebserviceApi::replyBody(QNetworkReply& reply, bool
     using R = platform::Result<QByteArray>;
     if (timedOut)
         return R::fail(ERROR_TIMEOUT, TEXT_TIMED_OUT);
+    if (reply.property(TOO_LARGE_PROPERTY).toBool())
+        return R::fail(ERROR_NETWORK, TEXT_TOO_LARGE);
     const auto error = reply.error();
     if (error != QNetworkReply::NoError)
         return R::fail(isSecurityError(error) ? ERROR_SECURITY : ERROR_NETWORK, loadErrorText(error));

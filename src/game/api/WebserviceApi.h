@@ -56,6 +56,8 @@ public:
     static constexpr int RETRY_MAX = 3;
     static constexpr double RETRY_DELAY_MS = 1000;
     static constexpr double DEFAULT_TIMEOUT_MS = 30000;
+    // A reply larger than this fails as a network error before more of it is read.
+    static constexpr qint64 MAX_REPLY_BYTES = qint64(4) << 20;
     // Configuration key of the payload decoder's key (shared with the server).
     static inline const QString DECRYPT_KEY_SETTING = QStringLiteral("decryptKey");
 
@@ -64,6 +66,7 @@ public:
     static inline const QString TEXT_TIMED_OUT = QStringLiteral("Request timed out");
     static inline const QString TEXT_TOKEN_EXPIRED = QStringLiteral("Token expired");
     static inline const QString TEXT_INSECURE_ADDRESS = QStringLiteral("Service address is not secure");
+    static inline const QString TEXT_TOO_LARGE = QStringLiteral("Network error (reply too large)");
 
     // Why a load gave no reply body.
     static inline const QString ERROR_TIMEOUT = QStringLiteral("timeout");

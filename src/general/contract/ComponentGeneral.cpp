@@ -10,6 +10,9 @@
 namespace mirvo {
 
 namespace {
+// A layout named in a diagnostic by its file name: an address (and its query) is never printed.
+QString layoutName(const QString& path) { return path.section(QLatin1Char('?'), 0, 0).section(QLatin1Char('/'), -1); }
+
 std::unique_ptr<platform::LayoutBuilder>& sharedBuilder()
 {
     static std::unique_ptr<platform::LayoutBuilder> b;
@@ -57,7 +60,7 @@ void ComponentGeneral::loadJsonUI(const QString& path, LayoutCallback callback)
             if (callback)
                 callback(layout);
         },
-        [path](const QString& error) { qWarning().noquote() << "layout" << path << "could not be loaded:" << error; });
+        [path](const QString& error) { qWarning().noquote() << "layout" << layoutName(path) << "could not be loaded:" << error; });
 }
 
 void ComponentGeneral::loadJsonUIOnly(const QString& path, LayoutCallback onLoaded, std::function<void(const QString&)> onError)
@@ -66,14 +69,14 @@ void ComponentGeneral::loadJsonUIOnly(const QString& path, LayoutCallback onLoad
         JSONLoaderClass make = preloader ? preloader->ClassJSONLoader() : JSONLoaderClass();
         std::shared_ptr<IJSONLoader> loader = make ? make() : nullptr;
         if (!loader) {
-            qWarning().noquote() << "layout" << path << "not loaded: no JSON loader";
+            qWarning().noquote() << "layout" << layoutName(path) << "not loaded: no JSON loader";
             if (onError)
                 onError(QStringLiteral("no JSON loader"));
             return;
         }
         loader->load(path, std::move(onLoaded), std::move(onError), false);
     } catch (const std::exception& e) {
-        qWarning().noquote() << "layout" << path << "not loaded:" << e.what();
+        qWarning().noquote() << "layout" << layoutName(path) << "not loaded:" << e.what();
     }
 }
 

@@ -3,9 +3,13 @@
 #include "general/state/InfoStorageData.h"
 #include "platform/runtime/AppFolders.h"
 #include "platform/runtime/Json.h"
+#include "platform/runtime/Network.h"
 
 #include <QDir>
 #include <QRegularExpression>
+
+#include <cmath>
+#include <limits>
 
 namespace mirvo {
 
@@ -33,8 +37,37 @@ void ConfigData::load(const QString& embedConfig)
 
 bool ConfigData::isValidModuleName(const QString& moduleName)
 {
-    static const QRegularExpression valid("^[A-Za-z0-9_]+$");
-    return valid.match(moduleName).hasMatch();
+    static const QRegularExpression valid(QRegularExpression::anchoredPattern("[A-Za-z0-9_]+"));
+    return valid.match(moduleName).hasMatch() && !isReservedFolder(moduleName);
+}
+
+bool ConfigData::isReservedFolder(const QString& name)
+{
+    // Storage's own folders (the staging folder starts with a dot and never
+    // passes the name pattern). Compared without case, as some file systems do.
+    static const QStringList reserved{"stores", "tempzip", "image_cache", "json_cache"};
+    return reserved.contains(name, Qt::CaseInsensitive);
+}
+
+std::optional<int> ConfigData::versionNumber(const QJsonValue& value)
+{
+    double d = 0;
+    if (value.isDouble()) {
+        d = value.toDouble();
+    } else if (value.isString()) {
+        // Decimal digits only: no sign but the -1 of the packaged copy, no
+        // fraction, exponent, hexadecimal or surrounding space.
+        static const QRegularExpression digits(QRegularExpression::anchoredPattern("-1|[0-9]{1,10}"));
+        const QString text = value.toString();
+        if (!digits.match(text).hasMatch())
+            return std::nullopt;
+        d = text.toDouble();
+    } else {
+        return std::nullopt;
+    }
+    if (!(d >= -1 && d <= double(std::numeric_limits<int>::max())) || d != std::floor(d))
+        return std::nullopt;
+    return int(d);
 }
 
 namespace {
@@ -47,7 +80,7 @@ void writeRecord(const QString& moduleName, const QJsonObject& record)
     ConfigData::configData().insert("modules", all);
 }
 
-bool given(const QJsonValue& v) { return !v.isUndefined() && !v.isNull(); }
+bool isNetworkAddress(const QString& path) { return path.contains("://"); }
 } // namespace
 
 std::optional<ModuleRecord> ConfigData::moduleRecord(const QString& moduleName)
@@ -56,16 +89,19 @@ std::optional<ModuleRecord> ConfigData::moduleRecord(const QString& moduleName)
     if (!entry.isObject())
         return std::nullopt;
     const QJsonObject r = entry.toObject();
-    const QJsonValue v = r.value("v");
-    const QJsonValue vn = r.value("vn");
+    const std::optional<int> v = versionNumber(r.value("v"));
+    const std::optional<int> vn = versionNumber(r.value("vn"));
     ModuleRecord record;
     record.name = moduleName;
-    record.version = json::toInt(v);
-    record.hotUpdate = given(vn) ? json::toInt(vn) : -1;
-    record.updateDue = given(v) && given(vn) && json::toInt(v) < json::toInt(vn);
-    if (given(vn))
-        record.zipUrl = getModuleZipUrl(moduleName, record.version, json::toInt(vn));
+    record.version = v.value_or(0);
+    record.hotUpdate = vn.value_or(-1);
+    record.updateDue = v && vn && *v < *vn;
+    if (vn)
+        record.zipUrl = getModuleZipUrl(moduleName, record.version, *vn);
     record.configPath = json::textOr(r, "configPath");
+    // A module file from the network comes only over an allowed address.
+    if (isNetworkAddress(record.configPath) && !platform::Network::isAllowedAddress(record.configPath))
+        record.configPath.clear();
     return record;
 }
 
@@ -95,9 +131,8 @@ void ConfigData::updateModuleToNewVersion(const QString& moduleName, int newVers
         return;
     QJsonObject r = modules().value(moduleName).toObject();
     if (newVersion == 0) {
-        const QJsonValue vn = r.value("vn");
-        if (given(vn)) {
-            r.insert("v", json::toInt(vn));
+        if (const std::optional<int> vn = versionNumber(r.value("vn"))) {
+            r.insert("v", *vn);
             r.remove("vn");
         }
     } else {

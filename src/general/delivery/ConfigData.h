@@ -15,11 +15,11 @@ namespace mirvo {
 // once and handed along a download instead of being looked up again by name.
 struct ModuleRecord {
     QString name;
-    int version = 0;         // "v" as a 32-bit integer; 0 when missing, -1 for "only the packaged copy"
-    int hotUpdate = -1;      // "vn", the announced version; -1 when absent or null
+    int version = 0;         // "v"; 0 when absent, -1 for "only the packaged copy"
+    int hotUpdate = -1;      // "vn", the announced version; -1 when absent
     bool updateDue = false;  // both "v" and "vn" given and v < vn
     QString zipUrl;          // the address of the package that brings "vn" ("" when none is announced)
-    QString configPath;      // the module file
+    QString configPath;      // the module file (a network address only when an allowed one)
 
     // The identity the package at zipUrl must be signed for: the packaged
     // copy is full version 1, a module not installed takes the whole newest
@@ -66,12 +66,18 @@ public:
     static platform::Status saveConfigData();
 
     // Module names from the configuration become folder names: only
-    // [A-Za-z0-9_]+ is accepted.
+    // [A-Za-z0-9_]+ (the whole text) is accepted, and never the name of one
+    // of storage's own folders.
     static bool isValidModuleName(const QString& moduleName);
+    static bool isReservedFolder(const QString& name);
+    // A version of the record: a whole number from -1 to 2^31-1, as a number
+    // or as decimal digits; anything else (a fraction, "0x10", out of range)
+    // is absent.
+    static std::optional<int> versionNumber(const QJsonValue& value);
     // The module's entry; none when the record has no object under that name.
     static std::optional<ModuleRecord> moduleRecord(const QString& moduleName);
     static bool hasModuleRecord(const QString& moduleName);
-    // `v` read as a 32-bit integer (0 when missing or no record).
+    // `v` (0 when absent or no record).
     static int installedVersion(const QString& moduleName);
 };
 

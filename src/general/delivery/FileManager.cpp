@@ -7,7 +7,9 @@
 
 namespace mirvo {
 
-platform::Result<QByteArray> FileManager::readFile(const QString& file)
+platform::Result<QByteArray> FileManager::readFile(const QString& file) { return readFile(file, -1); }
+
+platform::Result<QByteArray> FileManager::readFile(const QString& file, qint64 maxBytes)
 {
     using Bytes = platform::Result<QByteArray>;
     if (file.isEmpty() || !QFileInfo(file).isFile())
@@ -16,7 +18,9 @@ platform::Result<QByteArray> FileManager::readFile(const QString& file)
     if (!f.open(QIODevice::ReadOnly))
         return Bytes::fail(ReadFailed, "file cannot be read: " + f.errorString());
     const qint64 expected = f.size();
-    QByteArray bytes = f.readAll();
+    if (maxBytes >= 0 && expected > maxBytes)
+        return Bytes::fail(TooLarge, QString("file of %1 bytes, more than %2").arg(expected).arg(maxBytes));
+    QByteArray bytes = maxBytes >= 0 ? f.read(maxBytes + 1) : f.readAll();
     if (f.error() != QFile::NoError || bytes.size() != expected)
         return Bytes::fail(ReadFailed, "file cannot be read whole");
     return bytes;

@@ -7,6 +7,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QMetaEnum>
 #include <QPointer>
 
 #include <utility>
@@ -15,11 +16,23 @@ namespace mirvo {
 
 using Body = platform::Result<QByteArray>;
 
+namespace {
+// The error's name: Qt's own text names the address, query and all.
+QString errorText(QNetworkReply::NetworkError e)
+{
+    const char* name = QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(e);
+    return QStringLiteral("network error (%1)").arg(name ? QString::fromLatin1(name) : QString::number(int(e)));
+}
+} // namespace
+
 // Owned by the fetch's handle and, until it finishes, by the reply; a call
 // out (progress, done) may drop the handle, so each holds the state itself.
 struct HttpFetch::State : std::enable_shared_from_this<State> {
     QPointer<QNetworkReply> reply;
     platform::ScopedTimer stall;
+    platform::ScopedTimer deadline;
+    Limits limits{};
+    QByteArray body;
     Progress progress;
     Done done;
     // Drops the reply's and the timer's signals once the fetch has ended.
@@ -33,34 +46,71 @@ struct HttpFetch::State : std::enable_shared_from_this<State> {
         }));
     }
 
-    void finish(const Body& body)
+    // Takes what has arrived; false (and the fetch has failed) past the cap.
+    bool take(QNetworkReply* r)
+    {
+        const qint64 waiting = r->bytesAvailable();
+        if (body.size() + waiting > limits.maxBytes) {
+            finish(Body::fail(TooLarge, QString("the answer is larger than %1 bytes").arg(limits.maxBytes)));
+            return false;
+        }
+        body += r->readAll();
+        return true;
+    }
+
+    void finish(const Body& result)
     {
         guard.invalidate();
         stall.cancel();
+        deadline.cancel();
+        body.clear();
         Done cb = std::exchange(done, nullptr);
         progress = nullptr;
         if (reply) {
+            // The reply may be inside one of its own signals (a body over
+            // the cap): it is aborted on the next turn, never from within.
             reply->disconnect();
-            reply->abort();
-            reply->deleteLater();
+            platform::post([r = QPointer<QNetworkReply>(reply)] {
+                if (r) {
+                    r->abort();
+                    r->deleteLater();
+                }
+            });
+            reply = nullptr;
         }
         if (cb)
-            cb(body);
+            cb(result);
     }
 };
 
-std::shared_ptr<HttpFetch> HttpFetch::get(const QString& url, Progress progress, Done done)
+std::shared_ptr<HttpFetch> HttpFetch::get(const QString& url, Progress progress, Done done, Limits limits)
 {
     auto fetch = std::shared_ptr<HttpFetch>(new HttpFetch);
     auto state = std::make_shared<State>();
     fetch->m_state = state;
     state->progress = std::move(progress);
     state->done = std::move(done);
+    state->limits = limits;
     QNetworkRequest request = platform::Network::request(QUrl(url));
     QNetworkReply* reply = platform::Network::accessManager().get(request);
     state->reply = reply;
     state->armStall();
     State* s = state.get();
+    s->deadline.start(limits.deadlineMs, s->guard.wrap([s] {
+        const auto keep = s->shared_from_this();
+        s->finish(Body::fail(DeadlinePassed, "the answer did not arrive in time"));
+    }));
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, s->guard.wrap([s] {
+        const auto keep = s->shared_from_this();
+        const QVariant length = s->reply ? s->reply->header(QNetworkRequest::ContentLengthHeader) : QVariant();
+        if (length.isValid() && length.toLongLong() > s->limits.maxBytes)
+            s->finish(Body::fail(TooLarge, QString("the answer is larger than %1 bytes").arg(s->limits.maxBytes)));
+    }));
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, s->guard.wrap([s] {
+        const auto keep = s->shared_from_this();
+        if (s->reply && s->take(s->reply))
+            s->armStall();
+    }));
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply, s->guard.wrap([s](qint64 received, qint64 total) {
         const auto keep = s->shared_from_this();
         s->armStall();
@@ -73,10 +123,12 @@ std::shared_ptr<HttpFetch> HttpFetch::get(const QString& url, Progress progress,
         if (!r)
             return;
         const int status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        const QByteArray bytes = r->readAll();
+        if (!state->take(r))
+            return;
+        const QByteArray bytes = state->body;
         const QVariant length = r->header(QNetworkRequest::ContentLengthHeader);
         if (r->error() != QNetworkReply::NoError)
-            state->finish(Body::fail(NetworkError, r->errorString()));
+            state->finish(Body::fail(NetworkError, errorText(r->error())));
         else if (status < 200 || status > 299)
             state->finish(Body::fail(HttpStatus, QString("HTTP status %1").arg(status)));
         else if (length.isValid() && length.toLongLong() != bytes.size())

@@ -1,7 +1,9 @@
 #include "general/delivery/JSONLoader.h"
 
+#include "general/delivery/ConfigData.h"
 #include "general/delivery/HttpFetch.h"
 #include "general/delivery/FileManager.h"
+#include "platform/runtime/Crypto.h"
 
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -28,18 +30,28 @@ void JSONLoader::load(const QString& path, std::function<void(const QJsonObject&
     attempt();
 }
 
+QString JSONLoader::cachePath(const QString& address)
+{
+    return QString(CACHE_FOLDER) + "/" + platform::crypto::sha256Hex(address.toUtf8()) + ".json";
+}
+
 // Each attempt's callback holds the loader until it runs.
 void JSONLoader::attempt()
 {
     auto self = shared_from_this();
-    const QString copy = storageFile(removeDomain(_path));
     const bool network = isNetworkAddress(_path);
+    // A fetched file is kept in the cache folder under a name made from its
+    // whole address, so no address names another file of storage, and a
+    // copy answers only for the address it came from.
+    const QString copy = network ? storageFile(cachePath(_path)) : localStorageFile(_path);
     if (!network || (_isSaveCache && !copy.isEmpty() && QFileInfo(copy).isFile())) {
         // A local read: the storage copy first, else the application folder.
         QString file = !copy.isEmpty() && QFileInfo(copy).isFile() ? copy : QString();
         if (file.isEmpty() && !network)
             file = applicationFile(_path);
-        platform::post(m_guard.wrap([self, file] { self->arrived(FileManager::readFile(file), false); }));
+        platform::post(m_guard.wrap([self, file] {
+            self->arrived(FileManager::readFile(file, HttpFetch::defaultLimits().maxBytes), false);
+        }));
         return;
     }
     const QString url = _path + "?v=" + QString::number(QRandomGenerator::global()->generateDouble(), 'g', 17);
@@ -66,12 +78,18 @@ void JSONLoader::arrived(const Body& body, bool fromNetwork)
         finish(platform::Error{ParseFailed, "not a JSON object: " + getFileName(removeDomain(_path))});
         return;
     }
-    if (fromNetwork && _isSaveCache) {
-        const QString copy = removeDomain(_path);
-        if (!storageFile(copy).isEmpty())
-            writeFileToCacheStorage(copy, *body);
-    }
+    if (fromNetwork && _isSaveCache)
+        writeFileToCacheStorage(cachePath(_path), *body);
     finish(doc.object());
+}
+
+QString JSONLoader::localStorageFile(const QString& path)
+{
+    // Storage's own folders (the stores, the cache) are no module's files.
+    const QString first = path.section('/', 0, 0, QString::SectionSkipEmpty);
+    if (first.startsWith('.') || ConfigData::isReservedFolder(first))
+        return {};
+    return storageFile(path);
 }
 
 void JSONLoader::finish(const platform::Result<QJsonObject>& object)

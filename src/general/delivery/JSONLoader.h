@@ -12,7 +12,10 @@ namespace mirvo {
 class HttpFetch;
 
 // Fetches one JSON file, preferring a copy in application storage; a file
-// fetched from the network can be kept as that copy. One instance per file;
+// fetched from the network can be kept as a copy in the cache folder
+// (CACHE_FOLDER/<SHA-256 of the address>.json). A local path reads a module's
+// file of storage, else of the application folder, never one of storage's
+// own folders. One instance per file;
 // the load in flight keeps it alive until its one callback, which always
 // comes after load() has returned. A copy is written only after its text has
 // parsed.
@@ -28,11 +31,15 @@ public:
     static constexpr int maxRetry = 5;
     // The text that arrived is not a JSON object (never retried).
     static inline const QString ParseFailed = QStringLiteral("ParseFailed");
+    static constexpr const char* CACHE_FOLDER = "json_cache";
+    // The storage path of an address's cached copy.
+    static QString cachePath(const QString& address);
 
 private:
     JSONLoader() = default;
     using Body = platform::Result<QByteArray>;
 
+    static QString localStorageFile(const QString& path);
     void attempt();
     void arrived(const Body& body, bool fromNetwork);
     void finish(const platform::Result<QJsonObject>& object);

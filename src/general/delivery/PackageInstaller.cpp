@@ -19,9 +19,11 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <limits>
 #include <atomic>
 #include <map>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -85,12 +87,38 @@ bool linkTree(const QString& from, const QString& to)
     return true;
 }
 
-QJsonObject readDigests(const QString& moduleFolder)
+QJsonObject readDigestList(const QString& moduleFolder)
 {
     QFile f(moduleFolder + "/" + PackageInstaller::DIGEST_LIST);
     if (!f.open(QIODevice::ReadOnly))
         return {};
-    return QJsonDocument::fromJson(f.readAll()).object().value("files").toObject();
+    return QJsonDocument::fromJson(f.readAll()).object();
+}
+
+QJsonObject readDigests(const QString& moduleFolder) { return readDigestList(moduleFolder).value("files").toObject(); }
+
+// Held across a swap and its recovery, so a recovery never takes a live
+// install's moved-aside folder for an interrupted one.
+std::mutex& swapMutex()
+{
+    static std::mutex m;
+    return m;
+}
+
+void recoverLocked(const QString& storageRoot, const QString& moduleName)
+{
+    const QString stagingRoot = storageRoot + "/" + PackageInstaller::STAGING_FOLDER;
+    if (!QFileInfo(stagingRoot).isDir())
+        return;
+    const QString target = storageRoot + "/" + moduleName;
+    QFileInfoList aside = QDir(stagingRoot).entryInfoList({moduleName + "-old-*"}, QDir::Dirs | QDir::NoDotAndDotDot,
+                                                          QDir::Time);
+    // Newest first: one swap at a time leaves at most one, but be sure.
+    if (!aside.isEmpty() && !QFileInfo::exists(target))
+        QDir().rename(aside.first().absoluteFilePath(), target);
+    for (const QString& left : QDir(stagingRoot).entryList({moduleName + "-*"}, QDir::Dirs | QDir::NoDotAndDotDot))
+        QDir(stagingRoot + "/" + left).removeRecursively();
+    QDir(storageRoot).rmdir(PackageInstaller::STAGING_FOLDER);
 }
 
 QByteArray fileSha256(const QString& path, bool* ok)
@@ -257,6 +285,7 @@ platform::Status PackageInstaller::install(const QByteArray& package, const QStr
         return Status::fail(NotAZip, "package is not a readable zip");
     const zip_int64_t count = zip_get_num_entries(zh.zip, 0);
     std::vector<Entry> entries;
+    std::set<QString> names;
     qint64 total = 0;
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t st;
@@ -281,6 +310,9 @@ platform::Status PackageInstaller::install(const QByteArray& package, const QStr
             if (type == S_IFDIR && !isDir)
                 return Status::fail(UnsafeEntry, "directory entry without a trailing slash: " + name);
         }
+        // Two entries of one name would be written at once by two threads.
+        if (!names.insert(isDir ? name.chopped(1) : name).second)
+            return Status::fail(DuplicateEntry, "entry name repeats: " + name);
         if (!options.allowCode && !isDir && isCodeFile(name))
             return Status::fail(CodeNotAllowed, "package holds code: " + name);
         total += qint64(st.size);
@@ -288,19 +320,40 @@ platform::Status PackageInstaller::install(const QByteArray& package, const QStr
             return Status::fail(TooLarge, "unpacked size exceeds the limit");
         entries.push_back({zip_uint64_t(i), isDir ? name.chopped(1) : name, isDir, qint64(st.size)});
     }
+    if (entries.empty())
+        return Status::fail(Incomplete, "package holds no entries");
+    if (!options.requiredEntry.isEmpty()) {
+        const bool hasFile = std::any_of(entries.begin(), entries.end(), [](const Entry& e) { return !e.isDir; });
+        const bool hasCode = std::any_of(entries.begin(), entries.end(), [](const Entry& e) { return !e.isDir && isCodeFile(e.name); });
+        if (!hasFile)
+            return Status::fail(Incomplete, "full package holds no files");
+        if (hasCode && !names.count(options.requiredEntry))
+            return Status::fail(Incomplete, "package lacks its module file " + options.requiredEntry);
+    }
+
+    // Nothing below runs beside another swap or a recovery.
+    std::lock_guard swapLock(swapMutex());
+    recoverLocked(storageRoot, moduleName);
+    const QJsonObject oldList = readDigestList(target);
+    if (options.patchesVersion > 0) {
+        const QJsonValue recorded = oldList.value("version");
+        if (!QFileInfo(target).isDir() || oldList.isEmpty())
+            return Status::fail(NoBase, "the version this patch applies to is not installed");
+        if (!recorded.isUndefined() && recorded.toInt() != options.patchesVersion)
+            return Status::fail(NoBase, QString("the patch applies to version %1, version %2 is installed")
+                                            .arg(options.patchesVersion)
+                                            .arg(recorded.toInt()));
+    }
 
     // 2. Staging folder: a copy of the installed folder.
     const QString stagingRoot = storageRoot + "/" + STAGING_FOLDER;
-    // Leftovers of this module's interrupted installs.
-    for (const QString& left : QDir(stagingRoot).entryList({moduleName + "-*"}, QDir::Dirs | QDir::NoDotAndDotDot))
-        QDir(stagingRoot + "/" + left).removeRecursively();
     const QString staging = stagingRoot + "/" + moduleName + "-" + randomSuffix();
     auto abandon = [&](platform::Error error) {
         QDir(staging).removeRecursively();
         QDir(storageRoot).rmdir(STAGING_FOLDER);
         return Status(std::move(error));
     };
-    const QJsonObject oldDigests = readDigests(target);
+    const QJsonObject oldDigests = oldList.value("files").toObject();
     if (QFileInfo(target).isDir() ? !linkTree(target, staging) : !QDir().mkpath(staging))
         return abandon({WriteFailed, "cannot prepare the staging folder"});
 
@@ -350,6 +403,10 @@ platform::Status PackageInstaller::install(const QByteArray& package, const QStr
         digests.insert(name, hex);
     QJsonObject list;
     list.insert("files", digests);
+    if (options.version > 0)
+        list.insert("version", options.version);
+    else if (oldList.contains("version"))
+        list.insert("version", oldList.value("version"));
     if (!platform::writeFileAtomically(staging + "/" + DIGEST_LIST, QJsonDocument(list).toJson(QJsonDocument::Compact)))
         return abandon({WriteFailed, "cannot write the digest list"});
 
@@ -358,6 +415,8 @@ platform::Status PackageInstaller::install(const QByteArray& package, const QStr
     const QString old = stagingRoot + "/" + moduleName + "-old-" + randomSuffix();
     if (hadTarget && !QDir().rename(target, old))
         return abandon({WriteFailed, "cannot move the installed folder aside"});
+    if (hadTarget && betweenRenamesHook())
+        betweenRenamesHook()();
     if (!QDir().rename(staging, target)) {
         if (hadTarget)
             QDir().rename(old, target);
@@ -367,6 +426,40 @@ platform::Status PackageInstaller::install(const QByteArray& package, const QStr
         QDir(old).removeRecursively();
     QDir(storageRoot).rmdir(STAGING_FOLDER);
     return {};
+}
+
+platform::Result<qint64> PackageInstaller::declaredUnpackedSize(const QByteArray& package)
+{
+    using Size = platform::Result<qint64>;
+    ZipHandle zh;
+    if (!zh.open(package))
+        return Size::fail(NotAZip, "package is not a readable zip");
+    qint64 total = 0;
+    const zip_int64_t count = zip_get_num_entries(zh.zip, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(zh.zip, zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
+            return Size::fail(CorruptEntry, "entry cannot be read");
+        if (st.size > zip_uint64_t(std::numeric_limits<qint64>::max() - total))
+            return Size::fail(TooLarge, "unpacked size exceeds the limit");
+        total += qint64(st.size);
+    }
+    return total;
+}
+
+void PackageInstaller::recoverInterruptedInstall(const QString& storageRoot, const QString& moduleName)
+{
+    if (moduleName.isEmpty() || moduleName.contains('/') || moduleName.startsWith('.'))
+        return;
+    std::lock_guard lock(swapMutex());
+    recoverLocked(storageRoot, moduleName);
+}
+
+std::function<void()>& PackageInstaller::betweenRenamesHook()
+{
+    static std::function<void()> hook;
+    return hook;
 }
 
 platform::Status PackageInstaller::verifyInstalledFile(const QString& storageRoot, const QString& storagePath)

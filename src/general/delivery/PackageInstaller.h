@@ -21,7 +21,9 @@ namespace mirvo {
 //    the installed folder (hard links), so files the package does not hold
 //    stay, then swapped in by rename;
 //  - a SHA-256 list of the module's files is written with it, checked again
-//    before a module library is loaded (verifyInstalledFile).
+//    before a module library is loaded (verifyInstalledFile);
+//  - a swap cut short between its two renames (the process killed) is put
+//    right by recoverInterruptedInstall: the moved-aside folder comes back.
 // The work is synchronous and may run on a worker thread; `progress` is
 // called from the thread doing the work.
 class PackageInstaller {
@@ -33,6 +35,9 @@ public:
     static inline const QString CodeNotAllowed = QStringLiteral("CodeNotAllowed");
     static inline const QString CorruptEntry = QStringLiteral("CorruptEntry");
     static inline const QString WriteFailed = QStringLiteral("WriteFailed"); // may pass: worth a restart
+    static inline const QString DuplicateEntry = QStringLiteral("DuplicateEntry");
+    static inline const QString Incomplete = QStringLiteral("Incomplete"); // no entries, or a full package without its files
+    static inline const QString NoBase = QStringLiteral("NoBase");         // a patch for a version that is not installed
     // Error codes of verifyInstalledFile and loadModuleEntry.
     static inline const QString Unverified = QStringLiteral("Unverified");
     static inline const QString NotFound = QStringLiteral("NotFound");
@@ -42,6 +47,15 @@ public:
         bool allowCode = true; // false: entries that are module libraries refuse the package
         qint64 maxUnpackedBytes = defaultMaxUnpackedBytes();
         int threads = 0; // 0: chosen from the machine
+        // A full package: it must hold a file, and this module file when it
+        // holds a module library (script games carry no module file); "" for
+        // any other package.
+        QString requiredEntry;
+        // > 0: the package is a patch from this version, applied only over a
+        // folder holding it (the version its digest list records).
+        int patchesVersion = 0;
+        // Recorded in the digest list (0: the folder's recorded version stays).
+        int version = 0;
     };
 
     static constexpr const char* DIGEST_LIST = ".mirvo-digests.json";
@@ -51,6 +65,17 @@ public:
 
     static platform::Status install(const QByteArray& package, const QString& storageRoot, const QString& moduleName,
                                     const Options& options, const std::function<void(double)>& progress = {});
+
+    // The unpacked total the package's entries declare.
+    static platform::Result<qint64> declaredUnpackedSize(const QByteArray& package);
+
+    // A swap interrupted between its renames leaves the module's folder moved
+    // aside in the staging folder with no folder in its place: moves it back
+    // and drops the other leftovers of that module's installs. Run before an
+    // install and before a module is loaded.
+    static void recoverInterruptedInstall(const QString& storageRoot, const QString& moduleName);
+    // Tests only: called between the two renames of the swap.
+    static std::function<void()>& betweenRenamesHook();
 
     // Ok when the entry name is acceptable, else UnsafeEntry and why not.
     static platform::Status checkEntryName(const QString& name);

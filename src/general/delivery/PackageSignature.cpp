@@ -38,6 +38,13 @@ EVP_PKEY* readKey(const QByteArray& pem, bool isPrivate)
     return key;
 }
 
+// Every name is one line of the statement.
+bool isWellFormed(const PackageIdentity& id)
+{
+    auto oneLine = [](const QString& t) { return !t.isEmpty() && !t.contains('\n') && !t.contains('\r'); };
+    return oneLine(id.moduleName) && (id.kind != PackageIdentity::Kind::Resource || oneLine(id.packageName));
+}
+
 } // namespace
 
 QByteArray PackageSignature::sha256(const QByteArray& bytes)
@@ -50,6 +57,14 @@ QByteArray PackageSignature::sha256(const QByteArray& bytes)
 
 QByteArray PackageSignature::statement(const PackageIdentity& id, const QByteArray& sha256)
 {
+    if (id.kind == PackageIdentity::Kind::Resource) {
+        QByteArray s = "mirvo-package-v2\n";
+        s += kindText(id.kind);
+        s += "\n" + id.moduleName.toUtf8();
+        s += "\n" + id.packageName.toUtf8();
+        s += "\n" + sha256.toHex() + "\n";
+        return s;
+    }
     QByteArray s = "mirvo-package-v1\n";
     s += kindText(id.kind);
     s += "\n" + id.moduleName.toUtf8();
@@ -67,6 +82,8 @@ platform::Status PackageSignature::verifyDigest(const QByteArray& publicKeyPem, 
         return Status::fail(Malformed, QString("a signature of %1 bytes, not 64").arg(signature.size()));
     if (sha256.size() != 32)
         return Status::fail(Malformed, "a digest that is not SHA-256");
+    if (!isWellFormed(id))
+        return Status::fail(Malformed, "a package identity with an empty or multi-line name");
     EVP_PKEY* key = readKey(publicKeyPem, false);
     if (!key)
         return Status::fail(BadKey, "the public key is not an Ed25519 key");
@@ -92,6 +109,8 @@ platform::Result<QByteArray> PackageSignature::sign(const QByteArray& privateKey
                                                     const QByteArray& package)
 {
     using Signature = platform::Result<QByteArray>;
+    if (!isWellFormed(id))
+        return Signature::fail(Malformed, "a package identity with an empty or multi-line name");
     EVP_PKEY* key = readKey(privateKeyPem, true);
     if (!key)
         return Signature::fail(BadKey, "the private key is not an Ed25519 key");

@@ -9,18 +9,23 @@ namespace mirvo {
 
 // What a package's detached signature (<package>.sig, 64 raw bytes of
 // Ed25519) is made over: the package's SHA-256 together with the module
-// name, the kind of package and its versions. A validly signed package of
-// another module, kind or version pair therefore fails verification.
+// name, the kind of package and its versions, or for a resource package (which
+// has no version) its file name. A validly signed package of another module,
+// kind, version pair or resource name therefore fails verification.
 struct PackageIdentity {
     enum class Kind { Full, Update, Resource };
     Kind kind = Kind::Full;
     QString moduleName;
     int fromVersion = 0; // Update only; 0 otherwise
     int toVersion = 0;   // Full and Update; 0 for Resource
+    QString packageName; // Resource only: the package's file name ("Lobby_resource_2.zip")
 
-    static PackageIdentity full(const QString& module, int version) { return {Kind::Full, module, 0, version}; }
-    static PackageIdentity update(const QString& module, int from, int to) { return {Kind::Update, module, from, to}; }
-    static PackageIdentity resource(const QString& module) { return {Kind::Resource, module, 0, 0}; }
+    static PackageIdentity full(const QString& module, int version) { return {Kind::Full, module, 0, version, {}}; }
+    static PackageIdentity update(const QString& module, int from, int to) { return {Kind::Update, module, from, to, {}}; }
+    static PackageIdentity resource(const QString& module, const QString& packageName)
+    {
+        return {Kind::Resource, module, 0, 0, packageName};
+    }
 };
 
 class PackageSignature {
@@ -34,7 +39,11 @@ public:
     // SHA-256 of a package (OpenSSL: uses the processor's SHA instructions).
     static QByteArray sha256(const QByteArray& bytes);
 
-    // The signed statement for a package's digest (32 raw bytes).
+    // The signed statement for a package's digest (32 raw bytes). Full and
+    // update packages: "mirvo-package-v1", kind, module, from, to, digest hex,
+    // one per line. Resource packages: "mirvo-package-v2", "resource",
+    // module, package file name, digest hex (the v1 form of a resource, bound
+    // to the module only, is no longer accepted).
     static QByteArray statement(const PackageIdentity& id, const QByteArray& sha256);
 
     // Ok when `signature` is a valid Ed25519 signature by the key in

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QStorageInfo>
 #include <QThreadPool>
+#include <QUrl>
 
 #include <deque>
 #include <utility>
@@ -128,13 +129,15 @@ void ZipLoader::fetchPart(const QString& path, bool isPackage, std::function<voi
                 if (total > 0 && onProgressGetFileDown)
                     onProgressGetFileDown(double(received) / double(total));
             });
-        m_fetch = HttpFetch::get(path, progress, m_guard.wrap([self, then](const Body& body) { then(body); }));
+        m_fetch = HttpFetch::get(path, progress, m_guard.wrap([self, then](const Body& body) { then(body); }),
+                                 isPackage ? HttpFetch::packageLimits() : HttpFetch::signatureLimits());
         return;
     }
     // A packaged copy below the application folder.
     const QString file = applicationFile(path);
     platform::post(m_guard.wrap([self, file, isPackage, then] {
-        const Body bytes = FileManager::readFile(file);
+        const Body bytes = FileManager::readFile(
+            file, isPackage ? HttpFetch::packageLimits().maxBytes : HttpFetch::signatureLimits().maxBytes);
         if (bytes && isPackage && self->onProgressGetFileDown)
             self->onProgressGetFileDown(1.0);
         then(bytes);
@@ -178,19 +181,26 @@ void ZipLoader::retryOrFail(const QString& why)
 void ZipLoader::downloaded()
 {
     m_fetch.reset();
-    const QString root = platform::AppFolders::applicationStorageDirectory();
-    const qint64 free = freeSpaceProbe()(root);
-    if (free >= 0 && double(free) < _totalSize * X_FILE_SIZE) {
-        if (auto& notice = notEnoughSpaceNotice())
-            notice(_isBinZip, NOT_ENOUGH_SPACE_TEXT);
-        fail(NotEnoughSpace, NOT_ENOUGH_SPACE_TEXT);
-        return;
-    }
     m_digest = PackageSignature::sha256(m_package);
     const platform::Status verified =
         PackageSignature::verifyDigest(PackageSignature::builtInPublicKey(), _expected, m_digest, m_signature);
     if (!verified) {
         fail(Verification, "package signature does not verify: " + verified.message());
+        return;
+    }
+    // Room for what the entries unpack to (the installer holds them to their
+    // declared sizes) and for the saved package.
+    const auto unpacked = PackageInstaller::declaredUnpackedSize(m_package);
+    if (!unpacked) {
+        fail(Unpack, unpacked.message());
+        return;
+    }
+    const QString root = platform::AppFolders::applicationStorageDirectory();
+    const qint64 free = freeSpaceProbe()(root);
+    if (free >= 0 && double(free) < double(*unpacked) + _totalSize) {
+        if (auto& notice = notEnoughSpaceNotice())
+            notice(_isBinZip, NOT_ENOUGH_SPACE_TEXT);
+        fail(NotEnoughSpace, NOT_ENOUGH_SPACE_TEXT);
         return;
     }
     if (const platform::Status saved = saveTemporary(temporaryFile(), m_package); !saved) {
@@ -215,7 +225,14 @@ void ZipLoader::startUnpack(int run)
     QByteArray package = run == 0 ? m_package : QByteArray();
     const QByteArray digest = m_digest;
     const QString module = _moduleName;
-    const PackageInstaller::Options options = installOptions;
+    PackageInstaller::Options options = installOptions;
+    if (_expected.kind == PackageIdentity::Kind::Full) {
+        options.requiredEntry = module + ".json";
+        options.version = _expected.toVersion;
+    } else if (_expected.kind == PackageIdentity::Kind::Update) {
+        options.patchesVersion = _expected.fromVersion;
+        options.version = _expected.toVersion;
+    }
     // Called on the pool thread; the report runs on the application thread.
     auto report = m_guard.wrap([this](double r) {
         if (onProgressDownload)
@@ -283,7 +300,7 @@ void InModuleLoader::downLoadModuleUpdate(const QString& name, const QString& ur
     moduleName = name;
     auto loader = ZipLoader::create(false);
     loader->installOptions.allowCode = false;
-    loader->load(name, urlPath, PackageIdentity::resource(name), [name, callback, onError](const platform::Status& status) {
+    loader->load(name, urlPath, PackageIdentity::resource(name, MirvoLoader().getFileName(QUrl(urlPath).path())), [name, callback, onError](const platform::Status& status) {
         if (status.ok()) {
             if (callback)
                 callback(name);

@@ -35,7 +35,7 @@ class ZipLoader : public MirvoLoader, public std::enable_shared_from_this<ZipLoa
 public:
     // Error codes of a load.
     static inline const QString Download = QStringLiteral("Download");             // fetch failed after the retries
-    static inline const QString NotEnoughSpace = QStringLiteral("NotEnoughSpace"); // less than X_FILE_SIZE x the package
+    static inline const QString NotEnoughSpace = QStringLiteral("NotEnoughSpace"); // less than the unpacked total plus the package
     static inline const QString Verification = QStringLiteral("Verification");     // the signature does not verify
     static inline const QString Unpack = QStringLiteral("Unpack");                 // refused or failed by the installer
 
@@ -44,7 +44,6 @@ public:
     static constexpr const char* NOT_ENOUGH_SPACE_TEXT =
         "There is not enough disk space. Please free enough disk space and then try again!";
     static constexpr int maxRetry = 5;
-    static constexpr unsigned X_FILE_SIZE = 2;
     // Restarts of an unpack that failed for a reason that may pass (a write error).
     static constexpr int MAX_UNPACK_RESTARTS = 2;
 

@@ -102,7 +102,7 @@ void AvatarGIF::route()
     else if (m_url.contains(QLatin1String(".png")) || m_url.contains(QLatin1String(".jpg")))
         started = gate(Path::Still);
     else
-        qCInfo(lcAvatar).noquote() << "avatar address not loaded (no picture ending):" << m_url;
+        qCInfo(lcAvatar).noquote() << "avatar address not loaded (no picture ending)";
     if (!started)
         nextTurn();
 }
@@ -175,7 +175,7 @@ void AvatarGIF::onGifDecoded(const GIFFrames& frames)
     if (m_disposed)
         return;
     if (frames.empty()) {
-        qCInfo(lcAvatar).noquote() << "GIF without frames:" << m_url;
+        qCInfo(lcAvatar).noquote() << "GIF without frames";
         loadEnded();
         return;
     }
@@ -435,7 +435,7 @@ void AvatarGIF::disposeAvatarGIFByUrl(const QString& address)
 {
     auto it = listAvatarGIF.find(address);
     if (it == listAvatarGIF.end()) {
-        qCInfo(lcAvatar).noquote() << "no registered avatar for" << address;
+        qCInfo(lcAvatar).noquote() << "no registered avatar for that address";
         return;
     }
     auto a = it->second.lock();

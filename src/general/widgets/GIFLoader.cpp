@@ -100,7 +100,7 @@ void GIFLoader::onDownloaded(QNetworkReply* reply)
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply->error() != QNetworkReply::NoError || (status != 0 && status != 200)) {
         if (errorCallback)
-            errorCallback({QStringLiteral("ioError"), QStringLiteral("download of %1 failed: %2").arg(_url, reply->errorString())});
+            errorCallback({QStringLiteral("ioError"), QStringLiteral("download failed: error %1, HTTP status %2").arg(int(reply->error())).arg(status)});
         return;
     }
     byteArray = reply->readAll();

@@ -108,7 +108,8 @@ void ImageLoader::finish(QNetworkReply* reply)
 {
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply->error() != QNetworkReply::NoError || (status != 0 && status != 200))
-        return fail(QStringLiteral("download of %1 failed: %2").arg(m_address, reply->errorString()));
+        // The address (and Qt's error text, which holds it) stays out of the message.
+        return fail(QStringLiteral("download failed: error %1, HTTP status %2").arg(int(reply->error())).arg(status));
     QString err;
     TexturePtr t = decodeImageBytes(reply->readAll(), &err, m_limits);
     if (!t)

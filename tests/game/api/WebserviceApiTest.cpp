@@ -195,6 +195,8 @@ TEST_F(WebserviceApiTest, EveryReplyEndsInExactlyOneAnswer)
         {"refused", Answer::refused(0, 7, "no"), 1, ""},
         {"not JSON", Answer::raw("<html>oops</html>"), 0, "Api data invalid"},
         {"server error", Answer::raw("{}", 500), 0, "Network error"},
+        {"a reply over the size cap", Answer::raw("{\"a\":\"" + QByteArray(5 << 20, 'x') + "\"}"), 0,
+         WebserviceApi::TEXT_TOO_LARGE},
     };
     for (const Case& c : cases) {
         ws->script("x", c.answer);
@@ -209,6 +211,19 @@ TEST_F(WebserviceApiTest, EveryReplyEndsInExactlyOneAnswer)
         }
         EXPECT_EQ(api().queueSize(), 0) << c.name;
     }
+}
+
+TEST_F(WebserviceApiTest, AnEndlessReplyEndsAtTheSizeCap)
+{
+    portal.endless(QUrl(ws->httpUrl()).path());
+    auto o = call({{{"an", "x"}}});
+    waitFor(o);
+    settle();
+    EXPECT_EQ(o->errors, 1);
+    EXPECT_EQ(o->replies, 0);
+    EXPECT_EQ(o->error, WebserviceApi::TEXT_TOO_LARGE);
+    EXPECT_GT(portal.streamedBytes(), WebserviceApi::MAX_REPLY_BYTES);
+    EXPECT_EQ(api().queueSize(), 0);
 }
 
 TEST_F(WebserviceApiTest, AHungReplyTimesOutIntoTheErrorCallback)

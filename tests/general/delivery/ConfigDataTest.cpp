@@ -57,6 +57,19 @@ TEST_F(ConfigDataTest, VersionRulesAndPackageLocations)
         {R"({"v":2})", false, -1, "", {}},
         {R"({"v":2,"vn":null})", false, -1, "", {}},
         {R"({"v":"3","vn":"7"})", true, 7, "https://cdn.example/pkg/Lobby/Lobby_update_3_7.zip", PackageIdentity::update("Lobby", 3, 7)},
+        // Versions that are not whole numbers in range are absent, never wrapped or cut.
+        {R"({"v":1,"vn":2147483648})", false, -1, "", {}},
+        {R"({"v":1,"vn":4294967298})", false, -1, "", {}},
+        {R"({"v":1,"vn":4.9})", false, -1, "", {}},
+        {R"({"v":1,"vn":"0x10"})", false, -1, "", {}},
+        {R"({"v":1,"vn":"4.9"})", false, -1, "", {}},
+        {R"({"v":1,"vn":" 4"})", false, -1, "", {}},
+        {R"({"v":1,"vn":-2})", false, -1, "", {}},
+        {R"({"v":1,"vn":true})", false, -1, "", {}},
+        {R"({"v":1,"vn":2147483647})", true, 2147483647, "https://cdn.example/pkg/Lobby/Lobby_update_1_2147483647.zip",
+         PackageIdentity::update("Lobby", 1, 2147483647)},
+        // An installed version that is not one counts as none: the whole package.
+        {R"({"v":1.5,"vn":4})", false, 4, "https://cdn.example/pkg/Lobby/Lobby_full_4.zip", PackageIdentity::full("Lobby", 4)},
     };
     for (const Case& c : cases) {
         setRecord("Lobby", c.record);
@@ -87,7 +100,10 @@ TEST_F(ConfigDataTest, VersionRulesAndPackageLocations)
 
 TEST_F(ConfigDataTest, ModuleNamesMustBePlainBeforeTheyBecomeFoldersOrAddresses)
 {
-    for (const char* bad : {"../Lobby", "Lobby/..", "", "a b", "Lobby\\x", "/abs", "Lob.by"}) {
+    // The whole text must match (no trailing newline), and storage's own
+    // folders are no module's: a clear list naming "stores" must not empty them.
+    for (const char* bad : {"../Lobby", "Lobby/..", "", "a b", "Lobby\\x", "/abs", "Lob.by", "Lobby\n", "\nLobby",
+                            "stores", "Stores", "tempzip", "image_cache", "json_cache", ".staging"}) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(ConfigData::isValidModuleName(bad));
         setRecord(bad, R"({"v":1,"vn":2})");

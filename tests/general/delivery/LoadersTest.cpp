@@ -9,6 +9,7 @@
 #include "TestPortal.h"
 #include "platform/runtime/Network.h"
 #include "platform/runtime/SharedStore.h"
+#include "support/StorageSnapshot.h"
 #include "support/TestEnv.h"
 
 #include <QBuffer>
@@ -117,7 +118,8 @@ TEST_F(LoadersTest, JsonFromTheNetworkIsCachedAfterItParsesAndThenReadFromStorag
     EXPECT_EQ(loadJson(url, true)->object.value("a").toInt(), 1);
     ASSERT_EQ(portal.requests().size(), 1);
     EXPECT_TRUE(portal.requests()[0].query.startsWith("v="));
-    EXPECT_EQ(readFile(storageDir() + "/cfg/game.json"), R"({"a":1})");
+    EXPECT_EQ(readFile(storageDir() + "/" + mirvo::JSONLoader::cachePath(url)), R"({"a":1})");
+    EXPECT_TRUE(mirvo::JSONLoader::cachePath(url).startsWith("json_cache/"));
 
     portal.putFile("/cfg/game.json", R"({"a":2})");
     EXPECT_EQ(loadJson(url, true)->object.value("a").toInt(), 1); // the stored copy
@@ -125,18 +127,59 @@ TEST_F(LoadersTest, JsonFromTheNetworkIsCachedAfterItParsesAndThenReadFromStorag
     EXPECT_EQ(loadJson(url, false)->object.value("a").toInt(), 2); // caching off: the network
     EXPECT_EQ(portal.requests().size(), 2);
 
-    // An address whose path climbs out of storage is fetched but never cached.
-    portal.putFile("/up.json", R"({"up":1})");
-    const QString climbing = portal.httpsUrl("/") + "a/../../up.json";
-    EXPECT_EQ(mirvo::MirvoLoader().removeDomain(climbing), "a/../../up.json");
-    EXPECT_EQ(loadJson(climbing, true)->successes, 1);
-    EXPECT_FALSE(QFile::exists(QDir(storageDir()).absoluteFilePath("../up.json")));
-    EXPECT_FALSE(QFile::exists(storageDir() + "/up.json"));
-
     // Not JSON: an error, and nothing cached.
     portal.putFile("/cfg/bad.json", "{not json");
     EXPECT_EQ(loadJson(portal.httpsUrl("/cfg/bad.json"), true)->errors, 1);
-    EXPECT_FALSE(QFile::exists(storageDir() + "/cfg/bad.json"));
+    EXPECT_FALSE(QFile::exists(storageDir() + "/" + mirvo::JSONLoader::cachePath(portal.httpsUrl("/cfg/bad.json"))));
+}
+
+TEST_F(LoadersTest, NoAddressReachesStorageFilesOutsideTheJsonCache)
+{
+    // Storage's own files that an address's path could once name.
+    writeFile(storageDir() + "/stores/sgkey.json", R"({"secret":"s"})");
+    writeFile(storageDir() + "/Lobby/.mirvo-digests.json", R"({"files":{}})");
+    const auto before = storageSnapshot(storageDir());
+    for (const QString& path : {QString("/stores/sgkey.json"), QString("/Lobby/.mirvo-digests.json"),
+                                QString("/stores/protected.json"), QString("/image_cache/x.json")}) {
+        SCOPED_TRACE(path.toStdString());
+        portal.putFile(path, R"({"from":"network"})");
+        portal.clearRequests();
+        const auto got = loadJson(portal.httpsUrl(path), true);
+        // The network's answer, never the local file in its place.
+        EXPECT_EQ(got->object.value("from").toString(), "network");
+        EXPECT_EQ(portal.requests().size(), 1);
+    }
+    // Storage outside the cache is as it was; the copies are in the cache.
+    auto after = storageSnapshot(storageDir());
+    for (auto it = after.begin(); it != after.end();)
+        it = it->first.startsWith("json_cache") ? after.erase(it) : std::next(it);
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(QDir(storageDir() + "/json_cache").entryList(QDir::Files).size(), 4);
+
+    // A copy answers only for its own address: another host's is fetched.
+    const QString other = portal.httpUrl("/stores/sgkey.json");
+    platform::Network::setLoopbackHttpAllowed(true);
+    portal.clearRequests();
+    EXPECT_EQ(loadJson(other, true)->successes, 1);
+    EXPECT_EQ(portal.requests().size(), 1);
+    platform::Network::setLoopbackHttpAllowed(false);
+
+    // A local path never reads storage's own folders.
+    EXPECT_EQ(loadJson("stores/sgkey.json", true)->errors, 1);
+    EXPECT_EQ(loadJson("json_cache/" + QDir(storageDir() + "/json_cache").entryList(QDir::Files).first(), true)->errors, 1);
+}
+
+TEST_F(LoadersTest, AModulesFileFromTheNetworkComesOnlyOverAnAllowedAddress)
+{
+    const QJsonObject modules{{"A", QJsonObject{{"configPath", "https://cdn.example/A/A.json"}}},
+                              {"B", QJsonObject{{"configPath", "http://cdn.example/B/B.json"}}},
+                              {"C", QJsonObject{{"configPath", "ftp://cdn.example/C/C.json"}}},
+                              {"D", QJsonObject{{"configPath", "D/D.json"}}}};
+    mirvo::ConfigData::configData() = QJsonObject{{"modules", modules}};
+    EXPECT_EQ(mirvo::ConfigData::moduleRecord("A")->configPath, "https://cdn.example/A/A.json");
+    EXPECT_EQ(mirvo::ConfigData::moduleRecord("B")->configPath, "");
+    EXPECT_EQ(mirvo::ConfigData::moduleRecord("C")->configPath, "");
+    EXPECT_EQ(mirvo::ConfigData::moduleRecord("D")->configPath, "D/D.json");
 }
 
 TEST_F(LoadersTest, JsonRetriesFiveTimesWithTheSameCachingAndThenFails)

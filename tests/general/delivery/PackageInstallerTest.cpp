@@ -172,7 +172,7 @@ TEST(PackageSignatureTest, BindsTheDigestToModuleKindAndVersions)
         {"another module", key, PackageIdentity::update("Plugin", 1, 3), pkg, sig, PackageSignature::Mismatch},
         {"another version pair", key, PackageIdentity::update("Lobby", 1, 2), pkg, sig, PackageSignature::Mismatch},
         {"another kind", key, PackageIdentity::full("Lobby", 3), pkg, sig, PackageSignature::Mismatch},
-        {"resource kind", key, PackageIdentity::resource("Lobby"), pkg, sig, PackageSignature::Mismatch},
+        {"resource kind", key, PackageIdentity::resource("Lobby", "Lobby_update_1_3.zip"), pkg, sig, PackageSignature::Mismatch},
         {"signed by a stranger", key, id, pkg, *strangerSig, PackageSignature::Mismatch},
         {"no signature", key, id, pkg, {}, PackageSignature::Malformed},
         {"a byte short", key, id, pkg, sig.left(63), PackageSignature::Malformed},
@@ -183,4 +183,75 @@ TEST(PackageSignatureTest, BindsTheDigestToModuleKindAndVersions)
         EXPECT_EQ(PackageSignature::verify(c.key, c.id, c.package, c.signature).code(), c.code);
     }
     EXPECT_EQ(PackageSignature::sign(key, id, pkg).code(), PackageSignature::BadKey); // a public key cannot sign
+}
+
+TEST(PackageSignatureTest, ResourceSignaturesAreBoundToThePackagesNameInTheirOwnStatementForm)
+{
+    const QByteArray pkg = packagekit::makeZip({{"assets/a.json", "{}"}});
+    const auto id = PackageIdentity::resource("Lobby", "Lobby_resource_2.zip");
+    const QByteArray sig = packagekit::sign(id, pkg);
+    const QByteArray key = PackageSignature::builtInPublicKey();
+    EXPECT_TRUE(PackageSignature::verify(key, id, pkg, sig).ok());
+    EXPECT_EQ(PackageSignature::verify(key, PackageIdentity::resource("Lobby", "Lobby_resource_1.zip"), pkg, sig).code(),
+              PackageSignature::Mismatch);
+    EXPECT_EQ(PackageSignature::verify(key, PackageIdentity::resource("Plugin", "Lobby_resource_2.zip"), pkg, sig).code(),
+              PackageSignature::Mismatch);
+    // A name that would add a line to the statement is refused outright.
+    EXPECT_EQ(PackageSignature::verify(key, PackageIdentity::resource("Lobby", "a\n0"), pkg, sig).code(),
+              PackageSignature::Malformed);
+    EXPECT_EQ(PackageSignature::verify(key, PackageIdentity::resource("Lobby", ""), pkg, sig).code(),
+              PackageSignature::Malformed);
+    // The statement forms: module packages keep theirs, resources have a tag of their own.
+    const QByteArray digest(32, '\x11');
+    EXPECT_EQ(PackageSignature::statement(PackageIdentity::update("Lobby", 1, 3), digest),
+              "mirvo-package-v1\nupdate\nLobby\n1\n3\n" + digest.toHex() + "\n");
+    EXPECT_EQ(PackageSignature::statement(id, digest),
+              "mirvo-package-v2\nresource\nLobby\nLobby_resource_2.zip\n" + digest.toHex() + "\n");
+}
+
+TEST_F(PackageInstallerTest, RefusesRepeatedNamesEmptyPackagesAndPatchesWithoutTheirBase)
+{
+    installBase();
+    const auto before = snapshot(storageDir());
+    QByteArray dup = packagekit::makeZip({{"a.bin", QByteArray(200000, 'a')}, {"b.bin", QByteArray(200000, 'b')}});
+    dup.replace("b.bin", "a.bin");
+    PackageInstaller::Options full;
+    full.requiredEntry = "Mod.json";
+    PackageInstaller::Options patch;
+    patch.patchesVersion = 1;
+    struct Case {
+        const char* what;
+        QByteArray zip;
+        PackageInstaller::Options options;
+        QString code;
+    } cases[] = {
+        {"one name twice", dup, {}, PackageInstaller::DuplicateEntry},
+        {"a file and a folder of one name", packagekit::makeZip({{"x", "1"}, {"x/", {}, 040755, true}}), {},
+         PackageInstaller::DuplicateEntry},
+        {"\"./\" before a name", packagekit::makeZip({{"x", "1"}, {"./x", "2"}}), {}, PackageInstaller::UnsafeEntry},
+        {"no entries", packagekit::makeZip({}), {}, PackageInstaller::Incomplete},
+        {"a full package of code without its module file", packagekit::makeZip({{"libMod_2.so", "code2"}}), full,
+         PackageInstaller::Incomplete},
+        {"a full package of folders only", packagekit::makeZip({{"assets/", {}, 040755, true}}), full,
+         PackageInstaller::Incomplete},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto r = PackageInstaller::install(c.zip, storageDir(), "Mod", c.options);
+        EXPECT_EQ(r.code(), c.code) << r.message().toStdString();
+        EXPECT_EQ(snapshot(storageDir()), before);
+    }
+    // A patch applies only over the version it patches.
+    PackageInstaller::Options v1;
+    v1.version = 1;
+    ASSERT_TRUE(install({{"Mod.json", "{\"v\":1}"}}, v1).ok());
+    const auto atV1 = snapshot(storageDir());
+    PackageInstaller::Options from2;
+    from2.patchesVersion = 2;
+    EXPECT_EQ(install({{"Mod.json", "{\"v\":3}"}}, from2).code(), PackageInstaller::NoBase);
+    EXPECT_EQ(snapshot(storageDir()), atV1);
+    EXPECT_TRUE(install({{"Mod.json", "{\"v\":3}"}}, patch).ok());
+    QDir(storageDir() + "/Mod").removeRecursively();
+    EXPECT_EQ(install({{"Mod.json", "{\"v\":3}"}}, patch).code(), PackageInstaller::NoBase);
+    EXPECT_FALSE(QFileInfo::exists(storageDir() + "/Mod"));
 }

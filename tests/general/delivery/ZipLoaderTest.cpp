@@ -13,6 +13,9 @@
 #include <QDir>
 #include <QFile>
 
+#include <csignal>
+#include <cstdlib>
+
 using mirvo::PackageIdentity;
 using mirvo::ZipLoader;
 
@@ -130,6 +133,25 @@ TEST_F(ZipLoaderTest, RefusalsLeaveStorageAsItWas)
     portal.putFile("/TestModule/Stranger_full_3.zip.sig",
                    mirvo::PackageSignature::sign(stranger.first, PackageIdentity::full("TestModule", 3), pkg3).value());
     portal.putFile("/TestModule/Unsigned_full_3.zip", pkg3);
+    auto putSigned = [&](const QString& file, const PackageIdentity& id, const QByteArray& zip) {
+        portal.putFile("/TestModule/" + file, zip);
+        portal.putFile("/TestModule/" + file + ".sig", packagekit::sign(id, zip));
+    };
+    // Two entries of one name: made with distinct names of equal length, then renamed in place.
+    const QByteArray dup = packagekit::makeZip(
+        {{"TestModule.json", "{}"}, {"dup.bin", QByteArray(300000, 'a')}, {"dup.biX", QByteArray(300000, 'b')}});
+    putSigned("Dup_full_2.zip", PackageIdentity::full("TestModule", 2), QByteArray(dup).replace("dup.biX", "dup.bin"));
+    putSigned("DupDir_full_2.zip", PackageIdentity::full("TestModule", 2),
+              packagekit::makeZip({{"TestModule.json", "{}"}, {"dup.bin", "a"}, {"dup.bin/", {}, 040755, true}}));
+    putSigned("Empty_full_2.zip", PackageIdentity::full("TestModule", 2), packagekit::makeZip({}));
+    putSigned("Empty_update_1_2.zip", PackageIdentity::update("TestModule", 1, 2), packagekit::makeZip({}));
+    putSigned("NoModuleFile_full_2.zip", PackageIdentity::full("TestModule", 2),
+              packagekit::makeZip({{"assets/a.json", "{}"}, {"libTestModule_2.so", "code"}}));
+    putSigned("WrongBase_update_2_3.zip", PackageIdentity::update("TestModule", 2, 3),
+              packagekit::makeZip({{"assets/a.json", "{}"}}));
+    // 64 MiB of zeros in a small package: the space it needs is what it unpacks to.
+    const QByteArray zeros = packagekit::makeZip({{"TestModule.json", "{}"}, {"zeros.bin", QByteArray(64 << 20, '\0')}});
+    putSigned("Zeros_full_2.zip", PackageIdentity::full("TestModule", 2), zeros);
 
     struct Case {
         const char* what;
@@ -165,6 +187,23 @@ TEST_F(ZipLoaderTest, RefusalsLeaveStorageAsItWas)
          ZipLoader::NotEnoughSpace, 2},
         {"a module named ../Lobby", "TestModule_full_3.zip", PackageIdentity::full("../Lobby", 3), {},
          ZipLoader::Download, 0},
+        {"a module named after storage's stores", "TestModule_full_3.zip", PackageIdentity::full("stores", 3), {},
+         ZipLoader::Download, 0},
+        {"a module name with a trailing newline", "TestModule_full_3.zip", PackageIdentity::full("TestModule\n", 3), {},
+         ZipLoader::Download, 0},
+        {"two entries of one name", "Dup_full_2.zip", PackageIdentity::full("TestModule", 2), {}, ZipLoader::Unpack, 2},
+        {"a file and a folder of one name", "DupDir_full_2.zip", PackageIdentity::full("TestModule", 2), {},
+         ZipLoader::Unpack, 2},
+        {"an empty full package", "Empty_full_2.zip", PackageIdentity::full("TestModule", 2), {}, ZipLoader::Unpack, 2},
+        {"an empty patch", "Empty_update_1_2.zip", PackageIdentity::update("TestModule", 1, 2), {}, ZipLoader::Unpack, 2},
+        {"a full package without its module file", "NoModuleFile_full_2.zip", PackageIdentity::full("TestModule", 2), {},
+         ZipLoader::Unpack, 2},
+        {"a patch from a version that is not installed", "WrongBase_update_2_3.zip",
+         PackageIdentity::update("TestModule", 2, 3), {}, ZipLoader::Unpack, 2},
+        {"room for the package twice but not for what it unpacks to", "Zeros_full_2.zip",
+         PackageIdentity::full("TestModule", 2),
+         [&] { ZipLoader::freeSpaceProbe() = [size = zeros.size()](const QString&) { return qint64(4 * size + (32 << 20)); }; },
+         ZipLoader::NotEnoughSpace, 2},
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -191,9 +230,24 @@ TEST_F(ZipLoaderTest, RefusalsLeaveStorageAsItWas)
         else
             EXPECT_EQ(*attempts, 6);
         EXPECT_EQ(storageSnapshot(storageDir()), before);
+        // The previous version still loads.
+        EXPECT_TRUE(mirvo::PackageInstaller::verifyInstalledFile(storageDir(), "TestModule/libTestModule_1.so").ok());
     }
-    EXPECT_EQ(noticeCount, 1);
+    EXPECT_EQ(noticeCount, 2);
     EXPECT_EQ(noticeText, ZipLoader::NOT_ENOUGH_SPACE_TEXT);
+}
+
+TEST_F(ZipLoaderTest, AnEndlessSignatureIsReadOnlyToItsCap)
+{
+    ASSERT_EQ(run(url("TestModule_full_1.zip"), PackageIdentity::full("TestModule", 1))->successes, 1);
+    const auto before = storageSnapshot(storageDir());
+    portal.endless("/TestModule/TestModule_full_3.zip.sig");
+    auto out = run(url("TestModule_full_3.zip"), PackageIdentity::full("TestModule", 3));
+    EXPECT_EQ(out->failure, ZipLoader::Download);
+    EXPECT_TRUE(out->why.contains("larger than 64 bytes")) << out->why.toStdString();
+    EXPECT_EQ(downloadStarts, 1 + 6);
+    EXPECT_EQ(storageSnapshot(storageDir()), before);
+    EXPECT_TRUE(mirvo::PackageInstaller::verifyInstalledFile(storageDir(), "TestModule/libTestModule_1.so").ok());
 }
 
 TEST_F(ZipLoaderTest, FiveFailedFetchesThenOneThatWorks)
@@ -264,9 +318,14 @@ TEST_F(ZipLoaderTest, ResourcePackagesGoOnlyIntoTheCallersFolderAndCarryNoCode)
     // resource package holding code.
     const QByteArray code = packagekit::makeZip({{"libTestModule_9.so", "code"}});
     portal.putFile("/TestModule/Code_resource.zip", code);
-    portal.putFile("/TestModule/Code_resource.zip.sig", packagekit::sign(PackageIdentity::resource("TestModule"), code));
+    portal.putFile("/TestModule/Code_resource.zip.sig",
+                   packagekit::sign(PackageIdentity::resource("TestModule", "Code_resource.zip"), code));
+    // An older resource package of the module passed off as a newer one.
+    portal.putFile("/TestModule/TestModule_resource_2.zip", packagekit::builtPackage("TestModule_resource_1.zip"));
+    portal.putFile("/TestModule/TestModule_resource_2.zip.sig", packagekit::builtPackage("TestModule_resource_1.zip.sig"));
     const auto before = storageSnapshot(storageDir());
-    for (const QString& file : {QString("TestModule_full_3.zip"), QString("Code_resource.zip")}) {
+    for (const QString& file :
+         {QString("TestModule_full_3.zip"), QString("Code_resource.zip"), QString("TestModule_resource_2.zip")}) {
         errors.clear();
         delivered.clear();
         in.downLoadModuleUpdate("TestModule", url(file), [&](const QString& m) { delivered << m; },
@@ -276,4 +335,55 @@ TEST_F(ZipLoaderTest, ResourcePackagesGoOnlyIntoTheCallersFolderAndCarryNoCode)
         EXPECT_TRUE(delivered.isEmpty());
         EXPECT_EQ(storageSnapshot(storageDir()), before);
     }
+}
+
+TEST_F(ZipLoaderTest, AnInstallKilledBetweenItsRenamesGivesThePreviousVersionBack)
+{
+    ASSERT_EQ(run(url("TestModule_full_1.zip"), PackageIdentity::full("TestModule", 1))->successes, 1);
+    const auto installed = storageSnapshot(storageDir() + "/TestModule");
+    const QByteArray patch = packagekit::builtPackage("TestModule_update_1_3.zip");
+    const QString root = storageDir();
+    // A child process is killed after the installed folder was moved aside
+    // and before the new one was moved in.
+    auto killedMidSwap = [&] {
+        GTEST_FLAG_SET(death_test_style, "fast");
+        EXPECT_EXIT(
+            [&] {
+                mirvo::PackageInstaller::betweenRenamesHook() = [] { ::raise(SIGKILL); };
+                mirvo::PackageInstaller::Options o;
+                o.threads = 1;
+                o.patchesVersion = 1;
+                o.version = 3;
+                (void)mirvo::PackageInstaller::install(patch, root, "TestModule", o);
+                std::_Exit(0);
+            }(),
+            ::testing::KilledBySignal(SIGKILL), "");
+        EXPECT_FALSE(QFileInfo::exists(root + "/TestModule"));
+        EXPECT_EQ(QDir(root + "/.staging").entryList({"TestModule-old-*"}, QDir::Dirs).size(), 1);
+    };
+
+    // A fresh start finds the previous version and loads it.
+    killedMidSwap();
+    mirvo::PackageInstaller::recoverInterruptedInstall(root, "TestModule");
+    EXPECT_EQ(storageSnapshot(root + "/TestModule"), installed);
+    EXPECT_FALSE(QFileInfo::exists(root + "/.staging"));
+    const auto entry = mirvo::PackageInstaller::loadModuleEntry("TestModule/libTestModule_1.so", "mirvo_module_root", false);
+    EXPECT_TRUE(entry.ok()) << entry.message().toStdString();
+
+    // The next install of the module puts the previous version back before
+    // it patches it.
+    killedMidSwap();
+    auto out = run(url("TestModule_update_1_3.zip"), PackageIdentity::update("TestModule", 1, 3));
+    ASSERT_EQ(out->successes, 1) << out->why.toStdString();
+    EXPECT_TRUE(mirvo::PackageInstaller::verifyInstalledFile(root, "TestModule/libTestModule_3.so").ok());
+    EXPECT_TRUE(mirvo::PackageInstaller::verifyInstalledFile(root, "TestModule/libTestModule_1.so").ok());
+    EXPECT_FALSE(QFileInfo::exists(root + "/.staging"));
+
+    // With the previous version lost as well, the patch is refused, not
+    // applied to an empty folder.
+    QDir(root + "/TestModule").removeRecursively();
+    const auto before = storageSnapshot(root);
+    auto refused = run(url("TestModule_update_1_3.zip"), PackageIdentity::update("TestModule", 1, 3));
+    EXPECT_EQ(refused->failure, ZipLoader::Unpack);
+    EXPECT_EQ(storageSnapshot(root), before);
 }
