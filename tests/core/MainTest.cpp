@@ -1,9 +1,16 @@
 #include "core/LogKeys.h"
 #include "core/Main.h"
 #include "core/MirvoScreenScale.h"
+#include "core/ShellBuildConfig.h"
+#include "general/utils/WebService.h"
 #include "platform/extensions/NetworkReachability.h"
 #include "platform/runtime/SharedStore.h"
 #include "support/TestEnv.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -274,3 +281,23 @@ TEST_F(MainShell, DiskSpaceNoticeTheStartWaitsOnStaysUntilThereIsRoom)
 }
 
 } // namespace
+
+// The payload decoder's key is a setting of the embedded configuration, the
+// same in every build kind, so enciphered replies decode on the real road.
+TEST(EmbeddedConfiguration, CarriesThePayloadKeyOfEveryBuildKind)
+{
+    const QJsonObject built = QJsonDocument::fromJson(mirvo::core::ShellBuildConfig::embedConfig().toUtf8()).object();
+    const QString key = built.value("decryptKey").toString();
+    EXPECT_EQ(key.size(), 11);
+    for (const char* kind : {"development", "release"}) {
+        QFile f(QStringLiteral(MIRVO_SOURCE_DIR "/src/core/config/%1.json.in").arg(kind));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << kind;
+        const QString text = QString::fromUtf8(f.readAll()).replace(QRegularExpression("@\\w+@"), "1");
+        EXPECT_EQ(QJsonDocument::fromJson(text.toUtf8()).object().value("decryptKey").toString(), key) << kind;
+    }
+    QString encoded;
+    const QString plain = QStringLiteral(R"({"gc":[1,2]})");
+    for (qsizetype i = 0; i < plain.size(); ++i)
+        encoded += QStringLiteral("%1").arg(plain[i].unicode() ^ key[i % key.size()].unicode(), 4, 16, QChar('0'));
+    EXPECT_EQ(mirvo::WebService::decrypt(encoded, key), plain);
+}
