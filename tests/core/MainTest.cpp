@@ -182,6 +182,32 @@ TEST_F(MainShell, NoticeTextsAndWhereRetryGoes)
     EXPECT_EQ(quits, 2);
 }
 
+// Quit ends the process itself, at once, with the stores written.
+class MainShellQuit : public testsupport::TempFoldersTest {};
+
+TEST_F(MainShellQuit, EndsTheProcessAtOnceWithTheStoresWritten)
+{
+    const QString file = platform::SharedStore::get("quitTest").filePath();
+    EXPECT_EXIT(
+        {
+            platform::SharedStore::get("quitTest").setValue("k", "written");
+            ShellOptions o;
+            o.embedConfig = R"({"channelId":66,"appVersion":777,"modules":{}})";
+            o.configUrl = o.backupConfigUrl = "https://cfg.example/c.json";
+            o.window = false;
+            o.fetch = [](const QString&, auto) {};
+            Main shell(o);
+            shell.exitApp();
+            // Not reached: nothing after Quit runs.
+            std::fprintf(stderr, "still running\n");
+            std::exit(3);
+        },
+        ::testing::ExitedWithCode(0), "");
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().contains("written"));
+}
+
 TEST_F(MainShell, NoNetworkAtStartThenRetryThenTheNetworkReturns)
 {
     laterRun();
