@@ -1,6 +1,7 @@
 #include "general/widgets/PlaceholderArt.h"
 
 #include "platform/display/BitmapFont.h"
+#include "platform/display/FontRegistry.h"
 #include "platform/display/Texture.h"
 
 #include <QFont>
@@ -32,11 +33,24 @@ QColor colorOf(const QJsonObject& e, const QString& key, QColor fallback)
     return c.isValid() ? c : fallback;
 }
 
+// A face that shapes the label's script: Khmer and Myanmar captions get the
+// system's faces for those scripts, everything else DejaVu Sans.
+QString labelFamily(const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.script() == QChar::Script_Khmer)
+            return platform::FontRegistry::resolve(QStringLiteral("KhmerOS"));
+        if (c.script() == QChar::Script_Myanmar)
+            return platform::FontRegistry::resolve(QStringLiteral("Padauk"));
+    }
+    return QStringLiteral("DejaVu Sans");
+}
+
 void drawLabel(QPainter& p, const QRectF& r, const QString& text)
 {
     if (text.isEmpty())
         return;
-    QFont f(QStringLiteral("DejaVu Sans"));
+    QFont f(labelFamily(text));
     f.setPixelSize(std::max(8, int(std::min(r.height() * 0.3, r.width() / std::max<qsizetype>(4, text.size()) * 1.6))));
     f.setBold(true);
     p.setFont(f);
