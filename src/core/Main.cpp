@@ -17,6 +17,9 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace mirvo::core {
 
 QSize Main::landscape(QSize visible)
@@ -188,10 +191,15 @@ void Main::retryCheck()
 void Main::exitApp()
 {
     platform::SharedStore::flushAll();
-    if (m_options.quit)
+    if (m_options.quit) {
         m_options.quit();
-    else
-        QCoreApplication::exit(0);
+        return;
+    }
+    // Quit ends the process at once. The stores are written; nothing that a
+    // teardown would wait for (an unpack under way, open connections, the
+    // hub and its modules) may hold the player's screen up.
+    std::fflush(nullptr);
+    std::_Exit(0);
 }
 
 void Main::destroyLoading()

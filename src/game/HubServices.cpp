@@ -1,4 +1,5 @@
 #include "game/HubServices.h"
+#include "general/delivery/ZipLoader.h"
 
 #include "game/PNGCacheLoader.h"
 #include "game/api/WebserviceApi.h"
@@ -105,7 +106,12 @@ void HubServices::startOptionalServices(std::function<void()> onLowMemory)
 {
     if (VoiceChat::isSupported())
         VoiceChat::init();
-    PopupWeb::createNativeWebView(m_guard.wrap([this](platform::WebViewPtr view) { m_nativeWebView = std::move(view); }));
+    PopupWeb::createNativeWebView(m_guard.wrap([this](platform::WebViewPtr view) {
+        m_nativeWebView = std::move(view);
+        // A page made before the view arrived gets it now.
+        if (m_popupWeb)
+            m_popupWeb->setBrowser(m_nativeWebView);
+    }));
     if (platform::MemoryInfo::isSupported())
         platform::MemoryInfo::setLowMemoryHandler(m_guard.wrap(std::move(onLowMemory)));
 }
@@ -122,6 +128,13 @@ void HubServices::showLoadFailure(std::function<void()> next)
                 next();
         }),
         false);
+}
+
+void HubServices::showLoadFailure(const platform::Error& why, std::function<void()> next)
+{
+    if (why.code == ZipLoader::NotEnoughSpace)
+        return;
+    showLoadFailure(std::move(next));
 }
 
 void HubServices::showNetworkState(bool reachable)

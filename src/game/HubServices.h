@@ -3,6 +3,7 @@
 #include "platform/display/Sprite.h"
 #include "platform/extensions/WebView.h"
 #include "platform/runtime/Async.h"
+#include "platform/runtime/Result.h"
 
 #include <QJsonObject>
 
@@ -83,6 +84,9 @@ public:
     // --- messages ---
     // A module that cannot be loaded: the message box, whose button runs `next`.
     void showLoadFailure(std::function<void()> next);
+    // The same for a load that failed with `why`, except a package refused
+    // for too little space: its own notice is showing and leads on.
+    void showLoadFailure(const platform::Error& why, std::function<void()> next);
     // Opens the hub's lost-network message once, and closes only that one
     // when the network returns.
     void showNetworkState(bool reachable);

@@ -1,4 +1,5 @@
 #include "game/ModuleLoader.h"
+#include "general/delivery/ZipLoader.h"
 
 #include "game/FontLoader.h"
 #include "game/HubContext.h"
@@ -191,7 +192,9 @@ void ModuleLoader::loadModule(const QString& name, LoadCallback callback, bool s
     zip->onProgressPhaseText = [this](const QString& t) { onProgressPhaseText(t); };
     zip->load(*record, [this, load, v](const platform::Status& installed) {
         if (!installed) {
-            fail(load, {ERROR_PACKAGE, installed.message()});
+            // Too little space keeps its code: its notice is the answer.
+            fail(load, {installed.code() == ZipLoader::NotEnoughSpace ? ZipLoader::NotEnoughSpace : ERROR_PACKAGE,
+                        installed.message()});
             return;
         }
         // A packaged first copy is version 1, whatever is announced.

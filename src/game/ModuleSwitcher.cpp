@@ -123,14 +123,14 @@ void ModuleSwitcher::loadModuleGame(const QString& moduleName, IPreloader::Modul
             }
         }),
         true,
-        m_guard.wrap([this, moduleName](const QString&, const platform::Error&) {
+        m_guard.wrap([this, moduleName](const QString&, const platform::Error& why) {
             // The previous module is gone already: the Lobby is tried again,
             // a game leads back to the Lobby.
             m_pendingLoad = nullptr;
             if (moduleName == "Lobby")
-                m_services.showLoadFailure([this] { loadLobby(); });
+                m_services.showLoadFailure(why, [this] { loadLobby(); });
             else
-                m_services.showLoadFailure([this] { returnToLobby(); });
+                m_services.showLoadFailure(why, [this] { returnToLobby(); });
         }));
 }
 

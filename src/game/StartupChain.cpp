@@ -110,10 +110,9 @@ void StartupChain::deviceAndLanguage()
     m_services.startDeviceInfo(ConfigData::configData());
     AppInfo::getInstance().setConfigObj(ConfigData::configPointer());
     chooseLanguage();
-    LanguageManager& texts = m_services.startLanguage([ticket = m_guard.ticket(), this] {
-        return ticket ? m_switcher.moduleName() : QString();
-    });
-    texts.reloadAssetLanguage(m_guard.wrap([this] { sharedServices(); }), "Preloader");
+    m_services.startLanguage([ticket = m_guard.ticket(), this] { return ticket ? m_switcher.moduleName() : QString(); });
+    // Only the hub's own texts: the other modules' come with their loads.
+    ModuleLoader::getInstance().reloadAssetLanguage("Preloader", m_guard.wrap([this] { sharedServices(); }));
 }
 
 void StartupChain::chooseLanguage()
@@ -152,7 +151,7 @@ void StartupChain::loadPlugin()
             m_hub.popupLayer()->addChild(plugin);
             loadLoadingScene();
         }),
-        true, m_guard.wrap([this](const QString&, const platform::Error&) { m_services.showLoadFailure([this] { loadPlugin(); }); }));
+        true, m_guard.wrap([this](const QString&, const platform::Error& why) { m_services.showLoadFailure(why, [this] { loadPlugin(); }); }));
 }
 
 void StartupChain::loadLoadingScene()
@@ -172,7 +171,7 @@ void StartupChain::loadLoadingScene()
             loadLobby();
         }),
         true,
-        m_guard.wrap([this](const QString&, const platform::Error&) { m_services.showLoadFailure([this] { loadLoadingScene(); }); }));
+        m_guard.wrap([this](const QString&, const platform::Error& why) { m_services.showLoadFailure(why, [this] { loadLoadingScene(); }); }));
 }
 
 void StartupChain::loadLobby()

@@ -1,9 +1,16 @@
 #include "core/LogKeys.h"
 #include "core/Main.h"
 #include "core/MirvoScreenScale.h"
+#include "core/ShellBuildConfig.h"
+#include "general/utils/WebService.h"
 #include "platform/extensions/NetworkReachability.h"
 #include "platform/runtime/SharedStore.h"
 #include "support/TestEnv.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -175,6 +182,32 @@ TEST_F(MainShell, NoticeTextsAndWhereRetryGoes)
     EXPECT_EQ(quits, 2);
 }
 
+// Quit ends the process itself, at once, with the stores written.
+class MainShellQuit : public testsupport::TempFoldersTest {};
+
+TEST_F(MainShellQuit, EndsTheProcessAtOnceWithTheStoresWritten)
+{
+    const QString file = platform::SharedStore::get("quitTest").filePath();
+    EXPECT_EXIT(
+        {
+            platform::SharedStore::get("quitTest").setValue("k", "written");
+            ShellOptions o;
+            o.embedConfig = R"({"channelId":66,"appVersion":777,"modules":{}})";
+            o.configUrl = o.backupConfigUrl = "https://cfg.example/c.json";
+            o.window = false;
+            o.fetch = [](const QString&, auto) {};
+            Main shell(o);
+            shell.exitApp();
+            // Not reached: nothing after Quit runs.
+            std::fprintf(stderr, "still running\n");
+            std::exit(3);
+        },
+        ::testing::ExitedWithCode(0), "");
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().contains("written"));
+}
+
 TEST_F(MainShell, NoNetworkAtStartThenRetryThenTheNetworkReturns)
 {
     laterRun();
@@ -274,3 +307,23 @@ TEST_F(MainShell, DiskSpaceNoticeTheStartWaitsOnStaysUntilThereIsRoom)
 }
 
 } // namespace
+
+// The payload decoder's key is a setting of the embedded configuration, the
+// same in every build kind, so enciphered replies decode on the real road.
+TEST(EmbeddedConfiguration, CarriesThePayloadKeyOfEveryBuildKind)
+{
+    const QJsonObject built = QJsonDocument::fromJson(mirvo::core::ShellBuildConfig::embedConfig().toUtf8()).object();
+    const QString key = built.value("decryptKey").toString();
+    EXPECT_EQ(key.size(), 11);
+    for (const char* kind : {"development", "release"}) {
+        QFile f(QStringLiteral(MIRVO_SOURCE_DIR "/src/core/config/%1.json.in").arg(kind));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << kind;
+        const QString text = QString::fromUtf8(f.readAll()).replace(QRegularExpression("@\\w+@"), "1");
+        EXPECT_EQ(QJsonDocument::fromJson(text.toUtf8()).object().value("decryptKey").toString(), key) << kind;
+    }
+    QString encoded;
+    const QString plain = QStringLiteral(R"({"gc":[1,2]})");
+    for (qsizetype i = 0; i < plain.size(); ++i)
+        encoded += QStringLiteral("%1").arg(plain[i].unicode() ^ key[i % key.size()].unicode(), 4, 16, QChar('0'));
+    EXPECT_EQ(mirvo::WebService::decrypt(encoded, key), plain);
+}

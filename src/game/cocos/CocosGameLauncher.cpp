@@ -1,4 +1,5 @@
 #include "game/cocos/CocosGameLauncher.h"
+#include "general/delivery/ZipLoader.h"
 
 #include "game/extensions/CocosGame.h"
 #include "game/ModuleLoader.h"
@@ -123,8 +124,13 @@ void CocosGameLauncher::launch(const QJsonObject& record)
     loader.onProgressPhaseCallback = [switcher](const QString& t) { switcher->updatePhaseLoadingScene(t); };
 
     // 6.-7. The core, then the game, each brought up to date without code.
-    auto onError = m_launchGuard.wrap([this](const QString& name, const platform::Error&) {
+    auto onError = m_launchGuard.wrap([this](const QString& name, const platform::Error& why) {
         qCWarning(lcLaunch) << "Script-game package" << name << "not delivered.";
+        if (why.code == ZipLoader::NotEnoughSpace) {
+            // The disk-space notice is showing and leads back to the Lobby.
+            m_running = false;
+            return;
+        }
         fail(generalText(AppInfo::getInstance().isNetwork ? "ConnectionTimeout" : "CheckInternet"));
     });
     const QString coreName = *core, gameName = *game;

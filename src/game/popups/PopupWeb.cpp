@@ -85,16 +85,7 @@ PopupWeb::PopupWeb(IPreloader* hub, ILanguageManager* languages, platform::Asset
     ButtonUtils::addTouchEffect(btnClose, [this](platform::TouchEvent&) { hide(); });
     ButtonUtils::addTouchEffect(btnReload, [this](platform::TouchEvent& e) { onTouchReload(e); });
 
-    if (browser) {
-        // The view sits below the header, which keeps its height on screen.
-        const int top = int(std::lround(std::min(app.scaleX, app.scaleY) * HEADER_HEIGHT));
-        QRect r = browser->viewPort();
-        r.setTop(top);
-        r.setHeight(int(std::lround(app.appScreenHeight)) - top);
-        browser->setViewPort(r);
-        browser->setCompleteHandler([this](const QString& data) { onComplete(data); });
-        browser->setErrorHandler([this](const QString&) { onError(); });
-    }
+    attachBrowser();
 
     _layerWaiting = std::make_shared<platform::Sprite>();
     addChild(_layerWaiting);
@@ -102,6 +93,37 @@ PopupWeb::PopupWeb(IPreloader* hub, ILanguageManager* languages, platform::Asset
 
     tween = std::make_shared<platform::Tween>(nullptr, SLIDE_TIME);
     tweenLoading = std::make_shared<platform::Tween>(nullptr, SPIN_TIME);
+}
+
+void PopupWeb::attachBrowser()
+{
+    if (!browser)
+        return;
+    // The view sits below the header, which keeps its height on screen.
+    const AppInfo& app = AppInfo::getInstance();
+    const int top = int(std::lround(std::min(app.scaleX, app.scaleY) * HEADER_HEIGHT));
+    QRect r = browser->viewPort();
+    r.setTop(top);
+    r.setHeight(int(std::lround(app.appScreenHeight)) - top);
+    browser->setViewPort(r);
+    browser->setCompleteHandler([this](const QString& data) { onComplete(data); });
+    browser->setErrorHandler([this](const QString&) { onError(); });
+}
+
+void PopupWeb::setBrowser(platform::WebViewPtr view)
+{
+    if (view == browser)
+        return;
+    if (browser) {
+        browser->setCompleteHandler({});
+        browser->setErrorHandler({});
+        browser->setVisible(false);
+    }
+    browser = std::move(view);
+    attachBrowser();
+    // A page open and spinning for want of a view loads now.
+    if (browser && isShow() && !isBusy && loadingIcon)
+        loadPage();
 }
 
 PopupWeb::~PopupWeb()

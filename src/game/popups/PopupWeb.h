@@ -54,6 +54,10 @@ public:
     void hide(std::function<void()> callback = {}) override;
     bool isShow() const override { return visible(); }
 
+    // Gives the page the hub's native web view when it arrives after the
+    // page was made (or replaces it); an open page waiting for one loads.
+    void setBrowser(platform::WebViewPtr view);
+
     // The reload icon's handler: on a touch's end, tries urlPath again.
     void onTouchReload(platform::TouchEvent& event);
 
@@ -68,6 +72,7 @@ public:
     platform::TextFieldPtr _txtError;
 
 private:
+    void attachBrowser();
     void startWaiting();
     void removeWaiting();
     void showError();

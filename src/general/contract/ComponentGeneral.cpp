@@ -3,6 +3,7 @@
 #include "general/state/AppInfo.h"
 #include "general/contract/IJSONLoader.h"
 #include "general/contract/IPreloader.h"
+#include "general/utils/Utilities.h"
 #include "platform/display/AssetManager.h"
 
 #include <QDebug>
@@ -96,13 +97,12 @@ bool ComponentGeneral::createUIJson(const QJsonObject& layout)
     }
     for (auto& [k, v] : r.params)
         paramsDict[k] = v;
-    if (auto* root = dynamic_cast<platform::DisplayObjectContainer*>(r.root.get())) {
-        const auto children = root->children();
-        for (const auto& c : children)
-            addChild(c);
-    } else if (r.root) {
-        addChild(r.root);
-    }
+    // The built controls go below the component's own children (drawn
+    // first), in their order.
+    if (auto* root = dynamic_cast<platform::DisplayObjectContainer*>(r.root.get()))
+        Utilities::swapAllChildToNewParent(*root, *this);
+    else if (r.root)
+        addChildAt(r.root, 0);
     return true;
 }
 

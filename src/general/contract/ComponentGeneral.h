@@ -77,14 +77,4 @@ private:
     std::map<QString, std::weak_ptr<platform::DisplayObject>> m_controls;
 };
 
-// Empty bases offered to modules.
-class GameCardsGeneral : public ComponentGeneral {
-public:
-    using ComponentGeneral::ComponentGeneral;
-};
-class LobbyGeneral : public ComponentGeneral {
-public:
-    using ComponentGeneral::ComponentGeneral;
-};
-
 } // namespace mirvo

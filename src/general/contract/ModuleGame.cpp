@@ -9,6 +9,9 @@
 #include "general/contract/IPreloader.h"
 #include "platform/display/Juggler.h"
 #include "general/utils/StringUtils.h"
+#include "general/widgets/EffectTouch.h"
+
+#include <QDebug>
 
 namespace mirvo {
 
@@ -183,9 +186,18 @@ QString ModuleGame::getMappedAvatar(const QString& avatar) const
     return host + avatar;
 }
 
-void ModuleGame::playEffectTouch(double, double)
+void ModuleGame::playEffectTouch(double x, double y)
 {
-    // The tap flash arrives with the UI components.
+    if (!effectTouch) {
+        QString error;
+        effectTouch = EffectTouch::create(preloader, &error);
+        if (!effectTouch) {
+            qWarning().noquote() << "tap flash not shown:" << error;
+            return;
+        }
+        addChild(effectTouch);
+    }
+    effectTouch->play(x, y);
 }
 
 } // namespace mirvo

@@ -3,7 +3,6 @@
 #include "general/state/AppInfo.h"
 #include "general/widgets/TextFieldTextEditorExtends.h"
 #include "platform/display/DisplayObject.h"
-#include "platform/ui/Label.h"
 #include "platform/ui/TextInput.h"
 
 #include <QDebug>
@@ -51,97 +50,13 @@ AppInfo& app() { return AppInfo::getInstance(); }
 // An empty code (no language stored, or none configured) matches nothing.
 bool same(const QString& a, const QString& b) { return !a.isEmpty() && a == b; }
 
-// The UI kit's controls seen as font-style targets. They hold formats by
-// value, so what is read is a copy and what is set is copied in.
-class LabelTarget : public platform::FontStylesTarget {
-public:
-    explicit LabelTarget(platform::Label& l) : m_label(l) {}
-    platform::TextFormatPtr fontStyles() const override { return platform::makeTextFormat(m_label.format()); }
-    void setFontStyles(platform::TextFormatPtr f) override
-    {
-        if (f)
-            m_label.setFormat(*f);
-    }
-    QString styledText() const override { return m_label.text(); }
-
-private:
-    platform::Label& m_label;
-};
-
-class InputTarget : public platform::FontStylesTarget {
-public:
-    explicit InputTarget(platform::TextInput& i) : m_input(i) {}
-    platform::TextFormatPtr fontStyles() const override { return platform::makeTextFormat(m_input.format()); }
-    void setFontStyles(platform::TextFormatPtr f) override
-    {
-        if (f)
-            m_input.setFormat(*f);
-    }
-    QString styledText() const override { return m_input.text(); }
-    bool hasPrompt() const override { return m_input.promptField() != nullptr; }
-    platform::TextFormatPtr promptFontStyles() const override
-    {
-        return m_input.promptField() ? m_input.promptField()->format() : nullptr;
-    }
-    void setPromptFontStyles(platform::TextFormatPtr f) override
-    {
-        if (!f || !m_input.promptField())
-            return;
-        platform::TextFormat pf = *f;
-        pf.color = m_input.promptField()->format()->color; // the prompt keeps its own colour
-        m_input.promptField()->setFormat(pf);
-    }
-    void useLocalizedEditor() override { m_input.setEditorFactory(TextFieldTextEditorExtends::factory()); }
-
-private:
-    platform::TextInput& m_input;
-};
-
 } // namespace
-
-void Localize::fixFontLocalizeLabel(platform::Label& label, const platform::TextFormatPtr& en,
-                                    const platform::TextFormatPtr& km, const platform::TextFormatPtr& my,
-                                    const platform::TextFormatPtr& ph, const platform::TextFormatPtr& vi)
-{
-    LabelTarget t(label);
-    fixFontLocalizeLabel(static_cast<platform::FontStylesTarget&>(t), en, km, my, ph, vi);
-}
-
-void Localize::fixFontLocalizeTextInput(platform::TextInput& input, const platform::TextFormatPtr& en,
-                                        const platform::TextFormatPtr& km, const platform::TextFormatPtr& my)
-{
-    InputTarget t(input);
-    fixFontLocalizeTextInput(static_cast<platform::FontStylesTarget&>(t), en, km, my);
-}
-
-QString Localize::fixLocalizeLabelByNickName(platform::Label& label, const QString& nickName,
-                                             const platform::TextFormatPtr& en, const platform::TextFormatPtr& km,
-                                             const platform::TextFormatPtr& my, const platform::TextFormatPtr& ph,
-                                             const platform::TextFormatPtr& vi)
-{
-    LabelTarget t(label);
-    return fixLocalizeLabelByNickName(static_cast<platform::FontStylesTarget&>(t), nickName, en, km, my, ph, vi);
-}
 
 QString Localize::fixLocalizeNickName(platform::DisplayObject* target, const QString& nickName, const QString& fontKm,
                                       const QString& fontMy, const QString& fontEn)
 {
-    std::unique_ptr<platform::FontStylesTarget> adapter;
-    platform::FontStylesTarget* styled = dynamic_cast<platform::FontStylesTarget*>(target);
-    if (!styled) {
-        if (auto* label = dynamic_cast<platform::Label*>(target))
-            adapter = std::make_unique<LabelTarget>(*label);
-        else if (auto* input = dynamic_cast<platform::TextInput*>(target))
-            adapter = std::make_unique<InputTarget>(*input);
-        styled = adapter.get();
-    }
-    if (!styled)
-        return {};
-    platform::TextFormatPtr f = styled->fontStyles();
-    const QString code = fixLocalizeNickName(f, nickName, fontKm, fontMy, fontEn);
-    if (!code.isEmpty() && adapter)
-        styled->setFontStyles(f); // copy the change back into a by-value control
-    return code;
+    auto* styled = dynamic_cast<platform::FontStylesTarget*>(target);
+    return styled ? fixLocalizeNickName(styled->fontStyles(), nickName, fontKm, fontMy, fontEn) : QString();
 }
 
 void Localize::takeCodes()
@@ -235,19 +150,6 @@ void Localize::fixFontLocalize(platform::DisplayObject* target, const QString& f
                                const QString& fontEn)
 {
     auto* styled = dynamic_cast<platform::FontStylesTarget*>(target);
-    std::unique_ptr<platform::FontStylesTarget> adapter;
-    if (!styled) {
-        if (auto* label = dynamic_cast<platform::Label*>(target))
-            adapter = std::make_unique<LabelTarget>(*label);
-        else if (auto* input = dynamic_cast<platform::TextInput*>(target))
-            adapter = std::make_unique<InputTarget>(*input);
-        if (adapter) {
-            auto f = adapter->fontStyles();
-            fixFontLocalize(f, fontKm, fontMy, fontEn);
-            adapter->setFontStyles(f);
-            return;
-        }
-    }
     if (!styled) {
         qWarning() << "Localize: no text format on" << (target ? typeid(*target).name() : "null");
         return;
@@ -280,7 +182,12 @@ void Localize::fixFontLocalizeTextInput(platform::FontStylesTarget& input, const
                                         const platform::TextFormatPtr& km, const platform::TextFormatPtr& my)
 {
     input.useComplexScriptRenderer();
-    input.useLocalizedEditor();
+    // The UI kit's input lives below this library: its localised editor is
+    // installed from here.
+    if (auto* kit = dynamic_cast<platform::TextInput*>(&input))
+        kit->setEditorFactory(TextFieldTextEditorExtends::factory());
+    else
+        input.useLocalizedEditor();
     const QString lang = getCurrentLangCode();
     platform::TextFormatPtr f, prompt;
     auto pick = [&](const platform::TextFormatPtr& given, const QString& font) {
@@ -335,8 +242,6 @@ void Localize::alignNickNameByLang(platform::DisplayObject& target, double posYK
 {
     const auto* styled = dynamic_cast<const platform::FontStylesTarget*>(&target);
     QString text = styled ? styled->styledText() : QString();
-    if (auto* label = dynamic_cast<const platform::Label*>(&target))
-        text = label->text();
     if (detectLanguage(text, app().LANG_CODE_KHMER()))
         target.setY(posYKm);
     else if (detectLanguage(text, app().LANG_CODE_MYANMAR()))

@@ -7,8 +7,6 @@
 
 namespace platform {
 class DisplayObject;
-class Label;
-class TextInput;
 } // namespace platform
 
 namespace mirvo {
@@ -68,22 +66,6 @@ public:
                                               const platform::TextFormatPtr& ph = nullptr,
                                               const platform::TextFormatPtr& vi = nullptr);
 
-    // The UI kit's label and text input keep their formats by value: the
-    // chosen format is copied into them.
-    static void fixFontLocalizeLabel(platform::Label& label, const platform::TextFormatPtr& en = nullptr,
-                                     const platform::TextFormatPtr& km = nullptr,
-                                     const platform::TextFormatPtr& my = nullptr,
-                                     const platform::TextFormatPtr& ph = nullptr,
-                                     const platform::TextFormatPtr& vi = nullptr);
-    static void fixFontLocalizeTextInput(platform::TextInput& input, const platform::TextFormatPtr& en = nullptr,
-                                         const platform::TextFormatPtr& km = nullptr,
-                                         const platform::TextFormatPtr& my = nullptr);
-    static QString fixLocalizeLabelByNickName(platform::Label& label, const QString& nickName = {},
-                                              const platform::TextFormatPtr& en = nullptr,
-                                              const platform::TextFormatPtr& km = nullptr,
-                                              const platform::TextFormatPtr& my = nullptr,
-                                              const platform::TextFormatPtr& ph = nullptr,
-                                              const platform::TextFormatPtr& vi = nullptr);
     // Any text control: text fields, labels, text inputs.
     static QString fixLocalizeNickName(platform::DisplayObject* target, const QString& nickName,
                                        const QString& fontKm = FONT_KM, const QString& fontMy = FONT_MY,

@@ -194,17 +194,22 @@ QString UserInfo::getFullPathImage(const QString& address) const
 void UserInfo::parseDataLogin(const QJsonObject& d)
 {
     setLastLogin(textValue(d, "ll"));
+    const int previousId = UserID(); // the stored record's, before this reply
     setUserID(intValue(d, "ui"));
     setNickName(textValue(d, "nn"));
     setImei(textValue(d, "imei"));
     setCoin(numberValue(d, "oi"));
     setGoldBonus(numberValue(d, "gb"));
     setDisplayName(textValue(d, "dn"));
-    // A reply without a token keeps the one the session was made with:
-    // storing "" would sign the player out at the next start.
+    // A reply without a token keeps the one the session was made with
+    // (storing "" would sign the player out at the next start), but only
+    // for the same player: another account's id never pairs with the
+    // previous player's token.
     const QString tk = textValue(d, "tk");
     if (!tk.isEmpty())
         setToken(tk);
+    else if (previousId == 0 || previousId != UserID())
+        setToken(QString());
     setPassword(textValue(d, "pw"));
     setAvatar(textValue(d, "au"));
     setCreateDate(textValue(d, "rd"));

@@ -1,7 +1,5 @@
 #include "general/utils/NativeDeviceInfo.h"
 
-#include "platform/extensions/DeviceInformation.h"
-#include "platform/runtime/Json.h"
 #include "platform/runtime/SharedStore.h"
 
 #include <QLoggingCategory>
@@ -22,59 +20,12 @@ QString& unsavedDeviceId()
     return id;
 }
 
-std::shared_ptr<platform::DeviceInformation>& context()
-{
-    static std::shared_ptr<platform::DeviceInformation> ctx;
-    return ctx;
-}
-
-// The extension's context, opened on first use and retried while absent.
-platform::DeviceInformation* extension()
-{
-    auto& ctx = context();
-    auto opened = platform::DeviceInformation::open();
-    if (opened != ctx) {
-        ctx = opened;
-        if (ctx) {
-            ctx->setStatusListener([](const QString& code, const QString& level) {
-                if (level == QLatin1String("TRACE"))
-                    qCDebug(lcDevice).noquote() << "[" + NativeDeviceInfo::EXTENSION_ID + "]" << code;
-            });
-        } else {
-            static bool told = false;
-            if (!told) {
-                told = true;
-                qCInfo(lcDevice) << "device extension did not load; its calls are answered by the fixed device facts";
-            }
-        }
-    }
-    return ctx.get();
-}
-
-QString textAnswer(const QVariant& v)
-{
-    return v.typeId() == QMetaType::QString ? v.toString() : QString();
-}
-
 } // namespace
 
-bool NativeDeviceInfo::isEmulator()
-{
-    if (auto* ext = extension()) {
-        const QVariant v = ext->call("isEmulator");
-        return v.typeId() == QMetaType::Bool && v.toBool();
-    }
-    return false;
-}
-
-int NativeDeviceInfo::PlatformID()
-{
-    if (auto* ext = extension()) {
-        const QVariant v = ext->call("getPlatformId");
-        return v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong ? v.toInt() : 0;
-    }
-    return PLATFORM_ANDROID;
-}
+// The fixed device facts of the whole application: the device-information
+// extension is never asked, so every host presents itself the same way.
+bool NativeDeviceInfo::isEmulator() { return false; }
+int NativeDeviceInfo::PlatformID() { return PLATFORM_ANDROID; }
 
 bool NativeDeviceInfo::isWeb()
 {
@@ -91,68 +42,14 @@ bool NativeDeviceInfo::isMobile()
     return p == PLATFORM_ANDROID || p == PLATFORM_IOS;
 }
 
-QString NativeDeviceInfo::ModelName()
-{
-    if (auto* ext = extension())
-        return textAnswer(ext->call("getModelName"));
-    return QStringLiteral("BPhone");
-}
-
-QString NativeDeviceInfo::OSVersion()
-{
-    if (auto* ext = extension())
-        return textAnswer(ext->call("getOSVersion"));
-    return QStringLiteral("7.1.2");
-}
-
-QString NativeDeviceInfo::HardwareID()
-{
-    if (auto* ext = extension())
-        return textAnswer(ext->call("getHardwareId"));
-    return generatedDeviceId();
-}
-
-QString NativeDeviceInfo::SimCountry()
-{
-    if (auto* ext = extension())
-        return textAnswer(ext->call("getSimCountry"));
-    return QStringLiteral("");
-}
-
-QString NativeDeviceInfo::MacAddress()
-{
-    if (auto* ext = extension())
-        return textAnswer(ext->call("getMacAddress"));
-    return {};
-}
-
-QString NativeDeviceInfo::LocalIPAddress()
-{
-    if (auto* ext = extension())
-        return textAnswer(ext->call("getLocalIPAddress"));
-    return {};
-}
-
-QString NativeDeviceInfo::getFingerprint(int version, int stabilityLevel)
-{
-    if (auto* ext = extension())
-        return textAnswer(ext->call("getFingerprint", {version, stabilityLevel}));
-    return {};
-}
-
-std::optional<QJsonValue> NativeDeviceInfo::getFingerprintDeviceId(int version)
-{
-    auto* ext = extension();
-    if (!ext)
-        return std::nullopt;
-    const QString answer = textAnswer(ext->call("getFingerprintDeviceId", {version}));
-    if (answer.isNull())
-        return std::nullopt;
-    auto parsed = platform::json::parse(answer.toUtf8());
-    if (!parsed || parsed->isNull())
-        return std::nullopt;
-    return parsed;
-}
+QString NativeDeviceInfo::ModelName() { return QStringLiteral("BPhone"); }
+QString NativeDeviceInfo::OSVersion() { return QStringLiteral("7.1.2"); }
+QString NativeDeviceInfo::HardwareID() { return generatedDeviceId(); }
+QString NativeDeviceInfo::SimCountry() { return QStringLiteral(""); }
+QString NativeDeviceInfo::MacAddress() { return {}; }
+QString NativeDeviceInfo::LocalIPAddress() { return {}; }
+QString NativeDeviceInfo::getFingerprint(int, int) { return {}; }
+std::optional<QJsonValue> NativeDeviceInfo::getFingerprintDeviceId(int) { return std::nullopt; }
 
 QString NativeDeviceInfo::generatedDeviceId()
 {

@@ -8,11 +8,11 @@
 namespace mirvo {
 
 // The device facts of the whole application, shared by the start-up shell
-// and the hub. Every operation asks the device-information extension again
-// when one is present; without it (a desktop host) the fixed answers below
-// are given, and HardwareID is a generated id kept in the protected store
-// under "UDID_V2", the same from start to start. Texts that the device does
-// not give are null QStrings ("none").
+// and the hub: fixed answers (an Android "BPhone" on 7.1.2, no SIM country,
+// no addresses or fingerprints), whatever the device; the device-information
+// extension is never called. HardwareID is a generated id kept in the
+// protected store under "UDID_V2", the same from start to start. Texts
+// that are not given are null QStrings ("none").
 class NativeDeviceInfo {
 public:
     static inline const QString EXTENSION_ID = QStringLiteral("net.mirvo.extensions.device");

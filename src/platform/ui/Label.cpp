@@ -14,10 +14,10 @@
 
 namespace platform {
 
-Label::Label(const QString& text) : m_text(text)
+Label::Label(const QString& text) : m_text(text), m_format(makeTextFormat())
 {
-    m_format.horizontalAlign = QStringLiteral("left");
-    m_format.verticalAlign = QStringLiteral("top");
+    m_format->horizontalAlign = QStringLiteral("left");
+    m_format->verticalAlign = QStringLiteral("top");
     m_field = std::make_shared<TextField>(1, 1, text, m_format);
     addEventListener(TouchEvent::TOUCH, [this](Event& e) {
         if (!m_html)
@@ -42,18 +42,28 @@ void Label::setText(const QString& text)
     m_dirty = true;
 }
 
-void Label::setFormat(const TextFormat& f)
+void Label::setFormat(const TextFormat& f) { setFormat(makeTextFormat(f)); }
+
+void Label::setFormat(TextFormatPtr f)
 {
-    m_format = f;
+    m_format = f ? std::move(f) : makeTextFormat();
     m_dirty = true;
 }
 
-void Label::setFontName(const QString& n) { m_format.font = n; m_dirty = true; }
-void Label::setFontSize(double s) { m_format.size = s; m_dirty = true; }
-void Label::setColor(QColor c) { m_format.color = c; m_dirty = true; }
-void Label::setBold(bool b) { m_format.bold = b; m_dirty = true; }
-void Label::setHorizontalAlign(const QString& a) { m_format.horizontalAlign = a; m_dirty = true; }
-void Label::setVerticalAlign(const QString& a) { m_format.verticalAlign = a; m_dirty = true; }
+void Label::changeFormat(const std::function<void(TextFormat&)>& change)
+{
+    TextFormat f = *m_format;
+    change(f);
+    if (!(f == *m_format))
+        setFormat(f);
+}
+
+void Label::setFontName(const QString& n) { changeFormat([&](TextFormat& f) { f.font = n; }); }
+void Label::setFontSize(double s) { changeFormat([&](TextFormat& f) { f.size = s; }); }
+void Label::setColor(QColor c) { changeFormat([&](TextFormat& f) { f.color = c; }); }
+void Label::setBold(bool b) { changeFormat([&](TextFormat& f) { f.bold = b; }); }
+void Label::setHorizontalAlign(const QString& a) { changeFormat([&](TextFormat& f) { f.horizontalAlign = a; }); }
+void Label::setVerticalAlign(const QString& a) { changeFormat([&](TextFormat& f) { f.verticalAlign = a; }); }
 void Label::setWordWrap(bool on) { m_wordWrap = on; m_dirty = true; }
 void Label::setMaxWidth(double w) { m_maxWidth = w; m_dirty = true; }
 void Label::setIsHTML(bool on) { m_html = on; m_dirty = true; }
@@ -74,16 +84,17 @@ double Label::labelHeight()
 
 void Label::update()
 {
-    if (!m_dirty)
+    if (!m_dirty && *m_format == m_laidOutFormat)
         return;
     m_dirty = false;
+    m_laidOutFormat = *m_format;
     if (m_html) {
         if (!m_doc)
             m_doc = std::make_unique<QTextDocument>();
-        m_doc->setDefaultFont(FontRegistry::font(m_format.font, m_format.size, m_text, m_format.bold));
+        m_doc->setDefaultFont(FontRegistry::font(m_laidOutFormat.font, m_laidOutFormat.size, m_text, m_laidOutFormat.bold));
         m_doc->setDocumentMargin(0);
         m_doc->setDefaultStyleSheet(QStringLiteral("body { color: %1; } a { color: %1; text-decoration: underline; }")
-                                        .arg(m_format.color.name()));
+                                        .arg(m_laidOutFormat.color.name()));
         m_doc->setHtml(QStringLiteral("<body>") + m_text + QStringLiteral("</body>"));
         m_doc->setTextWidth(-1);
         double w = m_doc->idealWidth();
@@ -138,8 +149,8 @@ bool Label::shrinkToFit(double maxWidth, double maxHeight, double minSize)
     auto fits = [&] {
         return (maxWidth <= 0 || labelWidth() <= maxWidth + 1e-6) && (maxHeight <= 0 || labelHeight() <= maxHeight + 1e-6);
     };
-    while (!fits() && m_format.size - 1 >= minSize)
-        setFontSize(m_format.size - 1);
+    while (!fits() && m_format->size - 1 >= minSize)
+        setFontSize(m_format->size - 1);
     return fits();
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "platform/display/FontStylesTarget.h"
 #include "platform/display/TextField.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -15,8 +17,9 @@ class LayoutBuilder;
 // text, wrapped at maxWidth (or at an explicit width) into as many lines as
 // needed. With isHTML the text is a small HTML subset (b, i, u, font color
 // and size, br, p, a href); a tap on a link dispatches LINK (bubbling) with
-// the address as data.
-class Label : public DisplayObject {
+// the address as data. Its format is a shared object: a change made to it
+// shows at the next layout.
+class Label : public DisplayObject, public FontStylesTarget {
 public:
     static inline const QString LINK = QStringLiteral("link");
 
@@ -27,8 +30,15 @@ public:
 
     const QString& text() const { return m_text; }
     void setText(const QString& text);
-    const TextFormat& format() const { return m_format; }
+    const TextFormat& format() const { return *m_format; }
+    // Takes a copy; the setters below change a copy too, so controls that
+    // share the old format keep theirs.
     void setFormat(const TextFormat& f);
+    // Shares the format object itself.
+    void setFormat(TextFormatPtr f);
+    TextFormatPtr fontStyles() const override { return m_format; }
+    void setFontStyles(TextFormatPtr f) override { setFormat(std::move(f)); }
+    QString styledText() const override { return m_text; }
     void setFontName(const QString& n);
     void setFontSize(double s);
     void setColor(QColor c);
@@ -61,8 +71,10 @@ public:
 
 private:
     void update();
+    void changeFormat(const std::function<void(TextFormat&)>& change);
     QString m_text;
-    TextFormat m_format;
+    TextFormatPtr m_format;
+    TextFormat m_laidOutFormat; // what the last layout was made with
     bool m_wordWrap = false;
     double m_maxWidth = 0;
     bool m_html = false;

@@ -210,13 +210,13 @@ void TextFieldTextEditor::place()
 
 // --- input ---
 
-TextInput::TextInput()
+TextInput::TextInput() : m_format(makeTextFormat())
 {
-    m_format.horizontalAlign = QStringLiteral("left");
+    m_format->horizontalAlign = QStringLiteral("left");
     m_snapshot = std::make_shared<Image>();
     m_snapshot->setTouchable(false);
     addChild(m_snapshot);
-    TextFormat pf = m_format;
+    TextFormat pf = *m_format;
     pf.color = m_promptColor;
     m_promptField = std::make_shared<TextField>(10, 10, QString(), pf);
     m_promptField->setTouchable(false);
@@ -225,6 +225,8 @@ TextInput::TextInput()
     setSize(200, 40);
     setEditorFactory(defaultFactory());
     m_frameListener = addEventListener(Event::ENTER_FRAME, [this](Event&) {
+        if (!(*m_format == m_drawnFormat))
+            redrawSnapshot(); // the shared format changed
         if (m_editor && m_editor->keepsNativeInputShown())
             validate();
         else if (m_editor && m_editor->isOpen())
@@ -277,17 +279,28 @@ void TextInput::setPrompt(const QString& p)
 
 void TextInput::setFormat(const TextFormat& f)
 {
-    m_format = f;
     TextFormat pf = f;
     pf.color = m_promptColor;
     m_promptField->setFormat(pf);
+    setFormat(makeTextFormat(f));
+}
+
+void TextInput::setFormat(TextFormatPtr f)
+{
+    m_format = f ? std::move(f) : makeTextFormat();
     redrawSnapshot();
 }
 
-void TextInput::setFontName(const QString& n) { TextFormat f = m_format; f.font = n; setFormat(f); }
-void TextInput::setFontSize(double s) { TextFormat f = m_format; f.size = s; setFormat(f); }
-void TextInput::setColor(QColor c) { TextFormat f = m_format; f.color = c; setFormat(f); }
-void TextInput::setPromptColor(QColor c) { m_promptColor = c; setFormat(m_format); }
+void TextInput::setPromptFontStyles(TextFormatPtr f)
+{
+    if (f)
+        m_promptField->setFormat(std::move(f));
+}
+
+void TextInput::setFontName(const QString& n) { TextFormat f = *m_format; f.font = n; setFormat(f); }
+void TextInput::setFontSize(double s) { TextFormat f = *m_format; f.size = s; setFormat(f); }
+void TextInput::setColor(QColor c) { TextFormat f = *m_format; f.color = c; setFormat(f); }
+void TextInput::setPromptColor(QColor c) { m_promptColor = c; setFormat(TextFormat(*m_format)); }
 
 void TextInput::setDisplayAsPassword(bool on)
 {
@@ -306,9 +319,9 @@ void TextInput::setPadding(double left, double right)
 
 QFont TextInput::font() const
 {
-    QFont f(m_format.font);
-    f.setPixelSize(std::max(1, int(std::lround(m_format.size))));
-    f.setBold(m_format.bold);
+    QFont f(m_format->font);
+    f.setPixelSize(std::max(1, int(std::lround(m_format->size))));
+    f.setBold(m_format->bold);
     return f;
 }
 
@@ -391,6 +404,7 @@ QString TextInput::snapshotText() const
 
 void TextInput::redrawSnapshot()
 {
+    m_drawnFormat = *m_format;
     const QString shown = snapshotText();
     if (shown.isEmpty()) {
         m_snapshot->setTexture(nullptr);
@@ -403,7 +417,7 @@ void TextInput::redrawSnapshot()
         QPainter p(&img);
         p.setRenderHint(QPainter::TextAntialiasing);
         p.setFont(f);
-        p.setPen(m_format.color);
+        p.setPen(m_format->color);
         p.drawText(QPointF(0, fm.ascent()), shown);
         p.end();
         m_snapshot->setTexture(Texture::fromImage(img));
@@ -414,6 +428,10 @@ void TextInput::redrawSnapshot()
 
 void TextInput::validate()
 {
+    if (!(*m_format == m_drawnFormat)) {
+        redrawSnapshot(); // the shared format changed; validates again
+        return;
+    }
     LayoutGroup::validate();
     if (m_editor && m_editor->keepsNativeInputShown()) {
         // The native input stays on screen while the input is, and hides

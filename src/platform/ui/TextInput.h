@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/display/FontStylesTarget.h"
 #include "platform/display/Image.h"
 #include "platform/display/TextField.h"
 #include "platform/ui/LayoutGroup.h"
@@ -78,8 +79,9 @@ private:
 // (bullets for a password) or its prompt when empty; setFocus() opens the
 // editor over it. Events: FOCUS_IN, FOCUS_OUT, ENTER (Return pressed),
 // CHANGE (the text changed, by typing or by code). At most one input has the
-// focus; giving it to another takes it from the first.
-class TextInput : public LayoutGroup {
+// focus; giving it to another takes it from the first. Its format and its
+// prompt's are shared objects: a change made to one shows at the next frame.
+class TextInput : public LayoutGroup, public FontStylesTarget {
 public:
     static inline const QString FOCUS_IN = QStringLiteral("focusIn");
     static inline const QString FOCUS_OUT = QStringLiteral("focusOut");
@@ -101,8 +103,17 @@ public:
     void setText(const QString& text);
     const QString& prompt() const { return m_prompt; }
     void setPrompt(const QString& p);
-    const TextFormat& format() const { return m_format; }
+    const TextFormat& format() const { return *m_format; }
+    // Takes a copy (the prompt takes one too, in the prompt colour).
     void setFormat(const TextFormat& f);
+    // Shares the format object itself; the prompt keeps its own.
+    void setFormat(TextFormatPtr f);
+    TextFormatPtr fontStyles() const override { return m_format; }
+    void setFontStyles(TextFormatPtr f) override { setFormat(std::move(f)); }
+    QString styledText() const override { return m_text; }
+    bool hasPrompt() const override { return m_promptField != nullptr; }
+    TextFormatPtr promptFontStyles() const override { return m_promptField->format(); }
+    void setPromptFontStyles(TextFormatPtr f) override;
     void setFontName(const QString& n);
     void setFontSize(double s);
     void setColor(QColor c);
@@ -149,7 +160,8 @@ private:
 
     std::unique_ptr<TextFieldTextEditor> m_editor;
     QString m_text, m_prompt, m_restrict;
-    TextFormat m_format;
+    TextFormatPtr m_format;
+    TextFormat m_drawnFormat; // what the snapshot was drawn with
     QColor m_promptColor = QColor(150, 150, 150);
     bool m_password = false, m_editable = true;
     int m_maxChars = 0;

@@ -7,6 +7,7 @@
 #include "game/PreloaderBridge.h"
 #include "game/cocos/CocosGameConfigApp.h"
 #include "general/delivery/ConfigData.h"
+#include "general/delivery/ZipLoader.h"
 #include "general/state/AppInfo.h"
 #include "general/state/UserInfo.h"
 #include "game/popups/PopupNotify.h"
@@ -244,6 +245,36 @@ TEST_F(CocosGameLauncherTest, ALaunchThatCannotStartSaysSoAndLeadsBackToTheLobby
         EXPECT_EQ(h->currentModuleName(), "Lobby") << c.what;
         EXPECT_TRUE(bridge->display()->isStarted());
     }
+}
+
+TEST_F(CocosGameLauncherTest, TooLittleSpaceShowsTheDiskSpaceNoticeAndNothingElse)
+{
+    startHub();
+    Preloader* h = hub();
+    const auto savedProbe = ZipLoader::freeSpaceProbe();
+    ZipLoader::freeSpaceProbe() = [](const QString&) { return qint64(10); };
+    const QString notice = QString::fromUtf8(ZipLoader::NOT_ENOUGH_SPACE_TEXT);
+    const struct {
+        const char* what;
+        std::function<void()> start;
+    } cases[] = {
+        {"script game", [&] { h->loadModuleGameCocos(launchRecord()); }},
+        {"module", [&] { h->loadModuleGame("CocosFish", [](const QString&, ModuleClass) {}, 10, 600); }},
+    };
+    for (const auto& c : cases) {
+        portal.clearRequests();
+        c.start();
+        ASSERT_TRUE(runUntil([&] { return box()->isShow(); })) << c.what;
+        ASSERT_FALSE(portal.requests().isEmpty()) << c.what; // the network form
+        // No failure message follows and replaces it.
+        for (int i = 0; i < 30; ++i)
+            testsupport::advance(1000.0 / 60, 1000.0 / 60);
+        EXPECT_TRUE(box()->isShow()) << c.what;
+        EXPECT_EQ(box()->txtLabel->text().toStdString(), notice.toStdString()) << c.what;
+        box()->onClickClose();
+        ASSERT_TRUE(runUntil([&] { return !box()->isShow() && h->currentModuleName() == "Lobby"; })) << c.what;
+    }
+    ZipLoader::freeSpaceProbe() = savedProbe;
 }
 
 TEST_F(CocosGameLauncherTest, VoiceChatStartsWithTheHubOnlyWhereItIsSupported)

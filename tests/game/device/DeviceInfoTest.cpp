@@ -2,6 +2,7 @@
 #include "platform/extensions/ApplicationServices.h"
 #include "platform/extensions/DeviceInformation.h"
 #include "platform/extensions/PhotoLibrary.h"
+#include "platform/runtime/SharedStore.h"
 #include "support/TestEnv.h"
 #include "general/utils/NativeDeviceInfo.h"
 
@@ -34,72 +35,52 @@ protected:
 
 } // namespace
 
-TEST_F(DeviceInfoTest, HardwareIdFallsBackToTheUniqueIdWhenTheNativeOneIsNotUsable)
+TEST_F(DeviceInfoTest, HardwareIdFallsBackToTheUniqueIdWhenTheStoredOneIsNotUsable)
 {
     DeviceInfo info(QJsonObject{{"appVersion", 777}});
     struct Case {
-        QVariant native;
+        QString stored;
         bool servicesSupported;
         QString expected;
     };
     const QList<Case> cases{
-        {"a1b2c3", true, "a1b2c3"},        // holds a letter: used as it comes
+        {"a1b2c3", true, "a1b2c3"},              // holds a letter: used as it is
         {"358240051111110", true, "svc-unique"}, // digits only
-        {"", true, "svc-unique"},
-        {QVariant(), true, "svc-unique"}, // no answer
-        {42, true, "svc-unique"},         // not a text
-        {"0123", false, ""},              // no application services: empty
+        {"0123", false, ""},                     // no application services: empty
     };
     for (const Case& c : cases) {
-        if (c.native.isValid())
-            ext->setAnswer("getHardwareId", c.native);
-        else
-            ext->removeAnswer("getHardwareId");
+        ASSERT_TRUE(platform::ProtectedStore::setItem(NativeDeviceInfo::DEVICE_ID_ITEM, c.stored));
         services->supported = c.servicesSupported;
-        EXPECT_EQ(info.HardwareID(), c.expected) << c.native.toString().toStdString();
+        EXPECT_EQ(info.HardwareID(), c.expected) << c.stored.toStdString();
     }
 }
 
-TEST_F(DeviceInfoTest, FactsComeFromTheExtensionAndTheFingerprintIdMayBeMissing)
+TEST_F(DeviceInfoTest, FactsAreTheFixedAnswersWhateverTheDeviceSays)
 {
     QCoreApplication::setOrganizationDomain("net.mirvo.app");
     ext->setAnswer("getPlatformId", 3);
     ext->setAnswer("getModelName", "Tab 9");
     ext->setAnswer("getOSVersion", "14.1");
     ext->setAnswer("getSimCountry", "kh");
-    ext->setAnswer("getMacAddress", "02:00:00:00:00:00");
-    ext->setAnswer("getFingerprint", "fp");
+    ext->setAnswer("getFingerprintDeviceId", R"({"deviceId":"fp-7"})");
     DeviceInfo info(QJsonObject{{"appVersion", 777}});
     QCoreApplication::setOrganizationDomain("");
-    EXPECT_EQ(info.PlatformID(), "3");
+    EXPECT_EQ(info.PlatformID(), "2");
     EXPECT_EQ(info.AppVersion(), "777");
     EXPECT_EQ(info.BundleID(), "net.mirvo.app");
-    EXPECT_EQ(info.ModelName(), "Tab 9");
-    EXPECT_EQ(info.ModelVersion(), "14.1");
-    EXPECT_EQ(info.OSVersion(), "14.1");
-    EXPECT_EQ(info.SimCountry(), "kh");
-    EXPECT_EQ(info.getSimCountry(), "kh");
-    EXPECT_EQ(info.MacAddressID(), "02:00:00:00:00:00");
-    EXPECT_EQ(info.FingerPrintID(), "fp");
-    EXPECT_EQ(ext->lastArgs("getFingerprint"), (QVariantList{4, 1}));
+    EXPECT_EQ(info.ModelName(), "BPhone");
+    EXPECT_EQ(info.ModelVersion(), "7.1.2");
+    EXPECT_EQ(info.OSVersion(), "7.1.2");
+    EXPECT_EQ(info.SimCountry(), "");
+    EXPECT_EQ(info.getSimCountry(), "");
+    EXPECT_TRUE(info.MacAddressID().isNull());
+    EXPECT_TRUE(info.FingerPrintID().isNull());
+    EXPECT_EQ(info.FingerDeviceID(), "");
     EXPECT_EQ(info.AirVersion(), QCoreApplication::applicationName() + "." + QCoreApplication::applicationVersion()
-                                     + ".Tab 9.14.1");
-    EXPECT_TRUE(DeviceInfo::isIOS());
+                                     + ".BPhone.7.1.2");
+    EXPECT_FALSE(DeviceInfo::isIOS());
     EXPECT_TRUE(DeviceInfo::isMobile());
-
-    struct Case {
-        QVariant answer;
-        QString expected;
-    };
-    for (const Case& c : {Case{R"({"deviceId":"fp-7"})", "fp-7"}, Case{R"({"deviceId":""})", ""},
-                          Case{R"({"other":1})", ""}, Case{"null", ""}, Case{QVariant(), ""}}) {
-        if (c.answer.isValid())
-            ext->setAnswer("getFingerprintDeviceId", c.answer);
-        else
-            ext->removeAnswer("getFingerprintDeviceId");
-        EXPECT_EQ(info.FingerDeviceID(), c.expected) << c.answer.toString().toStdString();
-    }
-    EXPECT_EQ(ext->lastArgs("getFingerprintDeviceId"), (QVariantList{4}));
+    EXPECT_EQ(ext->callCount("getPlatformId") + ext->callCount("getModelName") + ext->callCount("getSimCountry"), 0);
 }
 
 TEST_F(DeviceInfoTest, KeyboardNoticesReachTheInstalledCallbacksOnTheEventLoop)

@@ -85,6 +85,30 @@ TEST_F(PreloaderTest, FirstRunChainRunsInOrderAndEndsWithTheLobby)
     EXPECT_FALSE(h->listGameApiData().has_value());
 }
 
+TEST_F(PreloaderTest, StartUpLoadsOnlyTheHubsOwnTextsBeforeTheSharedServices)
+{
+    // Watched at the first turn that sees step D: the texts of the other
+    // resident modules come with their own loads (E, F), not with step C.
+    // (The Plugin's load starts with D, so only the loading scene's set,
+    // loaded at F, tells.)
+    bridge = std::make_unique<PreloaderBridge>(nullptr, &shell);
+    QStringList setsAtD, chainAtD;
+    ASSERT_TRUE(runUntil([&] {
+        if (!chainAtD.isEmpty())
+            return true;
+        if (!hub() || !hub()->chainTrace().contains("D"))
+            return false;
+        chainAtD = hub()->chainTrace();
+        setsAtD = hub()->assetManager()->childManagerNames().filter("langAssetManager");
+        return true;
+    }));
+    ASSERT_FALSE(chainAtD.contains("F")) << chainAtD.join(",").toStdString();
+    EXPECT_TRUE(setsAtD.contains("langAssetManagerPreloader")) << setsAtD.join(",").toStdString();
+    EXPECT_FALSE(setsAtD.contains("langAssetManagerLoadingScene")) << setsAtD.join(",").toStdString();
+    ASSERT_TRUE(runUntil([&] { return lobbyEnteredIn(trace()); }));
+    EXPECT_EQ(hub()->languageManager()->textGeneral("txtQuit"), QString::fromUtf8("Thoát"));
+}
+
 TEST_F(PreloaderTest, SavedLanguageWinsOverTheDefault)
 {
     AppInfo::getInstance().setKeyLanguage("km");

@@ -206,6 +206,23 @@ TEST_F(PopupWebTest, WithoutAWebViewThePageSpinsUntilClosed)
     EXPECT_FALSE(page->loadingIcon);
 }
 
+TEST_F(PopupWebTest, AViewArrivingAfterThePageIsTakenAndLoadsTheOpenAddress)
+{
+    makePage(nullptr);
+    page->show("https://guide.example/a");
+    wait(500);
+    EXPECT_TRUE(page->loadingIcon);
+    page->setBrowser(view);
+    EXPECT_EQ(view->viewPort().top(), 70); // placed below the header
+    EXPECT_EQ(view->loads(), QStringList{"https://guide.example/a"});
+    view->complete("<html>");
+    deliver();
+    EXPECT_FALSE(page->loadingIcon);
+    EXPECT_TRUE(view->isVisible());
+    tap(*page->btnClose);
+    EXPECT_FALSE(view->isVisible());
+}
+
 TEST_F(PopupWebTest, NoNoticeReachesAPageThatIsGone)
 {
     openLoaded("https://guide.example/a");

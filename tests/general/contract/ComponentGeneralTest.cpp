@@ -162,6 +162,25 @@ TEST_F(ComponentGeneralTest, TheSharedBuilderOutlivesTheHubThatMadeIt)
     EXPECT_EQ(popup->control<platform::Image>("ok")->texture(), hub.assets.getTexture("btnOk"));
 }
 
+TEST_F(ComponentGeneralTest, BuiltControlsGoBelowTheComponentsOwnChildren)
+{
+    auto popup = std::make_shared<Popup>(&hub);
+    auto own1 = std::make_shared<platform::Sprite>();
+    auto own2 = std::make_shared<platform::Sprite>();
+    popup->addChild(own1);
+    popup->addChild(own2);
+    auto image = [](const char* name) {
+        return QJsonObject{{"cls", "Image"}, {"constructorParams", QJsonArray{QJsonObject{{"texture", "btnOk"}}}}, {"params", QJsonObject{{"name", name}}}};
+    };
+    ASSERT_TRUE(popup->createUIJson(QJsonObject{{"layout", QJsonObject{{"cls", "Sprite"}, {"children", QJsonArray{image("a"), image("b"), image("c")}}}}}));
+    ASSERT_EQ(popup->numChildren(), 5);
+    EXPECT_EQ(popup->getChildAt(0)->name(), "a");
+    EXPECT_EQ(popup->getChildAt(1)->name(), "b");
+    EXPECT_EQ(popup->getChildAt(2)->name(), "c");
+    EXPECT_EQ(popup->getChildAt(3), own1);
+    EXPECT_EQ(popup->getChildAt(4), own2);
+}
+
 TEST_F(ComponentGeneralTest, LayoutTweensAndLanguageRefresh)
 {
     auto popup = std::make_shared<Popup>(&hub);

@@ -5,7 +5,11 @@
 #include "general/state/UserInfo.h"
 #include "general/contract/ILanguageManager.h"
 #include "general/contract/ModuleGame.h"
+#include "platform/display/AssetManager.h"
 #include "platform/display/Juggler.h"
+#include "platform/display/MovieClip.h"
+#include "platform/display/Texture.h"
+#include "general/widgets/EffectTouch.h"
 #include "support/TestEnv.h"
 
 using namespace mirvo;
@@ -37,6 +41,7 @@ public:
     std::shared_ptr<SocketController> socket;
     std::optional<QJsonObject> moduleFile;
     EnglishTexts texts;
+    platform::AssetManager assets;
     QList<bool> returns; // isOpenPurchase of each return
     std::shared_ptr<ModuleGame> current;
     int hides = 0;
@@ -44,6 +49,7 @@ public:
     SocketController* socketController() override { return socket.get(); }
     std::optional<QJsonObject> configGame() const override { return moduleFile; }
     ILanguageManager* languageManager() override { return &texts; }
+    platform::AssetManager* assetManager() override { return &assets; }
     void hideLoadingScene() override { ++hides; }
     void returnToLobby(ModuleOptionsPtr options) override
     {
@@ -182,4 +188,27 @@ TEST_F(ModuleGameTest, NetworkReturnBeforeEnterDoesNothingAndAvatarsMapToTheImag
     auto cb = AppInfo::getInstance().callBackNetwork;
     game.reset();
     cb(true, false);
+}
+
+TEST_F(ModuleGameTest, TapFlashIsMadeOnceAndPlaysWhereTapped)
+{
+    auto game = std::make_shared<ModuleGame>(&hub);
+    game->playEffectTouch(10, 10); // no frames loaded: nothing is made
+    EXPECT_EQ(game->numChildren(), 0);
+
+    for (int i = 1; i <= 3; ++i)
+        hub.assets.addTexture(QStringLiteral("EffectTouch_%1").arg(i), platform::Texture::fromColor(20, 20, Qt::white));
+    game->playEffectTouch(200, 150);
+    ASSERT_EQ(game->numChildren(), 1);
+    auto flash = std::dynamic_pointer_cast<EffectTouch>(game->getChildAt(0));
+    ASSERT_TRUE(flash);
+    EXPECT_TRUE(flash->visible());
+    EXPECT_DOUBLE_EQ(flash->x(), 200);
+    EXPECT_DOUBLE_EQ(flash->y(), 150);
+    EXPECT_TRUE(flash->movieClip()->isPlaying());
+
+    testsupport::advance(200);
+    game->playEffectTouch(400, 300);
+    EXPECT_EQ(game->numChildren(), 1); // the same flash, moved
+    EXPECT_DOUBLE_EQ(flash->x(), 400);
 }

@@ -145,21 +145,35 @@ TEST_F(LocalizeTest, TextInputsTakeTheLanguageFormatForTextAndPrompt)
     EXPECT_NE(input.prompt, input.styles);
 }
 
-TEST_F(LocalizeTest, UiKitLabelsAndInputsTakeCopiesOfTheChosenFormat)
+TEST_F(LocalizeTest, UiKitLabelsAndInputsShareTheChosenFormat)
 {
     auto uiLabel = std::make_shared<platform::Label>("Sok");
-    auto km = makeTextFormat({"KhmerOS", 28, Qt::white});
+    auto km = makeTextFormat({"KhmerOS", 20, Qt::white});
     AppInfo::getInstance().setKeyLanguage("km");
     Localize::fixFontLocalizeLabel(*uiLabel, nullptr, km);
-    EXPECT_EQ(uiLabel->format(), *km);
+    EXPECT_EQ(uiLabel->fontStyles(), km);
+    const double before = uiLabel->labelHeight();
+    km->size = 40; // a later change to the shared object reaches the label
+    EXPECT_GT(uiLabel->labelHeight(), before * 1.5);
+
+    auto input = std::make_shared<platform::TextInput>();
+    input->setPrompt("name");
+    input->setText("Sok");
+    Localize::fixFontLocalizeTextInput(*input, nullptr, km);
+    EXPECT_EQ(input->fontStyles(), km);
+    EXPECT_EQ(input->promptField()->format(), km);
+    const int drawn = input->snapshot()->texture()->height();
+    km->size = 60;
+    input->validate();
+    EXPECT_GT(input->snapshot()->texture()->height(), drawn);
+
+    // A control's own setter changes its copy, never the shared object.
+    uiLabel->setFontSize(10);
+    EXPECT_EQ(km->size, 60);
+    EXPECT_NE(uiLabel->fontStyles(), km);
+
     EXPECT_EQ(Localize::fixLocalizeLabelByNickName(*uiLabel, MY), "my");
     EXPECT_EQ(uiLabel->format().font, "Padauk");
     EXPECT_EQ(Localize::fixLocalizeNickName(uiLabel.get(), KM), "km");
     EXPECT_EQ(uiLabel->format().font, "KhmerOS");
-
-    auto input = std::make_shared<platform::TextInput>();
-    input->setPrompt("name");
-    Localize::fixFontLocalizeTextInput(*input, nullptr, km);
-    EXPECT_EQ(input->format().font, "KhmerOS");
-    EXPECT_EQ(input->promptField()->format()->font, "KhmerOS");
 }

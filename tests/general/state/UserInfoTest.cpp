@@ -52,8 +52,27 @@ TEST_F(UserInfoTest, AReplyWithoutTokenOrFlashVarsKeepsThem)
     EXPECT_EQ(u->Token(), "keep-me");
     EXPECT_EQ(InfoStorageData::getData("Token"), "keep-me");
     EXPECT_EQ(u->FlashVars(), "a=1");
+    // A reply for another account without a token drops the previous
+    // player's token instead of pairing it with the new id.
+    u->parseDataLogin(QJsonObject{{"ui", 8}});
+    EXPECT_EQ(u->UserID(), 8);
+    EXPECT_EQ(u->Token(), "");
+    EXPECT_EQ(InfoStorageData::getData("Token"), "");
     u->parseDataLogin(QJsonObject{{"ui", "not a number"}});
     EXPECT_EQ(u->UserID(), 0);
+}
+
+TEST_F(UserInfoTest, AStoredTokenIsKeptOnlyForTheStoredUser)
+{
+    ASSERT_TRUE(InfoStorageData::saveData("UserID", "7").ok());
+    ASSERT_TRUE(InfoStorageData::saveData("Token", "stored").ok());
+    UserInfo* u = UserInfo::makeSignedInPlayer(66, nullptr);
+    u->parseDataLogin(QJsonObject{{"ui", 7}});
+    EXPECT_EQ(u->Token(), "stored");
+    u->parseDataLogin(QJsonObject{{"ui", 9}});
+    EXPECT_EQ(u->Token(), "");
+    EXPECT_EQ(InfoStorageData::getData("UserID"), "9");
+    EXPECT_EQ(InfoStorageData::getData("Token"), "");
 }
 
 TEST_F(UserInfoTest, StoredIdentityAnswersBeforeSignInAndOtherPlayersWriteNothing)
