@@ -3,6 +3,7 @@
 #include "general/delivery/ConfigData.h"
 #include "general/delivery/PackageInstaller.h"
 #include "PackageKit.h"
+#include "support/InterruptedInstall.h"
 #include "support/StorageSnapshot.h"
 #include "support/TestEnv.h"
 
@@ -83,17 +84,7 @@ TEST_F(CoreLoaderTest, AStartAfterAnInstallKilledMidSwapReadsThePreviousVersion)
                                           root, "Preloader", v1));
     const auto installed = storageSnapshot(root + "/Preloader");
     const QByteArray patch = packagekit::makeZip({{"Preloader.json", R"({"swfPath":"Preloader/libNone_3.so"})"}});
-    GTEST_FLAG_SET(death_test_style, "fast");
-    EXPECT_EXIT(
-        [&] {
-            PackageInstaller::betweenRenamesHook() = [] { ::raise(SIGKILL); };
-            PackageInstaller::Options o;
-            o.threads = 1;
-            o.patchesVersion = 1;
-            (void)PackageInstaller::install(patch, root, "Preloader", o);
-            std::_Exit(0);
-        }(),
-        ::testing::KilledBySignal(SIGKILL), "");
+    testsupport::installKilledBetweenRenames(patch, root, "Preloader", 1, 0);
     ASSERT_FALSE(QFileInfo::exists(root + "/Preloader"));
 
     // The shell's load finds version 1's module file again (its library is

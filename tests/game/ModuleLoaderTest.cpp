@@ -12,6 +12,7 @@
 #include "platform/runtime/Json.h"
 
 #include "PackageKit.h"
+#include "support/InterruptedInstall.h"
 #include "support/StorageSnapshot.h"
 #include "TestPortal.h"
 #include "platform/runtime/Network.h"
@@ -268,17 +269,7 @@ TEST_F(ModuleLoaderTest, AFreshStartAfterAnInstallKilledMidSwapLoadsThePreviousV
     const QByteArray patch = packagekit::builtPackage("TestModule_update_1_3.zip");
     const QString root = storageDir();
     // A child process dies after moving the installed folder aside, before moving the new one in.
-    GTEST_FLAG_SET(death_test_style, "fast");
-    EXPECT_EXIT(
-        [&] {
-            mirvo::PackageInstaller::betweenRenamesHook() = [] { ::raise(SIGKILL); };
-            mirvo::PackageInstaller::Options o;
-            o.threads = 1;
-            o.patchesVersion = 1;
-            (void)mirvo::PackageInstaller::install(patch, root, "TestModule", o);
-            std::_Exit(0);
-        }(),
-        ::testing::KilledBySignal(SIGKILL), "");
+    testsupport::installKilledBetweenRenames(patch, root, "TestModule", 1, 0);
     ASSERT_FALSE(QFileInfo::exists(root + "/TestModule"));
 
     // The next start loads version 1 with nothing due: its folder is back.

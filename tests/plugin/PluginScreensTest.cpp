@@ -1,6 +1,6 @@
 // The plugin's notice and overlays in the five languages: screenshots under
 // build/screenshots/plugin/ and the layout audit of each.
-#include "loadingscene/ModuleTestHub.h"
+#include "plugin/PluginStageTest.h"
 
 #include "platform/display/Image.h"
 #include "plugin/Plugin.h"
@@ -20,27 +20,12 @@ QJsonObject quest(int current, int target, int award = 0)
 
 } // namespace
 
-class PluginScreens : public moduletest::ModuleStageTest, public ::testing::WithParamInterface<QString> {
+class PluginScreens : public moduletest::PluginStageTest, public ::testing::WithParamInterface<QString> {
 protected:
     void SetUp() override
     {
         ModuleStageTest::SetUp();
-        setUpModule("Plugin", GetParam());
-        const QString spine = QStringLiteral(MIRVO_SOURCE_DIR "/assets/Plugin/res/spine/effect_coin");
-        hub.assets.addObject("effect_coin", moduletest::readJson(spine + ".json"));
-        QFile atlas(spine + ".atlas");
-        ASSERT_TRUE(atlas.open(QIODevice::ReadOnly));
-        hub.assets.addByteArray("effect_coin", atlas.readAll());
-        plugin = std::make_shared<Plugin>(&hub, nullptr);
-        hub.pluginInstance = plugin;
-        stage->addChild(plugin);
-    }
-    void TearDown() override
-    {
-        plugin->removeFromParent();
-        hub.pluginInstance.reset();
-        plugin.reset();
-        ModuleStageTest::TearDown();
+        setUpPlugin(GetParam());
     }
     void check(const QString& screen, testsupport::LayoutAudit audit = {})
     {
@@ -57,7 +42,6 @@ protected:
         EXPECT_TRUE(panel.contains(part.getBounds(nullptr))) << GetParam().toStdString();
     }
 
-    std::shared_ptr<Plugin> plugin;
 };
 
 TEST_P(PluginScreens, QuestNoticeProgressAndCompletion)

@@ -1,4 +1,4 @@
-#include "loadingscene/ModuleTestHub.h"
+#include "plugin/PluginStageTest.h"
 
 #include "general/state/InfoStorageData.h"
 #include "platform/display/AssetManager.h"
@@ -24,27 +24,12 @@ QJsonObject quest(QJsonValue current, QJsonValue target, QJsonValue award = 0)
 
 } // namespace
 
-class PluginTest : public moduletest::ModuleStageTest {
+class PluginTest : public moduletest::PluginStageTest {
 protected:
     void SetUp() override
     {
         ModuleStageTest::SetUp();
-        setUpModule("Plugin");
-        const QString spine = QStringLiteral(MIRVO_SOURCE_DIR "/assets/Plugin/res/spine/effect_coin");
-        hub.assets.addObject("effect_coin", moduletest::readJson(spine + ".json"));
-        QFile atlas(spine + ".atlas");
-        ASSERT_TRUE(atlas.open(QIODevice::ReadOnly));
-        hub.assets.addByteArray("effect_coin", atlas.readAll());
-        plugin = std::make_shared<Plugin>(&hub, nullptr);
-        hub.pluginInstance = plugin;
-        stage->addChild(plugin);
-    }
-    void TearDown() override
-    {
-        plugin->removeFromParent();
-        hub.pluginInstance.reset();
-        plugin.reset();
-        ModuleStageTest::TearDown();
+        setUpPlugin();
     }
 
     template <typename T>
@@ -66,7 +51,6 @@ protected:
         stage->processTouch(1, platform::TouchPhase::Ended, p);
     }
 
-    std::shared_ptr<Plugin> plugin;
 };
 
 TEST_F(PluginTest, QuestValuesAreWholeNumbersAndTheFillStaysInsideTheBar)

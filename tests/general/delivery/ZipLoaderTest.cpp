@@ -5,6 +5,7 @@
 #include "general/delivery/PackageInstaller.h"
 
 #include "PackageKit.h"
+#include "support/InterruptedInstall.h"
 #include "support/StorageSnapshot.h"
 #include "TestPortal.h"
 #include "platform/runtime/Network.h"
@@ -346,18 +347,7 @@ TEST_F(ZipLoaderTest, AnInstallKilledBetweenItsRenamesGivesThePreviousVersionBac
     // A child process is killed after the installed folder was moved aside
     // and before the new one was moved in.
     auto killedMidSwap = [&] {
-        GTEST_FLAG_SET(death_test_style, "fast");
-        EXPECT_EXIT(
-            [&] {
-                mirvo::PackageInstaller::betweenRenamesHook() = [] { ::raise(SIGKILL); };
-                mirvo::PackageInstaller::Options o;
-                o.threads = 1;
-                o.patchesVersion = 1;
-                o.version = 3;
-                (void)mirvo::PackageInstaller::install(patch, root, "TestModule", o);
-                std::_Exit(0);
-            }(),
-            ::testing::KilledBySignal(SIGKILL), "");
+        testsupport::installKilledBetweenRenames(patch, root, "TestModule", 1, 3);
         EXPECT_FALSE(QFileInfo::exists(root + "/TestModule"));
         EXPECT_EQ(QDir(root + "/.staging").entryList({"TestModule-old-*"}, QDir::Dirs).size(), 1);
     };
