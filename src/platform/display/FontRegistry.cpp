@@ -25,6 +25,8 @@ QHash<QString, QString>& aliases()
         {QStringLiteral("UTM HelveBold"), QStringLiteral("Noto Sans")},
         {QStringLiteral("UTM Helve"), QStringLiteral("Noto Sans")},
         {QStringLiteral("UTM Swiss Condensed"), QStringLiteral("Noto Sans")},
+        {QStringLiteral("UTM Swiss CondensedBold"), QStringLiteral("Noto Sans")},
+        {QStringLiteral("UTM Facebook"), QStringLiteral("Noto Sans")},
         {QStringLiteral("UTM Avo"), QStringLiteral("Noto Sans")},
         {QStringLiteral("Aileron"), QStringLiteral("Noto Sans")},
         {QStringLiteral("Arial"), QStringLiteral("Noto Sans")},
