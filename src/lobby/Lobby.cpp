@@ -165,8 +165,10 @@ void Lobby::enter(ModuleOptionsPtr options)
     app.callBackHandleBack = m_guard.wrap([this] { _actionHandleBack(); });
     app.callBackNetwork = m_guard.wrap([this](bool reachable, bool mobile) { onChangeStateNetwork(reachable, mobile); });
     if (!app.isNetwork) {
-        if (IPopupNotify* notify = preloader ? preloader->popupNotify() : nullptr)
-            notify->showNotifyAccept(preloader->languageManager()->textGeneral("CheckInternet"), {}, true);
+        IPopupNotify* notify = preloader ? preloader->popupNotify() : nullptr;
+        ILanguageManager* texts = preloader ? preloader->languageManager() : nullptr;
+        if (notify)
+            notify->showNotifyAccept(texts ? texts->textGeneral("CheckInternet") : QStringLiteral("CheckInternet"), {}, true);
     }
     if (!app.getIsChooseLanguage())
         popupManager->showChooseLanguage();
@@ -430,8 +432,9 @@ void Lobby::updateDepositInfo()
 void Lobby::openLinkTelegram()
 {
     if (LobbyManifest::isReview()) {
+        ILanguageManager* texts = preloader ? preloader->languageManager() : nullptr;
         if (popupManager)
-            popupManager->showNotifyError(preloader->languageManager()->textGame("key_coming_soon"));
+            popupManager->showNotifyError(texts ? texts->textGame("key_coming_soon") : QStringLiteral("key_coming_soon"));
         return;
     }
     AppInfo& app = AppInfo::getInstance();

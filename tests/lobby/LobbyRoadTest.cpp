@@ -189,6 +189,33 @@ TEST_F(LobbyRoad, RepliesAfterTheLobbyWasClearedReachNothingOfIt)
     EXPECT_TRUE(hub.notify.shown.isEmpty());
 }
 
+TEST_F(LobbyRoad, ALobbyAfterAnotherTakesOverAndNothingOfTheFirstSurvives)
+{
+    auto first = makeLobby();
+    first->popupManager->showGiftCode();
+    first->waitingScence->show();
+    EXPECT_EQ(Lobby::getInstance(), first.get());
+    first->clear();
+    first->clear(); // a second clear finds nothing left
+    EXPECT_EQ(Lobby::getInstance(), first.get()); // until the next one is built
+    first->removeFromParent(true);
+    lobby.reset();
+    std::weak_ptr<Lobby> gone = first;
+    first.reset();
+    EXPECT_TRUE(gone.expired());
+    EXPECT_EQ(Lobby::getInstance(), nullptr);
+
+    mirvo::AppInfo::getInstance().isNetwork = false;
+    auto options = std::make_shared<mirvo::ModuleOptions>();
+    options->isOpenPurchase = true;
+    makeLobby(options);
+    EXPECT_EQ(Lobby::getInstance(), lobby.get());
+    EXPECT_TRUE(lobby->isOpenPurchase());
+    ASSERT_EQ(hub.notify.shown.size(), 1);
+    EXPECT_EQ(hub.notify.shown.first(), hub.lobbyLanguage.textGeneral("CheckInternet"));
+    frames(200); // the first Lobby's tweens and timers are gone with it
+}
+
 TEST_F(LobbyRoad, OnlyTheMainLayerAnswersTheBackKey)
 {
     makeLobby();

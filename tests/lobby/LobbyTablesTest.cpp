@@ -2,7 +2,9 @@
 // table with their hooks, the remembered password, the key tables.
 #include "LobbyTestHub.h"
 
+#include "lobby/FontsLobby.h"
 #include "lobby/enum/GAME_SPECIAL.h"
+#include "platform/display/FontRegistry.h"
 #include "lobby/enum/GAME_STATUS.h"
 #include "lobby/keys/JsonKeys.h"
 #include "lobby/manager/ResultCodes.h"
@@ -170,6 +172,14 @@ TEST_F(LobbyTest, KeyTablesAnswerTheirEdgeCases)
     EXPECT_EQ(AppData::getIconVip(0), "vip0");
     EXPECT_EQ(AppData::getIconVip(8), "vip8");
     EXPECT_EQ(AppData::getIconVip(12), "vip8");
+}
+
+TEST_F(LobbyTest, EveryFaceTheLobbysTextsNameResolvesToAnInstalledFamily)
+{
+    QStringList faces = FontsLobby::getAllFonts();
+    faces << "KhmerOS";
+    for (const QString& face : faces)
+        EXPECT_TRUE(platform::FontRegistry::isAvailable(platform::FontRegistry::resolve(face))) << face.toStdString();
 }
 
 } // namespace
