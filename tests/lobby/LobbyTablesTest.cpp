@@ -10,6 +10,7 @@
 #include "lobby/manager/ResultCodes.h"
 #include "lobby/popup/popuplogin/RememberPass.h"
 
+#include <QJsonDocument>
 #include <gtest/gtest.h>
 
 using namespace mirvo::lobby;
@@ -172,6 +173,50 @@ TEST_F(LobbyTest, KeyTablesAnswerTheirEdgeCases)
     EXPECT_EQ(AppData::getIconVip(0), "vip0");
     EXPECT_EQ(AppData::getIconVip(8), "vip8");
     EXPECT_EQ(AppData::getIconVip(12), "vip8");
+}
+
+TEST_F(LobbyTest, TheGameListCacheFollowsTheManifest)
+{
+    const QJsonArray one{QJsonObject{{"name", "t_5"}, {"data", QJsonArray{QJsonObject{{"gi", 500}}}}}};
+    const QJsonArray two{QJsonObject{{"name", "t_3"}, {"data", QJsonArray{QJsonObject{{"gi", "464"}}}}},
+                         QJsonObject{{"name", "t_5"}, {"data", QJsonArray{QJsonObject{{"gi", 464}, {"as", "late"}}}}}};
+    // No manifest: the first list is stored, and every answer is null for this module's life.
+    AppData::setCacheManifest(QString());
+    EXPECT_TRUE(AppData::setListGames(one).isNull());
+    EXPECT_TRUE(AppData::setListGames(two).isNull());
+    EXPECT_TRUE(AppData::listGamesCached.isNull());
+    EXPECT_EQ(AppData::cacheManifest().value("1").toArray(), two);
+    // The first group wins, and a numeric text matches its number.
+    EXPECT_FALSE(AppData::getGameDataById(464)->contains("as"));
+    EXPECT_FALSE(AppData::getGameDataById(999));
+    EXPECT_EQ(AppData::setListGames(one, true), QJsonValue(one)); // a language reload answers the list
+
+    AppData::reset();
+    AppData::setCacheManifest(QString::fromUtf8(QJsonDocument(QJsonObject{{"1", one}}).toJson()));
+    EXPECT_EQ(AppData::listGamesCached, QJsonValue(one));
+    EXPECT_EQ(AppData::setListGames(two), QJsonValue(two));
+    EXPECT_EQ(AppData::listGamesCached, QJsonValue(two));
+    AppData::reset();
+    AppData::setCacheManifest("not json");
+    EXPECT_TRUE(AppData::listGamesCached.isNull());
+}
+
+TEST_F(LobbyTest, BannerListsAreComparedAndStoredPerSlot)
+{
+    const QJsonObject a{{"k", "a"}, {"i", "https://i/a.png"}, {"tb", "https://i/a-tb.png"}, {"on", 1}};
+    const QJsonObject b{{"k", "b"}, {"i", "https://i/b.png"}, {"tb", "https://i/b-tb.png"}};
+    EXPECT_TRUE(AppData::setListBanner(QJsonArray{a, b}, AppData::SLOT_FOOTER).isNull()); // the first list
+    EXPECT_TRUE(AppData::setListBanner(QJsonArray{a}, AppData::SLOT_POPUP).isNull()); // its own slot
+    EXPECT_TRUE(AppData::setListBanner(QJsonArray{a, b}, AppData::SLOT_FOOTER).isNull()); // identical
+    QJsonObject a2 = a;
+    a2.insert("on", "1"); // the same number as text: unchanged
+    EXPECT_TRUE(AppData::setListBanner(QJsonArray{a2, b}, AppData::SLOT_FOOTER).isNull());
+    a2.insert("extra", 3); // a field the cached banner lacks: changed
+    EXPECT_EQ(AppData::setListBanner(QJsonArray{a2, b}, AppData::SLOT_FOOTER), QJsonValue(QJsonArray{QJsonArray{a2}, QJsonArray{}}));
+    EXPECT_EQ(AppData::setListBanner(QJsonArray{}, AppData::SLOT_FOOTER), QJsonValue(QJsonArray{QJsonArray{}, QJsonArray{a2, b}}));
+    EXPECT_EQ(AppData::listBannerCached->value("1").toArray(), QJsonArray{});
+    EXPECT_EQ(AppData::listBannerCached->value("2").toArray(), QJsonArray{a}); // untouched
+    EXPECT_EQ(AppData::cacheManifest().value("4").toObject(), *AppData::listBannerCached);
 }
 
 TEST_F(LobbyTest, EveryFaceTheLobbysTextsNameResolvesToAnInstalledFamily)

@@ -127,6 +127,21 @@ TEST_F(PopupFramework, StackingGoesOneLevelDeepAndBack)
     EXPECT_FALSE(layer->overlay->visible());
 }
 
+TEST_F(PopupFramework, GoingBackRestoresTheRememberedSize)
+{
+    layer->showPopupBuyIAP(); // 0 x 0
+    layer->showGiftCode();
+    EXPECT_DOUBLE_EQ(frame().frameWidth(), 640);
+    layer->hidePopup();
+    EXPECT_DOUBLE_EQ(frame().frameWidth(), 0);
+    layer->showLogin(); // 0 x 0 without a size of its own: the frame keeps what it has
+    layer->showGiftCode();
+    layer->hidePopup();
+    EXPECT_DOUBLE_EQ(frame().frameWidth(), 640);
+    layer->hideAllPopup();
+    frames(2);
+}
+
 TEST_F(PopupFramework, RepeatedAndEmptyOperationsTouchNothingFreed)
 {
     layer->hidePopup(); // nothing shown
