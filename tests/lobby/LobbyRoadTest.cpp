@@ -216,6 +216,50 @@ TEST_F(LobbyRoad, ALobbyAfterAnotherTakesOverAndNothingOfTheFirstSurvives)
     frames(200); // the first Lobby's tweens and timers are gone with it
 }
 
+TEST_F(LobbyRoad, SignOutCodesAndTheSettingsSignOut)
+{
+    cacheSignIn("nova");
+    makeLobby();
+    ASSERT_TRUE(runUntil([&] { return LoginApi::jackpotNum == 7; }));
+    auto& app = mirvo::AppInfo::getInstance();
+    // A code that voids the sign-in: signed out first, the shown popup closes, then the notice.
+    lobby->popupManager->showGiftCode();
+    lobby->popupManager->showNotifyByErrorCode(JsonKeys::ERROR_USER_NOT_LOGIN);
+    EXPECT_FALSE(app.hasLogin());
+    EXPECT_FALSE(lobby->popupManager->isShow());
+    EXPECT_FALSE(lobby->header->userInfoVisible());
+    EXPECT_EQ(lobby->footer->jackpotNumber, -1);
+    EXPECT_EQ(hub.notify.shown.last(), hub.lobbyLanguage.textGame("error_user_not_login") + " [999]");
+    EXPECT_EQ(app.getKeyLogin(), mirvo::AppInfo::USERNAME_PASSWORD); // the quiet sign-out keeps it
+    // The same code while signed out shows the notice only.
+    lobby->popupManager->showGiftCode();
+    lobby->popupManager->showNotifyByErrorCode(JsonKeys::ERROR_USER_NOT_LOGIN);
+    EXPECT_TRUE(lobby->popupManager->isShow());
+    lobby->popupManager->logoutFromSetting();
+    EXPECT_EQ(app.getKeyLogin(), 0);
+    frames(2);
+}
+
+TEST_F(LobbyRoad, ThePaymentMenuRefreshReadsItsFlags)
+{
+    cacheSignIn("nova");
+    makeLobby();
+    ASSERT_TRUE(runUntil([&] { return LoginApi::jackpotNum == 7; }));
+    ws.script("gu", Answer::ok(QJsonObject{{"isd", true}, {"isw", false}, {"hui", 2}}));
+    lobby->updateDepositInfo();
+    ASSERT_TRUE(runUntil([&] { return hub.userInfo()->HasUpdateInfo() == 2; }));
+    EXPECT_TRUE(hub.userInfo()->IsShowDeposit());
+    EXPECT_FALSE(hub.userInfo()->IsShowWithdraw());
+    EXPECT_FALSE(hub.userInfo()->IsShowTransfer()); // absent counts as false
+    ws.script("gu", Answer::ok(QJsonObject{{"m", 1}, {"isd", false}})); // enciphered: ignored
+    ws.script("gu", Answer::ok(QJsonValue(), 1000));
+    lobby->updateDepositInfo();
+    lobby->updateDepositInfo();
+    ASSERT_TRUE(runUntil([&] { return !hub.notify.shown.isEmpty(); }));
+    EXPECT_TRUE(hub.userInfo()->IsShowDeposit());
+    EXPECT_TRUE(hub.notify.shown.last().endsWith("[1000]"));
+}
+
 TEST_F(LobbyRoad, OnlyTheMainLayerAnswersTheBackKey)
 {
     makeLobby();
