@@ -140,7 +140,9 @@ TEST_F(LobbyRoad, ACachedSignInShowsTheCacheAndRefreshesWithGu)
 TEST_F(LobbyRoad, AnExpiredTokenIsRenewedOnceAndTheRefreshSentAgain)
 {
     cacheSignIn("nova");
-    ws.script("gu", Answer::ok(QJsonValue(), JsonKeys::ERROR_TOKEN_EXPIRE));
+    // Answered once the Lobby's other first calls are in: a call still signed
+    // with the old token after the renewal would have the client renew on its own.
+    ws.script("gu", Answer::ok(QJsonValue(), JsonKeys::ERROR_TOKEN_EXPIRE).after(300));
     makeLobby();
     ASSERT_TRUE(runUntil([&] { return ws.calls("gu").size() == 2 && LoginApi::jackpotNum == 7; }));
     frames(30);
@@ -155,7 +157,7 @@ TEST_F(LobbyRoad, AnExpiredTokenIsRenewedOnceAndTheRefreshSentAgain)
 TEST_F(LobbyRoad, ALoginElsewhereAfterARenewalSignsOutOnceInsteadOfLooping)
 {
     cacheSignIn("nova");
-    ws.script("gu", Answer::ok(QJsonValue(), JsonKeys::ERROR_LOGIN_OTHER));
+    ws.script("gu", Answer::ok(QJsonValue(), JsonKeys::ERROR_LOGIN_OTHER).after(300)); // as above
     ws.script("gu", Answer::ok(QJsonValue(), JsonKeys::ERROR_LOGIN_OTHER));
     ws.script("gu", Answer::ok(QJsonValue(), JsonKeys::ERROR_LOGIN_OTHER));
     makeLobby();

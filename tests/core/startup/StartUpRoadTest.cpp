@@ -205,7 +205,9 @@ TEST_F(StartUpRoad, ASecondStartSignsInFromTheCacheAndRenewsAnExpiredTokenOnce)
     // Second start: the cache signs in, "gu" refreshes; an expired token is renewed once.
     const int before = ws.calls().size();
     restart();
-    ws.script("gu", Answer::ok(QJsonValue(), 1002));
+    // Answered once the Lobby's other first calls are in, so that the client
+    // has no call of its own to renew the token for.
+    ws.script("gu", Answer::ok(QJsonValue(), 1002).after(300));
     ASSERT_TRUE(runUntil([&] { return ws.calls("gu").size() == 2 && !ws.calls("ReNewToken").isEmpty(); }));
     runUntil([] { return false; }, 120);
     QStringList road = actions().mid(before);
@@ -225,7 +227,7 @@ TEST_F(StartUpRoad, ASecondStartSignsInFromTheCacheAndRenewsAnExpiredTokenOnce)
     const int gus = ws.calls("gu").size();
     restart();
     for (int i = 0; i < 3; ++i)
-        ws.script("gu", Answer::ok(QJsonValue(), 1005));
+        ws.script("gu", Answer::ok(QJsonValue(), 1005).after(i == 0 ? 300 : 0));
     ASSERT_TRUE(runUntil([&] { return ws.calls("gu").size() == gus + 2; }));
     runUntil([] { return false; }, 300);
     EXPECT_EQ(ws.calls("ReNewToken").size(), renewals + 1);
