@@ -29,8 +29,8 @@ LobbyBar::LobbyBar(IPreloader* preloader, const QString& texture, const QString&
     auto bg = std::make_shared<platform::Image>(assetManager ? assetManager->getTexture(texture) : nullptr);
     addChild(bg);
     if (!textKey.isEmpty()) {
-        m_text = std::make_shared<platform::TextField>(600, 56, QString(), barFormat(28));
-        m_text->setPosition(340, textY);
+        m_text = std::make_shared<platform::TextField>(1100, 56, QString(), barFormat(28));
+        m_text->setPosition(90, textY);
         m_text->setTouchable(false);
         addChild(m_text);
         refreshText();
