@@ -6,6 +6,7 @@
 #include "game/ModuleSwitcher.h"
 #include "game/PNGCacheLoader.h"
 #include "game/StartupChain.h"
+#include "game/api/HubWebService.h"
 #include "game/data/LogKeys.h"
 #include "game/device/DeviceInfo.h"
 #include "game/extensions/OneSignal.h"
@@ -188,6 +189,12 @@ SocketController* Preloader::socketController() { return m_services->socketContr
 void Preloader::setSocketController(std::shared_ptr<SocketController> controller) { m_services->setSocketController(std::move(controller)); }
 JSONLoaderClass Preloader::ClassJSONLoader() const { return JSONLoader::loaderClass(); }
 AppInfo* Preloader::getAppInfo() { return &AppInfo::getInstance(); }
+
+IWebService* Preloader::webService()
+{
+    static HubWebService service;
+    return &service;
+}
 
 // --- module switching -------------------------------------------------------
 

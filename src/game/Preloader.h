@@ -72,6 +72,7 @@ public:
     std::shared_ptr<ModuleGame> plugin() const override;
     IPNGCacheLoader* getPNGCacheLoader() override;
     AppInfo* getAppInfo() override;
+    IWebService* webService() override;
 
     void returnToLobby(ModuleOptionsPtr options = nullptr) override;
     void loadModuleGame(const QString& moduleName, ModuleLoadedCallback callback, int gameType, int gameId) override;

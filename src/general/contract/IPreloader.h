@@ -25,6 +25,7 @@ class IOneSignal;
 class IPNGCacheLoader;
 class IPopupNotify;
 class IPopupWeb;
+class IWebService;
 class SocketController;
 class SpineManager;
 class ToastManager;
@@ -72,6 +73,8 @@ public:
     virtual std::shared_ptr<ModuleGame> plugin() const = 0;
     virtual IPNGCacheLoader* getPNGCacheLoader() = 0;
     virtual AppInfo* getAppInfo() = 0;
+    // The web-service client and usage log; null where the hub offers none.
+    virtual IWebService* webService() { return nullptr; }
 
     virtual void returnToLobby(ModuleOptionsPtr options = nullptr) = 0;
     virtual void loadModuleGame(const QString& moduleName, ModuleLoadedCallback callback, int gameType, int gameId) = 0;

@@ -38,8 +38,9 @@ QHash<QString, Faces>& table()
         // Latin faces that are not free: stand-ins of the same width class.
         // The condensed face keeps the narrow setting its layouts count on.
         m.insert(QStringLiteral("UTM Swiss Condensed"), {ROBOTO_CONDENSED});
+        m.insert(QStringLiteral("UTM Swiss CondensedBold"), {ROBOTO_CONDENSED});
         for (const char* name : {"UTM Neo Sans Intel", "UTM Neo Sans IntelBold", "UTM Helve", "UTM HelveBold",
-                                 "UTM Avo", "Aileron", "Arial", "_sans"})
+                                 "UTM Avo", "UTM Facebook", "Aileron", "Arial", "_sans"})
             m.insert(QString::fromLatin1(name), {ROBOTO});
         // Wide humanist system faces.
         for (const char* name : {"Verdana", "Tahoma"})

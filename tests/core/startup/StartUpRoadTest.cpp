@@ -1,5 +1,7 @@
 #include "ModuleTrace.h"
+#include "LobbyPortal.h"
 #include "TestPortal.h"
+#include "WebServicePortal.h"
 #include "core/Main.h"
 #include "general/delivery/ConfigData.h"
 #include "general/state/AppInfo.h"
@@ -21,6 +23,7 @@
 
 using namespace mirvo::core;
 using testportal::TestPortal;
+using Answer = testportal::WebServicePortal::Answer;
 
 namespace {
 
@@ -48,11 +51,11 @@ protected:
         const QString packages = testsupport::buildDir() + "/packages/Preloader/";
         for (const QString f : {"Preloader_update_1_3.zip", "Preloader_update_1_3.zip.sig"})
             portal.putFile("/Preloader/" + f, fileBytes(packages + f));
+        // The decoder's key travels with the configuration the portal serves.
         const QString remote = QString(R"({"rootPath":"%1","logFullPath":"%2?","channelId":66,"appVersion":777,
-            "modules":{"Preloader":{"v":3,"vn":3}}})")
-                                   .arg(portal.httpsUrl("/"), portal.httpsUrl("/api/r"));
+            "decryptKey":"%3","modules":{"Preloader":{"v":3,"vn":3}}})")
+                                   .arg(portal.httpsUrl("/"), portal.httpsUrl("/api/r"), lobbyPortal.decryptKey());
         portal.putFile("/config.json", remote.toUtf8());
-        portal.addHandler("/api/r", [](const testportal::Request&) { return testportal::Response::text(""); });
 
         QString embed = QString::fromUtf8(fileBytes(testsupport::buildDir() + "/src/core/EmbedConfig.json"));
         embed.replace(QRegularExpression("https://127\\.0\\.0\\.1:\\d+/"), portal.httpsUrl("/"));
@@ -99,7 +102,36 @@ protected:
     }
     void save(const QString& name) { EXPECT_FALSE(platform::Screenshot::save(shell->grabScreen(), name).isEmpty()); }
 
+    // The real Lobby is in: its entry sends the "fl" usage record.
+    bool lobbyEntered() const
+    {
+        for (const QString& b : ws.beacons())
+            if (b.contains("|fl|"))
+                return true;
+        return false;
+    }
+    QStringList actions() const
+    {
+        QStringList out;
+        for (const auto& c : ws.calls())
+            out << c.action;
+        return out;
+    }
+    // A fresh shell on the storage as the last run left it.
+    void restart()
+    {
+        shell.reset();
+        ws.clearScripts();
+        shell = std::make_unique<Main>(options);
+    }
+    static QString configLink(const QString& key)
+    {
+        return mirvo::AppInfo::getInstance().getConfigObj().value("OUT_LINK").toObject().value(key).toString();
+    }
+
     TestPortal portal;
+    testportal::WebServicePortal ws{portal, "/api/ws", "/api/r"};
+    testportal::LobbyPortal lobbyPortal{ws};
     std::shared_ptr<platform::ScriptedNetworkReachability> network;
     ShellOptions options;
     std::unique_ptr<Main> shell;
@@ -134,12 +166,72 @@ TEST_F(StartUpRoad, TheShellHandsOverToTheHubWhoseLoadingSceneLeadsToTheLobby)
         ASSERT_NE(loadingScene(), nullptr);
         EXPECT_DOUBLE_EQ(loadingScene()->alpha(), 1);
         save(QString("startup_road_scene_%1").arg(lang));
-        // The Lobby comes in and hides the scene; the shell handed over once.
-        ASSERT_TRUE(runUntil([] { return !hubfixtures::trace().filter(QRegularExpression("^Lobby:enter")).isEmpty(); }))
-            << hubfixtures::trace().join("\n").toStdString();
-        EXPECT_EQ(hubfixtures::trace().filter("Lobby:construct").size(), 1);
+        // The real Lobby comes in signed out, reads the enciphered
+        // configuration and applies it; the shell handed over once.
+        ASSERT_TRUE(runUntil([&] { return lobbyEntered() && !configLink("LinkFanpage").isEmpty(); }));
+        EXPECT_EQ(configLink("LinkFanpage"), "https://fanpage.example.test/mirvo");
+        EXPECT_FALSE(mirvo::AppInfo::getInstance().hasLogin());
+        EXPECT_TRUE(ws.calls("gu").isEmpty());
+        EXPECT_EQ(ws.signatureFailures(), 0);
+        EXPECT_EQ(lobbyPortal.fieldOrderFailures(), 0);
         EXPECT_EQ(mirvo::AppInfo::getInstance().getKeyLanguage(), lang);
+        runUntil([] { return false; }, 60);
+        save(QString("startup_road_lobby_%1").arg(lang));
         // The hub that runs is the one the configuration announced.
         EXPECT_TRUE(QFile::exists(storageDir() + "/Preloader/libPreloader_3.so"));
     }
+}
+
+TEST_F(StartUpRoad, ASecondStartSignsInFromTheCacheAndRenewsAnExpiredTokenOnce)
+{
+    mirvo::AppInfo::resetForTests();
+    mirvo::UserInfo::resetForTests();
+    auto& app = mirvo::AppInfo::getInstance();
+    app.setKeyLanguage("en");
+    app.setIsChooseLanguage(true);
+    ASSERT_TRUE(app.saveValueSetting().ok());
+    shell = std::make_unique<Main>(options);
+    ASSERT_TRUE(runUntil([&] { return lobbyEntered(); }));
+
+    // What an earlier sign-in left on the device.
+    const QJsonObject record = lobbyPortal.signInAs("nova");
+    app.setKeyLogin(mirvo::AppInfo::USERNAME_PASSWORD);
+    ASSERT_TRUE(app.saveValueApp().ok());
+    const QMap<QString, QString> storeKey{{"ui", "UserID"}, {"dn", "DisplayName"}, {"vl", "VipLevel"}, {"oi", "Coin"},
+                                          {"au", "Avatar"}, {"tk", "Token"}, {"nn", "NickName"}};
+    for (auto it = record.begin(); it != record.end(); ++it)
+        app.saveDataUserInfoWhenLogin(storeKey.value(it.key()), it.value().toString());
+
+    // Second start: the cache signs in, "gu" refreshes; an expired token is renewed once.
+    const int before = ws.calls().size();
+    restart();
+    // Answered once the Lobby's other first calls are in, so that the client
+    // has no call of its own to renew the token for.
+    ws.script("gu", Answer::ok(QJsonValue(), 1002).after(300));
+    ASSERT_TRUE(runUntil([&] { return ws.calls("gu").size() == 2 && !ws.calls("ReNewToken").isEmpty(); }));
+    runUntil([] { return false; }, 120);
+    QStringList road = actions().mid(before);
+    EXPECT_EQ(road.filter("ReNewToken").size(), 1);
+    EXPECT_LT(road.indexOf("gu"), road.indexOf("ReNewToken"));
+    EXPECT_LT(road.indexOf("ReNewToken"), road.lastIndexOf("gu"));
+    EXPECT_EQ(ws.calls("gu").first().tokenUsed, "tok-nova-1");
+    EXPECT_EQ(ws.calls("ReNewToken").first().fields.value("tk"), "tok-nova-1");
+    EXPECT_EQ(ws.calls("gu").last().tokenUsed, "renewed-1");
+    EXPECT_TRUE(app.hasLogin());
+    EXPECT_EQ(ws.signatureFailures(), 0);
+    EXPECT_EQ(lobbyPortal.fieldOrderFailures(), 0);
+    save("startup_road_lobby_signed_in_en");
+
+    // Third start: a login elsewhere after the renewal ends in one notice and the sign-out.
+    const int renewals = ws.calls("ReNewToken").size();
+    const int gus = ws.calls("gu").size();
+    restart();
+    for (int i = 0; i < 3; ++i)
+        ws.script("gu", Answer::ok(QJsonValue(), 1005).after(i == 0 ? 300 : 0));
+    ASSERT_TRUE(runUntil([&] { return ws.calls("gu").size() == gus + 2; }));
+    runUntil([] { return false; }, 300);
+    EXPECT_EQ(ws.calls("ReNewToken").size(), renewals + 1);
+    EXPECT_EQ(ws.calls("gu").size(), gus + 2);
+    EXPECT_FALSE(app.hasLogin());
+    save("startup_road_lobby_login_other_en");
 }

@@ -1,0 +1,20 @@
+#include "game/api/HubWebService.h"
+
+#include "game/api/WebserviceApi.h"
+#include "game/api/WebserviceLog.h"
+
+namespace mirvo {
+
+void HubWebService::callWebService(Params params, CallBack callBack, ErrorCallBack errorCallBack, QString macId)
+{
+    WebserviceApi::getInstance().callWebService(std::move(params), std::move(callBack), std::move(errorCallBack),
+                                                std::nullopt, {}, std::move(macId));
+}
+
+QString HubWebService::Decrypt(const QString& text) const { return WebserviceApi::getInstance().Decrypt(text); }
+
+QString HubWebService::md5HashPassword(const QString& text) const { return WebserviceApi::md5HashPassword(text); }
+
+void HubWebService::sendLog(const QJsonArray& params) { WebserviceLog::getInstance().send(params); }
+
+} // namespace mirvo

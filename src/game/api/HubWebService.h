@@ -1,0 +1,17 @@
+#pragma once
+
+#include "general/contract/IWebService.h"
+
+namespace mirvo {
+
+// The web-service client and usage log offered to modules: forwards to the
+// hub's WebserviceApi and WebserviceLog instances.
+class HubWebService final : public IWebService {
+public:
+    void callWebService(Params params, CallBack callBack, ErrorCallBack errorCallBack, QString macId = {}) override;
+    QString Decrypt(const QString& text) const override;
+    QString md5HashPassword(const QString& text) const override;
+    void sendLog(const QJsonArray& params) override;
+};
+
+} // namespace mirvo

@@ -1,0 +1,462 @@
+#include "lobby/Lobby.h"
+
+#include "general/contract/IDeviceInfo.h"
+#include "general/contract/ILanguageManager.h"
+#include "general/contract/IPNGCacheLoader.h"
+#include "general/contract/IPopupNotify.h"
+#include "general/contract/IPreloader.h"
+#include "general/contract/IWebService.h"
+#include "general/state/AppInfo.h"
+#include "general/state/UserInfo.h"
+#include "general/utils/AudioUtils.h"
+#include "general/widgets/PlaceholderArt.h"
+#include "lobby/data/AppData.h"
+#include "lobby/data/LobbyManifest.h"
+#include "lobby/keys/JsonKeys.h"
+#include "lobby/keys/LogKeys.h"
+#include "lobby/popup/popuplogin/LoginApi.h"
+#include "platform/display/AssetManager.h"
+#include "platform/display/Juggler.h"
+#include "platform/runtime/Json.h"
+
+#include <QJsonDocument>
+#include <QUrl>
+
+namespace mirvo::lobby {
+
+namespace json = platform::json;
+using K = JsonKeys;
+
+namespace {
+const QString ART_STORE = QStringLiteral("LobbyPlaceholderArt");
+}
+
+bool Lobby::isUsableAddress(const QString& url)
+{
+    const QUrl u(url, QUrl::StrictMode);
+    return u.isValid() && (u.scheme() == QLatin1String("https") || u.scheme() == QLatin1String("http")) &&
+           !u.host().isEmpty();
+}
+
+void Lobby::applyServerConfig(QJsonObject& config, const QJsonObject& payload, const QJsonObject& raw)
+{
+    QJsonObject outLink = config.value("OUT_LINK").toObject();
+    QJsonObject& manifest = LobbyManifest::get();
+    auto link = [&](const QString& key, const QString& target, const QJsonObject& from) {
+        if (from.contains(key) && isUsableAddress(from.value(key).toString()))
+            outLink.insert(target, from.value(key).toString());
+    };
+    link(K::LINK_FANPAGE, "LinkFanpage", payload);
+    link(K::LINK_SUPPORT, "LinkSupport", payload);
+    link(K::IMAGE_HOST, "ImageHost", payload);
+    if (payload.contains(K::REWARD_FB))
+        manifest.insert("AwardRegFb", json::toNumber(payload.value(K::REWARD_FB)));
+    if (payload.contains(K::REGISTER_BONUS))
+        manifest.insert("AwardRegNormal", json::toNumber(payload.value(K::REGISTER_BONUS)));
+    if (payload.contains(K::OPEN_FACEBOOK))
+        manifest.insert("OpenFacebook", json::isTruthy(payload.value(K::OPEN_FACEBOOK)));
+    if (payload.contains(K::OPEN_GOOGLE))
+        manifest.insert("OpenGoogle", json::isTruthy(payload.value(K::OPEN_GOOGLE)));
+    link(K::ARTICLE_HOST, "ArticleHost", payload);
+    // "up" stands outside the enciphered part.
+    link(K::URL_POLICY, "LinkPrivacy", raw);
+    config.insert("OUT_LINK", outLink);
+    manifest.insert("isReview", json::isTruthy(payload.value(K::IS_REVIEW)));
+    manifest.insert("isShowIAP", json::isTruthy(payload.value(K::ENABLE_IAP)));
+}
+
+Lobby::Lobby(IPreloader* hub, ModuleOptionsPtr options) : ModuleGame(hub, std::move(options))
+{
+    AppInfo& app = AppInfo::getInstance();
+    assetManager = preloader ? preloader->assetManager() : nullptr;
+    _assetManager = assetManager;
+    spineManager = preloader ? preloader->spineManager() : nullptr;
+    LobbyManifest::load(preloader);
+    if (assetManager) {
+        const QJsonValue art = assetManager->getObject("LobbyArt");
+        if (art.isObject())
+            PlaceholderArt::install(*assetManager, ART_STORE, art.toObject());
+    }
+
+    LoginApi::hub = preloader;
+    LoginApi::userInfo = preloader ? preloader->userInfo() : nullptr;
+    _instance = this;
+    IDeviceInfo* device = preloader ? preloader->deviceInfo() : nullptr;
+    LoginApi::macIdAddress = device ? device->FingerDeviceID() : QString();
+    AppData::hub = preloader;
+    if (IPNGCacheLoader* cache = preloader ? preloader->getPNGCacheLoader() : nullptr)
+        AppData::setCacheManifest(cache->getCacheManifest());
+
+    popupManager = std::make_shared<PopupManager>(preloader, this);
+    bannerManager = std::make_shared<PopupManager>(preloader, this);
+    waitingScence = std::make_shared<WaitingScence>(preloader);
+
+    bg = std::make_shared<platform::Image>(assetManager ? assetManager->getTexture("LoadingScene_BackGround") : nullptr);
+    addChild(bg);
+    header = std::make_shared<Header>(preloader);
+    app.scaleToScreen(*header);
+    addChild(header);
+    middle = std::make_shared<Middle>(preloader, this);
+    app.scaleToScreen(*middle);
+    addChild(middle);
+    footer = std::make_shared<Footer>(preloader);
+    app.scaleToScreen(*footer);
+    const QPointF footerAt = app.getPointPositionToScreen(0, 600);
+    footer->setY(footerAt.y());
+    addChild(footer);
+    _panelBroadcast = std::make_shared<PanelBroadCast>();
+    app.scaleToScreen(*_panelBroadcast);
+    const QPointF ticker = app.getPointPositionToScreen(75, 110);
+    _panelBroadcast->setPosition(ticker.x(), header->y() + header->height() - 3);
+    addChild(_panelBroadcast);
+    header->onHome = m_guard.wrap([this] { _actionHandleBack(); });
+
+    app.setHasLogin(false);
+    for (const auto& layer : {std::static_pointer_cast<platform::DisplayObject>(popupManager),
+                              std::static_pointer_cast<platform::DisplayObject>(bannerManager),
+                              std::static_pointer_cast<platform::DisplayObject>(waitingScence)}) {
+        app.scaleToScreen(*layer);
+        addChild(layer);
+    }
+    footer->setPopupManager(popupManager.get());
+    header->setPopupManager(popupManager.get());
+    effectManager = std::make_shared<EffectManager>();
+    addChild(effectManager);
+
+    _getConfigServer();
+    _getListGame();
+    _getListBanner();
+
+    LoginApi::callBackLogout = m_guard.wrap([this] { _afterLogoutSuccess(); });
+    LoginApi::callBackSuccess = m_guard.wrap([this](bool deposit) { _afterLoginSuccess(deposit); });
+    LoginApi::callBackRegisterSuccess = m_guard.wrap([this] { _afterRegisterSuccess(); });
+    LoginApi::callBackSuccessByCache = m_guard.wrap([this] { _afterLoginSuccessByCache(); });
+
+    addEventListener("getListGameAll", m_guard.wrap([this](platform::Event&) { _getListGame(); }));
+    m_renewedThisAttempt = false;
+    _callLogin();
+}
+
+Lobby::~Lobby()
+{
+    m_guard.invalidate();
+    if (_instance == this)
+        _instance = nullptr;
+}
+
+void Lobby::enter(ModuleOptionsPtr options)
+{
+    AppInfo& app = AppInfo::getInstance();
+    if (preloader)
+        preloader->hideLoadingScene();
+    _isOpenPurchase = options && options->isOpenPurchase;
+    if (assetManager) {
+        if (auto click = assetManager->getSound("sound_main_button_tap"))
+            AudioUtils::setClickSound(click);
+        if (auto music = assetManager->getSound("sound_background_music"))
+            AudioUtils::playBackground(music);
+    }
+    if (app.getKeyIsMute())
+        AudioUtils::mute();
+    if (IDeviceInfo* device = preloader ? preloader->deviceInfo() : nullptr) {
+        device->callBackKeyboardActive = m_guard.wrap([] { AppInfo::getInstance().setKeyBoardActive(true); });
+        device->callBackKeyboardDeActive = m_guard.wrap([] { AppInfo::getInstance().setKeyBoardActive(true); });
+    }
+    app.callBackHandleBack = m_guard.wrap([this] { _actionHandleBack(); });
+    app.callBackNetwork = m_guard.wrap([this](bool reachable, bool mobile) { onChangeStateNetwork(reachable, mobile); });
+    if (!app.isNetwork) {
+        IPopupNotify* notify = preloader ? preloader->popupNotify() : nullptr;
+        ILanguageManager* texts = preloader ? preloader->languageManager() : nullptr;
+        if (notify)
+            notify->showNotifyAccept(texts ? texts->textGeneral("CheckInternet") : QStringLiteral("CheckInternet"), {}, true);
+    }
+    if (!app.getIsChooseLanguage())
+        popupManager->showChooseLanguage();
+    LogKeys::sendLogShowLobby(preloader, preloader ? preloader->getHotUpdateNumberByModuleName("Lobby") : -1);
+}
+
+void Lobby::clear()
+{
+    if (m_cleared)
+        return;
+    m_cleared = true;
+    // Replies still under way reach nothing of this Lobby.
+    m_guard.invalidate();
+    AudioUtils::stopBackground();
+    platform::Juggler::main().purge();
+    if (bg)
+        bg->removeFromParent(true);
+    bg.reset();
+    for (std::shared_ptr<LobbyBar> bar : {std::static_pointer_cast<LobbyBar>(header), std::static_pointer_cast<LobbyBar>(middle),
+                                           std::static_pointer_cast<LobbyBar>(footer)})
+        if (bar) {
+            bar->destroy();
+            bar->removeFromParent(true);
+        }
+    header.reset();
+    middle.reset();
+    footer.reset();
+    for (auto* layer : {&spinManager, &popupManager, &wheelManager, &vipManager, &bannerManager})
+        if (*layer) {
+            (*layer)->destroy();
+            (*layer)->removeFromParent(true);
+            layer->reset();
+        }
+    if (waitingScence) {
+        waitingScence->destroy();
+        waitingScence->removeFromParent(true);
+        waitingScence.reset();
+    }
+}
+
+void Lobby::showBehindLobby(bool isVisible)
+{
+    for (platform::DisplayObject* bar : {static_cast<platform::DisplayObject*>(header.get()),
+                                         static_cast<platform::DisplayObject*>(middle.get()),
+                                         static_cast<platform::DisplayObject*>(footer.get())})
+        if (bar)
+            bar->setVisible(isVisible);
+}
+
+void Lobby::initDataUser()
+{
+    AppData::setUser(preloader ? preloader->userInfo() : nullptr);
+    if (header)
+        header->initUserData();
+}
+
+// --- server configuration --------------------------------------------------------
+
+void Lobby::_getConfigServer()
+{
+    IWebService* ws = preloader ? preloader->webService() : nullptr;
+    if (!ws)
+        return;
+    ws->callWebService(
+        {QJsonObject{{"an", "gc"}}},
+        m_guard.wrap([this, ws](const QJsonValue& v) {
+            const QJsonObject reply = v.toObject();
+            if (json::toNumber(reply.value(K::RESULT)) != 1) {
+                if (popupManager)
+                    popupManager->showNotifyByErrorCode(int(json::toNumber(reply.value(K::CODE))));
+                return;
+            }
+            // Only a reply the server handled counts: a returning network asks again otherwise.
+            _isGetConfigSuccess = true;
+            const QJsonObject raw = reply.value(K::DATA).toObject();
+            QJsonObject payload = raw;
+            if (K::isEnciphered(raw)) {
+                const QString text = ws->Decrypt(raw.value("e").toString());
+                payload = QJsonDocument::fromJson(text.toUtf8()).object();
+            }
+            if (!preloader)
+                return;
+            applyServerConfig(preloader->getConfigData(), payload, raw);
+            if (LobbyManifest::isReview()) {
+                if (middle)
+                    middle->actionIsModeReview();
+                if (header)
+                    header->actionIsModeReview();
+            }
+        }),
+        m_guard.wrap([this](const QString&) {
+            if (popupManager)
+                popupManager->showNotifyByErrorCode(K::ERROR_CODE_API_NOT_RETURN_CALLBACK);
+        }));
+}
+
+void Lobby::_getListGame()
+{
+    if (middle && !AppData::listGamesCached.isNull())
+        middle->showListGame(AppData::listGamesCached);
+    IWebService* ws = preloader ? preloader->webService() : nullptr;
+    if (!ws)
+        return;
+    ws->callWebService({QJsonObject{{"an", "gg"}}}, m_guard.wrap([this](const QJsonValue& v) {
+                           const QJsonObject reply = v.toObject();
+                           if (json::toNumber(reply.value(K::CODE)) != 0 || !reply.value(K::DATA).isArray())
+                               return;
+                           AppData::setListGames(reply.value(K::DATA));
+                           if (middle)
+                               middle->showListGame(AppData::getListGames());
+                       }),
+                       [](const QString&) {});
+}
+
+void Lobby::_getListBanner()
+{
+    if (footer && AppData::listBannerCached)
+        footer->showListBanner(AppData::listBannerCached->value(QString::number(AppData::SLOT_FOOTER)));
+    IWebService* ws = preloader ? preloader->webService() : nullptr;
+    if (!ws)
+        return;
+    ws->callWebService({QJsonObject{{"an", "gbn"}}, QJsonObject{{"btn", 6}}}, m_guard.wrap([this](const QJsonValue& v) {
+                           const QJsonObject reply = v.toObject();
+                           // A failed request keeps what the footer has.
+                           if (json::toNumber(reply.value(K::CODE)) != 0 || !reply.value(K::DATA).isArray())
+                               return;
+                           AppData::setListBanner(reply.value(K::DATA).toArray(), AppData::SLOT_FOOTER);
+                           if (footer)
+                               footer->showListBanner(reply.value(K::DATA));
+                       }),
+                       [](const QString&) {});
+}
+
+// --- cached sign-in ------------------------------------------------------------
+
+QString Lobby::cachedToken() const
+{
+    const QString tk = AppInfo::getInstance().getUserInfoWhenLogin().value("tk").toString();
+    if (!tk.isEmpty())
+        return tk;
+    UserInfo* user = preloader ? preloader->userInfo() : nullptr;
+    return user ? user->Token() : QString();
+}
+
+void Lobby::_callLogin()
+{
+    AppInfo& app = AppInfo::getInstance();
+    if (app.getKeyLogin() == 0)
+        return;
+    const QJsonObject cached = app.getUserInfoWhenLogin();
+    if (!cached.value("ui").toString().isEmpty() && !cached.value("tk").toString().isEmpty()) {
+        app.setHasLogin(true);
+        LoginApi::onCallLoginByCache(cached);
+    }
+    LoginApi::onUpdateUserInfo(cached.value("tk").toString(), m_guard.wrap([] { AppInfo::getInstance().setHasLogin(true); }),
+                               m_guard.wrap([this](int code) { _onUpdateUserInfoFail(code); }));
+}
+
+void Lobby::_onUpdateUserInfoFail(int code)
+{
+    if (code == K::ERROR_TOKEN_EXPIRE || code == K::ERROR_LOGIN_OTHER) {
+        if (m_renewedThisAttempt) {
+            // Renewed once already: the sign-in is void.
+            if (popupManager)
+                popupManager->showNotifyByErrorCode(K::ERROR_LOGIN_OTHER);
+            return;
+        }
+        IWebService* ws = preloader ? preloader->webService() : nullptr;
+        if (!ws)
+            return;
+        ws->callWebService({QJsonObject{{"an", "ReNewToken"}}, QJsonObject{{"tk", cachedToken()}}},
+                           m_guard.wrap([this](const QJsonValue& v) {
+                               const QJsonObject reply = v.toObject();
+                               const QString token = reply.value(K::DATA).toString();
+                               if (json::toNumber(reply.value(K::CODE)) == 0 && !token.isEmpty()) {
+                                   if (UserInfo* user = preloader ? preloader->userInfo() : nullptr)
+                                       user->setToken(token);
+                                   m_renewedThisAttempt = true;
+                                   _callLogin();
+                                   return;
+                               }
+                               if (popupManager)
+                                   popupManager->showNotifyByErrorCode(K::ERROR_LOGIN_OTHER);
+                           }),
+                           m_guard.wrap([this](const QString&) {
+                               if (popupManager)
+                                   popupManager->showNotifyByErrorCode(K::ERROR_CODE_API_NOT_RETURN_CALLBACK);
+                           }));
+        return;
+    }
+    if (code == K::ERROR_USER_NOT_LOGIN && popupManager)
+        popupManager->showNotifyByErrorCode(K::ERROR_USER_NOT_LOGIN);
+}
+
+void Lobby::_afterLoginSuccessByCache()
+{
+    AppData::setUser(preloader ? preloader->userInfo() : nullptr);
+    if (header)
+        header->initUserDataByCache();
+}
+
+void Lobby::_afterLoginSuccess(bool)
+{
+    // The after-sign-in chain (time bonus, daily wheel, sign-in bonus, popup
+    // banner) builds on this.
+    initDataUser();
+    if (footer)
+        footer->setJackpotNumber(LoginApi::jackpotNum);
+}
+
+void Lobby::_afterLogoutSuccess()
+{
+    if (UserInfo* user = preloader ? preloader->userInfo() : nullptr)
+        user->parseDataLogin(QJsonObject());
+    if (header)
+        header->isVisibleUserInfo(false);
+    if (footer) {
+        footer->setDisableBtnWheel(false);
+        footer->setUserOnline(int(AppData::listUserOnline.size()));
+        footer->setJackpotNumber(-1);
+    }
+}
+
+void Lobby::logoutNotClearCache()
+{
+    if (UserInfo* user = preloader ? preloader->userInfo() : nullptr)
+        user->parseDataLogin(QJsonObject());
+    if (header)
+        header->isVisibleUserInfo(false);
+}
+
+void Lobby::updateDepositInfo()
+{
+    IWebService* ws = preloader ? preloader->webService() : nullptr;
+    if (!ws)
+        return;
+    ws->callWebService({QJsonObject{{"an", "gu"}}}, m_guard.wrap([this](const QJsonValue& v) {
+                           const QJsonObject reply = v.toObject();
+                           const QJsonObject d = reply.value(K::DATA).toObject();
+                           if (K::isEnciphered(reply.value(K::DATA)))
+                               return;
+                           const int code = int(json::toNumber(reply.value(K::CODE)));
+                           if (code != 0) {
+                               if (popupManager)
+                                   popupManager->showNotifyByErrorCode(code);
+                               return;
+                           }
+                           if (UserInfo* user = preloader ? preloader->userInfo() : nullptr) {
+                               user->setIsShowDeposit(json::isTruthy(d.value(K::IS_SHOW_DEPOSIT)));
+                               user->setIsShowWithdraw(json::isTruthy(d.value(K::IS_SHOW_WITHDRAW)));
+                               user->setIsShowTransfer(json::isTruthy(d.value(K::IS_SHOW_TRANSFER)));
+                               user->setHasUpdateInfo(json::intOr(d, K::HAS_UPDATE_INFO, 0));
+                           }
+                       }),
+                       m_guard.wrap([this](const QString&) {
+                           if (popupManager)
+                               popupManager->showNotifyByErrorCode(K::ERROR_CODE_API_NOT_RETURN_CALLBACK);
+                       }));
+}
+
+void Lobby::openLinkTelegram()
+{
+    if (LobbyManifest::isReview()) {
+        ILanguageManager* texts = preloader ? preloader->languageManager() : nullptr;
+        if (popupManager)
+            popupManager->showNotifyError(texts ? texts->textGame("key_coming_soon") : QStringLiteral("key_coming_soon"));
+        return;
+    }
+    AppInfo& app = AppInfo::getInstance();
+    const QJsonObject outLink = preloader ? preloader->getConfigData().value("OUT_LINK").toObject() : QJsonObject();
+    const QString link = app.getKeyLanguage() == app.LANG_CODE_VIETNAM() ? outLink.value("LinkTelegramVi").toString()
+                                                                         : outLink.value("LinkTelegram").toString();
+    if (isUsableAddress(link))
+        app.openUrl(link);
+}
+
+void Lobby::_actionHandleBack()
+{
+    // Only the main layer answers the back key.
+    if (popupManager && popupManager->isShow())
+        popupManager->hidePopup();
+}
+
+void Lobby::onChangeStateNetwork(bool reachable, bool)
+{
+    AppInfo::getInstance().isNetwork = reachable;
+    if (reachable && !_isGetConfigSuccess && !m_cleared)
+        _getConfigServer();
+}
+
+} // namespace mirvo::lobby

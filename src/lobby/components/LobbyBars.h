@@ -1,0 +1,83 @@
+#pragma once
+
+// The least forms of the Lobby screen's bars (header, game grid, footer,
+// news ticker, effect layer) with the operations the Lobby's core calls on
+// them. The screen's own classes replace them.
+
+#include "general/contract/ComponentGeneral.h"
+#include "platform/display/Sprite.h"
+#include "platform/display/TextField.h"
+
+#include <QJsonValue>
+
+namespace mirvo::lobby {
+
+class Lobby;
+class PopupManager;
+
+// A bar drawn from the Lobby's placeholder art with one text of the Lobby's table.
+class LobbyBar : public ComponentGeneral {
+public:
+    LobbyBar(IPreloader* preloader, const QString& texture, const QString& textKey, double textY);
+    void setPopupManager(PopupManager* manager) { popupManager = manager; }
+    virtual void destroy();
+
+protected:
+    void onUpdateLanguage(platform::Event*) override { refreshText(); }
+    void refreshText();
+    PopupManager* popupManager = nullptr;
+    std::shared_ptr<platform::TextField> m_text;
+    QString m_textKey;
+};
+
+class Header : public LobbyBar {
+public:
+    explicit Header(IPreloader* preloader);
+    void initUserData();
+    void initUserDataByCache();
+    void isVisibleUserInfo(bool visible);
+    void actionIsModeReview() { isModeReview = true; }
+    bool userInfoVisible() const { return m_userVisible; }
+    QString shownName() const { return m_name ? m_name->text() : QString(); }
+    bool isModeReview = false;
+    std::function<void()> onHome;
+
+private:
+    void showUser(const QString& name);
+    std::shared_ptr<platform::TextField> m_name;
+    bool m_userVisible = false;
+};
+
+class Middle : public LobbyBar {
+public:
+    Middle(IPreloader* preloader, Lobby* lobby);
+    void showListGame(const QJsonValue& list) { listGame = list; }
+    void actionIsModeReview() { isModeReview = true; }
+    QJsonValue listGame;
+    bool isModeReview = false;
+};
+
+class Footer : public LobbyBar {
+public:
+    explicit Footer(IPreloader* preloader);
+    void setDisableBtnWheel(bool disabled) { isDisableBtnWheel = disabled; }
+    void setUserOnline(int count) { userOnline = count; }
+    void setJackpotNumber(double n) { jackpotNumber = n; }
+    void showListBanner(const QJsonValue& list) { listBanner = list; }
+    bool isDisableBtnWheel = false;
+    int userOnline = 0;
+    double jackpotNumber = 0;
+    QJsonValue listBanner;
+};
+
+class PanelBroadCast : public platform::Sprite {
+public:
+    void destroy() {}
+};
+
+class EffectManager : public platform::Sprite {
+public:
+    void destroy() {}
+};
+
+} // namespace mirvo::lobby

@@ -1,0 +1,258 @@
+#include "lobby/data/AppData.h"
+
+#include "general/contract/IPNGCacheLoader.h"
+#include "general/contract/IPreloader.h"
+#include "general/contract/IWebService.h"
+#include "platform/runtime/Async.h"
+#include "platform/runtime/Json.h"
+
+#include <QDateTime>
+#include <QJsonDocument>
+
+#include <cmath>
+#include <memory>
+
+namespace mirvo::lobby {
+
+namespace json = platform::json;
+
+namespace {
+IPNGCacheLoader* imageCache() { return AppData::hub ? AppData::hub->getPNGCacheLoader() : nullptr; }
+} // namespace
+
+void AppData::reset()
+{
+    listGamesCached = QJsonValue(QJsonValue::Null);
+    listBannerCached.reset();
+    mailDetailData = QJsonObject{{"vi", QJsonObject()}, {"en", QJsonObject()}, {"ph", QJsonObject()},
+                                 {"km", QJsonObject()}, {"my", QJsonObject()}};
+    listUserOnline = QJsonArray();
+    s_manifest = QJsonObject();
+    s_listGames = QJsonValue(QJsonValue::Null);
+    s_user = nullptr;
+    s_apiRankData.reset();
+    s_apiRankCallTime = 0;
+}
+
+void AppData::setCacheManifest(const QString& text)
+{
+    if (text.isEmpty())
+        return;
+    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8());
+    s_manifest = doc.isObject() ? doc.object() : QJsonObject();
+    const QString games = QString::number(MANIFEST_GAMES);
+    if (s_manifest.contains(games)) {
+        listGamesCached = s_manifest.value(games);
+        s_listGames = listGamesCached;
+    }
+    const QJsonValue banners = s_manifest.value(QString::number(MANIFEST_BANNERS));
+    if (banners.isObject())
+        listBannerCached = banners.toObject();
+}
+
+void AppData::setCacheManifest(int type, const QJsonValue& obj)
+{
+    s_manifest.insert(QString::number(type), obj);
+    writeManifest();
+}
+
+void AppData::writeManifest()
+{
+    if (IPNGCacheLoader* cache = imageCache())
+        cache->storeCacheManifest(MANIFEST_GAMES, s_manifest);
+}
+
+QJsonValue AppData::setListGames(const QJsonValue& list, bool reloadLanguage)
+{
+    if (reloadLanguage) {
+        s_listGames = list;
+        setCacheManifest(MANIFEST_GAMES, list);
+        return list;
+    }
+    if (listGamesCached.isNull()) {
+        s_listGames = list;
+        setCacheManifest(MANIFEST_GAMES, list);
+        return QJsonValue(QJsonValue::Null);
+    }
+    const QJsonValue out = checkDiffDataGameCache(list);
+    setCacheManifest(MANIFEST_GAMES, list);
+    s_listGames = list;
+    return out;
+}
+
+QJsonValue AppData::checkDiffDataGameCache(const QJsonValue& list)
+{
+    if (listGamesCached.isNull())
+        return QJsonValue(QJsonValue::Null);
+    listGamesCached = list;
+    return list;
+}
+
+std::optional<QJsonObject> AppData::getGameDataById(int gameId)
+{
+    for (const QJsonValue& group : s_listGames.toArray())
+        for (const QJsonValue& game : group.toObject().value("data").toArray()) {
+            const double id = json::toNumber(game.toObject().value("gi"));
+            if (std::isfinite(id) && id == gameId)
+                return game.toObject();
+        }
+    return std::nullopt;
+}
+
+QJsonValue AppData::setListBanner(const QJsonArray& list, int slotIndex)
+{
+    const QString slot = QString::number(slotIndex);
+    if (!listBannerCached) {
+        listBannerCached = QJsonObject{{slot, list}};
+        setCacheManifest(MANIFEST_BANNERS, *listBannerCached);
+        return QJsonValue(QJsonValue::Null);
+    }
+    if (!listBannerCached->contains(slot) || !listBannerCached->value(slot).isArray()) {
+        listBannerCached->insert(slot, list);
+        setCacheManifest(MANIFEST_BANNERS, *listBannerCached);
+        return QJsonValue(QJsonValue::Null);
+    }
+    const QJsonArray diff = checkDiffDataBannerCache(listBannerCached->value(slot).toArray(), list);
+    if (diff.at(0).toArray().isEmpty() && diff.at(1).toArray().isEmpty())
+        return QJsonValue(QJsonValue::Null);
+    // Only this slot changes: the other list stays exactly as it was.
+    listBannerCached->insert(slot, list);
+    setCacheManifest(MANIFEST_BANNERS, *listBannerCached);
+    return diff;
+}
+
+QJsonValue AppData::bannerAddress(const QJsonObject& banner)
+{
+    for (const char* f : {"tb", "i", "Thumbnail", "Image"})
+        if (banner.contains(QLatin1String(f)))
+            return banner.value(QLatin1String(f));
+    return QJsonValue(QJsonValue::Undefined);
+}
+
+bool AppData::matches(const QJsonObject& banner, const QJsonValue& address)
+{
+    if (address.isUndefined())
+        return false;
+    for (const char* f : {"tb", "i", "Thumbnail", "Image"})
+        if (banner.contains(QLatin1String(f)) && banner.value(QLatin1String(f)) == address)
+            return true;
+    return false;
+}
+
+bool AppData::looseEqual(const QJsonValue& a, const QJsonValue& b)
+{
+    const bool aNull = a.isNull() || a.isUndefined();
+    const bool bNull = b.isNull() || b.isUndefined();
+    if (aNull || bNull)
+        return aNull && bNull;
+    if (a.isObject() || a.isArray() || b.isObject() || b.isArray())
+        return false;
+    if (a.isDouble() || b.isDouble()) {
+        const double x = json::toNumber(a), y = json::toNumber(b);
+        return std::isfinite(x) && x == y;
+    }
+    return a == b;
+}
+
+QJsonArray AppData::checkDiffDataBannerCache(const QJsonArray& cached, const QJsonArray& fresh)
+{
+    QJsonArray removed, changed;
+    for (const QJsonValue& c : cached) {
+        bool found = false;
+        for (const QJsonValue& n : fresh)
+            if (matches(c.toObject(), bannerAddress(n.toObject())) || matches(n.toObject(), bannerAddress(c.toObject())))
+                found = true;
+        if (!found)
+            removed.append(c);
+    }
+    for (const QJsonValue& n : fresh) {
+        const QJsonObject nb = n.toObject();
+        const QJsonValue address = bannerAddress(nb);
+        std::optional<QJsonObject> match;
+        for (const QJsonValue& c : cached)
+            if (matches(c.toObject(), address)) {
+                match = c.toObject();
+                break;
+            }
+        bool isChanged = !match;
+        if (match)
+            for (auto it = nb.begin(); it != nb.end() && !isChanged; ++it)
+                if (!looseEqual(it.value(), match->value(it.key())))
+                    isChanged = true;
+        if (isChanged)
+            changed.append(nb);
+    }
+    return QJsonArray{changed, removed};
+}
+
+void AppData::deleteBannerMiddleCache()
+{
+    IPNGCacheLoader* cache = imageCache();
+    if (!cache || !listBannerCached)
+        return;
+    for (const QJsonValue& b : listBannerCached->value("0").toArray())
+        cache->deleteCache(b.toObject().value("tb").toString(), MANIFEST_BANNERS);
+}
+
+void AppData::deleteBannerCache()
+{
+    IPNGCacheLoader* cache = imageCache();
+    if (!cache || !listBannerCached)
+        return;
+    for (const QJsonValue& b : listBannerCached->value("1").toArray()) {
+        cache->deleteCache(b.toObject().value("i").toString(), MANIFEST_BANNERS);
+        cache->deleteCache(b.toObject().value("tb").toString(), MANIFEST_BANNERS);
+    }
+}
+
+void AppData::deleteBannerCacheByArray(const QJsonArray& diff)
+{
+    IPNGCacheLoader* cache = imageCache();
+    if (!cache || diff.size() < 2 || !diff.at(1).isArray())
+        return;
+    for (const QJsonValue& b : diff.at(1).toArray()) {
+        cache->deleteCache(b.toObject().value("i").toString(), MANIFEST_BANNERS);
+        cache->deleteCache(b.toObject().value("tb").toString(), MANIFEST_BANNERS);
+    }
+}
+
+void AppData::getAPIRankData(std::function<void(const std::optional<QJsonObject>&)> callback, int tryTime)
+{
+    // Exactly one answer, however the attempt ends.
+    auto answer = [callback](const std::optional<QJsonObject>& reply) {
+        if (callback)
+            callback(reply);
+    };
+    if (tryTime > RANK_MAX_TRIES) {
+        answer(std::nullopt);
+        return;
+    }
+    const double now = double(QDateTime::currentMSecsSinceEpoch());
+    if (s_apiRankCallTime == 0 || now - s_apiRankCallTime > RANK_CACHE_MS || !s_apiRankData) {
+        IWebService* ws = hub ? hub->webService() : nullptr;
+        if (!ws) {
+            platform::post([answer] { answer(std::nullopt); });
+            return;
+        }
+        ws->callWebService({QJsonObject{{"an", "EventBoxTop"}}},
+                           [callback, answer, tryTime, now](const QJsonValue& v) {
+                               const QJsonObject reply = v.toObject();
+                               s_apiRankData = reply;
+                               s_apiRankCallTime = now;
+                               if (json::toNumber(reply.value("r")) == 1) {
+                                   answer(reply);
+                                   return;
+                               }
+                               s_apiRankCallTime = 0;
+                               getAPIRankData(callback, tryTime + 1);
+                           },
+                           [answer](const QString&) { answer(std::nullopt); });
+        return;
+    }
+    const auto cached = s_apiRankData;
+    platform::post([answer, cached] { answer(cached); });
+}
+
+QString AppData::getIconVip(int level) { return QStringLiteral("vip%1").arg(std::min(std::max(level, 0), 8)); }
+
+} // namespace mirvo::lobby

@@ -1,0 +1,549 @@
+#include "lobby/manager/PopupManager.h"
+
+#include "general/contract/ILanguageManager.h"
+#include "general/contract/IPopupNotify.h"
+#include "general/contract/IPreloader.h"
+#include "general/state/AppInfo.h"
+#include "general/state/UserInfo.h"
+#include "lobby/data/LobbyManifest.h"
+#include "lobby/keys/JsonKeys.h"
+#include "lobby/manager/ILobbyHost.h"
+#include "lobby/manager/ResultCodes.h"
+#include "lobby/manager/WaitingScence.h"
+#include "lobby/data/AppData.h"
+#include "lobby/popup/popuplogin/LoginApi.h"
+#include "general/contract/IWebService.h"
+#include "platform/display/Touch.h"
+#include "platform/runtime/Json.h"
+
+namespace mirvo::lobby {
+
+using K = JsonKeys;
+
+PopupManager::PopupManager(IPreloader* preloader, ILobbyHost* host) : ComponentGeneral(preloader), lobby(host)
+{
+    const QSizeF screen = wholeScreen();
+    overlay = std::make_shared<platform::Quad>(screen.width(), screen.height(), Qt::black);
+    overlay->setAlpha(0.8);
+    overlay->setVisible(false);
+    overlay->addEventListener(platform::TouchEvent::TOUCH, [this](platform::Event& e) {
+        auto* touch = static_cast<platform::TouchEvent&>(e).getTouch(overlay.get(), platform::TouchPhase::Ended);
+        if (touch)
+            onClickOverlay();
+    });
+    addChild(overlay);
+    popupMain = std::make_shared<PopupMain>(this, preloader);
+    popupMain->setVisible(false);
+    addChild(popupMain);
+}
+
+PopupManager::~PopupManager() { m_guard.invalidate(); }
+
+QSizeF PopupManager::wholeScreen() const
+{
+    const QPointF p = AppInfo::getInstance().getPointPositionToScreen(1280, 720);
+    return {p.x(), p.y()};
+}
+
+ContentPtr PopupManager::content(const QString& field) const
+{
+    auto it = m_contents.find(field);
+    return it == m_contents.end() ? nullptr : it->second;
+}
+
+void PopupManager::forgetContent(const ContentGeneral* c)
+{
+    for (auto it = m_contents.begin(); it != m_contents.end(); ++it)
+        if (it->second.get() == c) {
+            // Released after the erase returns: the caller keeps it alive to its end.
+            m_contents.erase(it);
+            return;
+        }
+}
+
+ContentPtr PopupManager::ensure(const QString& field, const ContentArgs& args)
+{
+    if (ContentPtr c = content(field))
+        return c;
+    ContentPtr c = ContentRegistry::make(field, preloader, this, args);
+    if (c)
+        m_contents[field] = c;
+    return c;
+}
+
+// --- showing and hiding ------------------------------------------------------
+
+void PopupManager::showContent(const ContentPtr& c, bool isHideBackground)
+{
+    if (!c || !popupMain)
+        return;
+    if (_isShow) {
+        ContentPtr shown = popupMain->currentContent();
+        if (shown && shown != c) {
+            // One level deep: an older remembered content is freed, not left behind.
+            ContentPtr older = m_prev.lock();
+            if (older && older != shown && older != c)
+                older->destroy();
+            m_prev = shown;
+        }
+    }
+    _isShow = true;
+    popupMain->updateContent(c, isHideBackground);
+    overlay->setVisible(true);
+    popupMain->show();
+    if (lobby)
+        lobby->showBehindLobby(!LobbyManifest::listPopupHideLobby().contains(c->id));
+}
+
+ContentPtr PopupManager::showField(const QString& field, QSizeF size, bool storeSize, bool isHideBackground,
+                                   const ContentArgs& args)
+{
+    ContentPtr c = ensure(field, args);
+    if (!c)
+        return nullptr;
+    if (storeSize)
+        c->setBackgroundSize(size.width(), size.height());
+    showContent(c, isHideBackground);
+    popupMain->updateSizeBackground(int(size.width()), int(size.height()));
+    return c;
+}
+
+void PopupManager::afterHideStep()
+{
+    if (overlay)
+        overlay->setVisible(false);
+}
+
+void PopupManager::hidePopup()
+{
+    AppInfo& app = AppInfo::getInstance();
+    if (app.getKeyBoardActive()) {
+        app.setKeyBoardActive(false);
+        return;
+    }
+    if (!popupMain)
+        return;
+    _isShow = false;
+    popupMain->hide(m_guard.wrap([this] { afterHideStep(); }));
+    ContentPtr remembered = m_prev.lock();
+    ContentPtr current = popupMain->currentContent();
+    if (remembered && remembered != current) {
+        if (current)
+            current->destroy();
+        double w = remembered->backgroundWidth(), h = remembered->backgroundHeight();
+        if (!(w > 0 && h > 0)) {
+            if (remembered->id == K::ID_POPUP_BUY_IAP) {
+                w = h = 0;
+            } else if (remembered->id == K::ID_POPUP_BANNER) {
+                const QPointF p = app.getPointPositionToScreen(904, 500);
+                w = p.x();
+                h = p.y();
+            } else {
+                w = popupMain->frameWidth();
+                h = popupMain->frameHeight();
+            }
+        }
+        m_prev.reset();
+        popupMain->updateSizeBackground(int(w), int(h));
+        showContent(remembered, false);
+        return;
+    }
+    m_prev.reset();
+    if (current)
+        current->dispose();
+    if (lobby)
+        lobby->showBehindLobby(true);
+}
+
+void PopupManager::hideAllPopup()
+{
+    AppInfo::getInstance().setKeyBoardActive(false);
+    if (!popupMain)
+        return;
+    if (ContentPtr remembered = m_prev.lock())
+        remembered->dispose();
+    m_prev.reset();
+    if (ContentPtr current = popupMain->currentContent())
+        current->dispose();
+    _isShow = false;
+    popupMain->hide(m_guard.wrap([this] { afterHideStep(); }));
+    if (lobby)
+        lobby->showBehindLobby(true);
+}
+
+void PopupManager::onClickOverlay()
+{
+    ContentPtr current = popupMain ? popupMain->currentContent() : nullptr;
+    if (!current)
+        return;
+    const unsigned id = current->id;
+    if (id == K::ID_POPUP_AWARD_COIN || id == K::ID_POPUP_AWARD_SPIN || id == K::ID_POPUP_OBTAIN ||
+        id == K::ID_POPUP_AWARD_ROULETTE)
+        return;
+    if (!touchOverlay || popupMain->isBusy)
+        return;
+    hidePopup();
+}
+
+// --- show operations -----------------------------------------------------------
+
+void PopupManager::showPopupAwardCoin(double newCoin, int typeBroadcast)
+{
+    ContentArgs a;
+    a.newCoin = newCoin;
+    a.typeBroadcast = typeBroadcast;
+    showField("contentAwardCoin", wholeScreen(), true, true, a);
+}
+
+void PopupManager::showPopupAwardSpin(int newSpin)
+{
+    ContentArgs a;
+    a.newSpin = newSpin;
+    showField("contentAwardSpin", wholeScreen(), true, true, a);
+}
+
+void PopupManager::showPopupAwardRoulette(int newSpin)
+{
+    ContentArgs a;
+    a.newSpin = newSpin;
+    a.flag = true;
+    showField("contentAwardRoulette", wholeScreen(), true, true, a);
+}
+
+void PopupManager::showBanner()
+{
+    if (LobbyManifest::isReview())
+        return;
+    IWebService* ws = preloader ? preloader->webService() : nullptr;
+    if (!ws)
+        return;
+    ws->callWebService(
+        {QJsonObject{{"an", "gbn"}}, QJsonObject{{"bnt", 4}}},
+        m_guard.wrap([this](const QJsonValue& v) {
+            const QJsonObject reply = v.toObject();
+            if (platform::json::toNumber(reply.value(K::CODE)) != 0 || !reply.value(K::DATA).isArray())
+                return;
+            const QJsonArray list = reply.value(K::DATA).toArray();
+            // The popup banner's own slot; the footer's list stays untouched.
+            AppData::setListBanner(list, AppData::SLOT_POPUP);
+            ContentPtr c = ensure("contentBanner");
+            auto* banner = dynamic_cast<IBannerContent*>(c.get());
+            if (!banner)
+                return;
+            popupMain->updateContent(c, true);
+            std::weak_ptr<ContentGeneral> weak = c;
+            banner->cbBannerAfterLoad = m_guard.wrap([this, weak] {
+                if (ContentPtr shown = weak.lock())
+                    showContent(shown, true);
+            });
+            popupMain->updateSizeBackground(904, 500);
+            banner->addDataBanner(list);
+        }),
+        [](const QString&) {});
+}
+
+void PopupManager::showPopupBuyIAP(bool isPlayTutorial)
+{
+    ContentPtr c = ensure("contentBuyIAP");
+    if (auto* buy = dynamic_cast<IBuyIAPContent*>(c.get()))
+        buy->isPlayTutorial = isPlayTutorial;
+    showField("contentBuyIAP", {0, 0}, false, false);
+}
+
+void PopupManager::showPopupDepositStep1() { showField("contentDepositStep1", {1090, 633}, true, false); }
+void PopupManager::showPopupWithdrawStep1() { showField("contentWithdrawStep1", {1070, 633}, true, false); }
+void PopupManager::showPopupWithdrawStep2() { showField("contentWithdrawStep2", {1090, 633}, true, false); }
+void PopupManager::showChooseLanguage() { showField("contentChooseLang", {480, 480}, true, false); }
+
+void PopupManager::showPopupEvent()
+{
+    showField("contentEvent", {1053, 539}, true, false);
+    popupMain->btnClose->setVisible(false);
+}
+
+void PopupManager::showGiftCode() { showField("contentGift", {640, 348}, true, false); }
+void PopupManager::showHistory() { showField("contentHistory", {1197, 640}, true, false); }
+void PopupManager::showLogin() { showField("contentLogin", {0, 0}, false, true); }
+void PopupManager::showPopupMail() { showField("contentMail", {0, 0}, false, true); }
+
+void PopupManager::showPopupObtain(const QJsonValue& data)
+{
+    ContentArgs a;
+    a.data = data;
+    showField("contentObtain", wholeScreen(), true, true, a);
+}
+
+void PopupManager::showPopupEditProfile() { showField("contentPopupEditProfile", {532, 372}, true, false); }
+
+void PopupManager::showPopupProfile()
+{
+    ContentPtr c = ensure("contentPopupProfile");
+    if (auto* profile = dynamic_cast<IProfileContent*>(c.get())) {
+        UserInfo* user = preloader ? preloader->userInfo() : nullptr;
+        profile->callAPi(user ? user->UserID() : 0);
+    }
+    showField("contentPopupProfile", {830, 416}, true, false);
+}
+
+void PopupManager::showPlayerProfile(int userId)
+{
+    ContentArgs a;
+    a.flag = false;
+    ContentPtr c = ensure("contentPopupPlayerProfile", a);
+    if (auto* profile = dynamic_cast<IProfileContent*>(c.get()))
+        profile->callAPi(userId);
+    showField("contentPopupPlayerProfile", {890, 476}, true, false);
+}
+
+void PopupManager::showPopupRank() { showField("contentPopupRank", wholeScreen(), true, false); }
+
+void PopupManager::showPopupSetting()
+{
+    touchOverlay = true;
+    showField("contentPopupSetting", {858, 500}, true, false);
+}
+
+void PopupManager::showPopupTutorial() { showField("contentTutorial", {640, 600}, true, false); }
+
+void PopupManager::showPopupVipClub()
+{
+    showField("contentPopupVipClub", wholeScreen(), true, false);
+    popupMain->btnClose->setVisible(false);
+}
+
+void PopupManager::showPopupEditProfileFull() { showField("contentPopupEditProfileFull", {532, 670}, true, false); }
+void PopupManager::showPopupChangePassword() { showField("contentPopupChangePassword", {532, 372}, true, false); }
+void PopupManager::showPopupService() { showField("contentService", {624, 400}, true, false); }
+
+void PopupManager::showPopupWheel(const QJsonValue& data)
+{
+    if (ContentPtr old = content("contentPopupWheel")) {
+        // A wheel that is shown is not remembered as its own predecessor.
+        if (m_prev.lock() == old)
+            m_prev.reset();
+        old->destroy();
+    }
+    ContentArgs a;
+    a.data = data;
+    ContentPtr c = ensure("contentPopupWheel", a);
+    if (!c)
+        return;
+    c->addPopupMain(popupMain.get());
+    touchOverlay = false;
+    showField("contentPopupWheel", {1134, 623}, true, false, a);
+    popupMain->btnClose->setVisible(false);
+}
+
+void PopupManager::showPopupMission() { showField("contentMission", {0, 0}, false, false); }
+
+void PopupManager::showPopupSelecteAvatar(std::function<void(const QJsonValue&)> doneCallback,
+                                          std::function<void(const QJsonValue&)> errorCallback)
+{
+    ContentArgs a;
+    a.doneCallback = std::move(doneCallback);
+    a.errorCallback = std::move(errorCallback);
+    showField("contentSelecteAvatar", {500, 500}, true, true, a);
+    if (lobby)
+        lobby->showBehindLobby(false);
+}
+
+void PopupManager::showPopupDepositPhStep1()
+{
+    showField("contentPopupDepositPhStep1", wholeScreen(), true, false);
+    if (lobby)
+        lobby->showBehindLobby(true);
+    popupMain->btnClose->setVisible(false);
+}
+
+void PopupManager::showPopupEditDisplayName()
+{
+    showField("contentPopupEditDisplayName", {532, 372}, true, false);
+    popupMain->btnClose->setVisible(false);
+}
+
+void PopupManager::showPopupUserOnline() { showField("contentPopupUserOnline", wholeScreen(), true, false); }
+
+void PopupManager::showPopupUploadAvatar(std::function<void(const QJsonValue&)> doneCallback,
+                                         std::function<void(const QJsonValue&)> errorCallback,
+                                         std::function<void()> onTouchGIF)
+{
+    ContentArgs a;
+    a.doneCallback = std::move(doneCallback);
+    a.errorCallback = std::move(errorCallback);
+    a.onTouchGIF = std::move(onTouchGIF);
+    showField("contentUploadAvatar", {655, 355}, true, true, a);
+    popupMain->patternPopup->setVisible(false);
+}
+
+void PopupManager::showPopupBonus()
+{
+    showField("contentPopupBonus", {876, 492}, true, false);
+    if (lobby)
+        lobby->showBehindLobby(true);
+}
+
+void PopupManager::setDataPopupWithdrawStep1(const QJsonValue& data, const QJsonValue& dataRecieve)
+{
+    if (auto* c = contentAs<IParserDataContent>("contentWithdrawStep1"))
+        c->parserData(data, dataRecieve);
+}
+
+void PopupManager::setDataPopupWithdrawStep2(const QJsonValue& dataRecieve)
+{
+    if (auto* c = contentAs<IParserDataContent>("contentWithdrawStep2"))
+        c->parserData(dataRecieve, QJsonValue());
+}
+
+void PopupManager::setDataPopupDepositStep1(const QJsonValue& data, const QJsonValue& dataRecieve)
+{
+    if (auto* c = contentAs<IParserDataContent>("contentDepositStep1"))
+        c->parserData(data, dataRecieve);
+}
+
+void PopupManager::setDataPopupDepositPhStep1(const QJsonValue& data, const QJsonValue& dataRecieve)
+{
+    if (auto* c = contentAs<IParserDataContent>("contentPopupDepositPhStep1"))
+        c->parserData(data, dataRecieve);
+}
+
+// --- busy overlay --------------------------------------------------------------
+
+void PopupManager::showWaiting(bool, bool autoHide)
+{
+    if (WaitingScence* w = lobby ? lobby->waiting() : nullptr)
+        w->show(autoHide);
+}
+
+void PopupManager::hideWaiting(bool, bool isTouchOverlay)
+{
+    touchOverlay = isTouchOverlay;
+    if (WaitingScence* w = lobby ? lobby->waiting() : nullptr)
+        w->hide();
+}
+
+// --- notices ---------------------------------------------------------------------
+
+void PopupManager::setupShowPopupNotify(bool isHideOtherPopup)
+{
+    IPopupNotify* notify = preloader ? preloader->popupNotify() : nullptr;
+    if (!notify)
+        return;
+    if (isHideOtherPopup) {
+        notify->setCallBackShow(m_guard.wrap([this] {
+            if (overlay)
+                overlay->setVisible(false);
+            if (popupMain)
+                popupMain->setVisible(false);
+        }));
+    } else {
+        overlay->setVisible(false);
+        notify->setCallBackHide(m_guard.wrap([this] {
+            if (overlay && popupMain && popupMain->visible())
+                overlay->setVisible(true);
+        }));
+    }
+}
+
+void PopupManager::showNotifyAccept(const QString& msg, std::function<void()> accept, bool isHideOtherPopup,
+                                    bool isCanClickOverlay)
+{
+    setupShowPopupNotify(isHideOtherPopup);
+    if (IPopupNotify* notify = preloader ? preloader->popupNotify() : nullptr)
+        notify->showNotifyAccept(msg, std::move(accept), isCanClickOverlay);
+}
+
+void PopupManager::showNotifyConfirm(const QString& msg, std::function<void()> accept, std::function<void()> cancel,
+                                     bool isHideOtherPopup, bool isCanClickOverlay)
+{
+    setupShowPopupNotify(isHideOtherPopup);
+    if (IPopupNotify* notify = preloader ? preloader->popupNotify() : nullptr)
+        notify->showNotifyConfirm(msg, std::move(accept), std::move(cancel), isCanClickOverlay);
+}
+
+void PopupManager::showNotifyError(const QString& msg, bool caseNetwork)
+{
+    AppInfo::getInstance().setKeyBoardActive(false);
+    if (caseNetwork) {
+        hideAllPopup();
+        hideWaiting();
+        showNotifyAccept(msg, [] {}, true);
+        return;
+    }
+    showNotifyAccept(msg.isEmpty() ? ResultCodes::noReplyText(languageManager) : msg, [] {}, false);
+}
+
+void PopupManager::showNotifyByErrorCode(int code)
+{
+    const ResultCodes::Notice n = ResultCodes::notice(code, languageManager, AppInfo::getInstance().isNetwork);
+    if (n.signsOut && AppInfo::getInstance().hasLogin())
+        logout();
+    showNotifyError(n.text, n.networkCase);
+}
+
+void PopupManager::logout()
+{
+    LoginApi::onCallLogout(
+        [this] {
+            AppInfo::getInstance().setHasLogin(false);
+            if (lobby)
+                lobby->logoutNotClearCache();
+            hideWaiting();
+            hidePopup();
+        },
+        [this](const QString& text) {
+            hideWaiting();
+            showNotifyError(text);
+        });
+}
+
+void PopupManager::logoutFromSetting()
+{
+    LoginApi::onCallLogout(
+        [this] {
+            AppInfo& app = AppInfo::getInstance();
+            // No Facebook sign-in service on this platform: nothing to sign out of there.
+            app.setHasLogin(false);
+            app.logout();
+            hideWaiting();
+            hidePopup();
+        },
+        [this](const QString& text) {
+            hideWaiting();
+            showNotifyError(text);
+        });
+}
+
+// --- teardown ----------------------------------------------------------------------
+
+void PopupManager::destroy()
+{
+    m_guard.invalidate();
+    for (const char* field :
+         {"contentWithdrawStep2", "contentWithdrawStep1", "contentDepositStep1", "contentBuyIAP", "contentPopupSetting",
+          "contentPopupRank", "contentPopupVipClub", "contentPopupProfile", "contentPopupPlayerProfile",
+          "contentPopupEditProfile", "contentPopupChangePassword", "contentPopupEditProfileFull", "contentLogin",
+          "contentBanner", "contentGift", "contentHistory", "contentMail", "contentEvent", "contentTutorial",
+          "contentAwardCoin", "contentAwardSpin", "contentAwardRoulette", "contentObtain", "contentService",
+          "contentPopupBonus"})
+        if (ContentPtr c = content(QString::fromLatin1(field)))
+            c->destroy();
+    // The other fields go too: a layer leaves nothing behind.
+    while (!m_contents.empty()) {
+        ContentPtr c = m_contents.begin()->second;
+        c->destroy();
+        m_contents.erase(c->field);
+    }
+    m_prev.reset();
+    if (popupMain) {
+        popupMain->destroy();
+        popupMain->removeFromParent(true);
+        popupMain.reset();
+    }
+    if (overlay) {
+        overlay->removeEventListeners();
+        overlay->removeFromParent(true);
+        overlay.reset();
+    }
+}
+
+} // namespace mirvo::lobby

@@ -1,0 +1,399 @@
+// The Lobby against the test portal: the server configuration (enciphered),
+// the cached sign-in with its refresh and renewal, late replies after the
+// Lobby was cleared, and the screenshots of what the player sees.
+#include "LobbyTestHub.h"
+
+#include "LobbyPortal.h"
+#include "TestPortal.h"
+#include "WebServicePortal.h"
+#include "lobby/keys/JsonKeys.h"
+#include "platform/runtime/Network.h"
+
+#include <QImage>
+#include <gtest/gtest.h>
+
+using namespace mirvo::lobby;
+using testportal::LobbyPortal;
+using testportal::WebServicePortal;
+using Answer = WebServicePortal::Answer;
+
+namespace {
+
+class LobbyRoad : public lobbytest::LobbyTest {
+protected:
+    void SetUp() override
+    {
+        LobbyTest::SetUp();
+        ASSERT_TRUE(platform::Network::addTrustedCertificates(testportal::TestPortal::caCertificatePath()));
+        hub.config.insert("wsFullPath", ws.httpsUrl());
+        hub.config.insert("decryptKey", lobbyPortal.decryptKey());
+        mirvo::WebserviceApi::getInstance().init(&hub, ws.httpsUrl(), {});
+        mirvo::WebserviceLog::getInstance().init(&hub, ws.logHttpsUrl());
+    }
+    QStringList actions() const
+    {
+        QStringList out;
+        for (const auto& c : ws.calls())
+            out << c.action;
+        return out;
+    }
+    // Stores a cached sign-in of the account, as an earlier run left it.
+    void cacheSignIn(const QString& nick)
+    {
+        auto& app = mirvo::AppInfo::getInstance();
+        const QJsonObject record = lobbyPortal.signInAs(nick);
+        app.setKeyLogin(mirvo::AppInfo::USERNAME_PASSWORD);
+        const QMap<QString, QString> storeKey{{"ui", "UserID"}, {"dn", "DisplayName"}, {"vl", "VipLevel"}, {"oi", "Coin"},
+                                              {"au", "Avatar"}, {"tk", "Token"}, {"nn", "NickName"}};
+        for (auto it = record.begin(); it != record.end(); ++it)
+            app.saveDataUserInfoWhenLogin(storeKey.value(it.key()), it.value().toString());
+        mirvo::UserInfo::signedInPlayer()->setToken(record.value("tk").toString());
+        mirvo::UserInfo::signedInPlayer()->setUserID(record.value("ui").toString().toInt());
+    }
+    void expectCleanCalls()
+    {
+        EXPECT_EQ(ws.signatureFailures(), 0);
+        EXPECT_EQ(lobbyPortal.fieldOrderFailures(), 0);
+    }
+
+    testportal::TestPortal portal;
+    WebServicePortal ws{portal};
+    LobbyPortal lobbyPortal{ws};
+};
+
+TEST_F(LobbyRoad, ASignedOutLobbyReadsTheEncipheredConfigurationAndItsLists)
+{
+    makeLobby();
+    EXPECT_EQ(hub.hideLoadingCalls.size(), 1);
+    ASSERT_TRUE(runUntil([&] { return lobby->isGetConfigSuccess() && ws.calls().size() >= 3; }));
+    frames(10);
+    // Sent in this order; the portal may take them in over parallel connections.
+    QStringList first = actions().mid(0, 3);
+    first.sort();
+    EXPECT_EQ(first, (QStringList{"gbn", "gc", "gg"}));
+    EXPECT_EQ(ws.calls("gbn").first().fields.value("btn"), "6");
+    EXPECT_TRUE(ws.calls("gu").isEmpty()); // no sign-in kind stored
+    expectCleanCalls();
+
+    const QJsonObject outLink = hub.getConfigData().value("OUT_LINK").toObject();
+    EXPECT_EQ(outLink.value("LinkFanpage").toString(), "https://fanpage.example.test/mirvo");
+    EXPECT_EQ(outLink.value("LinkPrivacy").toString(), "https://example.test/privacy"); // read outside the cipher
+    EXPECT_EQ(LobbyManifest::get().value("AwardRegNormal").toDouble(), 5000);
+    EXPECT_FALSE(LobbyManifest::isReview());
+    EXPECT_FALSE(mirvo::AppInfo::getInstance().hasLogin());
+    EXPECT_FALSE(lobby->header->userInfoVisible());
+    EXPECT_TRUE(AppData::getListGames().isArray());
+    // The usage record of the entry carries the newest announced version.
+    ASSERT_TRUE(runUntil([&] { return !ws.beacons().isEmpty(); }));
+    EXPECT_TRUE(ws.beacons().first().contains("|2|fl|"));
+}
+
+TEST_F(LobbyRoad, AFailedConfigurationIsAskedAgainWhenTheNetworkReturns)
+{
+    ws.script("gc", Answer::refused(0, 1000));
+    makeLobby();
+    ASSERT_TRUE(runUntil([&] { return !hub.notify.shown.isEmpty(); }));
+    EXPECT_FALSE(lobby->isGetConfigSuccess());
+    EXPECT_TRUE(hub.notify.shown.first().endsWith("[1000]"));
+    mirvo::AppInfo::getInstance().callBackNetwork(true, false);
+    ASSERT_TRUE(runUntil([&] { return lobby->isGetConfigSuccess(); }));
+    EXPECT_EQ(ws.calls("gc").size(), 2);
+    // Once applied, a returning network asks nothing more.
+    mirvo::AppInfo::getInstance().callBackNetwork(true, false);
+    frames(30);
+    EXPECT_EQ(ws.calls("gc").size(), 2);
+}
+
+TEST_F(LobbyRoad, AddressesFromTheReplyAreUsedOnlyWhenTheyAreWebAddresses)
+{
+    lobbyPortal.setPlainConfig(true);
+    ws.script("gc", Answer::ok(QJsonObject{{"lf", "javascript:alert(1)"}, {"ls", "https://"}, {"ih", "file:///etc/"},
+                                           {"ah", "http://articles.example.test/"}, {"ir", true}}));
+    makeLobby();
+    ASSERT_TRUE(runUntil([&] { return lobby->isGetConfigSuccess(); }));
+    const QJsonObject outLink = hub.getConfigData().value("OUT_LINK").toObject();
+    EXPECT_FALSE(outLink.contains("LinkFanpage"));
+    EXPECT_FALSE(outLink.contains("LinkSupport"));
+    EXPECT_FALSE(outLink.contains("ImageHost"));
+    EXPECT_EQ(outLink.value("ArticleHost").toString(), "http://articles.example.test/");
+    EXPECT_TRUE(LobbyManifest::isReview());
+    EXPECT_TRUE(lobby->header->isModeReview);
+    EXPECT_FALSE(LobbyManifest::get().value("isShowIAP").toBool()); // absent counts as false
+}
+
+TEST_F(LobbyRoad, ACachedSignInShowsTheCacheAndRefreshesWithGu)
+{
+    cacheSignIn("nova");
+    makeLobby();
+    EXPECT_TRUE(mirvo::AppInfo::getInstance().hasLogin()); // from the cache, before any reply
+    EXPECT_EQ(lobby->header->shownName(), "Nova");
+    ASSERT_TRUE(runUntil([&] { return ws.calls().size() >= 4 && LoginApi::jackpotNum == 7; }));
+    QStringList sent = actions().mid(0, 4);
+    sent.sort();
+    EXPECT_EQ(sent, (QStringList{"gbn", "gc", "gg", "gu"}));
+    EXPECT_EQ(ws.calls("gu").first().tokenUsed, "tok-nova-1");
+    EXPECT_EQ(LoginApi::myCoin, 125000);
+    EXPECT_EQ(lobby->footer->jackpotNumber, 7);
+    expectCleanCalls();
+}
+
+TEST_F(LobbyRoad, AnExpiredTokenIsRenewedOnceAndTheRefreshSentAgain)
+{
+    cacheSignIn("nova");
+    // Answered once the Lobby's other first calls are in: a call still signed
+    // with the old token after the renewal would have the client renew on its own.
+    ws.script("gu", Answer::ok(QJsonValue(), JsonKeys::ERROR_TOKEN_EXPIRE).after(300));
+    makeLobby();
+    ASSERT_TRUE(runUntil([&] { return ws.calls("gu").size() == 2 && LoginApi::jackpotNum == 7; }));
+    frames(30);
+    EXPECT_EQ(ws.calls("ReNewToken").size(), 1);
+    EXPECT_EQ(ws.calls("ReNewToken").first().fields.value("tk"), "tok-nova-1");
+    EXPECT_EQ(ws.calls("gu").last().tokenUsed, "renewed-1");
+    EXPECT_TRUE(hub.notify.shown.isEmpty());
+    EXPECT_TRUE(mirvo::AppInfo::getInstance().hasLogin());
+    expectCleanCalls();
+}
+
+TEST_F(LobbyRoad, ALoginElsewhereAfterARenewalSignsOutOnceInsteadOfLooping)
+{
+    cacheSignIn("nova");
+    ws.script("gu", Answer::ok(QJsonValue(), JsonKeys::ERROR_LOGIN_OTHER).after(300)); // as above
+    ws.script("gu", Answer::ok(QJsonValue(), JsonKeys::ERROR_LOGIN_OTHER));
+    ws.script("gu", Answer::ok(QJsonValue(), JsonKeys::ERROR_LOGIN_OTHER));
+    makeLobby();
+    ASSERT_TRUE(runUntil([&] { return !hub.notify.shown.isEmpty(); }));
+    frames(120);
+    EXPECT_EQ(ws.calls("ReNewToken").size(), 1);
+    EXPECT_EQ(ws.calls("gu").size(), 2);
+    ASSERT_EQ(hub.notify.shown.size(), 1);
+    EXPECT_EQ(hub.notify.shown.first(),
+              hub.lobbyLanguage.textGame("error_login_other") + " [1005]");
+    EXPECT_FALSE(mirvo::AppInfo::getInstance().hasLogin());
+    EXPECT_FALSE(lobby->header->userInfoVisible());
+    // The stored sign-in stays: the next Lobby tries again.
+    EXPECT_EQ(mirvo::AppInfo::getInstance().getKeyLogin(), mirvo::AppInfo::USERNAME_PASSWORD);
+}
+
+TEST_F(LobbyRoad, RepliesAfterTheLobbyWasClearedReachNothingOfIt)
+{
+    cacheSignIn("nova");
+    ws.script("gc", Answer::ok(QJsonObject{{"lf", "https://late.example.test/"}}).after(200));
+    ws.script("gu", Answer::ok(QJsonValue(), JsonKeys::ERROR_USER_NOT_LOGIN).after(200));
+    makeLobby();
+    frames(2);
+    lobby->clear();
+    EXPECT_EQ(lobby->popupManager, nullptr);
+    ASSERT_TRUE(runUntil([&] { return ws.calls("gu").size() == 1; }));
+    frames(60);
+    for (int i = 0; i < 20; ++i)
+        testsupport::spinUntil([] { return false; }, 5), frames(1);
+    EXPECT_FALSE(hub.getConfigData().value("OUT_LINK").toObject().contains("LinkFanpage"));
+    EXPECT_TRUE(hub.notify.shown.isEmpty());
+}
+
+TEST_F(LobbyRoad, ALobbyAfterAnotherTakesOverAndNothingOfTheFirstSurvives)
+{
+    auto first = makeLobby();
+    first->popupManager->showGiftCode();
+    first->waitingScence->show();
+    EXPECT_EQ(Lobby::getInstance(), first.get());
+    first->clear();
+    first->clear(); // a second clear finds nothing left
+    EXPECT_EQ(Lobby::getInstance(), first.get()); // until the next one is built
+    first->removeFromParent(true);
+    lobby.reset();
+    std::weak_ptr<Lobby> gone = first;
+    first.reset();
+    EXPECT_TRUE(gone.expired());
+    EXPECT_EQ(Lobby::getInstance(), nullptr);
+
+    mirvo::AppInfo::getInstance().isNetwork = false;
+    auto options = std::make_shared<mirvo::ModuleOptions>();
+    options->isOpenPurchase = true;
+    makeLobby(options);
+    EXPECT_EQ(Lobby::getInstance(), lobby.get());
+    EXPECT_TRUE(lobby->isOpenPurchase());
+    ASSERT_EQ(hub.notify.shown.size(), 1);
+    EXPECT_EQ(hub.notify.shown.first(), hub.lobbyLanguage.textGeneral("CheckInternet"));
+    frames(200); // the first Lobby's tweens and timers are gone with it
+}
+
+TEST_F(LobbyRoad, SignOutCodesAndTheSettingsSignOut)
+{
+    cacheSignIn("nova");
+    makeLobby();
+    ASSERT_TRUE(runUntil([&] { return LoginApi::jackpotNum == 7; }));
+    auto& app = mirvo::AppInfo::getInstance();
+    // A code that voids the sign-in: signed out first, the shown popup closes, then the notice.
+    lobby->popupManager->showGiftCode();
+    lobby->popupManager->showNotifyByErrorCode(JsonKeys::ERROR_USER_NOT_LOGIN);
+    EXPECT_FALSE(app.hasLogin());
+    EXPECT_FALSE(lobby->popupManager->isShow());
+    EXPECT_FALSE(lobby->header->userInfoVisible());
+    EXPECT_EQ(lobby->footer->jackpotNumber, -1);
+    EXPECT_EQ(hub.notify.shown.last(), hub.lobbyLanguage.textGame("error_user_not_login") + " [999]");
+    EXPECT_EQ(app.getKeyLogin(), mirvo::AppInfo::USERNAME_PASSWORD); // the quiet sign-out keeps it
+    // The same code while signed out shows the notice only.
+    lobby->popupManager->showGiftCode();
+    lobby->popupManager->showNotifyByErrorCode(JsonKeys::ERROR_USER_NOT_LOGIN);
+    EXPECT_TRUE(lobby->popupManager->isShow());
+    lobby->popupManager->logoutFromSetting();
+    EXPECT_EQ(app.getKeyLogin(), 0);
+    frames(2);
+}
+
+TEST_F(LobbyRoad, ThePaymentMenuRefreshReadsItsFlags)
+{
+    cacheSignIn("nova");
+    makeLobby();
+    ASSERT_TRUE(runUntil([&] { return LoginApi::jackpotNum == 7; }));
+    ws.script("gu", Answer::ok(QJsonObject{{"isd", true}, {"isw", false}, {"hui", 2}}));
+    lobby->updateDepositInfo();
+    ASSERT_TRUE(runUntil([&] { return hub.userInfo()->HasUpdateInfo() == 2; }));
+    EXPECT_TRUE(hub.userInfo()->IsShowDeposit());
+    EXPECT_FALSE(hub.userInfo()->IsShowWithdraw());
+    EXPECT_FALSE(hub.userInfo()->IsShowTransfer()); // absent counts as false
+    ws.script("gu", Answer::ok(QJsonObject{{"m", 1}, {"isd", false}})); // enciphered: ignored
+    ws.script("gu", Answer::ok(QJsonValue(), 1000));
+    lobby->updateDepositInfo();
+    lobby->updateDepositInfo();
+    ASSERT_TRUE(runUntil([&] { return !hub.notify.shown.isEmpty(); }));
+    EXPECT_TRUE(hub.userInfo()->IsShowDeposit());
+    EXPECT_TRUE(hub.notify.shown.last().endsWith("[1000]"));
+}
+
+TEST_F(LobbyRoad, OnlyTheMainLayerAnswersTheBackKey)
+{
+    makeLobby();
+    lobby->bannerManager->showGiftCode();
+    mirvo::AppInfo::getInstance().callBackHandleBack();
+    EXPECT_TRUE(lobby->bannerManager->isShow());
+    lobby->popupManager->showGiftCode();
+    mirvo::AppInfo::getInstance().callBackHandleBack();
+    EXPECT_FALSE(lobby->popupManager->isShow());
+    frames(2);
+}
+
+TEST_F(LobbyRoad, ThePopupBannerAndTheFooterBannersKeepSeparateSlots)
+{
+    makeLobby();
+    ASSERT_TRUE(runUntil([&] { return AppData::listBannerCached.has_value(); }));
+    frames(10);
+    const QJsonArray footer = AppData::listBannerCached->value(QString::number(AppData::SLOT_FOOTER)).toArray();
+    ASSERT_EQ(footer.size(), 1);
+    ws.script("gbn", Answer::refused(0, 1001));
+    lobby->bannerManager->showBanner(); // fails: nothing of the footer's list changes
+    frames(30);
+    lobby->bannerManager->showBanner();
+    ASSERT_TRUE(runUntil([&] { return lobby->bannerManager->isShow(); }));
+    EXPECT_EQ(AppData::listBannerCached->value(QString::number(AppData::SLOT_FOOTER)).toArray(), footer);
+    EXPECT_EQ(AppData::listBannerCached->value(QString::number(AppData::SLOT_POPUP)).toArray().first().toObject().value("k"),
+              "p1");
+    EXPECT_EQ(ws.calls("gbn").last().fields.value("bnt"), "4");
+    expectCleanCalls();
+}
+
+TEST_F(LobbyRoad, EveryRankingRequestEndsInExactlyOneAnswer)
+{
+    AppData::hub = &hub;
+    int answers = 0;
+    std::optional<QJsonObject> last;
+    for (int i = 0; i < 4; ++i)
+        ws.script("EventBoxTop", Answer::refused(0, 1001));
+    AppData::getAPIRankData([&](const std::optional<QJsonObject>& r) { ++answers, last = r; });
+    ASSERT_TRUE(runUntil([&] { return answers > 0; }));
+    frames(30);
+    EXPECT_EQ(answers, 1);
+    EXPECT_FALSE(last);
+    EXPECT_EQ(ws.calls("EventBoxTop").size(), 4);
+
+    answers = 0;
+    ws.script("EventBoxTop", Answer::hang());
+    mirvo::WebserviceApi::getInstance().setRequestTimeout(500);
+    AppData::getAPIRankData([&](const std::optional<QJsonObject>& r) { ++answers, last = r; });
+    ASSERT_TRUE(runUntil([&] { return answers > 0; }));
+    EXPECT_EQ(answers, 1);
+    EXPECT_FALSE(last);
+
+    answers = 0;
+    AppData::getAPIRankData([&](const std::optional<QJsonObject>& r) { ++answers, last = r; });
+    ASSERT_TRUE(runUntil([&] { return answers > 0; }));
+    ASSERT_TRUE(last);
+    AppData::getAPIRankData([&](const std::optional<QJsonObject>& r) { ++answers, last = r; });
+    ASSERT_TRUE(runUntil([&] { return answers > 1; }));
+    EXPECT_EQ(ws.calls("EventBoxTop").size(), 6); // the second came from the cache
+}
+
+TEST_F(LobbyRoad, PasswordCallsSendTheDigestOverHttpsOnly)
+{
+    LoginApi::hub = &hub;
+    LoginApi::userInfo = hub.userInfo();
+    LoginApi::macIdAddress = hub.device.FingerDeviceID();
+    const QString digest = hub.web.md5HashPassword("nova-pass-1");
+    EXPECT_EQ(digest, LobbyPortal::passwordDigest("nova-pass-1"));
+    QString signedInAs;
+    LoginApi::onCallSignIn("nova", digest, "push:0:66", [&](const QString& nn, const QString&) { signedInAs = nn; },
+                           [](int) {});
+    ASSERT_TRUE(runUntil([&] { return !signedInAs.isEmpty(); }));
+    EXPECT_EQ(signedInAs, "nova");
+    EXPECT_TRUE(ws.calls("lf").first().secure);
+    EXPECT_EQ(ws.calls("lf").first().fields.value("pw"), digest);
+    EXPECT_EQ(ws.calls("lf").first().fields.value("mid"), "finger-1");
+    expectCleanCalls();
+
+    // Over plain HTTP the call is refused before anything is sent.
+    hub.config.insert("wsFullPath", ws.httpUrl());
+    int code = 0;
+    LoginApi::onCallSignIn("nova", digest, "", {}, [&](int c) { code = c; });
+    ASSERT_TRUE(runUntil([&] { return code != 0; }));
+    EXPECT_EQ(code, JsonKeys::ERROR_CODE_API_NOT_RETURN_CALLBACK);
+    EXPECT_EQ(ws.calls("lf").size(), 1);
+}
+
+// --- what the player sees ---------------------------------------------------
+
+TEST_F(LobbyRoad, ScreenshotsOfTheLobby)
+{
+    for (const QString lang : {"vi", "en", "ph", "km", "my"}) {
+        SCOPED_TRACE(lang.toStdString());
+        mirvo::AppInfo::getInstance().setKeyLanguage(lang);
+        makeLobby();
+        ASSERT_TRUE(runUntil([&] { return lobby->isGetConfigSuccess(); }));
+        frames(30);
+        EXPECT_FALSE(lobbytest::shootLobbyScreen("signed_out", lang, *stage).isEmpty());
+        lobby->popupManager->showChooseLanguage();
+        frames(30);
+        EXPECT_FALSE(lobbytest::shootLobbyScreen("framed_popup", lang, *stage).isEmpty());
+        lobby->popupManager->hideAllPopup();
+        lobby->popupManager->showWaiting();
+        frames(20);
+        EXPECT_FALSE(lobbytest::shootLobbyScreen("busy_overlay", lang, *stage).isEmpty());
+        lobby->waitingScence->hide();
+        lobby->clear();
+        lobby->removeFromParent(true);
+        lobby.reset();
+    }
+}
+
+TEST_F(LobbyRoad, ScreenshotsOfAResultCodeBox)
+{
+    for (const QString lang : {"vi", "en", "ph", "km", "my"}) {
+        SCOPED_TRACE(lang.toStdString());
+        mirvo::AppInfo::getInstance().setKeyLanguage(lang);
+        makeLobby();
+        ASSERT_TRUE(runUntil([&] { return lobby->isGetConfigSuccess(); }));
+        auto box = std::make_shared<mirvo::PopupNotify>(&hub, &hub.lobbyLanguage, &hub.assets);
+        stage->addChild(box);
+        hub.realNotify = box.get();
+        lobby->popupManager->showNotifyByErrorCode(JsonKeys::ERROR_LOGIN_OTHER);
+        frames(40);
+        EXPECT_FALSE(lobbytest::shootLobbyScreen("result_code_box", lang, *stage).isEmpty());
+        hub.realNotify = nullptr;
+        box->removeFromParent(true);
+        lobby->clear();
+        lobby->removeFromParent(true);
+        lobby.reset();
+    }
+}
+
+} // namespace

@@ -1,0 +1,230 @@
+// Tables of the Lobby core: result-code texts, the account calls' reply
+// table with their hooks, the remembered password, the key tables.
+#include "LobbyTestHub.h"
+
+#include "lobby/FontsLobby.h"
+#include "lobby/enum/GAME_SPECIAL.h"
+#include "platform/display/FontRegistry.h"
+#include "lobby/enum/GAME_STATUS.h"
+#include "lobby/keys/JsonKeys.h"
+#include "lobby/manager/ResultCodes.h"
+#include "lobby/popup/popuplogin/RememberPass.h"
+
+#include <QJsonDocument>
+#include <gtest/gtest.h>
+
+using namespace mirvo::lobby;
+using lobbytest::LobbyTest;
+
+namespace {
+
+QJsonObject lobbyTexts(const QString& lang) { return lobbytest::readJson(lobbytest::lobbyAsset("language/" + lang + ".json")); }
+
+TEST_F(LobbyTest, EveryListedResultCodeShowsItsTextWithTheCodeInBrackets)
+{
+    const QList<int> signOut{1, 3, 6, 8, 999, 1005};
+    const QList<int> codes{0,   1,   2,   3,   4,   5,   6,    7,    8,    9,    10,   11,   12,   13,
+                           14,  101, 102, 103, 104, 105, 106,  107,  201,  202,  999,  1000, 1001, 1002,
+                           1003, 1004, 1005, 1006, 1007, 1008, 1009, 2000, 6667, 6668, 6669, 9999};
+    for (const QString lang : {"en", "vi", "ph", "km", "my"}) {
+        mirvo::AppInfo::getInstance().setKeyLanguage(lang);
+        const QJsonObject texts = lobbyTexts(lang);
+        for (int code : codes) {
+            SCOPED_TRACE(QString("%1 %2").arg(lang).arg(code).toStdString());
+            const auto entry = ResultCodes::find(code);
+            ASSERT_TRUE(entry);
+            const QString key = QString::fromLatin1(entry->key);
+            ASSERT_TRUE(texts.contains(key)) << "the language file lacks " << key.toStdString();
+            const auto n = ResultCodes::notice(code, &hub.lobbyLanguage, true);
+            EXPECT_EQ(n.text, QString("%1 [%2]").arg(texts.value(key).toString()).arg(code));
+            EXPECT_EQ(n.signsOut, signOut.contains(code));
+            EXPECT_FALSE(n.networkCase);
+        }
+    }
+}
+
+TEST_F(LobbyTest, UnlistedCodesAndTheNoReplyCodeFollowTheirOwnRules)
+{
+    const QString noReply = lobbyTexts("en").value("error_code_api_not_return_callback").toString();
+    const struct {
+        int code;
+        bool network;
+        QString text;
+        bool networkCase;
+    } cases[] = {
+        {4242, true, noReply + " [4242]", false}, // its own code, not 6666
+        {-1, true, noReply + " [-1]", false},
+        {6666, true, noReply + " [6666]", false},
+        {6666, false, "Please check your network connection and try again later", true},
+    };
+    for (const auto& c : cases) {
+        const auto n = ResultCodes::notice(c.code, &hub.lobbyLanguage, c.network);
+        EXPECT_EQ(n.text, c.text) << c.code;
+        EXPECT_EQ(n.networkCase, c.networkCase) << c.code;
+        EXPECT_FALSE(n.signsOut);
+    }
+}
+
+QJsonObject reply(int r, int c, QJsonValue d = QJsonObject{{"ui", 7}, {"oi", 300}, {"nn", "n"}, {"pw", "digest"}, {"jpt", 4}})
+{
+    return QJsonObject{{"r", r}, {"c", c}, {"d", d}};
+}
+
+TEST_F(LobbyTest, TheAccountCallsReplyTable)
+{
+    using O = LoginApi::Outcome;
+    const QJsonObject enciphered = reply(1, 0, QJsonObject{{"m", 1}});
+    const struct {
+        QString action;
+        QJsonObject reply;
+        O outcome;
+    } rows[] = {
+        {"gu", reply(1, 0), O::SignIn},   {"lf", reply(1, 0), O::SignIn},   {"rf", reply(1, 0), O::SignInNewAccount},
+        {"pn", reply(1, 0), O::SignInNewAccount}, {"pf", reply(1, 0), O::SignInNewAccount},
+        {"gu", reply(1, 5), O::Error},    {"lf", reply(1, 5), O::Error},    {"rf", reply(1, 5), O::Error},
+        {"pn", reply(1, 5), O::SignIn},   {"pf", reply(1, 5), O::SignIn},
+        {"gu", reply(1, 8), O::Error},    {"lf", reply(1, 8), O::Error},    {"pn", reply(1, 8), O::Error},
+        {"pf", reply(1, 8), O::Error},
+        {"gu", reply(0, 0), O::SignIn}, // r is not tested for the refresh
+        {"lf", reply(0, 0), O::Error},    {"rf", reply(0, 0), O::Error},    {"pn", reply(0, 0), O::Error},
+        {"pf", reply(0, 5), O::Error},
+        {"gu", enciphered, O::Ignored},   {"lf", enciphered, O::Ignored},   {"pn", enciphered, O::Ignored},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(LoginApi::classify(row.action, row.reply, nullptr), row.outcome)
+            << row.action.toStdString() << " " << platform::json::stringify(row.reply).toStdString();
+}
+
+TEST_F(LobbyTest, ASignInFillsTheUserRecordAndCallsTheHooksInOrder)
+{
+    QStringList hooks;
+    LoginApi::userInfo = hub.userInfo();
+    LoginApi::callBackSuccess = [&](bool deposit) { hooks << QString("success %1").arg(deposit); };
+    LoginApi::callBackRegisterSuccess = [&] { hooks << "register"; };
+    LoginApi::signInFromReply("pn", reply(1, 0), true);
+    EXPECT_EQ(hooks, (QStringList{"success 1", "register"}));
+    EXPECT_EQ(LoginApi::myCoin, 300);
+    EXPECT_EQ(LoginApi::jackpotNum, 0); // only the refresh reads jpt
+
+    hooks.clear();
+    LoginApi::signInFromReply("gu", reply(1, 0, QJsonObject{{"ui", 7}, {"oi", 900}, {"tk", "from-reply"}, {"jpt", 4}}),
+                              false, "cached-token");
+    EXPECT_EQ(hooks, QStringList{"success 0"});
+    EXPECT_EQ(hub.userInfo()->Token(), "cached-token"); // the cached token, whatever the reply says
+    EXPECT_EQ(LoginApi::jackpotNum, 4);
+
+    bool callerFirst = false;
+    LoginApi::callBackLogout = [&] { hooks << (callerFirst ? "logout hook after caller" : "logout hook first"); };
+    LoginApi::onCallLogout([&] {
+        callerFirst = true;
+        EXPECT_EQ(LoginApi::myCoin, 0);
+    });
+    EXPECT_EQ(hooks.last(), "logout hook after caller");
+}
+
+TEST_F(LobbyTest, TheRememberedPasswordLivesOnlyInTheProtectedStore)
+{
+    auto& app = mirvo::AppInfo::getInstance();
+    // Flag off: the name is kept, the password is not.
+    RememberPass::saveIsRememberPass(false);
+    RememberPass::save("nova", "secret-1");
+    EXPECT_EQ(RememberPass::getData()->value("pass").toString(), "");
+    RememberPass::saveIsRememberPass(true);
+    EXPECT_EQ(RememberPass::getData()->value("pass").toString(), ""); // switching on brings nothing back
+    // Flag on: both, and the settings record never holds the password.
+    RememberPass::save("nova", "secret-2");
+    EXPECT_EQ(RememberPass::getData()->value("username").toString(), "nova");
+    EXPECT_EQ(RememberPass::getData()->value("pass").toString(), "secret-2");
+    EXPECT_FALSE(app.settingStorage().get("remember_pass").toObject().contains("pass"));
+    EXPECT_FALSE(readFile(storageDir() + "/stores/settingTelk6.json").contains("secret-2"));
+}
+
+TEST_F(LobbyTest, AnOldClearTextPasswordMovesIntoTheProtectedStoreOnItsFirstRead)
+{
+    auto& app = mirvo::AppInfo::getInstance();
+    app.settingStorage().set("remember_pass", QJsonObject{{"username", "kiri"}, {"pass", "old-clear"}});
+    ASSERT_TRUE(app.saveValueSetting().ok());
+    ASSERT_TRUE(readFile(storageDir() + "/stores/settingTelk6.json").contains("old-clear"));
+
+    const auto data = RememberPass::getData();
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->value("username").toString(), "kiri");
+    EXPECT_EQ(data->value("pass").toString(), "old-clear");
+    EXPECT_FALSE(readFile(storageDir() + "/stores/settingTelk6.json").contains("old-clear"));
+    EXPECT_EQ(RememberPass::getData()->value("pass").toString(), "old-clear");
+}
+
+TEST_F(LobbyTest, KeyTablesAnswerTheirEdgeCases)
+{
+    for (int s : {1, 10, 15, 16, 17, 0, 99})
+        EXPECT_FALSE(GAME_STATUS::isUsingSpine(s)) << s;
+    for (int s : {3, 13, 18, 19, 20, 21, 22})
+        EXPECT_TRUE(GAME_STATUS::isUsingSpine(s)) << s;
+    auto& app = mirvo::AppInfo::getInstance();
+    app.setKeyLanguage("vi");
+    EXPECT_EQ(GAME_SPECIAL::getCurrentIconLanguage({"en"}), "en");
+    EXPECT_EQ(GAME_SPECIAL::getCurrentIconLanguage({"en", "vi"}), "vi");
+    app.setKeyLanguage("km");
+    EXPECT_EQ(GAME_SPECIAL::getCurrentIconLanguage({"en", "vi"}), "en");
+    for (const QString t : {"a b", "a.b", "it's", "đi", "ưu"})
+        EXPECT_TRUE(JsonKeys::hasSpecialSymbol(t)) << t.toStdString();
+    for (const QString t : {"abc123", "a+b", "ĐI", "x~y"})
+        EXPECT_FALSE(JsonKeys::hasSpecialSymbol(t)) << t.toStdString();
+    EXPECT_EQ(AppData::getIconVip(0), "vip0");
+    EXPECT_EQ(AppData::getIconVip(8), "vip8");
+    EXPECT_EQ(AppData::getIconVip(12), "vip8");
+}
+
+TEST_F(LobbyTest, TheGameListCacheFollowsTheManifest)
+{
+    const QJsonArray one{QJsonObject{{"name", "t_5"}, {"data", QJsonArray{QJsonObject{{"gi", 500}}}}}};
+    const QJsonArray two{QJsonObject{{"name", "t_3"}, {"data", QJsonArray{QJsonObject{{"gi", "464"}}}}},
+                         QJsonObject{{"name", "t_5"}, {"data", QJsonArray{QJsonObject{{"gi", 464}, {"as", "late"}}}}}};
+    // No manifest: the first list is stored, and every answer is null for this module's life.
+    AppData::setCacheManifest(QString());
+    EXPECT_TRUE(AppData::setListGames(one).isNull());
+    EXPECT_TRUE(AppData::setListGames(two).isNull());
+    EXPECT_TRUE(AppData::listGamesCached.isNull());
+    EXPECT_EQ(AppData::cacheManifest().value("1").toArray(), two);
+    // The first group wins, and a numeric text matches its number.
+    EXPECT_FALSE(AppData::getGameDataById(464)->contains("as"));
+    EXPECT_FALSE(AppData::getGameDataById(999));
+    EXPECT_EQ(AppData::setListGames(one, true), QJsonValue(one)); // a language reload answers the list
+
+    AppData::reset();
+    AppData::setCacheManifest(QString::fromUtf8(QJsonDocument(QJsonObject{{"1", one}}).toJson()));
+    EXPECT_EQ(AppData::listGamesCached, QJsonValue(one));
+    EXPECT_EQ(AppData::setListGames(two), QJsonValue(two));
+    EXPECT_EQ(AppData::listGamesCached, QJsonValue(two));
+    AppData::reset();
+    AppData::setCacheManifest("not json");
+    EXPECT_TRUE(AppData::listGamesCached.isNull());
+}
+
+TEST_F(LobbyTest, BannerListsAreComparedAndStoredPerSlot)
+{
+    const QJsonObject a{{"k", "a"}, {"i", "https://i/a.png"}, {"tb", "https://i/a-tb.png"}, {"on", 1}};
+    const QJsonObject b{{"k", "b"}, {"i", "https://i/b.png"}, {"tb", "https://i/b-tb.png"}};
+    EXPECT_TRUE(AppData::setListBanner(QJsonArray{a, b}, AppData::SLOT_FOOTER).isNull()); // the first list
+    EXPECT_TRUE(AppData::setListBanner(QJsonArray{a}, AppData::SLOT_POPUP).isNull()); // its own slot
+    EXPECT_TRUE(AppData::setListBanner(QJsonArray{a, b}, AppData::SLOT_FOOTER).isNull()); // identical
+    QJsonObject a2 = a;
+    a2.insert("on", "1"); // the same number as text: unchanged
+    EXPECT_TRUE(AppData::setListBanner(QJsonArray{a2, b}, AppData::SLOT_FOOTER).isNull());
+    a2.insert("extra", 3); // a field the cached banner lacks: changed
+    EXPECT_EQ(AppData::setListBanner(QJsonArray{a2, b}, AppData::SLOT_FOOTER), QJsonValue(QJsonArray{QJsonArray{a2}, QJsonArray{}}));
+    EXPECT_EQ(AppData::setListBanner(QJsonArray{}, AppData::SLOT_FOOTER), QJsonValue(QJsonArray{QJsonArray{}, QJsonArray{a2, b}}));
+    EXPECT_EQ(AppData::listBannerCached->value("1").toArray(), QJsonArray{});
+    EXPECT_EQ(AppData::listBannerCached->value("2").toArray(), QJsonArray{a}); // untouched
+    EXPECT_EQ(AppData::cacheManifest().value("4").toObject(), *AppData::listBannerCached);
+}
+
+TEST_F(LobbyTest, EveryFaceTheLobbysTextsNameResolvesToAnInstalledFamily)
+{
+    QStringList faces = FontsLobby::getAllFonts();
+    faces << "KhmerOS";
+    for (const QString& face : faces)
+        EXPECT_TRUE(platform::FontRegistry::isAvailable(platform::FontRegistry::resolve(face))) << face.toStdString();
+}
+
+} // namespace

@@ -1,0 +1,214 @@
+#pragma once
+
+// A hub for the Lobby's tests: the shared test hub with the Lobby's own
+// texts, manifest and placeholder art, the hub's message-box art, a device
+// with a fingerprint id, the signed-in user record and the hub's real
+// web-service client (against the test portal). A 1280 x 720 stage runs on
+// the virtual clock; shootLobbyScreen saves what it shows.
+#include "support/FakeHub.h"
+#include "support/ScreenCheck.h"
+#include "support/TestEnv.h"
+
+#include "game/api/HubWebService.h"
+#include "game/api/WebserviceApi.h"
+#include "game/api/WebserviceLog.h"
+#include "game/popups/NotifyArt.h"
+#include "game/popups/PopupNotify.h"
+#include "general/contract/IDeviceInfo.h"
+#include "general/state/AppInfo.h"
+#include "general/state/UserInfo.h"
+#include "general/widgets/PlaceholderArt.h"
+#include "lobby/Lobby.h"
+#include "lobby/data/AppData.h"
+#include "lobby/data/LobbyManifest.h"
+#include "lobby/popup/popuplogin/LoginApi.h"
+#include "platform/display/Juggler.h"
+#include "platform/display/Screenshot.h"
+#include "platform/display/Stage.h"
+#include "platform/display/Texture.h"
+#include "platform/runtime/Clock.h"
+#include "platform/runtime/Json.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QPainter>
+
+namespace lobbytest {
+
+inline QJsonObject readJson(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return platform::json::parseObject(f.readAll()).value_or(QJsonObject{});
+}
+
+inline QString lobbyAsset(const QString& rel) { return QStringLiteral(MIRVO_SOURCE_DIR "/assets/Lobby/") + rel; }
+
+// The Lobby's table for the current language; a missing key answers the key.
+class LobbyLanguage : public testhub::KeyLanguage {
+public:
+    QString textGame(const QString& key) override
+    {
+        const QString t =
+            readJson(lobbyAsset("language/" + mirvo::AppInfo::getInstance().getKeyLanguage() + ".json")).value(key).toString();
+        return t.isEmpty() ? key : t;
+    }
+    // The hub's general table.
+    QString textGeneral(const QString& key) override
+    {
+        const QString t = readJson(QStringLiteral(MIRVO_SOURCE_DIR "/assets/Preloader/language/") +
+                                   mirvo::AppInfo::getInstance().getKeyLanguage() + ".json")
+                              .value(key)
+                              .toString();
+        return t.isEmpty() ? key : t;
+    }
+};
+
+class TestDevice : public mirvo::IDeviceInfo {
+public:
+    QString finger = QStringLiteral("finger-1");
+    QString PlatformID() override { return "3"; }
+    QString AppVersion() override { return "777"; }
+    QString HardwareID() override { return "hw-lobby-test"; }
+    QString BundleID() override { return "net.mirvo.test"; }
+    QString ModelName() override { return "desk"; }
+    QString ModelVersion() override { return "1"; }
+    QString OSVersion() override { return "1"; }
+    QString SimCountry() override { return ""; }
+    QString getSimCountry() override { return ""; }
+    QString FingerDeviceID() override { return finger; }
+    QString FingerPrintID() override { return ""; }
+    QString MacAddressID() override { return ""; }
+    QString AirVersion() override { return "desk 1"; }
+    int getKeyboardY() override { return 0; }
+    int getKeyboardHeight() override { return 0; }
+    void openMyGallery(GalleryCallback, GalleryCallback errorCallback, qint64, bool) override
+    {
+        if (errorCallback)
+            errorCallback({});
+    }
+    QFileInfoList searchImageFiles(const QStringList&) override { return {}; }
+    QByteArray getBytesFromFile(const QFileInfo&) override { return {}; }
+    QString getBase64FromByteArray(const QByteArray& b) override { return QString::fromLatin1(b.toBase64()); }
+};
+
+class LobbyHub : public testhub::FakeHub {
+public:
+    LobbyLanguage lobbyLanguage;
+    TestDevice device;
+    mirvo::HubWebService web;
+    bool offerWebService = true;
+    QStringList hideLoadingCalls;
+
+    LobbyHub()
+    {
+        for (const QString& name : mirvo::PopupNotify::publishedTextureNames())
+            assets.addTexture(name, platform::Texture::fromImage(mirvo::NotifyArt::draw(name)));
+        const QJsonObject loadingArt = readJson(QStringLiteral(MIRVO_SOURCE_DIR "/assets/LoadingScene/res/LoadingSceneArt.json"));
+        mirvo::PlaceholderArt::install(assets, "LoadingSceneArtForTests", loadingArt);
+        assets.addObject("LobbyArt", readJson(lobbyAsset("res/LobbyArt.json")));
+    }
+    // The hub's own message box, for the screenshots; the recording one otherwise.
+    mirvo::IPopupNotify* realNotify = nullptr;
+    mirvo::IPopupNotify* popupNotify() override { return realNotify ? realNotify : &notify; }
+    mirvo::ILanguageManager* languageManager() override { return &lobbyLanguage; }
+    QJsonObject configLobby() const override { return readJson(lobbyAsset("Lobby.json")); }
+    mirvo::IDeviceInfo* deviceInfo() override { return &device; }
+    mirvo::UserInfo* userInfo() override { return mirvo::UserInfo::signedInPlayer(); }
+    mirvo::IWebService* webService() override { return offerWebService ? &web : nullptr; }
+    void hideLoadingScene() override { hideLoadingCalls << "hide"; }
+    int getHotUpdateNumberByModuleName(const QString& name) override
+    {
+        const QJsonObject record = config.value("modules").toObject().value(name).toObject();
+        return record.contains("vn") ? record.value("vn").toInt() : -1;
+    }
+};
+
+// Fresh app state, lobby state and stage for each case.
+class LobbyTest : public testsupport::TempFoldersTest {
+protected:
+    void SetUp() override
+    {
+        TempFoldersTest::SetUp();
+        platform::Juggler::main().purge();
+        mirvo::AppInfo::resetForTests();
+        mirvo::UserInfo::resetForTests();
+        mirvo::lobby::LoginApi::reset();
+        mirvo::lobby::AppData::reset();
+        mirvo::lobby::LobbyManifest::reset();
+        mirvo::WebserviceApi::resetForTests();
+        mirvo::WebserviceLog::resetForTests();
+        auto& app = mirvo::AppInfo::getInstance();
+        hub.config = *platform::json::parseObject(R"({
+            "channelId": 66, "appVersion": 777,
+            "LANG_CODE": {"VIETNAM": "vi", "KHMER": "km", "MYANMAR": "my", "ENGLISH": "en", "PHILIPPINES": "ph"},
+            "OUT_LINK": {"LinkTelegram": "https://t.example.test/mirvo", "LinkTelegramVi": ""},
+            "modules": {"Lobby": {"gt": 9, "gi": 4444, "v": 1, "vn": 2}}
+        })");
+        app.setConfigObj(std::make_shared<QJsonObject>(hub.config));
+        app.setKeyLanguage("en");
+        app.setIsChooseLanguage(true);
+        mirvo::UserInfo::makeSignedInPlayer(66, &hub);
+        stage = std::make_shared<platform::Stage>(1280, 720);
+    }
+    void TearDown() override
+    {
+        if (lobby) {
+            lobby->clear();
+            lobby->removeFromParent(true);
+            lobby.reset();
+        }
+        platform::Juggler::main().purge();
+        mirvo::lobby::LoginApi::reset();
+        mirvo::WebserviceApi::resetForTests();
+        mirvo::WebserviceLog::resetForTests();
+        stage.reset();
+        TempFoldersTest::TearDown();
+    }
+
+    std::shared_ptr<mirvo::lobby::Lobby> makeLobby(mirvo::ModuleOptionsPtr options = nullptr)
+    {
+        lobby = std::make_shared<mirvo::lobby::Lobby>(&hub, options);
+        stage->addChild(lobby);
+        lobby->enter(options);
+        return lobby;
+    }
+
+    // Frames of virtual time with the network in between.
+    void frames(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            frame();
+    }
+    // One frame: the clock and the tween clock move together, as the frame driver moves them.
+    static void frame()
+    {
+        testsupport::advance(1000.0 / 60, 1000.0 / 60);
+        platform::Juggler::main().advanceTime(1.0 / 60);
+    }
+    bool runUntil(const std::function<bool()>& done, int n = 1200)
+    {
+        for (int i = 0; i < n && !done(); ++i) {
+            frame();
+            testsupport::spinUntil(done, 2);
+        }
+        return done();
+    }
+
+    LobbyHub hub;
+    std::shared_ptr<platform::Stage> stage;
+    std::shared_ptr<mirvo::lobby::Lobby> lobby;
+};
+
+// Saves what the stage shows under screenshots/lobby/<name>_<lang>.png and
+// runs the layout audit on it; the one place a screenshot of the Lobby is
+// taken. Answers the picture's path.
+inline QString shootLobbyScreen(const QString& name, const QString& lang, platform::Stage& root)
+{
+    testsupport::checkScreen(QStringLiteral("lobby"), name, lang, root.drawToImage(), root);
+    const QString path = platform::Screenshot::folder() + QStringLiteral("/lobby/%1_%2.png").arg(name, lang);
+    return QFileInfo::exists(path) ? path : QString();
+}
+
+} // namespace lobbytest
