@@ -51,11 +51,10 @@ FrameReader::Status FrameReader::incomplete()
 
 void FrameReader::readBody(platform::ByteBuffer& body)
 {
-    body.setLength(0);
-    body.clearOverrun();
-    m_buffer.setPosition(m_start + 4);
-    m_buffer.readBytes(body, 0, m_header.size - 4);
+    // next() has seen the whole message in the buffer.
+    body.setView(m_buffer.constBytes() + m_start + 4, m_header.size - 4);
     body.setPosition(8);
+    m_buffer.setPosition(m_end);
 }
 
 QByteArray FrameReader::readText()
