@@ -90,6 +90,9 @@ private:
     void requestRemoval();
 
     std::weak_ptr<DisplayObject> m_target;
+    // The target while m_target has not expired: a step reads it without
+    // locking (one thread; only a callback can end it, and it is checked again after one).
+    DisplayObject* m_targetRaw = nullptr;
     bool m_hasTarget = false;
     const void* m_key = nullptr;
     std::vector<Prop> m_props;
