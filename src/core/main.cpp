@@ -6,7 +6,10 @@
 //   --screen WxH        the screen size instead of the main screen's
 //   --screenshots DIR   save what is shown (each change, as numbered PNGs)
 //   --quit-after MS     end after that many milliseconds
+//   --print-marks       print "mark <name>" when a display paints its first
+//                       frame ("hub-first-frame"), for start-up timing
 #include "core/Main.h"
+#include "platform/display/Display.h"
 #include "platform/runtime/AppFolders.h"
 #include "platform/runtime/Network.h"
 #include "platform/runtime/SharedStore.h"
@@ -33,7 +36,9 @@ int main(int argc, char** argv)
     args.addOption({"screen", "Screen size, WxH.", "size"});
     args.addOption({"screenshots", "Save what is shown into this folder.", "dir"});
     args.addOption({"quit-after", "End after this many milliseconds.", "ms"});
+    args.addOption({"print-marks", "Print a mark line when a display paints its first frame."});
     args.process(app);
+    platform::Display::setPaintMarksEnabled(args.isSet("print-marks"));
 
     if (args.isSet("app-dir"))
         platform::AppFolders::setApplicationDirectory(QFileInfo(args.value("app-dir")).absoluteFilePath());
