@@ -474,10 +474,19 @@ void SocketController::dataHandler()
 
 void SocketController::fillReceiveBuffer()
 {
-    // The carry and the receive buffer trade places rather than copying, so
-    // a large frame arriving in many pieces costs each byte one copy.
+    // A large carry and the receive buffer trade places rather than copying,
+    // so a large frame arriving in many pieces costs each byte one copy; a
+    // small one is copied to the front of the receive buffer, which keeps its
+    // capacity (no fresh allocation, and no fresh pages, per receive).
     QByteArray& buf = m_receive.data();
-    buf.swap(dataMisssing);
+    const qsizetype carried = dataMisssing.size();
+    if (carried > 64 * 1024) {
+        buf.swap(dataMisssing);
+    } else {
+        buf.resize(carried);
+        if (carried > 0)
+            std::memcpy(buf.data(), dataMisssing.constData(), static_cast<size_t>(carried));
+    }
     dataMisssing.resize(0);
     const qsizetype carry = buf.size();
     const qint64 available = _socket ? _socket->bytesAvailable() : 0;
