@@ -4,7 +4,7 @@
 // two million 16-byte frames. Prints min, median and max throughput of
 // interleaved runs and the ratio of the medians.
 //
-//   bench-socket [runs=5]   (Google Benchmark: --benchmark_filter=...)
+//   socket_bench [runs=5]   (Google Benchmark first: --benchmark_filter=...)
 #include "fixtures/gameserver/GameServer.h"
 #include "general/socket/SocketController.h"
 
@@ -175,7 +175,10 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+    // 0 runs: the Google Benchmark cases only.
+    const int runs = argc > 1 ? std::max(0, atoi(argv[1])) : 5;
+    if (runs == 0)
+        return 0;
     std::printf("\ninterleaved, %d runs each: throughput MB/s min median max (client | plain loop)\n", runs);
     const std::pair<const char*, double> kinds[] = {{"mixed 16 B - 4 KiB", 0.9}, {"16-byte frames", 0.5}};
     for (int kind = 0; kind < 2; ++kind) {

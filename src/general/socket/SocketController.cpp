@@ -536,6 +536,7 @@ void SocketController::readMessages(FrameReader::Format format, bool askComplete
     FrameReader reader(m_receive, format, format == FrameReader::Format::Json ? MinJsonFrameSize : MinFrameSize,
                        MaxFrameSize);
     const auto ticket = m_guard.ticket();
+    const bool traced = lcSocket().isDebugEnabled();
     for (;;) {
         FrameReader::Header header;
         const FrameReader::Status status = reader.next(header);
@@ -545,7 +546,8 @@ void SocketController::readMessages(FrameReader::Format format, bool askComplete
         }
         if (status == FrameReader::Status::Incomplete)
             break;
-        qCDebug(lcSocket) << "[SocketController] message" << header.size << header.mainId << header.subId;
+        if (traced)
+            qCDebug(lcSocket) << "[SocketController] message" << header.size << header.mainId << header.subId;
         bool complete = true;
         switch (format) {
         case FrameReader::Format::Sized:
