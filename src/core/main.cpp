@@ -22,8 +22,25 @@
 #include <QFileInfo>
 #include <QTimer>
 
+#include <dlfcn.h>
+
+#include <thread>
+
+namespace {
+// The font configuration (read by the first text the loading screen draws)
+// is loaded on a worker while Qt starts, so the first frame does not wait for
+// it. fontconfig is already loaded with Qt's GUI library; it is thread-safe.
+void warmFontConfiguration()
+{
+    using FcInitFunction = int (*)();
+    if (auto init = reinterpret_cast<FcInitFunction>(dlsym(RTLD_DEFAULT, "FcInit")))
+        std::thread([init] { init(); }).detach();
+}
+} // namespace
+
 int main(int argc, char** argv)
 {
+    warmFontConfiguration();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("mirvo"));
     // The application descriptor's version: the hub's device facts carry it.
