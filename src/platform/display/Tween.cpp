@@ -125,6 +125,10 @@ Tween& Tween::animate(const QString& property, double endValue)
     p.name = property;
     p.end = endValue;
     p.builtin = builtinOf(property);
+    if (p.builtin >= 0) {
+        m_props.push_back(std::move(p));
+        return *this;
+    }
     p.get = [weak, property] {
         double v = 0;
         if (auto t = weak.lock())
@@ -150,7 +154,7 @@ Tween& Tween::animateCustom(const QString& property, std::function<double()> get
             p.set = std::move(setter);
             return *this;
         }
-    m_props.push_back({property, -1, 0, endValue, std::move(getter), std::move(setter)});
+    m_props.push_back({-1, 0, endValue, property, std::move(getter), std::move(setter)});
     return *this;
 }
 

@@ -79,10 +79,12 @@ protected:
     int currentCycle() const { return m_currentCycle; }
 
 private:
+    // What a step reads comes first; a plain geometry property has no getter
+    // or setter (it is read and set on the target directly).
     struct Prop {
-        QString name;
-        int builtin = -1; // a plain geometry property, set directly
+        int builtin = -1;
         double start = 0, end = 0;
+        QString name;
         std::function<double()> get;
         std::function<void(double)> set;
     };
