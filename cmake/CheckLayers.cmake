@@ -1,10 +1,12 @@
 # cmake -DSOURCE_DIR=<repo> -P CheckLayers.cmake
 # Fails when a unit under src/ includes a header of a unit at its own level or
-# above: platform <- general <- game, core, loadingscene, plugin, lobby.
+# above: platform <- general, audio <- game, core, loadingscene, plugin, lobby.
 # Arrows run one way, so a lower unit never names a higher one and the top
 # units reach each other only through the contract in general/.
 set(rank_platform 0)
 set(rank_general 1)
+# The audio device library, loaded by the platform at run time.
+set(rank_audio 1)
 foreach(top game core loadingscene plugin lobby)
   set(rank_${top} 2)
 endforeach()

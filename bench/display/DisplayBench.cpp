@@ -1,5 +1,10 @@
 // Frame cost of the display framework against the plain QPainter loop that
-// draws the same pictures and texts (the limit).
+// draws the same pictures and texts (the limit), at 500, 2,000 and 10,000
+// moving images; and 200 alpha-masked images out of 2,000 against the same
+// scene unmasked. Prints min, median and max of interleaved rounds and the
+// ratio of the medians.
+//
+//   bench-display [--benchmark_filter=...]   (Google Benchmark runs first)
 #include "platform/display/Image.h"
 #include "platform/display/Juggler.h"
 #include "platform/display/Stage.h"
@@ -13,15 +18,17 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 using namespace platform;
 
 namespace {
 
-constexpr int IMAGES = 500, LABELS = 50, REGIONS = 64, CELL = 48;
+constexpr int LABELS = 50, REGIONS = 64, CELL = 48, MASKED = 200;
 constexpr double FRAME = 1.0 / 60;
 
 std::shared_ptr<TextureAtlas> makeAtlas()
@@ -47,11 +54,11 @@ struct Placement {
     int region;
 };
 
-std::vector<Placement> placements()
+std::vector<Placement> placements(int images)
 {
     QRandomGenerator rng(42);
     std::vector<Placement> out;
-    for (int i = 0; i < IMAGES; ++i)
+    for (int i = 0; i < images; ++i)
         out.push_back({rng.bounded(1200.0), rng.bounded(660.0), rng.bounded(1200.0), rng.bounded(660.0),
                        0.8 + rng.bounded(0.4), int(rng.bounded(REGIONS))});
     return out;
@@ -66,11 +73,28 @@ struct FrameworkScene {
     Juggler juggler;
     QImage target{1280, 720, QImage::Format_ARGB32_Premultiplied};
 
-    FrameworkScene()
+    // `masked`: that many of the images (spread evenly) carry a soft round
+    // alpha mask in their own space.
+    explicit FrameworkScene(int images, int masked = 0)
     {
-        for (const Placement& pl : placements()) {
+        QImage round(CELL, CELL, QImage::Format_ARGB32_Premultiplied);
+        round.fill(Qt::transparent);
+        {
+            QPainter p(&round);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setBrush(Qt::white);
+            p.setPen(Qt::NoPen);
+            p.drawEllipse(QRectF(4, 4, CELL - 8, CELL - 8));
+        }
+        const TexturePtr maskTexture = Texture::fromImage(round);
+        const int step = masked > 0 ? images / masked : 0;
+        int index = 0;
+        for (const Placement& pl : placements(images)) {
             auto img = std::make_shared<Image>(atlas->getTexture(QStringLiteral("r%1").arg(pl.region)));
             img->setPosition(pl.x0, pl.y0);
+            if (step > 0 && index % step == 0 && index / step < masked)
+                img->setMask(std::make_shared<Image>(maskTexture));
+            ++index;
             stage->addChild(img);
             auto t = std::make_shared<Tween>(img, 2.0, Transitions::EASE_IN_OUT);
             t->moveTo(pl.x1, pl.y1);
@@ -103,13 +127,13 @@ struct FrameworkScene {
 // animation computed inline.
 struct PlainScene {
     std::shared_ptr<TextureAtlas> atlas = makeAtlas();
-    std::vector<Placement> places = placements();
+    std::vector<Placement> places;
     std::vector<QStaticText> texts;
     QFont font{QStringLiteral("Noto Sans")};
     QImage target{1280, 720, QImage::Format_ARGB32_Premultiplied};
     double time = 0;
 
-    PlainScene()
+    explicit PlainScene(int images) : places(placements(images))
     {
         font.setPixelSize(18);
         for (int i = 0; i < LABELS; ++i) {
@@ -150,21 +174,28 @@ struct PlainScene {
 
 void BM_DisplayFrame(benchmark::State& state)
 {
-    FrameworkScene scene;
+    FrameworkScene scene(int(state.range(0)));
     for (auto _ : state)
         scene.frame();
 }
 
 void BM_PlainQPainter(benchmark::State& state)
 {
-    PlainScene scene;
+    PlainScene scene(int(state.range(0)));
     for (auto _ : state)
         scene.frame();
 }
 
-// Interleaved rounds, best of each, so a busy machine slows both alike.
+void BM_DisplayFrameMasked(benchmark::State& state)
+{
+    FrameworkScene scene(2000, MASKED);
+    for (auto _ : state)
+        scene.frame();
+}
+
+// ms per frame of one round.
 template <typename Scene>
-double bestRound(Scene& scene, int frames)
+double round(Scene& scene, int frames)
 {
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < frames; ++i)
@@ -172,8 +203,34 @@ double bestRound(Scene& scene, int frames)
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / frames;
 }
 
-BENCHMARK(BM_DisplayFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_PlainQPainter)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+struct Series {
+    std::vector<double> v;
+    double at(double q) const
+    {
+        auto s = v;
+        std::sort(s.begin(), s.end());
+        return s[size_t(q * (s.size() - 1) + 0.5)];
+    }
+};
+
+// Interleaved rounds, so a busy machine slows both sides alike.
+template <typename A, typename B>
+void compare(const char* what, A& a, B& b, int frames, double target)
+{
+    Series sa, sb, ratios;
+    for (int r = 0; r < 9; ++r) {
+        sa.v.push_back(round(a, frames));
+        sb.v.push_back(round(b, frames));
+        ratios.v.push_back(sa.v.back() / sb.v.back());
+    }
+    std::printf("%-34s %7.3f %7.3f %7.3f | %7.3f %7.3f %7.3f ms | ratio %.2f (rounds %.2f..%.2f, target <= %.2f)\n",
+                what, sa.at(0), sa.at(0.5), sa.at(1), sb.at(0), sb.at(0.5), sb.at(1), sa.at(0.5) / sb.at(0.5),
+                ratios.at(0), ratios.at(1), target);
+}
+
+BENCHMARK(BM_DisplayFrame)->Arg(500)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_PlainQPainter)->Arg(500)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_DisplayFrameMasked)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 } // namespace
 
@@ -185,15 +242,15 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    FrameworkScene framework;
-    PlainScene plain;
-    double bestFramework = 1e9, bestPlain = 1e9;
-    for (int round = 0; round < 15; ++round) {
-        bestFramework = std::min(bestFramework, bestRound(framework, 100));
-        bestPlain = std::min(bestPlain, bestRound(plain, 100));
+    std::printf("\ninterleaved, 9 rounds each: min median max (framework | limit), ratio of medians\n");
+    const std::pair<int, double> sizes[] = {{500, 1.15}, {2000, 1.25}, {10000, 1.25}};
+    for (const auto& [images, target] : sizes) {
+        FrameworkScene framework(images);
+        PlainScene plain(images);
+        const QByteArray what = QByteArray::number(images) + " images vs plain QPainter";
+        compare(what.constData(), framework, plain, images >= 10000 ? 20 : 60, target);
     }
-    std::printf("\ninterleaved, best of 15 rounds of 100 frames:\n"
-                "framework %.3f ms/frame, plain QPainter %.3f ms/frame, ratio %.2f (target <= 1.30, < 4 ms)\n",
-                bestFramework, bestPlain, bestFramework / bestPlain);
+    FrameworkScene masked(2000, MASKED), unmasked(2000);
+    compare("200 of 2000 masked vs unmasked", masked, unmasked, 60, 1.30);
     return 0;
 }

@@ -1,7 +1,15 @@
-// The limit: a Qt program that opens a window and draws one frame, then ends.
+// The limit: a Qt program that makes one HTTPS request to the portal (its
+// certificate authority trusted, checks on), opens a window and paints one
+// frame once the answer is in, then ends.
+//
+//   bench-minimal-frame URL CA.pem
 #include <QBackingStore>
 #include <QGuiApplication>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QPainter>
+#include <QSslCertificate>
+#include <QSslConfiguration>
 #include <QWindow>
 
 #include <cstdio>
@@ -24,7 +32,7 @@ protected:
         p.end();
         m_store.endPaint();
         m_store.flush(r);
-        std::printf("first-frame\n");
+        std::printf("mark first-frame\n");
         std::fflush(stdout);
         QGuiApplication::exit(0);
     }
@@ -37,8 +45,25 @@ private:
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: bench-minimal-frame URL CA.pem\n");
+        return 2;
+    }
+    QSslConfiguration conf = QSslConfiguration::defaultConfiguration();
+    conf.addCaCertificates(QSslCertificate::fromPath(QString::fromLocal8Bit(argv[2])));
+    QSslConfiguration::setDefaultConfiguration(conf);
+
+    QNetworkAccessManager net;
     FrameWindow w;
     w.resize(1280, 720);
-    w.show();
+    QNetworkReply* reply = net.get(QNetworkRequest(QUrl(QString::fromLocal8Bit(argv[1]))));
+    QObject::connect(reply, &QNetworkReply::finished, [&] {
+        if (reply->error() != QNetworkReply::NoError || reply->readAll().isEmpty()) {
+            std::fprintf(stderr, "request failed: %s\n", qPrintable(reply->errorString()));
+            QGuiApplication::exit(1);
+            return;
+        }
+        w.show();
+    });
     return QGuiApplication::exec();
 }

@@ -1,64 +1,89 @@
-// Times the mirvo executable from process start to the hub's first frame, on
-// a first run (empty storage) and a warm start (storage of a finished start),
-// against the test portal on the development port with the stand-in
-// Preloader packages; and, as the limit, a minimal Qt program that opens an
-// offscreen window and draws one frame. Prints the medians and the ratios.
+// Times the mirvo executable from process start to the first painted frame
+// of the hub (and of the Lobby, once it is built), on a first run (empty
+// storage) and a warm start (storage of a finished start), against the
+// development portal (mirvo-dev-portal) on loopback serving the real hub's
+// packages, as tools/run does. The limit: a minimal Qt program that makes one
+// HTTPS request to the same portal and paints one frame. The marks are the
+// application's own diagnostic lines (--print-marks). Prints min, median and
+// max of each series and the ratios of the medians; each round runs the
+// three programs back to back, so the ratios compare like with like.
 //
 //   bench-shell-startup [runs=15]
-#include "TestPortal.h"
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <vector>
 
 namespace {
 
-// Runs a program until it prints `mark`; answers the milliseconds from the
-// start request to the mark, or -1.
-double timeToMark(const QString& program, const QStringList& args, const QByteArray& mark,
-                  const QProcessEnvironment& env)
+// Runs a program until it has printed every mark in `marks`; answers the
+// milliseconds from the start request to each mark (missing marks absent).
+// The program is then ended: the figures stop at the marks.
+std::map<QByteArray, double> timeToMarks(const QString& program, const QStringList& args,
+                                         const QList<QByteArray>& marks, const QProcessEnvironment& env,
+                                         bool letItFinish = false)
 {
     QProcess proc;
     proc.setProcessEnvironment(env);
     proc.setProcessChannelMode(QProcess::SeparateChannels);
     QEventLoop loop;
     QElapsedTimer clock;
-    double at = -1;
+    std::map<QByteArray, double> at;
     QByteArray out;
     QObject::connect(&proc, &QProcess::readyReadStandardOutput, [&] {
         out += proc.readAllStandardOutput();
-        if (at < 0 && out.contains(mark)) {
-            at = clock.nsecsElapsed() / 1e6;
+        const double now = clock.nsecsElapsed() / 1e6;
+        for (const QByteArray& m : marks)
+            if (!at.count(m) && out.contains("mark " + m + "\n"))
+                at[m] = now;
+        if (at.size() == size_t(marks.size()))
             loop.quit();
-        }
     });
     QObject::connect(&proc, &QProcess::finished, &loop, &QEventLoop::quit);
     QTimer::singleShot(30000, &loop, &QEventLoop::quit);
     clock.start();
     proc.start(program, args);
     loop.exec();
-    if (!proc.waitForFinished(5000)) {
+    if (!letItFinish || !proc.waitForFinished(10000)) {
         proc.kill();
         proc.waitForFinished();
     }
     return at;
 }
 
-double median(std::vector<double> v)
+struct Series {
+    std::vector<double> v;
+    double min() const { return *std::min_element(v.begin(), v.end()); }
+    double max() const { return *std::max_element(v.begin(), v.end()); }
+    double median() const
+    {
+        auto s = v;
+        std::sort(s.begin(), s.end());
+        return s.size() % 2 ? s[s.size() / 2] : (s[s.size() / 2 - 1] + s[s.size() / 2]) / 2;
+    }
+};
+
+bool copyTree(const QString& from, const QString& to)
 {
-    if (v.empty())
-        return -1;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+    QDir src(from);
+    if (!QDir().mkpath(to))
+        return false;
+    for (const QFileInfo& e : src.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString target = to + "/" + e.fileName();
+        if (e.isDir() ? !copyTree(e.filePath(), target) : !QFile::copy(e.filePath(), target))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -68,61 +93,110 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 15;
     const QString bin = MIRVO_BIN_DIR;
-    const QString packages = MIRVO_STANDIN_PACKAGES;
-
-    testportal::TestPortal portal;
-    if (!portal.listenOn(0, MIRVO_DEV_PORTAL_PORT)) {
-        std::fprintf(stderr, "port %d is taken (is tools/run running?)\n", MIRVO_DEV_PORTAL_PORT);
-        return 1;
-    }
-    QDir().mkpath(QFileInfo(MIRVO_DEV_PORTAL_CA).absolutePath());
-    QFile ca(MIRVO_DEV_PORTAL_CA);
-    if (!ca.open(QIODevice::WriteOnly) || ca.write(testportal::TestPortal::caCertificatePem()) < 0)
-        return 1;
-    ca.close();
-    const QString root = portal.httpsUrl("/");
-    const QByteArray config = QString(R"({"rootPath":"%1","logFullPath":"%1api/r?","channelId":66,"appVersion":777,
-        "modules":{"Preloader":{"v":3,"vn":3}}})").arg(root).toUtf8();
-    portal.putFile("/korvel/v1_0_0/config_live_v1_0_0.json", config);
-    portal.serveFolder(packages);
-    portal.addHandler("/api/r", [](const testportal::Request&) { return testportal::Response::text(""); });
+    const QString build = MIRVO_BUILD_DIR;
+    const QString packages = build + "/packages";
+    const QString ca = build + "/dev-portal/ca.pem";
+    const QString port = QString::number(MIRVO_DEV_PORTAL_PORT);
+    const QString configUrl = QString("https://127.0.0.1:%1/korvel/v1_0_0/config_live_v1_0_0.json").arg(port);
 
     QTemporaryDir work;
+    // Nothing newer announced: the packaged copies are what runs (tools/run's
+    // configuration for the real hub).
+    const QString remoteConfig = work.path() + "/remote-config.json";
+    {
+        QFile f(remoteConfig);
+        if (!f.open(QIODevice::WriteOnly))
+            return 1;
+        f.write(R"({"rootPath":"@ROOT@","logFullPath":"@ROOT@api/r?","wsFullPath":"@ROOT@api/ws?","channelId":66,"appVersion":777})");
+    }
+    QProcess portal;
+    portal.setProcessChannelMode(QProcess::MergedChannels);
+    portal.start(bin + "/mirvo-dev-portal",
+                 {"--port", port, "--packages", packages, "--ca-out", ca, "--config", remoteConfig});
+    QByteArray portalOut;
+    for (int i = 0; i < 100 && !portalOut.contains("listening"); ++i) {
+        portal.waitForReadyRead(100);
+        portalOut += portal.readAll();
+    }
+    if (!portalOut.contains("listening")) {
+        std::fprintf(stderr, "the development portal did not start (is tools/run running?): %s\n",
+                     portalOut.constData());
+        return 1;
+    }
+    // The portal's request lines are not needed; keep its pipe drained.
+    QObject::connect(&portal, &QProcess::readyRead, [&] { portal.readAll(); });
+
+    // The application folder as tools/run makes it: every first copy the
+    // build placed, and the hub's packaged copy.
     const QString appDir = work.path() + "/app";
-    QDir().mkpath(appDir + "/Preloader");
-    for (const QString f : {"Preloader_full_1.zip", "Preloader_full_1.zip.sig"})
-        QFile::copy(packages + "/Preloader/" + f, appDir + "/Preloader/" + f);
+    if (!copyTree(build + "/app", appDir) || !QDir().mkpath(appDir + "/Preloader"))
+        return 1;
+    for (const QString f : {"Preloader_full_1.zip", "Preloader_full_1.zip.sig"}) {
+        QFile::remove(appDir + "/Preloader/" + f);
+        if (!QFile::copy(packages + "/Preloader/" + f, appDir + "/Preloader/" + f)) {
+            std::fprintf(stderr, "no packaged hub under %s\n", qPrintable(packages));
+            return 1;
+        }
+    }
+
+    // The Lobby's first painted frame is timed once the Lobby is built (the
+    // application folder holds a stand-in until then) and prints its mark
+    // ("lobby-first-frame"); until then only the hub's.
+    QList<QByteArray> marks{"hub-first-frame"};
+    const bool haveLobby = MIRVO_HAVE_LOBBY;
+    if (haveLobby)
+        marks << "lobby-first-frame";
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("MIRVO_STANDIN_EXIT_ON_FIRST_FRAME", "1");
-    auto shellArgs = [&](const QString& storage) {
-        return QStringList{"--app-dir", appDir, "--storage-dir", storage, "--screen", "1280x720"};
+    auto shellArgs = [&](const QString& storage, bool finish = false) {
+        QStringList a{"--app-dir", appDir, "--storage-dir", storage, "--screen", "1280x720", "--print-marks"};
+        if (finish)
+            a << "--quit-after" << "2500";
+        return a;
     };
 
     // One finished start gives the warm storage.
     const QString warm = work.path() + "/warm";
-    if (timeToMark(bin + "/mirvo", shellArgs(warm), "hub-first-frame", env) < 0) {
-        std::fprintf(stderr, "the shell did not reach the hub's first frame\n");
+    if (timeToMarks(bin + "/mirvo", shellArgs(warm, true), marks, env, true).size() != size_t(marks.size())) {
+        std::fprintf(stderr, "the shell did not reach its marks\n");
         return 1;
     }
 
-    std::vector<double> minimal, first, warmRuns;
+    Series minimal;
+    std::map<QByteArray, Series> first, warmRuns;
     for (int i = 0; i < runs; ++i) {
-        minimal.push_back(timeToMark(bin + "/bench-minimal-frame", {}, "first-frame", env));
+        const auto m = timeToMarks(bin + "/bench-minimal-frame", {configUrl, ca}, {"first-frame"}, env);
         const QString fresh = work.path() + "/fresh" + QString::number(i);
-        first.push_back(timeToMark(bin + "/mirvo", shellArgs(fresh), "hub-first-frame", env));
-        warmRuns.push_back(timeToMark(bin + "/mirvo", shellArgs(warm), "hub-first-frame", env));
-    }
-    for (const auto* v : {&minimal, &first, &warmRuns})
-        if (std::count(v->begin(), v->end(), -1.0) > 0) {
-            std::fprintf(stderr, "a run did not reach its mark\n");
+        const auto f = timeToMarks(bin + "/mirvo", shellArgs(fresh), marks, env);
+        QDir(fresh).removeRecursively();
+        const auto w = timeToMarks(bin + "/mirvo", shellArgs(warm), marks, env);
+        if (m.size() != 1 || f.size() != size_t(marks.size()) || w.size() != size_t(marks.size())) {
+            std::fprintf(stderr, "run %d did not reach its marks\n", i + 1);
             return 1;
         }
-    const double m = median(minimal), f = median(first), w = median(warmRuns);
-    std::printf("runs: %d (medians, process start to first frame)\n", runs);
-    std::printf("minimal Qt window, one frame (limit): %8.1f ms\n", m);
-    std::printf("shell first run -> hub first frame:   %8.1f ms  ratio %.2f\n", f, f / m);
-    std::printf("shell warm start -> hub first frame:  %8.1f ms  ratio %.2f\n", w, w / m);
+        minimal.v.push_back(m.at("first-frame"));
+        for (const QByteArray& mark : marks) {
+            first[mark].v.push_back(f.at(mark));
+            warmRuns[mark].v.push_back(w.at(mark));
+        }
+    }
+    auto line = [&](const char* what, const Series& s) {
+        std::printf("%-42s min %7.1f  median %7.1f  max %7.1f ms  ratio %.2f\n", what, s.min(), s.median(), s.max(),
+                    s.median() / minimal.median());
+    };
+    std::printf("runs: %d (process start to the mark; ratio: median over the limit's median)\n", runs);
+    std::printf("%-42s min %7.1f  median %7.1f  max %7.1f ms\n", "limit: one HTTPS request, one frame", minimal.min(),
+                minimal.median(), minimal.max());
+    line("warm start -> hub first painted frame", warmRuns["hub-first-frame"]);
+    line("first run  -> hub first painted frame", first["hub-first-frame"]);
+    if (haveLobby) {
+        line("warm start -> Lobby first painted frame", warmRuns["lobby-first-frame"]);
+        line("first run  -> Lobby first painted frame", first["lobby-first-frame"]);
+    } else {
+        std::printf("Lobby first painted frame: not timed (the Lobby is not built yet)\n");
+    }
+    portal.kill();
+    portal.waitForFinished();
     return 0;
 }

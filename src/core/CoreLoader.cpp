@@ -8,6 +8,10 @@
 #include "platform/runtime/AppFolders.h"
 #include "platform/runtime/Json.h"
 
+#include <QFile>
+#include <QFileInfo>
+
+#include <thread>
 #include <utility>
 
 namespace mirvo::core {
@@ -82,8 +86,42 @@ void CoreLoader::loadModule(const QString& moduleName, Loaded done)
     platform::post(m_guard.wrap([this, configPath = record ? record->configPath : QString()] { readModuleFile(configPath); }));
 }
 
+void CoreLoader::prepareLoad(const QString& moduleName)
+{
+    const auto record = ConfigData::moduleRecord(moduleName);
+    if (m_ahead || !record || record->version < 1 || record->configPath.isEmpty())
+        return;
+    // The library the installed module file names; the load reads the module
+    // file again and takes this check only for the same path.
+    const QString moduleFile = platform::AppFolders::storagePath(record->configPath);
+    if (moduleFile.isEmpty() || !QFileInfo(moduleFile).isFile())
+        return;
+    QFile f(moduleFile);
+    if (!f.open(QIODevice::ReadOnly))
+        return;
+    const auto parsed = platform::json::parseObject(f.readAll());
+    const QString swfPath = parsed ? platform::json::textOr(*parsed, "swfPath") : QString();
+    if (swfPath.isEmpty())
+        return;
+    m_ahead = Ahead{swfPath, std::nullopt, nullptr};
+    auto arrived = m_aheadGuard.wrap([this](const PackageInstaller::VerifiedFile& checked) {
+        if (!m_ahead || m_ahead->swfPath != checked.storagePath)
+            return;
+        m_ahead->result = checked;
+        if (auto resume = std::exchange(m_ahead->waiting, nullptr))
+            resume();
+    });
+    std::thread([swfPath, arrived = std::move(arrived)]() mutable {
+        PackageInstaller::VerifiedFile checked = PackageInstaller::verifyAhead(swfPath);
+        platform::post([arrived = std::move(arrived), checked = std::move(checked)]() mutable { arrived(checked); });
+    }).detach();
+}
+
 void CoreLoader::download(const ModuleRecord& record)
 {
+    // The install changes the files: a check made ahead no longer counts.
+    m_aheadGuard.nextStep();
+    m_ahead.reset();
     const bool packaged = record.version == -1;
     auto zip = ZipLoader::create(packaged);
     wireProgress(*zip, *this);
@@ -119,7 +157,18 @@ void CoreLoader::loadCode(const QString& swfPath)
 {
     // Code runs only from a verified install: the file must be in storage and
     // match the digest written when its package was installed.
-    const auto entry = PackageInstaller::loadModuleEntry(swfPath, MIRVO_PRELOADER_ENTRY, false);
+    if (m_ahead && m_ahead->swfPath == swfPath && !m_ahead->result) {
+        // The check made ahead is still hashing: the load goes on with its answer.
+        m_ahead->waiting = m_guard.wrap([this, swfPath] { loadCode(swfPath); });
+        return;
+    }
+    std::optional<PackageInstaller::VerifiedFile> ahead;
+    if (m_ahead && m_ahead->swfPath == swfPath)
+        ahead = m_ahead->result;
+    // Taken once: every later load checks afresh.
+    m_aheadGuard.nextStep();
+    m_ahead.reset();
+    const auto entry = PackageInstaller::loadModuleEntry(swfPath, MIRVO_PRELOADER_ENTRY, false, ahead ? &*ahead : nullptr);
     if (!entry) {
         answer(platform::Error{StartFailure::Package, entry.message()});
         return;

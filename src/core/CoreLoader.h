@@ -2,9 +2,13 @@
 
 #include "core/MainLogic.h"
 #include "general/delivery/ConfigData.h"
+#include "general/delivery/PackageInstaller.h"
 #include "platform/runtime/Async.h"
 
 #include <QString>
+
+#include <functional>
+#include <optional>
 
 namespace mirvo::core {
 
@@ -22,6 +26,10 @@ public:
 
     void unzipModuleFromFolderBin(const QString& moduleName, Unpacked done) override;
     void loadModule(const QString& moduleName, Loaded done) override;
+    // Starts the digest check of the module's installed library on a worker
+    // thread; its answer comes back on the event loop, and the next load of
+    // that same, unchanged file takes it instead of hashing again.
+    void prepareLoad(const QString& moduleName) override;
 
     const QString& ModuleName() const { return m_moduleName; }
     void onProgressGetFileDown(double) {}
@@ -33,6 +41,16 @@ private:
     void readModuleFile(const QString& configPath);
     void loadCode(const QString& swfPath);
     void answer(const platform::Result<PreloaderBridgeClass>& result);
+
+    // The check made ahead of the load, while it runs and once it is in.
+    struct Ahead {
+        QString swfPath;
+        std::optional<PackageInstaller::VerifiedFile> result;
+        std::function<void()> waiting; // a load that waits for the answer
+    };
+    std::optional<Ahead> m_ahead;
+    // An install drops the check made ahead (its answer no longer counts).
+    platform::LifetimeGuard m_aheadGuard;
 
     QString m_moduleName;
     Loaded m_loaded;

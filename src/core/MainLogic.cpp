@@ -160,6 +160,8 @@ void MainLogic::fetchRound()
         onError();
         return;
     }
+    // The installed hub's digest check runs while the fetch is in flight.
+    m_loader.prepareLoad(MODULE_NAME);
     m_fetch(configPath, m_guard.wrap([this, onError](const platform::Result<QJsonObject>& remote) {
         if (m_state != State::Fetching)
             return;

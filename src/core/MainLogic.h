@@ -46,6 +46,10 @@ public:
     virtual ~IShellModuleLoader() = default;
     virtual void unzipModuleFromFolderBin(const QString& moduleName, Unpacked done) = 0;
     virtual void loadModule(const QString& moduleName, Loaded done) = 0;
+    // The configuration fetch is starting: work that waits on nothing (the
+    // digest check of the installed library) may start now, off the event
+    // loop, for the load to use. Nothing by default.
+    virtual void prepareLoad(const QString& moduleName) { (void)moduleName; }
     std::function<void(double percent)> onProgressCallback;
 };
 

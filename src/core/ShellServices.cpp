@@ -20,6 +20,7 @@ public:
         CoreLoader::getInstance().onProgressCallback = onProgressCallback;
         CoreLoader::getInstance().loadModule(moduleName, std::move(done));
     }
+    void prepareLoad(const QString& moduleName) override { CoreLoader::getInstance().prepareLoad(moduleName); }
 };
 } // namespace
 

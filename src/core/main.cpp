@@ -6,7 +6,10 @@
 //   --screen WxH        the screen size instead of the main screen's
 //   --screenshots DIR   save what is shown (each change, as numbered PNGs)
 //   --quit-after MS     end after that many milliseconds
+//   --print-marks       print "mark <name>" when a display paints its first
+//                       frame ("hub-first-frame"), for start-up timing
 #include "core/Main.h"
+#include "platform/display/Display.h"
 #include "platform/runtime/AppFolders.h"
 #include "platform/runtime/Network.h"
 #include "platform/runtime/SharedStore.h"
@@ -20,8 +23,25 @@
 #include <QFileInfo>
 #include <QTimer>
 
+#include <dlfcn.h>
+
+#include <thread>
+
+namespace {
+// The font configuration (read by the first text the loading screen draws)
+// is loaded on a worker while Qt starts, so the first frame does not wait for
+// it. fontconfig is already loaded with Qt's GUI library; it is thread-safe.
+void warmFontConfiguration()
+{
+    using FcInitFunction = int (*)();
+    if (auto init = reinterpret_cast<FcInitFunction>(dlsym(RTLD_DEFAULT, "FcInit")))
+        std::thread([init] { init(); }).detach();
+}
+} // namespace
+
 int main(int argc, char** argv)
 {
+    warmFontConfiguration();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("mirvo"));
     // The application descriptor's version: the hub's device facts carry it.
@@ -34,7 +54,9 @@ int main(int argc, char** argv)
     args.addOption({"screen", "Screen size, WxH.", "size"});
     args.addOption({"screenshots", "Save what is shown into this folder.", "dir"});
     args.addOption({"quit-after", "End after this many milliseconds.", "ms"});
+    args.addOption({"print-marks", "Print a mark line when a display paints its first frame."});
     args.process(app);
+    platform::Display::setPaintMarksEnabled(args.isSet("print-marks"));
 
     if (args.isSet("app-dir"))
         platform::AppFolders::setApplicationDirectory(QFileInfo(args.value("app-dir")).absoluteFilePath());

@@ -46,6 +46,7 @@ PreloaderBridge::PreloaderBridge(QWidget* nativeStage, IMainMirvo* shell) : m_co
         });
     }
     m_display->setFrameRate(60);
+    m_display->setFirstPaintMark(QStringLiteral("hub-first-frame"));
     // 5. The app state, before the hub is made.
     Preloader::setAppInfo(QJsonObject{{"appRealWidth", STAGE_WIDTH},
                                       {"appRealHeight", STAGE_HEIGHT},

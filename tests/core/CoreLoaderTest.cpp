@@ -3,11 +3,15 @@
 #include "general/delivery/ConfigData.h"
 #include "general/delivery/PackageInstaller.h"
 #include "PackageKit.h"
+#include "platform/runtime/Crypto.h"
 #include "support/InterruptedInstall.h"
 #include "support/StorageSnapshot.h"
 #include "support/TestEnv.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
 
 #include <gtest/gtest.h>
 
@@ -34,14 +38,21 @@ protected:
     struct Answers {
         int count = 0;
         QString code;
-        QString why;
+        QString message;
     };
+    static void write(const QString& path, const QByteArray& bytes)
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
     CoreLoader::Loaded receiver(const std::shared_ptr<Answers>& answers)
     {
         return [answers](const platform::Result<PreloaderBridgeClass>& loaded) {
             ++answers->count;
             answers->code = loaded.code();
-            answers->why = loaded.message();
+            answers->message = loaded.message();
         };
     }
 };
@@ -93,6 +104,35 @@ TEST_F(CoreLoaderTest, AStartAfterAnInstallKilledMidSwapReadsThePreviousVersion)
     CoreLoader::getInstance().loadModule("Preloader", receiver(answers));
     ASSERT_TRUE(testsupport::spinUntil([&] { return answers->count > 0; }));
     EXPECT_EQ(answers->code, StartFailure::Package);
-    EXPECT_TRUE(answers->why.contains("module library")) << answers->why.toStdString();
+    EXPECT_TRUE(answers->message.contains("module library")) << answers->message.toStdString();
     EXPECT_EQ(storageSnapshot(root + "/Preloader"), installed);
+}
+
+// The digest check made while the configuration is fetched stands in for the
+// one before the load only while the library is the file it hashed.
+TEST_F(CoreLoaderTest, TheCheckMadeAheadCountsOnlyForTheUnchangedFile)
+{
+    for (const bool changedAfterwards : {false, true}) {
+        SCOPED_TRACE(changedAfterwards ? "changed after the check" : "unchanged");
+        const QString folder = storageDir() + "/Preloader";
+        // Not a real library: a load that passes the check fails in the loader.
+        const QByteArray library(4096, 'L');
+        write(folder + "/Preloader.json", R"({"swfPath":"Preloader/libPreloader_1.so"})");
+        write(folder + "/libPreloader_1.so", library);
+        write(folder + "/.mirvo-digests.json",
+              QJsonDocument(QJsonObject{{"files", QJsonObject{{"libPreloader_1.so", platform::crypto::sha256Hex(library)}}}})
+                  .toJson());
+        CoreLoader::getInstance().prepareLoad("Preloader");
+        testsupport::spinEvents();
+        if (changedAfterwards)
+            write(folder + "/libPreloader_1.so", QByteArray(4097, 'X'));
+        auto answers = std::make_shared<Answers>();
+        CoreLoader::getInstance().loadModule("Preloader", receiver(answers));
+        ASSERT_TRUE(testsupport::spinUntil([&] { return answers->count > 0; }));
+        EXPECT_EQ(answers->code, StartFailure::Package);
+        if (changedAfterwards)
+            EXPECT_TRUE(answers->message.contains("does not match its recorded digest")) << answers->message.toStdString();
+        else
+            EXPECT_TRUE(answers->message.contains("does not load")) << answers->message.toStdString();
+    }
 }

@@ -483,15 +483,50 @@ platform::Status PackageInstaller::verifyInstalledFile(const QString& storageRoo
     return {};
 }
 
+namespace {
+// The identity of a file on disk; false when it cannot be read.
+bool fileIdentity(const QString& path, PackageInstaller::VerifiedFile& id)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return false;
+    id.device = quint64(st.st_dev);
+    id.inode = quint64(st.st_ino);
+    id.size = qint64(st.st_size);
+    id.modifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return true;
+}
+} // namespace
+
+PackageInstaller::VerifiedFile PackageInstaller::verifyAhead(const QString& storagePath)
+{
+    VerifiedFile v;
+    v.storagePath = storagePath;
+    const QString stored = platform::AppFolders::storagePath(storagePath);
+    // The identity first: a file replaced while it is hashed no longer
+    // matches it and is checked again at the load.
+    if (stored.isEmpty() || !fileIdentity(stored, v)) {
+        v.status = platform::Status::fail(Unverified, "file cannot be read");
+        return v;
+    }
+    v.status = verifyInstalledFile(platform::AppFolders::applicationStorageDirectory(), storagePath);
+    return v;
+}
+
 platform::Result<QFunctionPointer> PackageInstaller::loadModuleEntry(const QString& storagePath, const char* entryName,
-                                                                    bool allowApplicationFolder)
+                                                                    bool allowApplicationFolder, const VerifiedFile* ahead)
 {
     using Entry = platform::Result<QFunctionPointer>;
     const QString storageRoot = platform::AppFolders::applicationStorageDirectory();
     const QString stored = platform::AppFolders::storagePath(storagePath);
     QString file;
     if (!storagePath.isEmpty() && !stored.isEmpty() && QFileInfo(stored).isFile()) {
-        if (const platform::Status verified = verifyInstalledFile(storageRoot, storagePath); !verified)
+        VerifiedFile now;
+        const bool same = ahead && ahead->storagePath == storagePath && ahead->size >= 0
+            && fileIdentity(stored, now) && now.device == ahead->device && now.inode == ahead->inode
+            && now.size == ahead->size && now.modifiedNs == ahead->modifiedNs;
+        const platform::Status verified = same ? ahead->status : verifyInstalledFile(storageRoot, storagePath);
+        if (!verified)
             return Entry::fail(Unverified, "module library refused: " + verified.message());
         file = stored;
     } else if (allowApplicationFolder && !storagePath.isEmpty()) {
@@ -501,7 +536,9 @@ platform::Result<QFunctionPointer> PackageInstaller::loadModuleEntry(const QStri
         return Entry::fail(NotFound, "module library not found");
     static std::vector<std::unique_ptr<QLibrary>> loaded; // never unloaded
     auto lib = std::make_unique<QLibrary>(file);
-    lib->setLoadHints(QLibrary::ResolveAllSymbolsHint);
+    // Symbols bind on first call: a hub or game library has thousands the
+    // first frame never needs.
+    lib->setLoadHints({});
     QFunctionPointer entry = lib->resolve(entryName);
     if (!entry)
         return Entry::fail(LoadFailed, "module library does not load: " + lib->errorString());

@@ -92,8 +92,23 @@ public:
     // `allowApplicationFolder` (else NotFound). A library that does not load or
     // lacks the entry is LoadFailed. Libraries stay loaded for the life of the
     // process.
+    //
+    // `ahead` is a check of the same file made earlier (verifyAhead, on a
+    // worker thread while the network is busy): taken in place of hashing
+    // again when the file is still the one it hashed (same inode, size and
+    // modification time); otherwise the file is checked here as usual.
+    struct VerifiedFile {
+        QString storagePath;
+        platform::Status status;
+        quint64 device = 0, inode = 0;
+        qint64 size = -1, modifiedNs = -1;
+    };
     static platform::Result<QFunctionPointer> loadModuleEntry(const QString& storagePath, const char* entryName,
-                                                              bool allowApplicationFolder);
+                                                              bool allowApplicationFolder,
+                                                              const VerifiedFile* ahead = nullptr);
+    // verifyInstalledFile for the storage root in force, with the file's
+    // identity when it was hashed. Safe on any thread.
+    static VerifiedFile verifyAhead(const QString& storagePath);
 };
 
 } // namespace mirvo

@@ -1,6 +1,8 @@
 #include "general/socket/FrameReader.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 namespace mirvo {
 
@@ -12,8 +14,40 @@ FrameReader::FrameReader(platform::ByteBuffer& received, Format format, std::int
     m_buffer.setPosition(0);
 }
 
+namespace {
+std::int32_t littleInt(const char* p)
+{
+    std::uint32_t v;
+    std::memcpy(&v, p, 4);
+    if constexpr (std::endian::native == std::endian::big)
+        v = __builtin_bswap32(v);
+    return static_cast<std::int32_t>(v);
+}
+} // namespace
+
 FrameReader::Status FrameReader::next(Header& header)
 {
+    if (m_format == Format::Sized && m_minSize >= 12) {
+        // The common case read straight from the bytes: one bounds check for
+        // the size field, one for the whole message (which holds the ids).
+        const qsizetype avail = m_buffer.length() - m_start;
+        const char* p = m_buffer.constBytes() + m_start;
+        header = {};
+        if (avail < 4)
+            return incomplete();
+        header.size = littleInt(p);
+        if (header.size < m_minSize || header.size > m_maxSize)
+            return Status::BadSize;
+        if (avail < header.size)
+            return incomplete();
+        header.mainId = littleInt(p + 4);
+        header.subId = littleInt(p + 8);
+        m_end = m_start + header.size;
+        m_buffer.clearOverrun();
+        m_buffer.setPosition(m_start + 12);
+        m_header = header;
+        return Status::Message;
+    }
     platform::ByteBuffer& b = m_buffer;
     b.clearOverrun();
     b.setPosition(m_start);
@@ -51,11 +85,10 @@ FrameReader::Status FrameReader::incomplete()
 
 void FrameReader::readBody(platform::ByteBuffer& body)
 {
-    body.setLength(0);
-    body.clearOverrun();
-    m_buffer.setPosition(m_start + 4);
-    m_buffer.readBytes(body, 0, m_header.size - 4);
+    // next() has seen the whole message in the buffer.
+    body.setView(m_buffer.constBytes() + m_start + 4, m_header.size - 4);
     body.setPosition(8);
+    m_buffer.setPosition(m_end);
 }
 
 QByteArray FrameReader::readText()

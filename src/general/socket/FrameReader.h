@@ -44,8 +44,10 @@ public:
     // Incomplete: not all there yet. BadSize: the size field is out of range.
     Status next(Header& header);
 
-    // Sized: the message behind its size field (the ids, then the payload)
-    // into `body`, which ends with it and stands at the payload.
+    // Sized: `body` becomes a view of the message behind its size field (the
+    // ids, then the payload) in the receive buffer, no copy; it ends with the
+    // message and stands at the payload. The view holds until the receive
+    // buffer changes: clear `body` once the message is handled.
     void readBody(platform::ByteBuffer& body);
     // Json: the message's text.
     QByteArray readText();

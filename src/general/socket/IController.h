@@ -15,7 +15,10 @@ namespace mirvo {
 // Reading past the end of the buffer reads zeros and marks the buffer overrun
 // (ByteBuffer::overrun(), a controller may test it before it acts on what it
 // read); the client takes the mark as "this message is not complete yet" in
-// the modes without a size, and as a malformed message otherwise.
+// the modes without a size, and as a malformed message otherwise. In the
+// sized mode the buffer is a view of the received bytes (copying it, or its
+// data(), gives a copy that owns its bytes). Handlers do not throw: no
+// exception crosses a module boundary, and the client does not catch one.
 class IController {
 public:
     virtual ~IController() = default;

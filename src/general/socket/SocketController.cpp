@@ -205,13 +205,28 @@ void SocketController::addController(const std::shared_ptr<IController>& control
     if (!controller)
         return;
     _listControllers[controller->mainId()] = controller;
+    ++m_controllersVersion;
 }
 
-std::shared_ptr<IController> SocketController::controllerFor(int mainId) const
+IController* SocketController::controllerFor(int mainId)
 {
+    // The kept controller stands while the list is unchanged and someone
+    // besides this cache still holds it (the look-up's weak reference would
+    // still lock).
+    if (m_lastController && m_lastMainId == mainId && m_lastControllersVersion == m_controllersVersion
+        && m_lastController.use_count() > 1)
+        return m_lastController.get();
+    m_lastController.reset();
     const auto it = _listControllers.find(mainId);
-    return it == _listControllers.end() ? nullptr : it->second.lock();
+    if (it == _listControllers.end())
+        return nullptr;
+    m_lastController = it->second.lock();
+    m_lastMainId = mainId;
+    m_lastControllersVersion = m_controllersVersion;
+    return m_lastController.get();
 }
+
+void SocketController::forgetController() { m_lastController.reset(); }
 
 // ---------------------------------------------------------------- lifecycle
 
@@ -238,6 +253,8 @@ void SocketController::destroy()
     callbackRepeatReconnect = nullptr;
     callbackTryToReconnectComplete = nullptr;
     _listControllers.clear();
+    ++m_controllersVersion;
+    forgetController();
     dataMisssing.clear();
     m_resumeCount = 0;
 }
@@ -457,10 +474,19 @@ void SocketController::dataHandler()
 
 void SocketController::fillReceiveBuffer()
 {
-    // The carry and the receive buffer trade places rather than copying, so
-    // a large frame arriving in many pieces costs each byte one copy.
+    // A large carry and the receive buffer trade places rather than copying,
+    // so a large frame arriving in many pieces costs each byte one copy; a
+    // small one is copied to the front of the receive buffer, which keeps its
+    // capacity (no fresh allocation, and no fresh pages, per receive).
     QByteArray& buf = m_receive.data();
-    buf.swap(dataMisssing);
+    const qsizetype carried = dataMisssing.size();
+    if (carried > 64 * 1024) {
+        buf.swap(dataMisssing);
+    } else {
+        buf.resize(carried);
+        if (carried > 0)
+            std::memcpy(buf.data(), dataMisssing.constData(), static_cast<size_t>(carried));
+    }
     dataMisssing.resize(0);
     const qsizetype carry = buf.size();
     const qint64 available = _socket ? _socket->bytesAvailable() : 0;
@@ -485,18 +511,6 @@ void SocketController::keepCarry(qsizetype from)
     std::memcpy(dataMisssing.data(), buf.constData() + from, static_cast<size_t>(n));
 }
 
-template <typename F>
-void SocketController::guarded(int mainId, int subId, F&& call)
-{
-    try {
-        call();
-    } catch (const std::exception& e) {
-        qCWarning(lcSocket).noquote() << "[SocketController] controller failed on" << mainId << subId << "-" << e.what();
-    } catch (...) {
-        qCWarning(lcSocket).noquote() << "[SocketController] controller failed on" << mainId << subId;
-    }
-}
-
 void SocketController::handleDataHaveMessageSize() { readMessages(FrameReader::Format::Sized); }
 
 void SocketController::handleDataJSON() { readMessages(FrameReader::Format::Json); }
@@ -515,10 +529,14 @@ void SocketController::handleUnsized(bool withCompletionAnswer)
 
 void SocketController::readMessages(FrameReader::Format format, bool askComplete)
 {
+    // What a receive cut short left behind goes before the buffer changes.
+    m_message.clear();
+    forgetController();
     fillReceiveBuffer();
     FrameReader reader(m_receive, format, format == FrameReader::Format::Json ? MinJsonFrameSize : MinFrameSize,
                        MaxFrameSize);
     const auto ticket = m_guard.ticket();
+    const bool traced = lcSocket().isDebugEnabled();
     for (;;) {
         FrameReader::Header header;
         const FrameReader::Status status = reader.next(header);
@@ -528,7 +546,8 @@ void SocketController::readMessages(FrameReader::Format format, bool askComplete
         }
         if (status == FrameReader::Status::Incomplete)
             break;
-        qCDebug(lcSocket) << "[SocketController] message" << header.size << header.mainId << header.subId;
+        if (traced)
+            qCDebug(lcSocket) << "[SocketController] message" << header.size << header.mainId << header.subId;
         bool complete = true;
         switch (format) {
         case FrameReader::Format::Sized:
@@ -549,6 +568,9 @@ void SocketController::readMessages(FrameReader::Format format, bool askComplete
     }
     if (reader.pending() < m_receive.length())
         qCDebug(lcSocket) << "[SocketController] message missing !!!!";
+    // Neither the message view nor the controller outlive the receive.
+    m_message.clear();
+    forgetController();
     keepCarry(reader.pending());
     // A size field bounds a sized message; an unsized one is bounded here.
     if (format == FrameReader::Format::Unsized && dataMisssing.size() > MaxFrameSize)
@@ -557,12 +579,11 @@ void SocketController::readMessages(FrameReader::Format format, bool askComplete
 
 void SocketController::dispatchSized(FrameReader& reader, const FrameReader::Header& header)
 {
-    auto c = controllerFor(header.mainId);
+    IController* c = controllerFor(header.mainId);
     if (!c)
         return;
     reader.readBody(m_message);
-    guarded(header.mainId, header.subId,
-            [&] { c->dataHandler(header.size, header.mainId, header.subId, m_message); });
+    c->dataHandler(header.size, header.mainId, header.subId, m_message);
     if (m_message.overrun())
         qCWarning(lcSocket).noquote() << "[SocketController] controller read past its frame" << header.mainId
                                       << header.subId << "size" << header.size;
@@ -581,28 +602,26 @@ void SocketController::dispatchJson(FrameReader& reader, const FrameReader::Head
         }
         value = *parsed;
     }
-    if (auto c = controllerFor(header.mainId))
-        guarded(header.mainId, header.subId, [&] { c->dataJsonHandler(header.size, header.mainId, header.subId, value); });
+    if (IController* c = controllerFor(header.mainId))
+        c->dataJsonHandler(header.size, header.mainId, header.subId, value);
 }
 
 bool SocketController::dispatchUnsized(const FrameReader::Header& header, bool askComplete)
 {
-    auto c = controllerFor(header.mainId);
+    IController* c = controllerFor(header.mainId);
     if (!c)
         return true; // nothing can measure it: only its ids are passed over
     // The controller reads the receive buffer itself, from the payload on;
     // reading past what has arrived marks the message incomplete.
     const int total = int(m_receive.length());
-    guarded(header.mainId, header.subId, [&] { c->dataHandler(total, header.mainId, header.subId, m_receive); });
+    c->dataHandler(total, header.mainId, header.subId, m_receive);
     if (m_receive.overrun())
         return false;
     if (!askComplete)
         return true;
     bool answer = true;
-    guarded(header.mainId, header.subId, [&] {
-        if (auto r = c->dataNotMessageSizeHandler(total, header.mainId, header.subId, m_receive))
-            answer = *r;
-    });
+    if (auto r = c->dataNotMessageSizeHandler(total, header.mainId, header.subId, m_receive))
+        answer = *r;
     return answer && !m_receive.overrun();
 }
 

@@ -125,6 +125,7 @@ protected:
     bool _isDisconnected = false;
     bool _isReconnected = false;
     platform::TimerId _timerToReconnect = 0;
+    // Changed through addController (which the look-up's cache follows).
     std::unordered_map<int, std::weak_ptr<IController>> _listControllers;
     // Bytes of an incomplete message kept for the next receive.
     QByteArray dataMisssing;
@@ -141,7 +142,11 @@ private:
     // IO-error path.
     void failConnection(const char* reason);
     void clearTimeOut();
-    std::shared_ptr<IController> controllerFor(int mainId) const;
+    // The controller of `mainId`, or nullptr. The last one found is kept
+    // while messages of the same main id follow each other in one receive,
+    // so a run of small frames looks it up once.
+    IController* controllerFor(int mainId);
+    void forgetController();
     // Carry + every available byte into the receive buffer.
     void fillReceiveBuffer();
     void keepCarry(qsizetype from);
@@ -153,11 +158,15 @@ private:
     // A message without size: false when its controller says (or shows, by
     // reading past the end) that it has not all arrived.
     bool dispatchUnsized(const FrameReader::Header& header, bool askComplete);
-    template <typename F>
-    void guarded(int mainId, int subId, F&& call);
 
     platform::ByteBuffer m_receive;
     platform::ByteBuffer m_message;
+    // controllerFor's last answer; the strong reference keeps the controller
+    // alive through its handler, as the look-up did.
+    int m_lastMainId = 0;
+    std::shared_ptr<IController> m_lastController;
+    std::uint64_t m_lastControllersVersion = 0;
+    std::uint64_t m_controllersVersion = 1;
     std::vector<QMetaObject::Connection> m_connections;
     platform::TimerId m_timeOutTimer = 0;
     // Moves to a new step whenever the connection is replaced, closed by us

@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QTouchEvent>
 
+#include <cstdio>
+
 namespace platform {
 
 namespace {
@@ -12,6 +14,11 @@ Display*& currentDisplay()
 {
     static Display* d = nullptr;
     return d;
+}
+bool& marksEnabled()
+{
+    static bool on = false;
+    return on;
 }
 } // namespace
 
@@ -28,6 +35,13 @@ void StageView::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.fillRect(rect(), Qt::black);
     m_display.stage()->render(p, m_display.stageToView());
+    if (!m_painted) {
+        m_painted = true;
+        if (marksEnabled() && !m_display.firstPaintMark().isEmpty()) {
+            std::printf("mark %s\n", m_display.firstPaintMark().toUtf8().constData());
+            std::fflush(stdout);
+        }
+    }
 }
 
 void StageView::mousePressEvent(QMouseEvent* e)
@@ -98,6 +112,8 @@ Display::~Display()
 }
 
 Display* Display::current() { return currentDisplay(); }
+void Display::setPaintMarksEnabled(bool on) { marksEnabled() = on; }
+bool Display::paintMarksEnabled() { return marksEnabled(); }
 
 void Display::createRoot()
 {

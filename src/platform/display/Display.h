@@ -31,6 +31,7 @@ private:
     QPointF toStage(const QPointF& widgetPoint) const;
     Display& m_display;
     bool m_mouseDown = false;
+    bool m_painted = false;
 };
 
 // The display framework's entry: made with a root factory, a stage and a
@@ -80,6 +81,14 @@ public:
     QImage renderToImage(double scale = 1.0) { return m_stage->drawToImage(scale); }
     int frameCount() const { return m_frameCount; }
 
+    // Diagnostics: when marks are on, the first frame this display's view
+    // paints prints "mark <name>" on standard output (start-up timing from
+    // outside the process).
+    static void setPaintMarksEnabled(bool on);
+    static bool paintMarksEnabled();
+    void setFirstPaintMark(const QString& name) { m_firstPaintMark = name; }
+    const QString& firstPaintMark() const { return m_firstPaintMark; }
+
 private:
     void createRoot();
 
@@ -94,6 +103,7 @@ private:
     double m_frameRate = 60;
     double m_lastFrame = 0;
     int m_frameCount = 0;
+    QString m_firstPaintMark;
 };
 
 } // namespace platform

@@ -127,6 +127,12 @@ protected:
     bool hitTestMask(const QPointF& localPoint) const;
     virtual void collectBroadcastTargets(std::vector<DisplayObjectPtr>& out);
 
+public:
+    // The drawn layer of a masked object (see the container's renderChild),
+    // kept while neither the object nor its mask change.
+    struct MaskLayer;
+    std::shared_ptr<MaskLayer>& maskLayer() { return m_maskLayer; }
+
 private:
     double m_x = 0, m_y = 0, m_pivotX = 0, m_pivotY = 0;
     double m_scaleX = 1, m_scaleY = 1, m_rotation = 0, m_alpha = 1;
@@ -135,6 +141,7 @@ private:
     DisplayObjectContainer* m_parent = nullptr;
     DisplayObjectPtr m_mask;
     bool m_maskInverted = false;
+    std::shared_ptr<MaskLayer> m_maskLayer;
     mutable QTransform m_matrix;
     mutable bool m_matrixDirty = true;
 };

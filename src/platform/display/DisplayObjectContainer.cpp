@@ -1,6 +1,7 @@
 #include "platform/display/DisplayObjectContainer.h"
 
 #include "platform/display/RenderSupport.h"
+#include "platform/display/Image.h"
 #include "platform/display/Quad.h"
 #include "platform/display/Stage.h"
 
@@ -9,6 +10,10 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <typeinfo>
 
 namespace platform {
 
@@ -247,6 +252,110 @@ QTransform maskWorld(const RenderSupport& s, const DisplayObject& mask)
     return mask.transformationMatrix() * s.transform();
 }
 
+} // namespace
+
+// What a masked object's layer was drawn from. The transforms are the
+// layer's own (the object's and the mask's world transforms less the layer's
+// place), so an object that only moves, with a mask in its own space, keeps
+// its layer.
+struct DisplayObject::MaskLayer {
+    std::vector<std::uint64_t> key;
+    QImage image;
+};
+
+namespace {
+
+void put(std::vector<std::uint64_t>& out, double v) { out.push_back(std::bit_cast<std::uint64_t>(v)); }
+void put(std::vector<std::uint64_t>& out, const QTransform& t)
+{
+    for (double v : {t.m11(), t.m12(), t.m21(), t.m22(), t.dx(), t.dy()})
+        put(out, v);
+}
+void put(std::vector<std::uint64_t>& out, const QRectF& r)
+{
+    for (double v : {r.x(), r.y(), r.width(), r.height()})
+        put(out, v);
+}
+
+// Appends everything the drawing of `o` depends on (below its own place and
+// alpha when it is the root of the walk). False when `o` holds something
+// this cannot follow (a text, a canvas, a nested mask): then nothing is kept.
+bool appendRenderState(const DisplayObject& o, bool root, std::vector<std::uint64_t>& out)
+{
+    if (!root && o.mask())
+        return false;
+    out.push_back(reinterpret_cast<std::uintptr_t>(&o));
+    if (!root) {
+        put(out, o.transformationMatrix());
+        put(out, o.alpha());
+        out.push_back(o.visible() ? 1 : 0);
+        if (!o.visible())
+            return true;
+    }
+    if (auto* image = dynamic_cast<const Image*>(&o)) {
+        const TexturePtr& t = image->texture();
+        out.push_back(reinterpret_cast<std::uintptr_t>(t.get()));
+        if (t) {
+            out.push_back(std::uint64_t(t->image().cacheKey()));
+            put(out, t->region());
+            put(out, t->frame().value_or(QRectF(-1, -1, -1, -1)));
+        }
+        put(out, image->imageWidth());
+        put(out, image->imageHeight());
+        put(out, image->scale9Grid().value_or(QRectF(-1, -1, -1, -1)));
+        return true;
+    }
+    if (auto* quad = dynamic_cast<const Quad*>(&o)) {
+        out.push_back(quad->color().rgba64());
+        put(out, quad->quadWidth());
+        put(out, quad->quadHeight());
+        return true;
+    }
+    if (auto* box = dynamic_cast<const DisplayObjectContainer*>(&o)) {
+        if (typeid(*box) != typeid(DisplayObjectContainer))
+            return false; // a subclass may draw more than its children
+        put(out, box->clipRect().value_or(QRectF(-1, -1, -1, -1)));
+        out.push_back(box->children().size());
+        for (const auto& child : box->children())
+            if (!appendRenderState(*child, false, out))
+                return false;
+        return true;
+    }
+    return false;
+}
+
+// Draws the object into a layer the size of its bounds and keeps its pixels
+// where the mask is opaque (inverted: where it is not). `layer` is drawn with
+// `toLayer` (world to layer pixels).
+QImage composeMasked(const RenderSupport& s, DisplayObject& c, const QTransform& maskWorld, const QSize& size,
+                     const QTransform& toLayer, QPainter::RenderHints hints)
+{
+    DisplayObject& mask = *c.mask();
+    QImage layer(size, QImage::Format_ARGB32_Premultiplied);
+    layer.fill(Qt::transparent);
+    QPainter lp(&layer);
+    lp.setRenderHints(hints);
+    RenderSupport ls(&lp, s.transform() * toLayer, s.alpha());
+    ls.setBaseTransform(s.baseTransform() * toLayer);
+    c.render(ls);
+    QImage maskLayer(size, QImage::Format_ARGB32_Premultiplied);
+    maskLayer.fill(Qt::transparent);
+    {
+        QPainter mp(&maskLayer);
+        mp.setRenderHints(hints);
+        RenderSupport ms(&mp, maskWorld * toLayer, mask.alpha());
+        ms.setBaseTransform(s.baseTransform() * toLayer);
+        mask.render(ms);
+    }
+    lp.resetTransform();
+    lp.setOpacity(1);
+    lp.setCompositionMode(c.maskInverted() ? QPainter::CompositionMode_DestinationOut
+                                           : QPainter::CompositionMode_DestinationIn);
+    lp.drawImage(0, 0, maskLayer);
+    lp.end();
+    return layer;
+}
+
 void renderMasked(RenderSupport& s, DisplayObject& c)
 {
     DisplayObject& mask = *c.mask();
@@ -272,40 +381,58 @@ void renderMasked(RenderSupport& s, DisplayObject& c)
         s.invalidate();
         return;
     }
-    // Any other mask: draw the object and the mask into layers and keep the
-    // object's pixels where the mask is opaque (inverted: where it is not).
+    // Any other mask: the object and the mask meet in a layer the size of the
+    // object's bounds, kept for the next frames while neither changes.
     const QRect device(0, 0, p->device()->width(), p->device()->height());
-    const QRect area = s.transform().mapRect(c.getBounds(&c)).toAlignedRect().intersected(device);
-    if (area.isEmpty())
+    const QRectF bounds = s.transform().mapRect(c.getBounds(&c));
+    if (bounds.isEmpty() || !bounds.intersects(device))
         return;
-    const QTransform shift = QTransform::fromTranslate(-area.left(), -area.top());
-    QImage layer(area.size(), QImage::Format_ARGB32_Premultiplied);
-    layer.fill(Qt::transparent);
-    {
-        QPainter lp(&layer);
-        lp.setRenderHints(p->renderHints());
-        RenderSupport ls(&lp, s.transform() * shift, s.alpha());
-        ls.setBaseTransform(s.baseTransform() * shift);
-        c.render(ls);
-        QImage maskLayer(area.size(), QImage::Format_ARGB32_Premultiplied);
-        maskLayer.fill(Qt::transparent);
-        {
-            QPainter mp(&maskLayer);
-            mp.setRenderHints(p->renderHints());
-            RenderSupport ms(&mp, mw * shift, mask.alpha());
-            ms.setBaseTransform(s.baseTransform() * shift);
-            mask.render(ms);
+    const QSize whole(int(std::ceil(bounds.width())) + 1, int(std::ceil(bounds.height())) + 1);
+    auto& cache = c.maskLayer();
+    if (qint64(whole.width()) * whole.height() > 2 * qint64(device.width()) * device.height()) {
+        // Far larger than the screen (a long scrolled list): only the visible
+        // part, drawn afresh each frame.
+        cache.reset();
+        const QRect area = bounds.toAlignedRect().intersected(device);
+        const QImage layer = composeMasked(s, c, mw, area.size(), QTransform::fromTranslate(-area.left(), -area.top()),
+                                           p->renderHints());
+        p->save();
+        p->resetTransform();
+        p->setOpacity(1);
+        p->drawImage(area.topLeft(), layer);
+        p->restore();
+        s.invalidate();
+        return;
+    }
+    const QTransform toLayer = QTransform::fromTranslate(-bounds.left(), -bounds.top());
+    std::vector<std::uint64_t> key;
+    key.reserve(64);
+    bool keep = appendRenderState(c, true, key);
+    if (keep) {
+        put(key, s.transform() * toLayer);
+        put(key, mw * toLayer);
+        put(key, s.alpha());
+        put(key, mask.alpha());
+        key.push_back(std::uint64_t(p->renderHints()) << 1 | (c.maskInverted() ? 1 : 0));
+        key.push_back(std::uint64_t(whole.width()) << 32 | std::uint64_t(whole.height()));
+        keep = appendRenderState(mask, true, key);
+    }
+    if (!keep)
+        cache.reset();
+    else if (!cache)
+        cache = std::make_shared<DisplayObject::MaskLayer>();
+    QImage fresh;
+    if (!keep || cache->key != key) {
+        fresh = composeMasked(s, c, mw, whole, toLayer, p->renderHints());
+        if (keep) {
+            cache->key = std::move(key);
+            cache->image = fresh;
         }
-        lp.resetTransform();
-        lp.setOpacity(1);
-        lp.setCompositionMode(c.maskInverted() ? QPainter::CompositionMode_DestinationOut
-                                               : QPainter::CompositionMode_DestinationIn);
-        lp.drawImage(0, 0, maskLayer);
     }
     p->save();
     p->resetTransform();
     p->setOpacity(1);
-    p->drawImage(area.topLeft(), layer);
+    p->drawImage(bounds.topLeft(), keep ? cache->image : fresh);
     p->restore();
     s.invalidate();
 }

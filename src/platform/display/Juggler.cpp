@@ -27,6 +27,7 @@ void Juggler::add(std::shared_ptr<Animatable> object)
     const ListenerId id = object->addEventListener(Event::REMOVE_FROM_JUGGLER, [this, raw](Event&) {
         onRemoveRequest(raw);
     });
+    m_index.emplace(raw, m_objects.size());
     m_objects.push_back({std::move(object), id});
 }
 
@@ -34,9 +35,8 @@ void Juggler::onRemoveRequest(Animatable* object)
 {
     // Hold the object: removing it may drop its last reference.
     std::shared_ptr<Animatable> keep;
-    for (auto& e : m_objects)
-        if (e.object.get() == object)
-            keep = e.object;
+    if (const auto it = m_index.find(object); it != m_index.end())
+        keep = m_objects[it->second].object;
     remove(object);
     if (auto* tween = dynamic_cast<Tween*>(object); tween && tween->isComplete() && tween->nextTween)
         add(tween->nextTween);
@@ -49,31 +49,34 @@ void Juggler::removeAt(std::size_t i)
         return;
     auto obj = std::move(e.object);
     e.object = nullptr;
+    m_index.erase(obj.get());
     obj->removeEventListener(Event::REMOVE_FROM_JUGGLER, e.listener);
+    ++m_holes;
+    if (m_advancing)
+        m_removedInStep.push_back(std::move(obj));
 }
 
 void Juggler::compact()
 {
-    if (m_advancing)
+    if (m_advancing || m_holes == 0)
         return;
+    m_holes = 0;
     m_objects.erase(std::remove_if(m_objects.begin(), m_objects.end(), [](const Entry& e) { return !e.object; }),
                     m_objects.end());
+    for (std::size_t i = 0; i < m_objects.size(); ++i)
+        m_index[m_objects[i].object.get()] = i;
 }
 
 void Juggler::remove(const Animatable* object)
 {
-    for (std::size_t i = 0; i < m_objects.size(); ++i)
-        if (m_objects[i].object.get() == object) {
-            removeAt(i);
-            compact();
-            return;
-        }
+    const auto it = m_index.find(object);
+    if (it == m_index.end())
+        return;
+    removeAt(it->second);
+    compact();
 }
 
-bool Juggler::contains(const Animatable* object) const
-{
-    return std::any_of(m_objects.begin(), m_objects.end(), [&](const Entry& e) { return e.object.get() == object; });
-}
+bool Juggler::contains(const Animatable* object) const { return m_index.count(object) != 0; }
 
 void Juggler::removeTweens(const void* target)
 {
@@ -138,13 +141,15 @@ void Juggler::advanceTime(double seconds)
     m_elapsed += seconds;
     ++m_advancing;
     const std::size_t n = m_objects.size();
-    for (std::size_t i = 0; i < n && i < m_objects.size(); ++i) {
-        std::shared_ptr<Animatable> obj = m_objects[i].object;
-        if (obj)
+    for (std::size_t i = 0; i < n && i < m_objects.size(); ++i)
+        if (Animatable* obj = m_objects[i].object.get())
             obj->advanceTime(seconds);
+    if (--m_advancing == 0) {
+        compact();
+        // Their destructors may touch the juggler.
+        std::vector<std::shared_ptr<Animatable>> removed;
+        removed.swap(m_removedInStep);
     }
-    --m_advancing;
-    compact();
 }
 
 } // namespace platform

@@ -5,6 +5,7 @@
 #include "platform/display/Tween.h"
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace platform {
@@ -55,9 +56,15 @@ private:
     void compact();
 
     std::vector<Entry> m_objects;
+    // Where each object stands in m_objects: add and contains in constant time.
+    std::unordered_map<const Animatable*, std::size_t> m_index;
+    // Objects removed during a step live until it ends, so a step advances
+    // plain pointers.
+    std::vector<std::shared_ptr<Animatable>> m_removedInStep;
     double m_elapsed = 0;
     double m_timeScale = 1;
     int m_advancing = 0;
+    std::size_t m_holes = 0; // removed entries compact() has not dropped yet
 };
 
 } // namespace platform

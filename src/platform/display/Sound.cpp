@@ -1,15 +1,15 @@
 #include "platform/display/Sound.h"
 
-#include <QAudioDevice>
-#include <QAudioOutput>
-#include <QBuffer>
+#include <QDebug>
 #include <QFile>
 #include <QFileInfo>
-#include <QMediaDevices>
-#include <QMediaPlayer>
+#include <QLibrary>
 #include <QtEndian>
 
+#include <dlfcn.h>
+
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 namespace platform {
@@ -21,6 +21,26 @@ struct MixerState {
     bool silent = false;
     std::map<SoundChannel*, SoundChannelPtr> channels;
 };
+
+// The audio library beside this one, loaded once; nullptr when it is not
+// there or does not load (then the mixer is silent).
+IAudioBackend* audioBackend()
+{
+    static IAudioBackend* backend = [] () -> IAudioBackend* {
+        Dl_info self{};
+        if (!dladdr(reinterpret_cast<void*>(&audioBackend), &self) || !self.dli_fname)
+            return nullptr;
+        static QLibrary lib(QFileInfo(QString::fromLocal8Bit(self.dli_fname)).absolutePath()
+                            + QStringLiteral("/libmirvo-audio.so"));
+        auto entry = reinterpret_cast<AudioBackendEntry>(lib.resolve(MIRVO_AUDIO_ENTRY));
+        if (!entry) {
+            qWarning().noquote() << "no audio output:" << lib.errorString();
+            return nullptr;
+        }
+        return entry(); // never unloaded
+    }();
+    return backend;
+}
 
 MixerState& mixer()
 {
@@ -126,7 +146,8 @@ bool SoundMixer::hasDevice()
 {
     if (mixer().silent)
         return false;
-    return !QMediaDevices::audioOutputs().isEmpty();
+    IAudioBackend* backend = audioBackend();
+    return backend && backend->hasDevice();
 }
 
 void SoundMixer::setSilent(bool silent) { mixer().silent = silent; }
@@ -196,19 +217,9 @@ void SoundChannel::start()
     m_playing = true;
     m_startedAt = Clock::instance().now();
     SoundMixer::add(shared_from_this());
-    if (SoundMixer::hasDevice()) {
-        m_output = std::make_unique<QAudioOutput>();
-        m_player = std::make_unique<QMediaPlayer>();
-        m_buffer = std::make_unique<QBuffer>();
-        m_buffer->setData(m_sound->data());
-        m_buffer->open(QIODevice::ReadOnly);
-        m_player->setAudioOutput(m_output.get());
-        m_player->setSourceDevice(m_buffer.get(), QUrl(QStringLiteral("sound.") + m_sound->extension()));
-        m_player->setLoops(m_loops + 1);
-        m_player->setPosition(qint64(m_startTime));
-        applyVolume();
-        m_player->play();
-    }
+    if (SoundMixer::hasDevice() && (m_player = audioBackend()->createPlayer()))
+        m_player->play(m_sound->data(), m_sound->extension(), m_loops + 1, m_startTime,
+                       float(m_volume * SoundMixer::volume()));
     // The mixer owns the channel until it ends; the timer dies with it.
     SoundChannel* self = this;
     m_end.start(total, [self] { self->finish(); });
@@ -254,8 +265,8 @@ void SoundChannel::setVolume(double v)
 
 void SoundChannel::applyVolume()
 {
-    if (m_output)
-        m_output->setVolume(float(m_volume * SoundMixer::volume()));
+    if (m_player)
+        m_player->setVolume(float(m_volume * SoundMixer::volume()));
 }
 
 } // namespace platform

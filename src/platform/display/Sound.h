@@ -9,11 +9,30 @@
 #include <memory>
 #include <vector>
 
-class QMediaPlayer;
-class QAudioOutput;
-class QBuffer;
-
 namespace platform {
+
+// The audio device, behind an interface: Qt Multimedia (and the sound server
+// it talks to) lives in a library of its own, mirvo-audio, loaded beside this
+// one the first time a sound plays, so a start that plays nothing never loads
+// it. Its C entry MIRVO_AUDIO_ENTRY answers the backend.
+class IAudioPlayer {
+public:
+    virtual ~IAudioPlayer() = default;
+    // Plays encoded bytes (kept alive by the caller while playing).
+    virtual void play(const QByteArray& data, const QString& extension, int plays, double startMs, float volume) = 0;
+    virtual void setVolume(float volume) = 0;
+    virtual void stop() = 0;
+};
+
+class IAudioBackend {
+public:
+    virtual ~IAudioBackend() = default;
+    virtual bool hasDevice() = 0;
+    virtual std::unique_ptr<IAudioPlayer> createPlayer() = 0;
+};
+
+#define MIRVO_AUDIO_ENTRY "mirvo_audio_backend"
+using AudioBackendEntry = IAudioBackend* (*)();
 
 class Sound;
 class SoundChannel;
@@ -29,6 +48,7 @@ class SoundMixer {
 public:
     static double volume();
     static void setVolume(double v);
+    // Loads the audio library on first use (not when silent).
     static bool hasDevice();
     // Tests and headless runs: never open the device.
     static void setSilent(bool silent);
@@ -96,9 +116,7 @@ private:
     double m_startedAt = 0;
     bool m_playing = false;
     ScopedTimer m_end;
-    std::unique_ptr<QMediaPlayer> m_player;
-    std::unique_ptr<QAudioOutput> m_output;
-    std::unique_ptr<QBuffer> m_buffer;
+    std::unique_ptr<IAudioPlayer> m_player;
 };
 
 } // namespace platform

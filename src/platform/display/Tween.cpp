@@ -67,6 +67,7 @@ void Tween::init(DisplayObjectPtr target, double time)
 {
     m_hasTarget = target != nullptr;
     m_key = target.get();
+    m_targetRaw = target.get();
     m_target = target;
     m_props.clear();
     m_totalTime = std::max(0.0001, time);
@@ -124,6 +125,10 @@ Tween& Tween::animate(const QString& property, double endValue)
     p.name = property;
     p.end = endValue;
     p.builtin = builtinOf(property);
+    if (p.builtin >= 0) {
+        m_props.push_back(std::move(p));
+        return *this;
+    }
     p.get = [weak, property] {
         double v = 0;
         if (auto t = weak.lock())
@@ -149,7 +154,7 @@ Tween& Tween::animateCustom(const QString& property, std::function<double()> get
             p.set = std::move(setter);
             return *this;
         }
-    m_props.push_back({property, -1, 0, endValue, std::move(getter), std::move(setter)});
+    m_props.push_back({-1, 0, endValue, property, std::move(getter), std::move(setter)});
     return *this;
 }
 
@@ -175,13 +180,18 @@ void Tween::advanceTime(double time)
 {
     if (time == 0 || (m_repeatCount == 1 && m_currentTime == m_totalTime))
         return;
-    DisplayObjectPtr target = m_target.lock();
-    if (m_hasTarget && !target) {
+    // No reference counting on a plain step: the target is checked, not
+    // locked, and the tween holds itself only when it has callbacks that may
+    // drop its last outside reference (the juggler keeps what it advances
+    // alive until its step ends).
+    if (m_hasTarget && m_target.expired()) {
         requestRemoval();
         return;
     }
-    // Keep ourselves alive: callbacks may drop the last outside reference.
-    auto self = weak_from_this().lock();
+    DisplayObject* target = m_hasTarget ? m_targetRaw : nullptr;
+    std::shared_ptr<Tween> self;
+    if (onStart || onUpdate || onRepeat || onComplete)
+        self = weak_from_this().lock();
 
     const double previousTime = m_currentTime;
     const double restTime = m_totalTime - m_currentTime;
@@ -197,8 +207,11 @@ void Tween::advanceTime(double time)
         m_currentCycle++;
         for (Prop& p : m_props)
             p.start = (p.builtin >= 0 && target) ? getBuiltin(*target, p.builtin) : (p.get ? p.get() : 0);
-        if (onStart)
+        if (onStart) {
             onStart();
+            if (target && m_target.expired())
+                target = nullptr;
+        }
     }
 
     const double ratio = m_currentTime / m_totalTime;

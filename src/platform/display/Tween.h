@@ -79,10 +79,12 @@ protected:
     int currentCycle() const { return m_currentCycle; }
 
 private:
+    // What a step reads comes first; a plain geometry property has no getter
+    // or setter (it is read and set on the target directly).
     struct Prop {
-        QString name;
-        int builtin = -1; // a plain geometry property, set directly
+        int builtin = -1;
         double start = 0, end = 0;
+        QString name;
         std::function<double()> get;
         std::function<void(double)> set;
     };
@@ -90,6 +92,9 @@ private:
     void requestRemoval();
 
     std::weak_ptr<DisplayObject> m_target;
+    // The target while m_target has not expired: a step reads it without
+    // locking (one thread; only a callback can end it, and it is checked again after one).
+    DisplayObject* m_targetRaw = nullptr;
     bool m_hasTarget = false;
     const void* m_key = nullptr;
     std::vector<Prop> m_props;

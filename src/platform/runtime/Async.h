@@ -23,17 +23,19 @@ public:
     class Ticket {
     public:
         Ticket() = default;
-        bool valid() const
-        {
-            const auto state = m_state.lock();
-            return state && *state == m_step;
-        }
+        // On the guard's thread (the one event loop): no reference count is
+        // taken, so a check per message or per frame costs two loads.
+        bool valid() const { return !m_state.expired() && *m_raw == m_step; }
         explicit operator bool() const { return valid(); }
 
     private:
         friend class LifetimeGuard;
-        Ticket(std::weak_ptr<std::uint64_t> state, std::uint64_t step) : m_state(std::move(state)), m_step(step) {}
+        Ticket(const std::shared_ptr<std::uint64_t>& state, std::uint64_t step)
+            : m_state(state), m_raw(state.get()), m_step(step)
+        {
+        }
         std::weak_ptr<std::uint64_t> m_state;
+        const std::uint64_t* m_raw = nullptr;
         std::uint64_t m_step = 0;
     };
 

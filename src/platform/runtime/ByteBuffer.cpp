@@ -7,8 +7,35 @@
 
 namespace platform {
 
+ByteBuffer::ByteBuffer(const ByteBuffer& other)
+    : m_data(other.m_view ? QByteArray(other.m_data.constData(), other.m_data.size()) : other.m_data),
+      m_pos(other.m_pos), m_endian(other.m_endian), m_overrun(other.m_overrun)
+{
+}
+
+ByteBuffer& ByteBuffer::operator=(const ByteBuffer& other)
+{
+    if (this != &other) {
+        m_data = other.m_view ? QByteArray(other.m_data.constData(), other.m_data.size()) : other.m_data;
+        m_view = false;
+        m_pos = other.m_pos;
+        m_endian = other.m_endian;
+        m_overrun = other.m_overrun;
+    }
+    return *this;
+}
+
+void ByteBuffer::setView(const char* bytes, qsizetype size)
+{
+    m_data = QByteArray::fromRawData(bytes, size < 0 ? 0 : size);
+    m_view = true;
+    m_pos = 0;
+    m_overrun = false;
+}
+
 void ByteBuffer::setLength(qsizetype n)
 {
+    own();
     if (n < 0)
         n = 0;
     const qsizetype old = m_data.size();
@@ -32,7 +59,7 @@ std::uint8_t ByteBuffer::readUnsignedByte()
 {
     if (!require(1))
         return 0;
-    return static_cast<std::uint8_t>(m_data[m_pos++]);
+    return static_cast<std::uint8_t>(m_data.constData()[m_pos++]);
 }
 
 std::uint64_t ByteBuffer::readUInt(int size)
@@ -59,7 +86,8 @@ QByteArray ByteBuffer::readBytes(qsizetype count)
 {
     if (!require(count))
         return {};
-    QByteArray out = m_data.mid(m_pos, count);
+    // A deep copy: the bytes may be a view.
+    QByteArray out(m_data.constData() + m_pos, count);
     m_pos += count;
     return out;
 }
@@ -97,13 +125,15 @@ void ByteBuffer::readBytes(ByteBuffer& target, qsizetype offset, qsizetype count
         return;
     if (&target == this) {
         // Read first: writing may move the bytes being read.
-        const QByteArray bytes = m_data.mid(m_pos, count);
+        const QByteArray bytes(m_data.constData() + m_pos, count);
         m_pos += count;
+        own();
         if (m_data.size() < offset + count)
             setLength(offset + count);
         std::memcpy(m_data.data() + offset, bytes.constData(), static_cast<size_t>(count));
         return;
     }
+    target.own();
     const qsizetype old = target.m_data.size();
     if (old < offset + count) {
         // Only a gap before `offset` needs zeros; the rest is copied over.
@@ -117,6 +147,7 @@ void ByteBuffer::readBytes(ByteBuffer& target, qsizetype offset, qsizetype count
 
 void ByteBuffer::putRaw(const char* bytes, qsizetype n)
 {
+    own();
     const qsizetype old = m_data.size();
     if (m_pos + n > old) {
         // Only a gap between the old end and the position needs zeros; the
@@ -178,7 +209,7 @@ void ByteBuffer::writeBytes(const ByteBuffer& source, qsizetype offset, qsizetyp
         return;
     }
     if (&source == this) {
-        const QByteArray bytes = m_data.mid(offset, count);
+        const QByteArray bytes(m_data.constData() + offset, count);
         putRaw(bytes.constData(), count);
         return;
     }

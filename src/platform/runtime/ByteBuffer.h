@@ -23,6 +23,21 @@ public:
 
     ByteBuffer() = default;
     explicit ByteBuffer(QByteArray data) : m_data(std::move(data)) {}
+    // A copy always owns its bytes, also the copy of a view.
+    ByteBuffer(const ByteBuffer& other);
+    ByteBuffer& operator=(const ByteBuffer& other);
+    ByteBuffer(ByteBuffer&&) noexcept = default;
+    ByteBuffer& operator=(ByteBuffer&&) noexcept = default;
+
+    // Reads `size` bytes at `bytes` in place, without copying them, from
+    // position 0 (the overrun mark cleared). The bytes must stay as they are
+    // until the buffer is cleared or given other bytes: a view is for handing
+    // a received message to its reader. Anything that writes, or asks for
+    // data(), first takes a copy, so the buffer never hands out the view.
+    void setView(const char* bytes, qsizetype size);
+    bool isView() const { return m_view; }
+    // The bytes, without taking a copy of a view.
+    const char* constBytes() const { return m_data.constData(); }
 
     Endian endian() const { return m_endian; }
     void setEndian(Endian e) { m_endian = e; }
@@ -36,6 +51,7 @@ public:
     void clear()
     {
         m_data.clear();
+        m_view = false;
         m_pos = 0;
         m_overrun = false;
     }
@@ -47,8 +63,16 @@ public:
     // the buffer's bytes).
     void markOverrun() { m_overrun = true; }
 
-    const QByteArray& data() const { return m_data; }
-    QByteArray& data() { return m_data; }
+    const QByteArray& data() const
+    {
+        own();
+        return m_data;
+    }
+    QByteArray& data()
+    {
+        own();
+        return m_data;
+    }
 
     bool readBoolean() { return readUnsignedByte() != 0; }
     std::int8_t readByte() { return static_cast<std::int8_t>(readUnsignedByte()); }
@@ -92,7 +116,17 @@ private:
     bool require(qsizetype n);
     void putRaw(const char* bytes, qsizetype n);
 
-    QByteArray m_data;
+    // A view becomes a copy of its own bytes.
+    void own() const
+    {
+        if (m_view) {
+            m_data = QByteArray(m_data.constData(), m_data.size());
+            m_view = false;
+        }
+    }
+
+    mutable QByteArray m_data;
+    mutable bool m_view = false;
     qsizetype m_pos = 0;
     Endian m_endian = Endian::Big;
     bool m_overrun = false;

@@ -451,6 +451,44 @@ TEST_F(SocketControllerTest, ControllerTableKeepsTheLastAndForgetsReleasedOnes)
     EXPECT_EQ(second->got, (std::vector<Message>{{1, 5, "x"}}));
 }
 
+// Within one receive, a run of frames of one main id keeps its controller
+// only while the table and its owner keep it; a copy of the handed buffer
+// outlives the message.
+TEST_F(SocketControllerTest, ControllerChangedOrReleasedInsideABurstTakesEffectAtTheNextFrame)
+{
+    auto first = std::make_shared<Recorder>(1);
+    auto replacement = std::make_shared<Recorder>(1);
+    auto dropped = std::make_shared<Recorder>(2);
+    std::vector<ByteBuffer> kept;
+    struct Keeper : IController {
+        std::vector<ByteBuffer>* into;
+        int mainId() const override { return 3; }
+        void connectHandler(const InfoSocketModel&) override {}
+        void dataHandler(int, int, int, ByteBuffer& data) override { into->push_back(data); }
+    };
+    auto keeper = std::make_shared<Keeper>();
+    keeper->into = &kept;
+    client.addController(first);
+    client.addController(dropped);
+    client.addController(keeper);
+    first->onData = [&] {
+        if (first->got.size() == 1)
+            client.addController(replacement);
+    };
+    dropped->onData = [&] { dropped.reset(); };
+    connectClient();
+    // One write, so the frames arrive in one receive.
+    deliver(GameServer::frame(1, 1, "a") + GameServer::frame(1, 2, "b") + GameServer::frame(2, 3, "c")
+            + GameServer::frame(2, 4, "d") + GameServer::frame(3, 5, "kept"));
+    EXPECT_EQ(first->got, (std::vector<Message>{{1, 1, "a"}}));
+    EXPECT_EQ(replacement->got, (std::vector<Message>{{1, 2, "b"}}));
+    EXPECT_EQ(dropped, nullptr); // it saw "c", then its owner let it go and "d" found nobody
+    // The copy owns its bytes: later receives do not change it.
+    deliver(GameServer::frame(3, 6, "next") + QByteArray(64, 'z'));
+    ASSERT_GE(kept.size(), 1u);
+    EXPECT_EQ(kept[0].data(), GameServer::frame(3, 5, "kept").mid(4));
+}
+
 TEST_F(SocketControllerTest, UnknownModeLeavesTheBytesUnread)
 {
     auto rec = std::make_shared<Recorder>(1);

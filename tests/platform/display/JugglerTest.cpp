@@ -204,3 +204,46 @@ TEST(TransitionsTest, NamedTransitionsAndRegistry)
     Transitions::registerTransition("half", [](double) { return 0.5; });
     EXPECT_EQ(Transitions::getTransition("half")(0.9), 0.5);
 }
+
+TEST_F(JugglerTest, WhatAStepRemovesLivesToItsEndAndTheIndexFollowsEveryRemoval)
+{
+    // Only the juggler holds these: a callback that purges must not destroy
+    // the tween whose callback is running, nor one later in the step.
+    std::weak_ptr<Tween> first, last;
+    {
+        auto a = std::make_shared<Tween>(quad, 1.0);
+        auto b = std::make_shared<Tween>(quad, 1.0);
+        a->onUpdate = [this] { juggler.purge(); };
+        first = a;
+        last = b;
+        juggler.add(a);
+        juggler.add(b);
+    }
+    juggler.advanceTime(0.1);
+    EXPECT_TRUE(first.expired());
+    EXPECT_TRUE(last.expired());
+    EXPECT_EQ(juggler.size(), 0);
+
+    // Removed in the middle, the rest keep their order and are still found;
+    // a removed one can come back and is found again.
+    std::vector<TweenPtr> tweens;
+    std::vector<int> order;
+    for (int i = 0; i < 6; ++i) {
+        tweens.push_back(std::make_shared<Tween>(quad, 10.0));
+        tweens.back()->onUpdate = [&order, i] { order.push_back(i); };
+        juggler.add(tweens.back());
+        juggler.add(tweens.back()); // a second add changes nothing
+    }
+    juggler.remove(tweens[1].get());
+    juggler.remove(tweens[3].get());
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(juggler.contains(tweens[i].get()), i != 1 && i != 3) << i;
+    juggler.add(tweens[1]);
+    EXPECT_TRUE(juggler.contains(tweens[1].get()));
+    juggler.advanceTime(0.1);
+    EXPECT_EQ(order, (std::vector<int>{0, 2, 4, 5, 1}));
+    juggler.remove(tweens[5].get());
+    EXPECT_TRUE(juggler.contains(tweens[1].get()));
+    EXPECT_FALSE(juggler.contains(tweens[5].get()));
+    EXPECT_EQ(juggler.size(), 4);
+}

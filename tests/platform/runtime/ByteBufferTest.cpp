@@ -143,3 +143,41 @@ TEST(ByteBuffer, OverwritesInPlaceAndExtends)
     EXPECT_EQ(b.position(), 2);
     EXPECT_EQ(b.data(), QByteArray("ab"));
 }
+
+TEST(ByteBuffer, AViewReadsInPlaceAndNeverHandsItsBytesOut)
+{
+    QByteArray source("\x01\x02\x03\x04payload", 11);
+    ByteBuffer view;
+    view.setEndian(ByteBuffer::Endian::Little);
+    view.setView(source.constData(), source.size());
+    EXPECT_TRUE(view.isView());
+    EXPECT_EQ(view.readInt(), 0x04030201);
+    EXPECT_EQ(view.readUTFBytes(3), "pay");
+
+    // Copies and the bytes asked for own their bytes; the source may change.
+    const ByteBuffer copy = view;
+    const QByteArray bytes = view.readBytes(2);
+    ByteBuffer written;
+    written = view;
+    written.writeByte('!');
+    source.fill('x');
+    EXPECT_FALSE(copy.isView());
+    EXPECT_EQ(copy.data(), QByteArray("\x01\x02\x03\x04payload", 11));
+    EXPECT_EQ(copy.position(), 7);
+    EXPECT_EQ(bytes, "lo");
+    EXPECT_EQ(written.data().mid(9, 1), "!");
+
+    // data() of a view takes a copy first; a write to a view changes only it.
+    QByteArray other("abcd");
+    ByteBuffer second;
+    second.setView(other.constData(), other.size());
+    const QByteArray taken = second.data();
+    EXPECT_FALSE(second.isView());
+    second.setPosition(0);
+    second.writeByte('z');
+    EXPECT_EQ(other, "abcd");
+    EXPECT_EQ(taken, "abcd");
+    EXPECT_EQ(second.data(), "zbcd");
+    second.clear();
+    EXPECT_FALSE(second.isView());
+}
