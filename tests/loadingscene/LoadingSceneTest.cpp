@@ -343,7 +343,7 @@ TEST_F(LoadingSceneTest, FishingEntryShowsItsBackgroundAndBuiltInSlide)
     EXPECT_EQ(images, 8);
     wait(300);
     scene->onProcess(64);
-    screenshot("loadingscene_fishing_tutorial_en");
+    picture();
 }
 
 TEST_F(LoadingSceneTest, SlideAnimationsRunOnlyOnDevicesThatMayAnimate)
@@ -423,10 +423,10 @@ TEST_F(LoadingSceneTest, ScreenshotsOfTheLoadingStates)
     wait(300);
     scene->onPhaseText("Loading...");
     scene->onProcess(47.6);
-    screenshot("loadingscene_loading_en");
+    picture();
     scene->onProcess(100);
     EXPECT_EQ(phase(), "Starting game...");
-    screenshot("loadingscene_starting_en");
+    picture();
     scene->removeFromParent();
 
     AppInfo::getInstance().setKeyLanguage("km");
@@ -434,7 +434,7 @@ TEST_F(LoadingSceneTest, ScreenshotsOfTheLoadingStates)
     wait(300);
     scene->onPhaseText("Loading...");
     scene->onProcess(100);
-    screenshot("loadingscene_starting_km");
+    picture();
 }
 
 TEST_F(LoadingSceneTest, ANewGameWithoutAHideInBetweenReplacesTheEarlierSlides)

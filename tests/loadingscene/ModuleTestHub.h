@@ -98,12 +98,9 @@ protected:
     // Virtual time: frames (tweens) and timers, with the event loop turning.
     static void wait(double ms) { testsupport::advance(ms, 1000.0 / 60); }
 
-    QImage screenshot(const QString& name)
-    {
-        const QImage shot = stage->drawToImage();
-        EXPECT_FALSE(platform::Screenshot::save(shot, name).isEmpty()) << name.toStdString();
-        return shot;
-    }
+    // What the stage shows, for pixel probes. The screens tests save and
+    // audit the pictures a player sees, in every language.
+    QImage picture() { return stage->drawToImage(); }
 
     ModuleHub hub;
     platform::StagePtr stage;

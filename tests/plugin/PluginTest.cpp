@@ -106,7 +106,7 @@ TEST_F(PluginTest, ProgressNoticeSlidesInUpdatesAndStays)
     EXPECT_NEAR(notice()->x(), 1260, 0.01);
     EXPECT_NEAR(notice()->y(), 20, 0.01);
     EXPECT_NEAR(notice()->getBounds(nullptr).right(), 1260, 0.5);
-    screenshot("plugin_notice_progress_en");
+    picture();
 
     plugin->showFishingAchievement(quest(4, 10));
     wait(80);
@@ -141,7 +141,7 @@ TEST_F(PluginTest, CompletionLeadsToTheRewardAndThenTheQuestDoneOverlayWhoseOkRe
     wait(120); // the tick pops
     EXPECT_NEAR(notice()->_tick->alpha(), 1, 1e-6);
     EXPECT_NEAR(notice()->_tick->scale(), 1, 1e-6);
-    screenshot("plugin_notice_complete_en");
+    picture();
     wait(2850);
     EXPECT_NEAR(notice()->x(), 1260, 0.01); // still resting
     EXPECT_FALSE(notice()->_isBusy);
@@ -160,7 +160,7 @@ TEST_F(PluginTest, CompletionLeadsToTheRewardAndThenTheQuestDoneOverlayWhoseOkRe
     wait(350);
     ASSERT_NE(congrat->_spineCoin, nullptr);
     EXPECT_TRUE(congrat->_spineCoin->visible());
-    screenshot("plugin_congrat_en");
+    picture();
     wait(2900);
     EXPECT_TRUE(shown<FishingDoneAchievement>().empty());
     wait(400);
@@ -168,7 +168,7 @@ TEST_F(PluginTest, CompletionLeadsToTheRewardAndThenTheQuestDoneOverlayWhoseOkRe
     ASSERT_EQ(shown<FishingDoneAchievement>().size(), 1u);
     auto done = shown<FishingDoneAchievement>().front();
     wait(400);
-    screenshot("plugin_quest_done_en");
+    picture();
     tap(*done->btnOk);
     EXPECT_EQ(hub.returnToLobbyCount, 1);
     tap(*done->btnOk);
@@ -313,7 +313,7 @@ TEST_F(PluginTest, QuestDoneTextsAndTheCloseButtonLeaveTheGameRunning)
         EXPECT_EQ(done->txtTitle->text(), QString::fromUtf8(c.title)) << c.lang;
         wait(400);
         if (QString(c.lang) == "km")
-            screenshot("plugin_quest_done_km");
+            picture();
     }
     auto done = shown<FishingDoneAchievement>().front();
     tap(*done->btnClose);
@@ -328,9 +328,9 @@ TEST_F(PluginTest, KhmerNoticeAndRewardScreenshots)
     plugin->showFishingAchievement(quest(2, 10));
     wait(500);
     EXPECT_EQ(notice()->_txtProgressTitle->text(), QString::fromUtf8("បេសកកម្មអ្នកលេងថ្មី"));
-    screenshot("plugin_notice_progress_km");
+    picture();
     plugin->clearPlugin();
     plugin->showFishingCongrat(1250000);
     wait(400);
-    screenshot("plugin_congrat_km");
+    picture();
 }

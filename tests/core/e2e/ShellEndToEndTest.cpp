@@ -80,7 +80,7 @@ protected:
         TempFoldersTest::TearDown();
     }
 
-    static QString screenshots() { return testsupport::buildDir() + "/screenshots/shell"; }
+    static QString screenshots() { return testsupport::buildDir() + "/screenshots/road"; }
     void screenshot(const QString& name) { shell->grabScreen().save(screenshots() + "/" + name + ".png"); }
 
     // Lets the network and the clock run until `done` or a time limit.

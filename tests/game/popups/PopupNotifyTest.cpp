@@ -426,7 +426,7 @@ TEST_F(PopupNotifyTest, ScreenshotsOfTheForms)
         SCOPED_TRACE(s.name.toStdString());
         s.show();
         settle();
-        const QImage shot = screenshot(s.name);
+        const QImage shot = picture();
         EXPECT_TRUE(near(shot.pixelColor(20, 20), dimmed, 6));
         EXPECT_TRUE(near(shot.pixelColor(1260, 700), dimmed, 6));
         const QPointF accept = box->btnAccept->imageButton()->getBounds(nullptr).center();
@@ -446,11 +446,11 @@ TEST_F(PopupNotifyTest, ScreenshotsOfTheForms)
     languages.general["txtCancel"] = "បោះបង់";
     box->showNotifyConfirm("សូមពិនិត្យមើលការតភ្ជាប់បណ្តាញរបស់អ្នក");
     settle();
-    screenshot("popup_notify_confirm_km");
+    picture();
     box->setVericleMode(true);
     box->showNotifyAccept("Vertical mode");
     settle();
-    const QImage vertical = screenshot("popup_notify_vertical");
+    const QImage vertical = picture();
     EXPECT_TRUE(near(vertical.pixelColor(300, 360), dimmed, 6)); // left of the turned panel
 }
 

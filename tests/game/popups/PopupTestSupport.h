@@ -49,12 +49,9 @@ protected:
     }
     void tap(const platform::DisplayObject& obj) { tapAt(obj.getBounds(nullptr).center()); }
 
-    QImage screenshot(const QString& name)
-    {
-        const QImage shot = stage->drawToImage();
-        EXPECT_FALSE(platform::Screenshot::save(shot, name).isEmpty()) << name.toStdString();
-        return shot;
-    }
+    // What the stage shows, for pixel probes. The screens tests save and
+    // audit the pictures a player sees, in every language.
+    QImage picture() { return stage->drawToImage(); }
     static bool near(QColor a, QColor b, int tol = 16)
     {
         return std::abs(a.red() - b.red()) <= tol && std::abs(a.green() - b.green()) <= tol

@@ -237,7 +237,7 @@ TEST_F(PopupWebTest, ScreenshotsOfTheWebPage)
 {
     page->show("https://guide.example/a");
     wait(300);
-    const QImage loading = screenshot("popup_web_loading");
+    const QImage loading = picture();
     EXPECT_TRUE(near(loading.pixelColor(640, 20), QColor(34, 40, 64), 4)); // the header bar
     EXPECT_TRUE(near(loading.pixelColor(300, 500), Qt::white, 4));         // the page
     const QRectF icon = page->loadingIcon->getBounds(nullptr);
@@ -245,7 +245,7 @@ TEST_F(PopupWebTest, ScreenshotsOfTheWebPage)
 
     view->fail("timeout");
     deliver();
-    const QImage failed = screenshot("popup_web_error");
+    const QImage failed = picture();
     int dark = 0;
     const QRectF text = page->_txtError->getBounds(nullptr);
     for (int y = int(text.top()); y < int(text.bottom()); ++y)
