@@ -1,11 +1,14 @@
 #include "platform/runtime/Network.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
 #include <QSslCertificate>
 #include <QSslConfiguration>
+
+#include <utility>
 
 namespace platform {
 
@@ -18,14 +21,34 @@ QString Network::builtInTrustedCertificatesPath()
 #endif
 }
 
+namespace {
+QNetworkAccessManager*& sharedManager()
+{
+    static QNetworkAccessManager* manager = nullptr;
+    return manager;
+}
+
+// The manager runs HTTP on a worker thread of its own, which only its
+// destructor stops. Left alive, that thread would still be serving
+// connections (a TLS handshake, a peer closing) while exit() tears down Qt's
+// TLS backend and the other statics under it; so the manager goes with the
+// application object, its replies and their pending answers with it.
+void dropSharedManager() { delete std::exchange(sharedManager(), nullptr); }
+} // namespace
+
 QNetworkAccessManager& Network::accessManager()
 {
-    static QNetworkAccessManager* manager = [] {
+    static const bool builtInTrusted = [] {
         const QString builtIn = builtInTrustedCertificatesPath();
-        if (!builtIn.isEmpty())
-            addTrustedCertificates(builtIn);
-        return new QNetworkAccessManager;
+        return !builtIn.isEmpty() && addTrustedCertificates(builtIn);
     }();
+    (void)builtInTrusted;
+    QNetworkAccessManager*& manager = sharedManager();
+    if (!manager) {
+        manager = new QNetworkAccessManager;
+        if (QCoreApplication::instance())
+            qAddPostRoutine(dropSharedManager);
+    }
     return *manager;
 }
 

@@ -9,9 +9,10 @@ class QNetworkRequest;
 namespace platform {
 
 // The runtime's HTTP access: one network manager for the application thread
-// and the trust setting for HTTPS. Certificate checks always stay on; a
-// private certificate authority (the test portal's, a staging server's) is
-// trusted by adding it, never by ignoring errors.
+// (made on first use and gone with the application object, so its worker
+// thread never outlives it) and the trust setting for HTTPS. Certificate
+// checks always stay on; a private certificate authority (the test portal's,
+// a staging server's) is trusted by adding it, never by ignoring errors.
 class Network {
 public:
     static QNetworkAccessManager& accessManager();

@@ -3,6 +3,8 @@
 #include "platform/runtime/Result.h"
 #include "support/TestEnv.h"
 
+#include <QProcess>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -108,4 +110,16 @@ TEST(Network, OneAddressCheck)
                 << c.address << " loopback allowed " << allow;
     }
     platform::Network::setLoopbackHttpAllowed(false);
+}
+
+// The manager's worker thread, left running at exit() with a request out,
+// meets Qt's TLS backend already torn down: a crash after every test passed.
+TEST(Network, TheWorkerThreadGoesWithTheApplicationObject)
+{
+    QProcess child;
+    child.start(testsupport::buildDir() + "/bin/network_teardown_child", QStringList{});
+    ASSERT_TRUE(child.waitForStarted()) << child.errorString().toStdString();
+    ASSERT_TRUE(child.waitForFinished(60000));
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().toStdString() << child.readAllStandardError().toStdString();
 }
