@@ -155,6 +155,16 @@ TEST_F(ProtectedStoreDaemonStoppedKeyringTest, AKeyringThatHangsIsGivenUpAfterAT
 
     const qint64 pid = qEnvironmentVariableIntValue("MIRVO_TEST_KEYRING_PID");
     ASSERT_EQ(::kill(pid_t(pid), SIGSTOP), 0);
+    // The signal is delivered when the daemon is next scheduled: wait until
+    // the kernel shows it stopped, so no write slips in before the hang.
+    ASSERT_TRUE(testsupport::spinUntil([pid] {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray line = stat.readAll();
+        const qsizetype close = line.lastIndexOf(')');
+        return close > 0 && line.size() > close + 2 && line.at(close + 2) == 'T';
+    }, 5000));
     ASSERT_TRUE(ProtectedStore::setItem("UDID_V2", "during-hang").ok());
     bool written = false;
     ProtectedStore::whenWritten([&] { written = true; });
