@@ -412,6 +412,24 @@ TEST_F(LobbyRoad, GoingBackToTheBannerPopupRestoresItsMappedSize)
     frames(2);
 }
 
+TEST_F(LobbyRoad, EveryEntryLogsTheShownLobbyWithTheUserOrTheDevice)
+{
+    makeLobby(); // signed out: the device stands in for the user
+    ASSERT_TRUE(runUntil([&] { return ws.beacons().size() == 1; }));
+    EXPECT_TRUE(ws.beacons().last().startsWith("66|777|2|fl|hw-lobby-test|")) << ws.beacons().last().toStdString();
+    lobby->clear();
+    lobby->removeFromParent(true);
+    lobby.reset();
+
+    cacheSignIn("nova");
+    hub.config.insert("modules", QJsonObject()); // no Lobby record: no announced version
+    makeLobby();
+    ASSERT_TRUE(runUntil([&] { return ws.beacons().size() == 2; }));
+    const int userId = mirvo::UserInfo::signedInPlayer()->UserID();
+    ASSERT_GT(userId, 0);
+    EXPECT_EQ(ws.beacons().last(), QString("66|777|-1|fl|%1").arg(userId));
+}
+
 // --- what the player sees ---------------------------------------------------
 
 TEST_F(LobbyRoad, ScreenshotsOfTheLobby)
