@@ -16,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 using namespace mirvo::lobby;
 
 namespace {
@@ -97,6 +100,47 @@ TEST_F(PopupFramework, TheFramePopsInOverFourTenthsOfASecondAndVanishesAtOnce)
     layer->showGiftCode(); // a new content on the next show
     EXPECT_NE(layer->content("contentGift"), nullptr);
     EXPECT_FALSE(layer->content("contentGift")->isDestroyed());
+}
+
+TEST_F(PopupFramework, TheFrameShowsBackgroundAndCloseButtonByTheContentsId)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> show;
+        bool background, close;
+    };
+    const std::vector<Case> cases{
+        {"gift code 11", [&] { layer->showGiftCode(); }, true, true},
+        {"settings 20", [&] { layer->showPopupSetting(); }, false, true},
+        {"wheel 27", [&] { layer->showPopupWheel(); }, false, false},
+        {"login 13", [&] { layer->showLogin(); }, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.show();
+        frames(30);
+        EXPECT_EQ(frame().background->visible(), c.background);
+        EXPECT_EQ(frame().btnClose->visible(), c.close);
+        layer->hideAllPopup();
+        frames(2);
+    }
+}
+
+TEST_F(PopupFramework, AHideAndAShowInOneTickKeepTheFrameAndItsContent)
+{
+    layer->showGiftCode();
+    frames(30);
+    layer->hidePopup();
+    layer->showPopupSetting(); // the show takes the frame's tween over: the hide's hooks never run
+    frames(30);
+    EXPECT_TRUE(frame().visible());
+    EXPECT_TRUE(layer->overlay->visible());
+    EXPECT_DOUBLE_EQ(frame().alpha(), 1);
+    EXPECT_TRUE(layer->isShow());
+    layer->hidePopup();
+    frames(2);
+    EXPECT_FALSE(frame().visible());
+    EXPECT_FALSE(layer->overlay->visible());
 }
 
 TEST_F(PopupFramework, StackingGoesOneLevelDeepAndBack)
