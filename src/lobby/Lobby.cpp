@@ -207,6 +207,7 @@ void Lobby::clear()
         waitingScence->removeFromParent(true);
         waitingScence.reset();
     }
+    AppData::dispseTextureCache();
 }
 
 void Lobby::showBehindLobby(bool isVisible)

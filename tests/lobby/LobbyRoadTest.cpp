@@ -7,6 +7,8 @@
 #include "TestPortal.h"
 #include "WebServicePortal.h"
 #include "lobby/keys/JsonKeys.h"
+#include "lobby/manager/PopupManager.h"
+#include "lobby/popup/PopupMain.h"
 #include "platform/runtime/Network.h"
 
 #include <QImage>
@@ -197,7 +199,13 @@ TEST_F(LobbyRoad, ALobbyAfterAnotherTakesOverAndNothingOfTheFirstSurvives)
     first->popupManager->showGiftCode();
     first->waitingScence->show();
     EXPECT_EQ(Lobby::getInstance(), first.get());
+    const platform::TexturePtr shown = platform::Texture::fromColor(8, 8, Qt::red); // a view still shows it
+    AppData::textureCache().add("https://img.example.test/a.png", shown);
     first->clear();
+    // The texture cache goes with its textures; the next use makes a new one.
+    EXPECT_TRUE(shown->isDisposed());
+    EXPECT_FALSE(AppData::hasTextureCache());
+    EXPECT_FALSE(AppData::textureCache().has("https://img.example.test/a.png"));
     first->clear(); // a second clear finds nothing left
     EXPECT_EQ(Lobby::getInstance(), first.get()); // until the next one is built
     first->removeFromParent(true);
@@ -348,6 +356,78 @@ TEST_F(LobbyRoad, PasswordCallsSendTheDigestOverHttpsOnly)
     ASSERT_TRUE(runUntil([&] { return code != 0; }));
     EXPECT_EQ(code, JsonKeys::ERROR_CODE_API_NOT_RETURN_CALLBACK);
     EXPECT_EQ(ws.calls("lf").size(), 1);
+}
+
+TEST_F(LobbyRoad, TheFingerprintIdGoesAsMidOnlyWithTheCallsThatCarryItAndOnlyWhenPresent)
+{
+    int round = 0;
+    for (const QString finger : {"finger-1", ""}) {
+        SCOPED_TRACE(finger.toStdString());
+        ++round;
+        hub.device.finger = finger;
+        cacheSignIn("nova");
+        makeLobby(); // takes the id from the device
+        ASSERT_TRUE(runUntil([&] { return ws.calls("gu").size() == round && LoginApi::jackpotNum == 7; }));
+        bool done = false;
+        LoginApi::onCallPlayNow("push:0:66", [&] { done = true; }, [&](int) { done = true; });
+        ASSERT_TRUE(runUntil([&] { return done; }));
+        ASSERT_EQ(ws.calls("pn").size(), round);
+        const auto pn = ws.calls("pn").last();
+        EXPECT_EQ(pn.fieldOrder.contains("mid"), !finger.isEmpty());
+        EXPECT_EQ(pn.fields.value("mid"), finger);
+        EXPECT_TRUE(pn.signatureChecked && pn.signatureOk); // mid is not signed
+        EXPECT_FALSE(ws.calls("gu").last().fieldOrder.contains("mid")); // the refresh never carries it
+        EXPECT_EQ(lobbyPortal.fieldOrderFailures(), 0);
+        lobby->clear();
+        lobby->removeFromParent(true);
+        lobby.reset();
+        LoginApi::reset();
+    }
+}
+
+TEST_F(LobbyRoad, GoingBackToTheBannerPopupRestoresItsMappedSize)
+{
+    // A screen wider than the design: mapped sizes differ from layer units.
+    auto& app = mirvo::AppInfo::getInstance();
+    app.scaleX = 1.2;
+    app.scaleY = 1;
+    app.appScale = 1.2;
+    makeLobby();
+    const QPointF mapped = app.getPointPositionToScreen(904, 500);
+    ASSERT_NE(mapped.x(), 904);
+    PopupManager& layer = *lobby->bannerManager;
+    layer.showBanner();
+    ASSERT_TRUE(runUntil([&] { return layer.isShow(); })); // once its pages have loaded
+    EXPECT_EQ(ws.calls("gbn").last().fields.value("bnt"), "4");
+    EXPECT_EQ(layer.getPopupMain()->currentContent()->id, JsonKeys::ID_POPUP_BANNER);
+    EXPECT_DOUBLE_EQ(layer.getPopupMain()->frameWidth(), 904); // not mapped when first shown
+    layer.showGiftCode();
+    frames(30);
+    EXPECT_DOUBLE_EQ(layer.getPopupMain()->frameWidth(), 640);
+    layer.hidePopup();
+    EXPECT_EQ(layer.getPopupMain()->currentContent()->id, JsonKeys::ID_POPUP_BANNER);
+    EXPECT_DOUBLE_EQ(layer.getPopupMain()->frameWidth(), int(mapped.x()));
+    EXPECT_DOUBLE_EQ(layer.getPopupMain()->frameHeight(), int(mapped.y()));
+    layer.hideAllPopup();
+    frames(2);
+}
+
+TEST_F(LobbyRoad, EveryEntryLogsTheShownLobbyWithTheUserOrTheDevice)
+{
+    makeLobby(); // signed out: the device stands in for the user
+    ASSERT_TRUE(runUntil([&] { return ws.beacons().size() == 1; }));
+    EXPECT_TRUE(ws.beacons().last().startsWith("66|777|2|fl|hw-lobby-test|")) << ws.beacons().last().toStdString();
+    lobby->clear();
+    lobby->removeFromParent(true);
+    lobby.reset();
+
+    cacheSignIn("nova");
+    hub.config.insert("modules", QJsonObject()); // no Lobby record: no announced version
+    makeLobby();
+    ASSERT_TRUE(runUntil([&] { return ws.beacons().size() == 2; }));
+    const int userId = mirvo::UserInfo::signedInPlayer()->UserID();
+    ASSERT_GT(userId, 0);
+    EXPECT_EQ(ws.beacons().last(), QString("66|777|-1|fl|%1").arg(userId));
 }
 
 // --- what the player sees ---------------------------------------------------

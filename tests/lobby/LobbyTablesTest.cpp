@@ -219,6 +219,37 @@ TEST_F(LobbyTest, BannerListsAreComparedAndStoredPerSlot)
     EXPECT_EQ(AppData::cacheManifest().value("4").toObject(), *AppData::listBannerCached);
 }
 
+TEST_F(LobbyTest, TheTextureCacheKeepsHeldTexturesAndDropsTheOldestUnheldBeyondItsLimit)
+{
+    EXPECT_EQ(AppData::textureCache().maxUnretained(), 1000);
+    TextureCache cache(3);
+    auto tex = [] { return platform::Texture::fromColor(4, 4, Qt::blue); };
+    const platform::TexturePtr held = tex();
+    cache.add("held", held); // the oldest, but a view holds it
+    for (const char* key : {"a", "b", "c"})
+        cache.add(key, tex());
+    EXPECT_EQ(cache.size(), 4);
+    EXPECT_TRUE(cache.get("a")); // a hit makes "a" the latest
+    cache.add("d", tex());
+    EXPECT_FALSE(cache.has("b")); // the least recently used unheld one
+    for (const char* key : {"held", "a", "c", "d"})
+        EXPECT_TRUE(cache.has(key)) << key;
+    EXPECT_EQ(cache.unretainedCount(), 3);
+    // Replacing an address keeps one entry.
+    cache.add("d", tex());
+    cache.add("e", tex());
+    cache.add("f", tex());
+    EXPECT_FALSE(cache.has("c"));
+    EXPECT_FALSE(cache.has("a"));
+    EXPECT_EQ(cache.size(), 4);
+    EXPECT_FALSE(cache.get("missing"));
+    cache.add("null", nullptr);
+    EXPECT_FALSE(cache.has("null"));
+    cache.dispose();
+    EXPECT_TRUE(held->isDisposed());
+    EXPECT_EQ(cache.size(), 0);
+}
+
 TEST_F(LobbyTest, EveryFaceTheLobbysTextsNameResolvesToAnInstalledFamily)
 {
     QStringList faces = FontsLobby::getAllFonts();

@@ -4,14 +4,20 @@
 // cases also run under AddressSanitizer (see the README's test section).
 #include "LobbyTestHub.h"
 
+#include "lobby/button/ButtonUI.h"
 #include "lobby/keys/JsonKeys.h"
 #include "lobby/manager/ILobbyHost.h"
 #include "lobby/manager/PopupManager.h"
 #include "lobby/manager/WaitingScence.h"
 #include "lobby/popup/ContentRegistry.h"
+#include "platform/display/Image.h"
+#include "platform/display/Quad.h"
 #include "platform/display/Touch.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
 
 using namespace mirvo::lobby;
 
@@ -94,6 +100,47 @@ TEST_F(PopupFramework, TheFramePopsInOverFourTenthsOfASecondAndVanishesAtOnce)
     layer->showGiftCode(); // a new content on the next show
     EXPECT_NE(layer->content("contentGift"), nullptr);
     EXPECT_FALSE(layer->content("contentGift")->isDestroyed());
+}
+
+TEST_F(PopupFramework, TheFrameShowsBackgroundAndCloseButtonByTheContentsId)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> show;
+        bool background, close;
+    };
+    const std::vector<Case> cases{
+        {"gift code 11", [&] { layer->showGiftCode(); }, true, true},
+        {"settings 20", [&] { layer->showPopupSetting(); }, false, true},
+        {"wheel 27", [&] { layer->showPopupWheel(); }, false, false},
+        {"login 13", [&] { layer->showLogin(); }, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.show();
+        frames(30);
+        EXPECT_EQ(frame().background->visible(), c.background);
+        EXPECT_EQ(frame().btnClose->visible(), c.close);
+        layer->hideAllPopup();
+        frames(2);
+    }
+}
+
+TEST_F(PopupFramework, AHideAndAShowInOneTickKeepTheFrameAndItsContent)
+{
+    layer->showGiftCode();
+    frames(30);
+    layer->hidePopup();
+    layer->showPopupSetting(); // the show takes the frame's tween over: the hide's hooks never run
+    frames(30);
+    EXPECT_TRUE(frame().visible());
+    EXPECT_TRUE(layer->overlay->visible());
+    EXPECT_DOUBLE_EQ(frame().alpha(), 1);
+    EXPECT_TRUE(layer->isShow());
+    layer->hidePopup();
+    frames(2);
+    EXPECT_FALSE(frame().visible());
+    EXPECT_FALSE(layer->overlay->visible());
 }
 
 TEST_F(PopupFramework, StackingGoesOneLevelDeepAndBack)
@@ -287,6 +334,48 @@ TEST_F(PopupFramework, ALayerDestroyedWhileShowingLeavesNothingBehind)
     frames(30); // no hook reaches a freed content
     layer->hidePopup();
     layer->hideAllPopup();
+}
+
+TEST_F(PopupFramework, TheIconButtonPressesTapsAndReactsInItsTouchArea)
+{
+    auto tex = [](QColor c) { return platform::Texture::fromColor(40, 40, c); };
+    const platform::TexturePtr up = tex(Qt::red), down = tex(Qt::blue);
+    int taps = 0;
+    std::shared_ptr<ButtonUI> btn;
+    auto tapAt = [&](QPointF p) {
+        stage->processTouch(1, platform::TouchPhase::Began, p);
+        stage->processTouch(1, platform::TouchPhase::Ended, p);
+    };
+    // A quad larger than the picture: the button reacts in the quad's size around its centre.
+    btn = std::make_shared<ButtonUI>(up, down, nullptr, std::make_shared<platform::Quad>(100, 100), [&] { ++taps; });
+    btn->setPosition(200, 200); // the origin is the picture's centre
+    stage->addChild(btn);
+    tapAt(QPointF(200 + 45, 200));
+    EXPECT_EQ(taps, 1);
+    tapAt(QPointF(200 + 55, 200));
+    EXPECT_EQ(taps, 1);
+    // The pressed picture while down; a new up picture alone keeps it.
+    btn->onUpdateTexture(tex(Qt::green));
+    stage->processTouch(1, platform::TouchPhase::Began, QPointF(200, 200));
+    EXPECT_TRUE(btn->button()->isDown());
+    EXPECT_EQ(btn->button()->background()->texture(), down);
+    stage->processTouch(1, platform::TouchPhase::Ended, QPointF(200, 200));
+    EXPECT_EQ(taps, 2);
+    EXPECT_NE(btn->button()->background()->texture(), down);
+    btn->removeFromParent(true);
+
+    // A smaller quad changes nothing, and an action may remove the button.
+    btn = std::make_shared<ButtonUI>(up, nullptr, nullptr, std::make_shared<platform::Quad>(10, 10), [&] {
+        ++taps;
+        btn->destroy();
+        btn->removeFromParent(true);
+        btn.reset();
+    });
+    btn->setPosition(200, 200);
+    stage->addChild(btn);
+    tapAt(QPointF(200 + 18, 200 + 18));
+    EXPECT_EQ(taps, 3);
+    EXPECT_EQ(btn, nullptr);
 }
 
 } // namespace

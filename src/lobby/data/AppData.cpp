@@ -32,6 +32,22 @@ void AppData::reset()
     s_user = nullptr;
     s_apiRankData.reset();
     s_apiRankCallTime = 0;
+    dispseTextureCache();
+}
+
+TextureCache& AppData::textureCache()
+{
+    if (!s_textureCache)
+        s_textureCache = std::make_unique<TextureCache>();
+    return *s_textureCache;
+}
+
+void AppData::dispseTextureCache()
+{
+    if (!s_textureCache)
+        return;
+    s_textureCache->dispose();
+    s_textureCache.reset();
 }
 
 void AppData::setCacheManifest(const QString& text)

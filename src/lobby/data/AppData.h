@@ -1,10 +1,13 @@
 #pragma once
 
+#include "lobby/data/TextureCache.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace mirvo {
@@ -68,6 +71,13 @@ public:
 
     static QString getIconVip(int level);
 
+    // The texture cache of the Lobby's remote-image views, created on first
+    // use; disposed with its textures when the Lobby clears, after which the
+    // next use creates a new one.
+    static TextureCache& textureCache();
+    static bool hasTextureCache() { return s_textureCache != nullptr; }
+    static void dispseTextureCache();
+
     // Tests and module start: everything back to empty.
     static void reset();
 
@@ -82,6 +92,7 @@ private:
     static inline UserInfo* s_user = nullptr;
     static inline std::optional<QJsonObject> s_apiRankData;
     static inline double s_apiRankCallTime = 0;
+    static inline std::unique_ptr<TextureCache> s_textureCache;
 };
 
 } // namespace mirvo::lobby
