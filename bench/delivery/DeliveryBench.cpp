@@ -17,7 +17,6 @@
 #include "PackageKit.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -102,11 +101,8 @@ int child(const QString& mode, const QString& pkgPath, const QString& storage)
         pkg = QByteArray();
         unpackFrom = temp;
     } else {
-        QFile f(pkgPath);
-        QCryptographicHash hash(QCryptographicHash::Sha256);
-        if (!f.open(QIODevice::ReadOnly) || !hash.addData(&f))
-            qFatal("cannot read");
-        if (!mirvo::PackageSignature::verifyDigest(key, id, hash.result(), sig))
+        const QByteArray digest = mirvo::PackageSignature::sha256OfFile(pkgPath);
+        if (digest.isEmpty() || !mirvo::PackageSignature::verifyDigest(key, id, digest, sig))
             qFatal("verification failed");
         if (!mirvo::PackageInstaller::declaredUnpackedSize(pkgPath))
             qFatal("no declared size");

@@ -7,7 +7,6 @@
 #include "platform/runtime/Crypto.h"
 #include "platform/runtime/SharedStore.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -66,16 +65,6 @@ platform::Status saveTemporary(const QString& file, const QByteArray& bytes)
         return platform::Status::fail(platform::WriteFailed, "cannot save the package: " + why);
     }
     return {};
-}
-
-// The SHA-256 of a saved file, read in pieces; empty when it cannot be read.
-QByteArray savedDigest(const QString& file)
-{
-    QFile f(file);
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!f.open(QIODevice::ReadOnly) || !hash.addData(&f))
-        return {};
-    return hash.result();
 }
 
 } // namespace
@@ -255,7 +244,7 @@ void ZipLoader::startUnpack(int run)
     });
     QThreadPool::globalInstance()->start([self, ticket, run, root, temp, digest, module, options, progress] {
         platform::Status result;
-        if (run > 0 && savedDigest(temp) != digest) {
+        if (run > 0 && PackageSignature::sha256OfFile(temp) != digest) {
             // A restart unpacks the saved file, which must still be the package that verified.
             result = platform::Status::fail(PackageInstaller::CorruptEntry, "the saved package changed");
         }
