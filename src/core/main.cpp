@@ -7,7 +7,8 @@
 //   --screenshots DIR   save what is shown (each change, as numbered PNGs)
 //   --quit-after MS     end after that many milliseconds
 //   --print-marks       print "mark <name>" when a display paints its first
-//                       frame ("hub-first-frame"), for start-up timing
+//                       frame ("hub-first-frame") and the first frame with the
+//                       Lobby shown ("lobby-first-frame"), for start-up timing
 #include "core/Main.h"
 #include "platform/display/Display.h"
 #include "platform/runtime/AppFolders.h"

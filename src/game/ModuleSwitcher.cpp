@@ -20,6 +20,7 @@
 #include "general/widgets/SpineManager.h"
 #include "general/widgets/ToastManager.h"
 #include "platform/display/AssetManager.h"
+#include "platform/display/Display.h"
 #include "platform/display/Juggler.h"
 #include "platform/display/Transitions.h"
 #include "platform/display/Tween.h"
@@ -141,7 +142,7 @@ void ModuleSwitcher::loadLobby()
         0, 0);
 }
 
-void ModuleSwitcher::addChildModuleGame(const QString&, ModuleClass moduleClass, ModuleOptionsPtr options)
+void ModuleSwitcher::addChildModuleGame(const QString& moduleName, ModuleClass moduleClass, ModuleOptionsPtr options)
 {
     if (!options && m_savedOptions) {
         options = m_savedOptions;
@@ -153,6 +154,10 @@ void ModuleSwitcher::addChildModuleGame(const QString&, ModuleClass moduleClass,
     if (!m_currentModule)
         return;
     m_hub.moduleLayer()->addChild(m_currentModule);
+    // Start-up timing: the first frame painted with the Lobby on its layer.
+    if (moduleName == "Lobby")
+        if (auto* display = platform::Display::current())
+            display->markNextPaint(QStringLiteral("lobby-first-frame"));
     // Held for the call: enter may leave again at once.
     auto module = m_currentModule;
     module->enter(options);

@@ -29,7 +29,14 @@
 
 namespace mirvo {
 
+// Where a package's bytes are: in memory, or a file libzip reads as it goes.
+struct PackageInstaller::Source {
+    const QByteArray* bytes = nullptr;
+    QString file;
+};
+
 namespace {
+using Source = PackageInstaller::Source;
 
 struct Entry {
     zip_uint64_t index;
@@ -45,11 +52,15 @@ struct ZipHandle {
         if (zip)
             zip_discard(zip);
     }
-    bool open(const QByteArray& bytes)
+    bool open(const Source& package)
     {
         zip_error_t err;
         zip_error_init(&err);
-        zip_source_t* src = zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &err);
+        zip_source_t* src = nullptr;
+        if (package.bytes)
+            src = zip_source_buffer_create(package.bytes->constData(), zip_uint64_t(package.bytes->size()), 0, &err);
+        else
+            src = zip_source_file_create(QFile::encodeName(package.file).constData(), 0, -1, &err); // -1: to the end
         if (src)
             zip = zip_open_from_source(src, ZIP_RDONLY, &err);
         if (src && !zip)
@@ -158,7 +169,7 @@ struct Shared {
     }
 };
 
-void extractEntries(const QByteArray& package, const std::vector<const Entry*>& entries, const QString& staging,
+void extractEntries(const Source& package, const std::vector<const Entry*>& entries, const QString& staging,
                     Shared& shared)
 {
     ZipHandle zh;
@@ -273,6 +284,20 @@ bool PackageInstaller::isCodeFile(const QString& name)
 platform::Status PackageInstaller::install(const QByteArray& package, const QString& storageRoot,
                                            const QString& moduleName, const Options& options,
                                            const std::function<void(double)>& progress)
+{
+    return installFrom(Source{&package, {}}, storageRoot, moduleName, options, progress);
+}
+
+platform::Status PackageInstaller::installFile(const QString& packageFile, const QString& storageRoot,
+                                               const QString& moduleName, const Options& options,
+                                               const std::function<void(double)>& progress)
+{
+    return installFrom(Source{nullptr, packageFile}, storageRoot, moduleName, options, progress);
+}
+
+platform::Status PackageInstaller::installFrom(const Source& package, const QString& storageRoot,
+                                               const QString& moduleName, const Options& options,
+                                               const std::function<void(double)>& progress)
 {
     using platform::Status;
     const QString target = platform::AppFolders::resolveInside(storageRoot, moduleName);
@@ -429,6 +454,16 @@ platform::Status PackageInstaller::install(const QByteArray& package, const QStr
 }
 
 platform::Result<qint64> PackageInstaller::declaredUnpackedSize(const QByteArray& package)
+{
+    return declaredSize(Source{&package, {}});
+}
+
+platform::Result<qint64> PackageInstaller::declaredUnpackedSize(const QString& packageFile)
+{
+    return declaredSize(Source{nullptr, packageFile});
+}
+
+platform::Result<qint64> PackageInstaller::declaredSize(const Source& package)
 {
     using Size = platform::Result<qint64>;
     ZipHandle zh;

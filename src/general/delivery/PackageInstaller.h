@@ -66,8 +66,15 @@ public:
     static platform::Status install(const QByteArray& package, const QString& storageRoot, const QString& moduleName,
                                     const Options& options, const std::function<void(double)>& progress = {});
 
+    // The same for a package file, which is read as the entries are unpacked
+    // and never held in memory whole.
+    static platform::Status installFile(const QString& packageFile, const QString& storageRoot,
+                                        const QString& moduleName, const Options& options,
+                                        const std::function<void(double)>& progress = {});
+
     // The unpacked total the package's entries declare.
     static platform::Result<qint64> declaredUnpackedSize(const QByteArray& package);
+    static platform::Result<qint64> declaredUnpackedSize(const QString& packageFile);
 
     // A swap interrupted between its renames leaves the module's folder moved
     // aside in the staging folder with no folder in its place: moves it back
@@ -109,6 +116,13 @@ public:
     // verifyInstalledFile for the storage root in force, with the file's
     // identity when it was hashed. Safe on any thread.
     static VerifiedFile verifyAhead(const QString& storagePath);
+
+    struct Source;
+
+private:
+    static platform::Status installFrom(const Source& package, const QString& storageRoot, const QString& moduleName,
+                                        const Options& options, const std::function<void(double)>& progress);
+    static platform::Result<qint64> declaredSize(const Source& package);
 };
 
 } // namespace mirvo

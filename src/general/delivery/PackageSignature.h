@@ -38,6 +38,8 @@ public:
 
     // SHA-256 of a package (OpenSSL: uses the processor's SHA instructions).
     static QByteArray sha256(const QByteArray& bytes);
+    // The same of a file, read in pieces; empty when it cannot be read.
+    static QByteArray sha256OfFile(const QString& file);
 
     // The signed statement for a package's digest (32 raw bytes). Full and
     // update packages: "mirvo-package-v1", kind, module, from, to, digest hex,

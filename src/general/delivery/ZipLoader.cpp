@@ -207,6 +207,8 @@ void ZipLoader::downloaded()
         fail(Unpack, saved.message());
         return;
     }
+    // From here on the saved file is the package: the unpack reads it as it goes.
+    m_package = QByteArray();
     UnpackQueue::get().run([self = shared_from_this(), ticket = m_guard.ticket()] {
         if (ticket)
             self->startUnpack(0);
@@ -222,7 +224,6 @@ void ZipLoader::startUnpack(int run)
     const platform::LifetimeGuard::Ticket ticket = m_guard.ticket();
     const QString root = platform::AppFolders::applicationStorageDirectory();
     const QString temp = temporaryFile();
-    QByteArray package = run == 0 ? m_package : QByteArray();
     const QByteArray digest = m_digest;
     const QString module = _moduleName;
     PackageInstaller::Options options = installOptions;
@@ -241,18 +242,14 @@ void ZipLoader::startUnpack(int run)
     auto progress = std::make_shared<std::function<void(double)>>([report](double r) {
         platform::post([report, r]() mutable { report(r); });
     });
-    QThreadPool::globalInstance()->start([self, ticket, run, root, temp, package, digest, module, options, progress]() mutable {
+    QThreadPool::globalInstance()->start([self, ticket, run, root, temp, digest, module, options, progress] {
         platform::Status result;
-        if (run > 0) {
+        if (run > 0 && PackageSignature::sha256OfFile(temp) != digest) {
             // A restart unpacks the saved file, which must still be the package that verified.
-            auto saved = FileManager::readFile(temp);
-            if (!saved || PackageSignature::sha256(*saved) != digest)
-                result = platform::Status::fail(PackageInstaller::CorruptEntry, "the saved package changed");
-            else
-                package = *saved;
+            result = platform::Status::fail(PackageInstaller::CorruptEntry, "the saved package changed");
         }
         if (result.ok())
-            result = PackageInstaller::install(package, root, module, options, *progress);
+            result = PackageInstaller::installFile(temp, root, module, options, *progress);
         platform::post([self, ticket, run, result] {
             if (!ticket) {
                 UnpackQueue::get().next();

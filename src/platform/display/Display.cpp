@@ -5,7 +5,10 @@
 #include <QPainter>
 #include <QTouchEvent>
 
+#include <QSet>
+
 #include <cstdio>
+#include <utility>
 
 namespace platform {
 
@@ -19,6 +22,16 @@ bool& marksEnabled()
 {
     static bool on = false;
     return on;
+}
+QSet<QString>& marksGiven()
+{
+    static QSet<QString> given;
+    return given;
+}
+void printMark(const QString& name)
+{
+    std::printf("mark %s\n", name.toUtf8().constData());
+    std::fflush(stdout);
 }
 } // namespace
 
@@ -37,11 +50,11 @@ void StageView::paintEvent(QPaintEvent*)
     m_display.stage()->render(p, m_display.stageToView());
     if (!m_painted) {
         m_painted = true;
-        if (marksEnabled() && !m_display.firstPaintMark().isEmpty()) {
-            std::printf("mark %s\n", m_display.firstPaintMark().toUtf8().constData());
-            std::fflush(stdout);
-        }
+        if (marksEnabled() && !m_display.firstPaintMark().isEmpty())
+            printMark(m_display.firstPaintMark());
     }
+    for (const QString& name : m_display.takeNextPaintMarks())
+        printMark(name);
 }
 
 void StageView::mousePressEvent(QMouseEvent* e)
@@ -114,6 +127,16 @@ Display::~Display()
 Display* Display::current() { return currentDisplay(); }
 void Display::setPaintMarksEnabled(bool on) { marksEnabled() = on; }
 bool Display::paintMarksEnabled() { return marksEnabled(); }
+
+void Display::markNextPaint(const QString& name)
+{
+    if (!marksEnabled() || name.isEmpty() || marksGiven().contains(name))
+        return;
+    marksGiven().insert(name);
+    m_nextPaintMarks << name;
+}
+
+QStringList Display::takeNextPaintMarks() { return std::exchange(m_nextPaintMarks, {}); }
 
 void Display::createRoot()
 {

@@ -5,6 +5,7 @@
 #include "platform/runtime/Clock.h"
 
 #include <QRectF>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -88,6 +89,11 @@ public:
     static bool paintMarksEnabled();
     void setFirstPaintMark(const QString& name) { m_firstPaintMark = name; }
     const QString& firstPaintMark() const { return m_firstPaintMark; }
+    // The next frame the view paints prints "mark <name>"; each name once per
+    // process, and nothing at all while marks are off.
+    void markNextPaint(const QString& name);
+    // The marks waiting for the next paint, handed out once (the view's use).
+    QStringList takeNextPaintMarks();
 
 private:
     void createRoot();
@@ -104,6 +110,7 @@ private:
     double m_lastFrame = 0;
     int m_frameCount = 0;
     QString m_firstPaintMark;
+    QStringList m_nextPaintMarks;
 };
 
 } // namespace platform

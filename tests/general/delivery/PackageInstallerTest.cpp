@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
 
 #include <map>
 #include <unistd.h>
@@ -142,6 +144,62 @@ TEST_F(PackageInstallerTest, CorruptEntryLeavesThePreviousVersion)
     const auto r = PackageInstaller::install(zip, storageDir(), "Mod", {});
     EXPECT_EQ(r.code(), PackageInstaller::CorruptEntry) << r.message().toStdString();
     EXPECT_EQ(snapshot(storageDir()), before);
+}
+
+namespace {
+qint64 peakResidentKiB()
+{
+    QFile f("/proc/self/status");
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    return -1;
+}
+// Lowers the peak resident mark to what is resident now; false where the
+// kernel does not offer it.
+bool resetPeakResident()
+{
+    QFile f("/proc/self/clear_refs");
+    return f.open(QIODevice::WriteOnly) && f.write("5") == 1;
+}
+} // namespace
+
+TEST_F(PackageInstallerTest, InstallsFromAFileWithTheSameChecksAndWithoutHoldingItInMemory)
+{
+    const QString file = appDir() + "/package.zip";
+    auto save = [&](const QByteArray& zip) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(f.write(zip), zip.size());
+    };
+    save(packagekit::makeZip({{"Mod.json", "{}"}, {"../escape.txt", "x"}}));
+    EXPECT_EQ(PackageInstaller::installFile(file, storageDir(), "Mod", {}).code(), PackageInstaller::UnsafeEntry);
+    EXPECT_FALSE(QFileInfo::exists(storageDir() + "/Mod"));
+    EXPECT_EQ(PackageInstaller::installFile(file + ".missing", storageDir(), "Mod", {}).code(), PackageInstaller::NotAZip);
+
+    // 64 MiB that does not compress, so the file is as large as what it unpacks to.
+    {
+        QList<ZipEntry> entries{{"Mod.json", "{}"}};
+        for (int i = 0; i < 16; ++i) {
+            QByteArray blob(4 << 20, 0);
+            QRandomGenerator(i + 1).fillRange(reinterpret_cast<quint32*>(blob.data()), blob.size() / 4);
+            entries.append({QString("assets/blob_%1.bin").arg(i), blob});
+        }
+        save(packagekit::makeZip(entries));
+    }
+    ASSERT_EQ(*PackageInstaller::declaredUnpackedSize(file), (qint64(64) << 20) + 2);
+    if (!resetPeakResident() || peakResidentKiB() < 0)
+        GTEST_SKIP() << "the kernel offers no peak resident reset";
+    const qint64 before = peakResidentKiB();
+    PackageInstaller::Options one;
+    one.threads = 1;
+    ASSERT_TRUE(PackageInstaller::installFile(file, storageDir(), "Mod", one).ok());
+    EXPECT_LT(peakResidentKiB() - before, 32 * 1024);
+    EXPECT_EQ(QFileInfo(storageDir() + "/Mod/assets/blob_15.bin").size(), 4 << 20);
+    EXPECT_TRUE(PackageInstaller::verifyInstalledFile(storageDir(), "Mod/assets/blob_15.bin").ok());
+    QFile::remove(file);
 }
 
 TEST(PackageSignatureTest, BindsTheDigestToModuleKindAndVersions)
