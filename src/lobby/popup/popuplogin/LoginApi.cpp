@@ -45,6 +45,22 @@ void send(IWebService::Params params, IWebService::CallBack onReply, std::functi
                        withMacId ? LoginApi::macIdAddress : QString());
 }
 
+// A sign-in reply: the account it signs in is taken on (true), or a refusal
+// goes to onError; a reply for nobody does nothing.
+bool takeSignIn(const QString& action, const QJsonValue& v, const LoginApi::OnError& onError)
+{
+    int code = 0;
+    const auto outcome = LoginApi::classify(action, v, &code);
+    if (outcome == LoginApi::Outcome::Ignored)
+        return false;
+    if (outcome == LoginApi::Outcome::Error) {
+        if (onError)
+            onError(code);
+        return false;
+    }
+    LoginApi::signInFromReply(action, v.toObject(), outcome == LoginApi::Outcome::SignInNewAccount);
+    return true;
+}
 } // namespace
 
 LoginApi::Outcome LoginApi::classify(const QString& action, const QJsonValue& replyValue, int* codeOut)
@@ -137,17 +153,9 @@ void signInCall(const QString& action, IWebService::Params params, LoginApi::OnS
     }
     send(std::move(params),
          [action, onSuccess, onError](const QJsonValue& v) {
-             int code = 0;
-             const auto outcome = LoginApi::classify(action, v, &code);
-             if (outcome == LoginApi::Outcome::Ignored)
+             if (!takeSignIn(action, v, onError))
                  return;
-             if (outcome == LoginApi::Outcome::Error) {
-                 if (onError)
-                     onError(code);
-                 return;
-             }
              const QJsonObject d = v.toObject().value(K::DATA).toObject();
-             LoginApi::signInFromReply(action, v.toObject(), outcome == LoginApi::Outcome::SignInNewAccount);
              if (onSuccess)
                  onSuccess(json::textOr(d, K::NICK_NAME), json::textOr(d, K::PASSWORD));
          },
@@ -185,17 +193,7 @@ void plainSignIn(const QString& action, IWebService::Params params, LoginApi::On
 {
     send(std::move(params),
          [action, onSuccess, onError](const QJsonValue& v) {
-             int code = 0;
-             const auto outcome = LoginApi::classify(action, v, &code);
-             if (outcome == LoginApi::Outcome::Ignored)
-                 return;
-             if (outcome == LoginApi::Outcome::Error) {
-                 if (onError)
-                     onError(code);
-                 return;
-             }
-             LoginApi::signInFromReply(action, v.toObject(), outcome == LoginApi::Outcome::SignInNewAccount);
-             if (onSuccess)
+             if (takeSignIn(action, v, onError) && onSuccess)
                  onSuccess();
          },
          [onError] {
