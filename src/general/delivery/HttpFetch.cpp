@@ -33,6 +33,8 @@ struct HttpFetch::State : std::enable_shared_from_this<State> {
     platform::ScopedTimer deadline;
     Limits limits{};
     QByteArray body;
+    qint64 received = 0;
+    Sink sink;
     Progress progress;
     Done done;
     // Drops the reply's and the timer's signals once the fetch has ended.
@@ -50,11 +52,24 @@ struct HttpFetch::State : std::enable_shared_from_this<State> {
     bool take(QNetworkReply* r)
     {
         const qint64 waiting = r->bytesAvailable();
-        if (body.size() + waiting > limits.maxBytes) {
+        if (received + waiting > limits.maxBytes) {
             finish(Body::fail(TooLarge, QString("the answer is larger than %1 bytes").arg(limits.maxBytes)));
             return false;
         }
-        body += r->readAll();
+        received += waiting;
+        if (!sink) {
+            body += r->readAll();
+            return true;
+        }
+        const QByteArray piece = r->readAll();
+        // An answer outside 2xx is counted but never reaches the sink.
+        const int status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (status < 200 || status > 299 || piece.isEmpty())
+            return true;
+        if (const platform::Status written = sink(piece); !written) {
+            finish(Body::fail(written.code(), written.message()));
+            return false;
+        }
         return true;
     }
 
@@ -66,6 +81,7 @@ struct HttpFetch::State : std::enable_shared_from_this<State> {
         body.clear();
         Done cb = std::exchange(done, nullptr);
         progress = nullptr;
+        sink = nullptr;
         if (reply) {
             // The reply may be inside one of its own signals (a body over
             // the cap): it is aborted on the next turn, never from within.
@@ -83,7 +99,7 @@ struct HttpFetch::State : std::enable_shared_from_this<State> {
     }
 };
 
-std::shared_ptr<HttpFetch> HttpFetch::get(const QString& url, Progress progress, Done done, Limits limits)
+std::shared_ptr<HttpFetch> HttpFetch::get(const QString& url, Progress progress, Done done, Limits limits, Sink sink)
 {
     auto fetch = std::shared_ptr<HttpFetch>(new HttpFetch);
     auto state = std::make_shared<State>();
@@ -91,6 +107,7 @@ std::shared_ptr<HttpFetch> HttpFetch::get(const QString& url, Progress progress,
     state->progress = std::move(progress);
     state->done = std::move(done);
     state->limits = limits;
+    state->sink = std::move(sink);
     QNetworkRequest request = platform::Network::request(QUrl(url));
     QNetworkReply* reply = platform::Network::accessManager().get(request);
     state->reply = reply;
@@ -126,12 +143,13 @@ std::shared_ptr<HttpFetch> HttpFetch::get(const QString& url, Progress progress,
         if (!state->take(r))
             return;
         const QByteArray bytes = state->body;
+        const qint64 received = state->received;
         const QVariant length = r->header(QNetworkRequest::ContentLengthHeader);
         if (r->error() != QNetworkReply::NoError)
             state->finish(Body::fail(NetworkError, errorText(r->error())));
         else if (status < 200 || status > 299)
             state->finish(Body::fail(HttpStatus, QString("HTTP status %1").arg(status)));
-        else if (length.isValid() && length.toLongLong() != bytes.size())
+        else if (length.isValid() && length.toLongLong() != received)
             state->finish(Body::fail(Truncated, "the answer was cut short"));
         else
             state->finish(bytes);

@@ -13,6 +13,8 @@
 #include <functional>
 #include <memory>
 
+class QSaveFile;
+
 namespace mirvo {
 
 class HttpFetch;
@@ -51,6 +53,7 @@ public:
     {
         return std::shared_ptr<ZipLoader>(new ZipLoader(isBinZip));
     }
+    ~ZipLoader();
 
     void load(const QString& moduleName, const QString& path, const PackageIdentity& expected, Done done);
     // The package a module's record announces: its zipUrl, signed for its packageIdentity().
@@ -77,9 +80,15 @@ public:
 private:
     using Body = platform::Result<QByteArray>;
 
-    explicit ZipLoader(bool isBinZip) : _isBinZip(isBinZip) {}
+    explicit ZipLoader(bool isBinZip);
     void attempt();
     void fetchPart(const QString& path, bool isPackage, std::function<void(const Body&)> then);
+    // The package goes straight to its temporary file, hashed as it is written.
+    platform::Status openTemporary();
+    platform::Status writePiece(QByteArrayView piece);
+    void dropTemporary();
+    bool hasRoomFor(double bytes) const;
+    void refuseForSpace();
     void downloaded();
     void retryOrFail(const QString& why);
     void startUnpack(int run);
@@ -93,7 +102,10 @@ private:
     PackageIdentity _expected;
     Done _callback;
     double _totalSize = 0;
-    QByteArray m_package;
+    // Written under a temporary name, renamed to temporaryFile() once whole.
+    std::unique_ptr<QSaveFile> m_file;
+    std::unique_ptr<PackageSignature::Hasher> m_hasher;
+    bool m_spaceChecked = false;
     QByteArray m_signature;
     QByteArray m_digest;
     std::shared_ptr<HttpFetch> m_fetch;
