@@ -66,7 +66,8 @@ struct HttpFetch::State : std::enable_shared_from_this<State> {
         const int status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (status < 200 || status > 299 || piece.isEmpty())
             return true;
-        if (const platform::Status written = sink(piece); !written) {
+        const Sink write = sink; // the sink may end the fetch, which drops its own
+        if (const platform::Status written = write(piece); !written) {
             finish(Body::fail(written.code(), written.message()));
             return false;
         }
@@ -110,6 +111,10 @@ std::shared_ptr<HttpFetch> HttpFetch::get(const QString& url, Progress progress,
     state->sink = std::move(sink);
     QNetworkRequest request = platform::Network::request(QUrl(url));
     QNetworkReply* reply = platform::Network::accessManager().get(request);
+    // A sink takes the body as it arrives: the network thread holds back
+    // what the sink has not taken yet, so nothing piles up in memory.
+    if (state->sink)
+        reply->setReadBufferSize(qint64(1) << 20);
     state->reply = reply;
     state->armStall();
     State* s = state.get();
@@ -131,8 +136,9 @@ std::shared_ptr<HttpFetch> HttpFetch::get(const QString& url, Progress progress,
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply, s->guard.wrap([s](qint64 received, qint64 total) {
         const auto keep = s->shared_from_this();
         s->armStall();
-        if (s->progress)
-            s->progress(received, total);
+        // A copy: the receiver may end the fetch, which drops its own.
+        if (const Progress progress = s->progress)
+            progress(received, total);
     }));
     // The state stays alive until the reply finishes (or the fetch is aborted).
     QObject::connect(reply, &QNetworkReply::finished, reply, s->guard.wrap([state] {

@@ -353,6 +353,8 @@ void ZipLoader::fail(const QString& code, const QString& why) { answer(platform:
 
 void ZipLoader::answer(const platform::Status& status)
 {
+    // Dropping the fetch drops its callbacks, which may hold the last reference.
+    const auto keep = shared_from_this();
     m_guard.nextStep();
     if (auto fetch = std::exchange(m_fetch, nullptr))
         fetch->abort();

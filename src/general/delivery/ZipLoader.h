@@ -19,14 +19,15 @@ namespace mirvo {
 
 class HttpFetch;
 
-// Fetches one module package, checks the free space, verifies its signature,
-// keeps it as a temporary file and installs it into the module's folder.
+// Fetches one module package into a temporary file as it arrives (hashed as
+// it is written), verifies its signature, checks the free space and installs
+// it into the module's folder.
 //
 // Network form: `path` is an address (or a path below the application
 // folder); first-run form (isBinZip): a first copy in the application folder.
 // In both forms the package and its detached signature (path + ".sig") must
 // verify against the built-in public key for the identity the caller expects
-// before anything is written; the unpack goes through PackageInstaller
+// before anything is unpacked; the unpack goes through PackageInstaller
 // (checked entries, staging folder, swap by rename, digest list).
 //
 // `done` is called once, after load() returned: ok, or one of the error
@@ -37,7 +38,7 @@ class ZipLoader : public MirvoLoader, public std::enable_shared_from_this<ZipLoa
 public:
     // Error codes of a load.
     static inline const QString Download = QStringLiteral("Download");             // fetch failed after the retries
-    static inline const QString NotEnoughSpace = QStringLiteral("NotEnoughSpace"); // less than the unpacked total plus the package
+    static inline const QString NotEnoughSpace = QStringLiteral("NotEnoughSpace"); // less than the package (when its length is known) or its unpacked total
     static inline const QString Verification = QStringLiteral("Verification");     // the signature does not verify
     static inline const QString Unpack = QStringLiteral("Unpack");                 // refused or failed by the installer
 
