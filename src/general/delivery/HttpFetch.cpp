@@ -33,6 +33,8 @@ struct HttpFetch::State : std::enable_shared_from_this<State> {
     platform::ScopedTimer deadline;
     Limits limits{};
     QByteArray body;
+    qint64 received = 0;
+    Sink sink;
     Progress progress;
     Done done;
     // Drops the reply's and the timer's signals once the fetch has ended.
@@ -50,11 +52,25 @@ struct HttpFetch::State : std::enable_shared_from_this<State> {
     bool take(QNetworkReply* r)
     {
         const qint64 waiting = r->bytesAvailable();
-        if (body.size() + waiting > limits.maxBytes) {
+        if (received + waiting > limits.maxBytes) {
             finish(Body::fail(TooLarge, QString("the answer is larger than %1 bytes").arg(limits.maxBytes)));
             return false;
         }
-        body += r->readAll();
+        received += waiting;
+        if (!sink) {
+            body += r->readAll();
+            return true;
+        }
+        const QByteArray piece = r->readAll();
+        // An answer outside 2xx is counted but never reaches the sink.
+        const int status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (status < 200 || status > 299 || piece.isEmpty())
+            return true;
+        const Sink write = sink; // the sink may end the fetch, which drops its own
+        if (const platform::Status written = write(piece); !written) {
+            finish(Body::fail(written.code(), written.message()));
+            return false;
+        }
         return true;
     }
 
@@ -66,6 +82,7 @@ struct HttpFetch::State : std::enable_shared_from_this<State> {
         body.clear();
         Done cb = std::exchange(done, nullptr);
         progress = nullptr;
+        sink = nullptr;
         if (reply) {
             // The reply may be inside one of its own signals (a body over
             // the cap): it is aborted on the next turn, never from within.
@@ -83,7 +100,7 @@ struct HttpFetch::State : std::enable_shared_from_this<State> {
     }
 };
 
-std::shared_ptr<HttpFetch> HttpFetch::get(const QString& url, Progress progress, Done done, Limits limits)
+std::shared_ptr<HttpFetch> HttpFetch::get(const QString& url, Progress progress, Done done, Limits limits, Sink sink)
 {
     auto fetch = std::shared_ptr<HttpFetch>(new HttpFetch);
     auto state = std::make_shared<State>();
@@ -91,8 +108,13 @@ std::shared_ptr<HttpFetch> HttpFetch::get(const QString& url, Progress progress,
     state->progress = std::move(progress);
     state->done = std::move(done);
     state->limits = limits;
+    state->sink = std::move(sink);
     QNetworkRequest request = platform::Network::request(QUrl(url));
     QNetworkReply* reply = platform::Network::accessManager().get(request);
+    // A sink takes the body as it arrives: the network thread holds back
+    // what the sink has not taken yet, so nothing piles up in memory.
+    if (state->sink)
+        reply->setReadBufferSize(qint64(1) << 20);
     state->reply = reply;
     state->armStall();
     State* s = state.get();
@@ -114,8 +136,9 @@ std::shared_ptr<HttpFetch> HttpFetch::get(const QString& url, Progress progress,
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply, s->guard.wrap([s](qint64 received, qint64 total) {
         const auto keep = s->shared_from_this();
         s->armStall();
-        if (s->progress)
-            s->progress(received, total);
+        // A copy: the receiver may end the fetch, which drops its own.
+        if (const Progress progress = s->progress)
+            progress(received, total);
     }));
     // The state stays alive until the reply finishes (or the fetch is aborted).
     QObject::connect(reply, &QNetworkReply::finished, reply, s->guard.wrap([state] {
@@ -126,12 +149,13 @@ std::shared_ptr<HttpFetch> HttpFetch::get(const QString& url, Progress progress,
         if (!state->take(r))
             return;
         const QByteArray bytes = state->body;
+        const qint64 received = state->received;
         const QVariant length = r->header(QNetworkRequest::ContentLengthHeader);
         if (r->error() != QNetworkReply::NoError)
             state->finish(Body::fail(NetworkError, errorText(r->error())));
         else if (status < 200 || status > 299)
             state->finish(Body::fail(HttpStatus, QString("HTTP status %1").arg(status)));
-        else if (length.isValid() && length.toLongLong() != bytes.size())
+        else if (length.isValid() && length.toLongLong() != received)
             state->finish(Body::fail(Truncated, "the answer was cut short"));
         else
             state->finish(bytes);

@@ -3,6 +3,7 @@
 #include "platform/runtime/Result.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <functional>
@@ -18,6 +19,10 @@ namespace mirvo {
 // an overall deadline, and one that sends without end, since the body is
 // held to a size cap (checked as it arrives, and against Content-Length
 // before any of it is read).
+//
+// With a sink the body is not held: each piece of a 2xx answer goes to the
+// sink as it arrives (a failing sink ends the fetch with its error), the cap
+// counts what has arrived, and `done` answers with an empty body.
 class HttpFetch {
 public:
     static constexpr double STALL_TIMEOUT_MS = 30000;
@@ -43,9 +48,10 @@ public:
 
     using Progress = std::function<void(qint64 received, qint64 total)>;
     using Done = std::function<void(const platform::Result<QByteArray>& body)>;
+    using Sink = std::function<platform::Status(QByteArrayView piece)>;
 
     static std::shared_ptr<HttpFetch> get(const QString& url, Progress progress, Done done,
-                                          Limits limits = defaultLimits());
+                                          Limits limits = defaultLimits(), Sink sink = {});
     // Drops the fetch without a `done` call.
     void abort();
     ~HttpFetch();

@@ -79,6 +79,33 @@ QByteArray PackageSignature::sha256OfFile(const QString& file)
     return digest;
 }
 
+struct PackageSignature::Hasher::Context {
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx{EVP_MD_CTX_new(), &EVP_MD_CTX_free};
+    bool ok = false;
+    void start() { ok = ctx && EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr) == 1; }
+};
+
+PackageSignature::Hasher::Hasher() : m_ctx(std::make_unique<Context>()) { m_ctx->start(); }
+
+PackageSignature::Hasher::~Hasher() = default;
+
+void PackageSignature::Hasher::add(QByteArrayView piece)
+{
+    if (m_ctx->ok && !piece.isEmpty())
+        m_ctx->ok = EVP_DigestUpdate(m_ctx->ctx.get(), piece.data(), size_t(piece.size())) == 1;
+}
+
+QByteArray PackageSignature::Hasher::result()
+{
+    QByteArray digest(32, 0);
+    unsigned int len = 0;
+    const bool ok = m_ctx->ok
+        && EVP_DigestFinal_ex(m_ctx->ctx.get(), reinterpret_cast<unsigned char*>(digest.data()), &len) == 1
+        && len == 32;
+    m_ctx->start();
+    return ok ? digest : QByteArray();
+}
+
 QByteArray PackageSignature::statement(const PackageIdentity& id, const QByteArray& sha256)
 {
     if (id.kind == PackageIdentity::Kind::Resource) {

@@ -3,7 +3,10 @@
 #include "platform/runtime/Result.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
+
+#include <memory>
 
 namespace mirvo {
 
@@ -40,6 +43,22 @@ public:
     static QByteArray sha256(const QByteArray& bytes);
     // The same of a file, read in pieces; empty when it cannot be read.
     static QByteArray sha256OfFile(const QString& file);
+
+    // The same of bytes that arrive in pieces.
+    class Hasher {
+    public:
+        Hasher();
+        ~Hasher();
+        Hasher(const Hasher&) = delete;
+        Hasher& operator=(const Hasher&) = delete;
+        void add(QByteArrayView piece);
+        // The digest of everything added; the hasher starts over.
+        QByteArray result();
+
+    private:
+        struct Context;
+        std::unique_ptr<Context> m_ctx;
+    };
 
     // The signed statement for a package's digest (32 raw bytes). Full and
     // update packages: "mirvo-package-v1", kind, module, from, to, digest hex,

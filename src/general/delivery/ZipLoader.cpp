@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QStorageInfo>
 #include <QThreadPool>
 #include <QUrl>
@@ -49,23 +50,6 @@ struct UnpackQueue {
         return q;
     }
 };
-
-// The temporary package needs no atomic replace: a restart checks its digest.
-platform::Status saveTemporary(const QString& file, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(file).absolutePath());
-    QFile f(file);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return platform::Status::fail(platform::WriteFailed, "cannot save the package: " + f.errorString());
-    const bool ok = f.write(bytes) == bytes.size() && f.flush();
-    const QString why = f.errorString();
-    f.close();
-    if (!ok) {
-        QFile::remove(file);
-        return platform::Status::fail(platform::WriteFailed, "cannot save the package: " + why);
-    }
-    return {};
-}
 
 } // namespace
 
@@ -117,30 +101,123 @@ void ZipLoader::phase()
         onProgressPhaseText("Loading...");
 }
 
+ZipLoader::ZipLoader(bool isBinZip) : _isBinZip(isBinZip) {}
+
+ZipLoader::~ZipLoader() = default;
+
+platform::Status ZipLoader::openTemporary()
+{
+    dropTemporary();
+    const QString file = temporaryFile();
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    m_file = std::make_unique<QSaveFile>(file);
+    if (!m_file->open(QIODevice::WriteOnly)) {
+        const QString why = m_file->errorString();
+        m_file.reset();
+        return platform::Status::fail(platform::WriteFailed, "cannot save the package: " + why);
+    }
+    m_hasher = std::make_unique<PackageSignature::Hasher>();
+    return {};
+}
+
+platform::Status ZipLoader::writePiece(QByteArrayView piece)
+{
+    if (!m_file)
+        return platform::Status::fail(platform::WriteFailed, "the package file is closed");
+    if (m_file->write(piece.data(), piece.size()) != piece.size())
+        return platform::Status::fail(platform::WriteFailed, "cannot save the package: " + m_file->errorString());
+    m_hasher->add(piece);
+    return {};
+}
+
+// A cut download leaves nothing: the file only takes its name once complete.
+void ZipLoader::dropTemporary()
+{
+    if (m_file) {
+        m_file->cancelWriting();
+        m_file.reset();
+    }
+    m_hasher.reset();
+}
+
+bool ZipLoader::hasRoomFor(double bytes) const
+{
+    const qint64 free = freeSpaceProbe()(platform::AppFolders::applicationStorageDirectory());
+    return free < 0 || double(free) >= bytes;
+}
+
+void ZipLoader::refuseForSpace()
+{
+    if (auto& notice = notEnoughSpaceNotice())
+        notice(_isBinZip, NOT_ENOUGH_SPACE_TEXT);
+    fail(NotEnoughSpace, NOT_ENOUGH_SPACE_TEXT);
+}
+
 // Every callback of a step holds the loader, so a load keeps it alive until
-// it has answered; the guard drops those of a step the loader has left.
+// it has answered; the guard drops those of a step the loader has left. The
+// package's bytes go to the temporary file (an answer with an empty body);
+// the signature's come back as the body.
 void ZipLoader::fetchPart(const QString& path, bool isPackage, std::function<void(const Body&)> then)
 {
     auto self = shared_from_this();
+    const HttpFetch::Limits limits = isPackage ? HttpFetch::packageLimits() : HttpFetch::signatureLimits();
     if (isNetworkAddress(path)) {
         HttpFetch::Progress progress;
-        if (isPackage)
+        HttpFetch::Sink sink;
+        if (isPackage) {
             progress = m_guard.wrap([this](qint64 received, qint64 total) {
+                // Room for the package before much of it is written, once its length is known.
+                if (total > 0 && !m_spaceChecked) {
+                    m_spaceChecked = true;
+                    if (!hasRoomFor(double(total))) {
+                        refuseForSpace();
+                        return;
+                    }
+                }
                 if (total > 0 && onProgressGetFileDown)
                     onProgressGetFileDown(double(received) / double(total));
             });
-        m_fetch = HttpFetch::get(path, progress, m_guard.wrap([self, then](const Body& body) { then(body); }),
-                                 isPackage ? HttpFetch::packageLimits() : HttpFetch::signatureLimits());
+            sink = [this, ticket = m_guard.ticket()](QByteArrayView piece) {
+                if (!ticket)
+                    return platform::Status::fail(HttpFetch::NetworkError, "aborted");
+                return writePiece(piece);
+            };
+        }
+        m_fetch = HttpFetch::get(path, progress, m_guard.wrap([self, then](const Body& body) { then(body); }), limits,
+                                 sink);
         return;
     }
-    // A packaged copy below the application folder.
+    // A packaged copy below the application folder, copied in pieces the same way.
     const QString file = applicationFile(path);
-    platform::post(m_guard.wrap([self, file, isPackage, then] {
-        const Body bytes = FileManager::readFile(
-            file, isPackage ? HttpFetch::packageLimits().maxBytes : HttpFetch::signatureLimits().maxBytes);
-        if (bytes && isPackage && self->onProgressGetFileDown)
+    platform::post(m_guard.wrap([self, file, isPackage, limits, then] {
+        if (!isPackage) {
+            then(FileManager::readFile(file, limits.maxBytes));
+            return;
+        }
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly)) {
+            then(Body::fail(FileManager::NotFound, "cannot read " + QFileInfo(file).fileName()));
+            return;
+        }
+        if (f.size() > limits.maxBytes) {
+            then(Body::fail(FileManager::TooLarge, QString("larger than %1 bytes").arg(limits.maxBytes)));
+            return;
+        }
+        QByteArray buf(1 << 18, Qt::Uninitialized);
+        qint64 n;
+        while ((n = f.read(buf.data(), buf.size())) > 0) {
+            if (const platform::Status written = self->writePiece(QByteArrayView(buf.constData(), n)); !written) {
+                then(Body::fail(written.code(), written.message()));
+                return;
+            }
+        }
+        if (n < 0) {
+            then(Body::fail(FileManager::ReadFailed, "cannot read " + QFileInfo(file).fileName()));
+            return;
+        }
+        if (self->onProgressGetFileDown)
             self->onProgressGetFileDown(1.0);
-        then(bytes);
+        then(QByteArray());
     }));
 }
 
@@ -149,15 +226,30 @@ void ZipLoader::attempt()
     if (onDownloadStart)
         onDownloadStart();
     phase();
+    m_spaceChecked = false;
+    if (const platform::Status opened = openTemporary(); !opened) {
+        platform::post(m_guard.wrap([self = shared_from_this(), opened] { self->fail(Unpack, opened.message()); }));
+        return;
+    }
     fetchPart(_path, true, [this](const Body& package) {
         if (!package) {
             retryOrFail(package.message());
             return;
         }
-        m_package = *package;
-        _totalSize = double(m_package.size());
+        _totalSize = double(m_file->size());
+        m_digest = m_hasher->result();
+        // Whole: the file takes its name.
+        const bool saved = m_file->commit();
+        const QString why = m_file->errorString();
+        m_file.reset();
+        m_hasher.reset();
+        if (!saved) {
+            retryOrFail("cannot save the package: " + why);
+            return;
+        }
         fetchPart(_path + ".sig", false, [this](const Body& signature) {
             if (!signature) {
+                QFile::remove(temporaryFile());
                 retryOrFail("signature: " + signature.message());
                 return;
             }
@@ -169,7 +261,7 @@ void ZipLoader::attempt()
 
 void ZipLoader::retryOrFail(const QString& why)
 {
-    m_package.clear();
+    dropTemporary();
     if (count < maxRetry) {
         ++count;
         attempt();
@@ -181,7 +273,6 @@ void ZipLoader::retryOrFail(const QString& why)
 void ZipLoader::downloaded()
 {
     m_fetch.reset();
-    m_digest = PackageSignature::sha256(m_package);
     const platform::Status verified =
         PackageSignature::verifyDigest(PackageSignature::builtInPublicKey(), _expected, m_digest, m_signature);
     if (!verified) {
@@ -189,26 +280,16 @@ void ZipLoader::downloaded()
         return;
     }
     // Room for what the entries unpack to (the installer holds them to their
-    // declared sizes) and for the saved package.
-    const auto unpacked = PackageInstaller::declaredUnpackedSize(m_package);
+    // declared sizes); the package itself is already on disk.
+    const auto unpacked = PackageInstaller::declaredUnpackedSize(temporaryFile());
     if (!unpacked) {
         fail(Unpack, unpacked.message());
         return;
     }
-    const QString root = platform::AppFolders::applicationStorageDirectory();
-    const qint64 free = freeSpaceProbe()(root);
-    if (free >= 0 && double(free) < double(*unpacked) + _totalSize) {
-        if (auto& notice = notEnoughSpaceNotice())
-            notice(_isBinZip, NOT_ENOUGH_SPACE_TEXT);
-        fail(NotEnoughSpace, NOT_ENOUGH_SPACE_TEXT);
+    if (!hasRoomFor(double(*unpacked))) {
+        refuseForSpace();
         return;
     }
-    if (const platform::Status saved = saveTemporary(temporaryFile(), m_package); !saved) {
-        fail(Unpack, saved.message());
-        return;
-    }
-    // From here on the saved file is the package: the unpack reads it as it goes.
-    m_package = QByteArray();
     UnpackQueue::get().run([self = shared_from_this(), ticket = m_guard.ticket()] {
         if (ticket)
             self->startUnpack(0);
@@ -272,14 +353,17 @@ void ZipLoader::fail(const QString& code, const QString& why) { answer(platform:
 
 void ZipLoader::answer(const platform::Status& status)
 {
+    // Dropping the fetch drops its callbacks, which may hold the last reference.
+    const auto keep = shared_from_this();
     m_guard.nextStep();
-    m_fetch.reset();
+    if (auto fetch = std::exchange(m_fetch, nullptr))
+        fetch->abort();
+    dropTemporary();
     if (ConfigData::isValidModuleName(_moduleName)) {
         QFile::remove(temporaryFile());
         QDir(storageFile("tempzip")).rmdir(_moduleName);
         QDir(platform::AppFolders::applicationStorageDirectory()).rmdir("tempzip");
     }
-    m_package.clear();
     if (Done done = std::exchange(_callback, nullptr))
         done(status);
 }

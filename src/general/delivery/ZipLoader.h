@@ -13,18 +13,21 @@
 #include <functional>
 #include <memory>
 
+class QSaveFile;
+
 namespace mirvo {
 
 class HttpFetch;
 
-// Fetches one module package, checks the free space, verifies its signature,
-// keeps it as a temporary file and installs it into the module's folder.
+// Fetches one module package into a temporary file as it arrives (hashed as
+// it is written), verifies its signature, checks the free space and installs
+// it into the module's folder.
 //
 // Network form: `path` is an address (or a path below the application
 // folder); first-run form (isBinZip): a first copy in the application folder.
 // In both forms the package and its detached signature (path + ".sig") must
 // verify against the built-in public key for the identity the caller expects
-// before anything is written; the unpack goes through PackageInstaller
+// before anything is unpacked; the unpack goes through PackageInstaller
 // (checked entries, staging folder, swap by rename, digest list).
 //
 // `done` is called once, after load() returned: ok, or one of the error
@@ -35,7 +38,7 @@ class ZipLoader : public MirvoLoader, public std::enable_shared_from_this<ZipLoa
 public:
     // Error codes of a load.
     static inline const QString Download = QStringLiteral("Download");             // fetch failed after the retries
-    static inline const QString NotEnoughSpace = QStringLiteral("NotEnoughSpace"); // less than the unpacked total plus the package
+    static inline const QString NotEnoughSpace = QStringLiteral("NotEnoughSpace"); // less than the package (when its length is known) or its unpacked total
     static inline const QString Verification = QStringLiteral("Verification");     // the signature does not verify
     static inline const QString Unpack = QStringLiteral("Unpack");                 // refused or failed by the installer
 
@@ -51,6 +54,7 @@ public:
     {
         return std::shared_ptr<ZipLoader>(new ZipLoader(isBinZip));
     }
+    ~ZipLoader();
 
     void load(const QString& moduleName, const QString& path, const PackageIdentity& expected, Done done);
     // The package a module's record announces: its zipUrl, signed for its packageIdentity().
@@ -77,9 +81,15 @@ public:
 private:
     using Body = platform::Result<QByteArray>;
 
-    explicit ZipLoader(bool isBinZip) : _isBinZip(isBinZip) {}
+    explicit ZipLoader(bool isBinZip);
     void attempt();
     void fetchPart(const QString& path, bool isPackage, std::function<void(const Body&)> then);
+    // The package goes straight to its temporary file, hashed as it is written.
+    platform::Status openTemporary();
+    platform::Status writePiece(QByteArrayView piece);
+    void dropTemporary();
+    bool hasRoomFor(double bytes) const;
+    void refuseForSpace();
     void downloaded();
     void retryOrFail(const QString& why);
     void startUnpack(int run);
@@ -93,7 +103,10 @@ private:
     PackageIdentity _expected;
     Done _callback;
     double _totalSize = 0;
-    QByteArray m_package;
+    // Written under a temporary name, renamed to temporaryFile() once whole.
+    std::unique_ptr<QSaveFile> m_file;
+    std::unique_ptr<PackageSignature::Hasher> m_hasher;
+    bool m_spaceChecked = false;
     QByteArray m_signature;
     QByteArray m_digest;
     std::shared_ptr<HttpFetch> m_fetch;

@@ -28,7 +28,7 @@ protected:
         TempFoldersTest::SetUp();
         platform::Network::addTrustedCertificates(testportal::TestPortal::caCertificatePath());
     }
-    std::shared_ptr<Outcome> start(const QString& path, HttpFetch::Limits limits)
+    std::shared_ptr<Outcome> start(const QString& path, HttpFetch::Limits limits, HttpFetch::Sink sink = {})
     {
         auto out = std::make_shared<Outcome>();
         m_fetch = HttpFetch::get(
@@ -37,7 +37,7 @@ protected:
                 ++out->answers;
                 out->body = body;
             },
-            limits);
+            limits, std::move(sink));
         return out;
     }
     static long peakKiB()
@@ -77,6 +77,49 @@ TEST_F(HttpFetchTest, AnEndlessBodyFailsAtTheCapWithMemoryBounded)
     ASSERT_TRUE(testsupport::spinUntil([exact] { return exact->answers > 0; }));
     ASSERT_TRUE(exact->body.ok()) << exact->body.message().toStdString();
     EXPECT_EQ(exact->body->size(), 64);
+}
+
+TEST_F(HttpFetchTest, ASinkTakesTheBodyInPiecesAndItsFailureEndsTheFetch)
+{
+    const QByteArray body = QByteArray(3 << 20, 'b') + "end";
+    portal.putFile("/body.bin", body);
+    portal.putFile("/missing.bin", "not found text");
+    portal.failWith("/missing.bin", 404);
+    portal.endless("/endless.bin");
+    struct Case {
+        const char* what;
+        QString path;
+        qint64 failAfter; // the sink fails once it has this many bytes; -1 never
+        QString code;     // "" for success
+        bool sinkSeesBytes;
+    } cases[] = {
+        {"whole body", "/body.bin", -1, "", true},
+        {"the sink fails", "/body.bin", 1, "SinkFailed", true},
+        {"an answer outside 2xx never reaches the sink", "/missing.bin", -1, HttpFetch::NetworkError, false},
+        {"an endless body still ends at the cap", "/endless.bin", -1, HttpFetch::TooLarge, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto taken = std::make_shared<QByteArray>();
+        auto out = start(c.path, HttpFetch::defaultLimits(), [taken, c](QByteArrayView piece) {
+            *taken += piece;
+            if (c.failAfter >= 0 && taken->size() >= c.failAfter)
+                return platform::Status::fail("SinkFailed", "disk full");
+            return platform::Status();
+        });
+        ASSERT_TRUE(testsupport::spinUntil([out] { return out->answers > 0; }, 20000));
+        testsupport::spinEvents();
+        EXPECT_EQ(out->answers, 1);
+        if (c.code.isEmpty()) {
+            ASSERT_TRUE(out->body.ok()) << out->body.message().toStdString();
+            EXPECT_TRUE(out->body->isEmpty()); // the body went to the sink
+            EXPECT_EQ(*taken, body);
+        } else {
+            EXPECT_EQ(out->body.code(), c.code) << out->body.message().toStdString();
+        }
+        EXPECT_EQ(!taken->isEmpty(), c.sinkSeesBytes);
+        EXPECT_LE(taken->size(), HttpFetch::defaultLimits().maxBytes);
+    }
 }
 
 TEST_F(HttpFetchTest, ADripEndsAtTheOverallDeadlineOnVirtualTime)

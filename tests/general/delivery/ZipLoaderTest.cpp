@@ -11,8 +11,14 @@
 #include "platform/runtime/Network.h"
 #include "support/TestEnv.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
+
+#include <cstdio>
 
 #include <csignal>
 #include <cstdlib>
@@ -183,6 +189,10 @@ TEST_F(ZipLoaderTest, RefusalsLeaveStorageAsItWas)
         // the portal closed, so the portal can log one more: count on the client.
         {"six failed downloads", "TestModule_full_3.zip", PackageIdentity::full("TestModule", 3),
          [&] { portal.failWith("/TestModule/TestModule_full_3.zip", 503, -1); }, ZipLoader::Download, -1},
+        // A known length is checked before the package is written: the signature is never asked for.
+        {"less room than the package itself", "TestModule_full_3.zip", PackageIdentity::full("TestModule", 3),
+         [&] { ZipLoader::freeSpaceProbe() = [size = pkg3.size()](const QString&) { return qint64(size - 1); }; },
+         ZipLoader::NotEnoughSpace, 1},
         {"too little free space", "TestModule_full_3.zip", PackageIdentity::full("TestModule", 3),
          [&] { ZipLoader::freeSpaceProbe() = [size = pkg3.size()](const QString&) { return qint64(2 * size - 1); }; },
          ZipLoader::NotEnoughSpace, 2},
@@ -234,7 +244,7 @@ TEST_F(ZipLoaderTest, RefusalsLeaveStorageAsItWas)
         // The previous version still loads.
         EXPECT_TRUE(mirvo::PackageInstaller::verifyInstalledFile(storageDir(), "TestModule/libTestModule_1.so").ok());
     }
-    EXPECT_EQ(noticeCount, 2);
+    EXPECT_EQ(noticeCount, 3);
     EXPECT_EQ(noticeText, ZipLoader::NOT_ENOUGH_SPACE_TEXT);
 }
 
@@ -249,6 +259,116 @@ TEST_F(ZipLoaderTest, AnEndlessSignatureIsReadOnlyToItsCap)
     EXPECT_EQ(downloadStarts, 1 + 6);
     EXPECT_EQ(storageSnapshot(storageDir()), before);
     EXPECT_TRUE(mirvo::PackageInstaller::verifyInstalledFile(storageDir(), "TestModule/libTestModule_1.so").ok());
+}
+
+TEST_F(ZipLoaderTest, APackageArrivesUnderATemporaryNameAndACutDownloadLeavesNothing)
+{
+    ASSERT_EQ(run(url("TestModule_full_1.zip"), PackageIdentity::full("TestModule", 1))->successes, 1);
+    const auto before = storageSnapshot(storageDir());
+    auto dripping = std::make_unique<testportal::TestPortal>();
+    const QByteArray pkg3 = packagekit::builtPackage("TestModule_full_3.zip");
+    dripping->putFile("/TestModule/TestModule_full_3.zip", pkg3);
+    dripping->putFile("/TestModule/TestModule_full_3.zip.sig", packagekit::sign(PackageIdentity::full("TestModule", 3), pkg3));
+    dripping->drip("/TestModule/TestModule_full_3.zip", 1);
+    downloadRatios.clear();
+    std::shared_ptr<ZipLoader> loader;
+    auto out = start(dripping->httpsUrl("/TestModule/TestModule_full_3.zip"), PackageIdentity::full("TestModule", 3),
+                     false, &loader);
+    ASSERT_TRUE(testsupport::spinUntil([&] {
+        testsupport::advance(20, 1);
+        return !downloadRatios.isEmpty();
+    }));
+    EXPECT_LT(downloadRatios.last(), 1.0);
+    // Part of the package is in; nothing has the package's name yet.
+    EXPECT_FALSE(QFileInfo::exists(loader->temporaryFile()));
+
+    dripping.reset(); // the server goes away mid-download; the retries find no server
+    ASSERT_TRUE(testsupport::spinUntil([out] { return out->total() > 0; }, 20000));
+    testsupport::spinEvents();
+    EXPECT_EQ(out->failure, ZipLoader::Download);
+    EXPECT_EQ(storageSnapshot(storageDir()), before);
+    EXPECT_FALSE(QDir(storageDir() + "/tempzip").exists());
+}
+
+namespace {
+qint64 peakResidentKiB()
+{
+    QFile f("/proc/self/status");
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    return -1;
+}
+// Lowers the peak resident mark to what is resident now; false where the kernel does not offer it.
+bool resetPeakResident()
+{
+    QFile f("/proc/self/clear_refs");
+    return f.open(QIODevice::WriteOnly) && f.write("5") == 1;
+}
+
+// The measured side of the test below, run in a child of the test, so the
+// portal's copy of the package is not counted: loads the package at
+// MIRVO_STREAM_PACKAGE_URL (plain loopback HTTP: the portal's certificate
+// authority is the parent's own) and prints how far the peak resident size grew.
+class ZipLoaderChild : public ZipLoaderTest {};
+} // namespace
+
+TEST_F(ZipLoaderChild, LoadsOnePackageAndPrintsItsPeakGrowth)
+{
+    const QString address = qEnvironmentVariable("MIRVO_STREAM_PACKAGE_URL");
+    if (address.isEmpty())
+        GTEST_SKIP() << "run by PeakMemoryDoesNotGrowWithThePackage";
+    platform::Network::setLoopbackHttpAllowed(true);
+    if (!resetPeakResident() || peakResidentKiB() < 0) {
+        std::printf("no-peak-reset\n");
+        return;
+    }
+    const qint64 before = peakResidentKiB();
+    auto out = start(address, PackageIdentity::full("Big", 2));
+    ASSERT_TRUE(testsupport::spinUntil([out] { return out->total() > 0; }, 60000));
+    ASSERT_EQ(out->successes, 1) << out->why.toStdString();
+    const qint64 growth = peakResidentKiB() - before;
+    EXPECT_EQ(QFileInfo(storageDir() + "/Big/assets/blob_15.bin").size(), 4 << 20);
+    EXPECT_TRUE(mirvo::PackageInstaller::verifyInstalledFile(storageDir(), "Big/assets/blob_15.bin").ok());
+    std::printf("peak-growth-kib %lld\n", static_cast<long long>(growth));
+}
+
+TEST_F(ZipLoaderTest, PeakMemoryDoesNotGrowWithThePackage)
+{
+    // 64 MiB that does not compress, so the download is as large as what it unpacks to.
+    QList<packagekit::ZipEntry> entries{{"Big.json", "{}"}};
+    for (int i = 0; i < 16; ++i) {
+        QByteArray blob(4 << 20, 0);
+        QRandomGenerator(i + 1).fillRange(reinterpret_cast<quint32*>(blob.data()), blob.size() / 4);
+        entries.append({QString("assets/blob_%1.bin").arg(i), blob});
+    }
+    const QByteArray zip = packagekit::makeZip(entries);
+    ASSERT_GT(zip.size(), qint64(64) << 20);
+    portal.putFile("/Big/Big_full_2.zip", zip);
+    portal.putFile("/Big/Big_full_2.zip.sig", packagekit::sign(PackageIdentity::full("Big", 2), zip));
+
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("MIRVO_STREAM_PACKAGE_URL", portal.httpUrl("/Big/Big_full_2.zip"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=ZipLoaderChild.LoadsOnePackageAndPrintsItsPeakGrowth"});
+    ASSERT_TRUE(child.waitForStarted());
+    // The portal answers on this process's event loop.
+    ASSERT_TRUE(testsupport::spinUntil([&] { return child.state() == QProcess::NotRunning; }, 120000));
+    const QByteArray output = child.readAllStandardOutput();
+    ASSERT_EQ(child.exitCode(), 0) << output.toStdString();
+    if (output.contains("no-peak-reset"))
+        GTEST_SKIP() << "the kernel offers no peak resident reset";
+    const int at = output.indexOf("peak-growth-kib ");
+    ASSERT_GE(at, 0) << output.toStdString();
+    const qint64 growth = output.mid(at + 16).split('\n').first().trimmed().toLongLong();
+    EXPECT_LT(growth, 32 * 1024) << output.toStdString();
+    std::printf("peak resident growth of a 64 MiB download and install: %lld KiB\n", static_cast<long long>(growth));
+    EXPECT_EQ(portal.requestLines(), (QStringList{"GET /Big/Big_full_2.zip", "GET /Big/Big_full_2.zip.sig"}));
 }
 
 TEST_F(ZipLoaderTest, FiveFailedFetchesThenOneThatWorks)
