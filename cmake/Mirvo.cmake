@@ -16,7 +16,8 @@ endfunction()
 # virtual clock. SCREENS marks screenshot tests: the contact sheet of
 # build/screenshots is made after all of them (tests/CMakeLists.txt).
 # Suites named *KeyringTest need the system keyring: they are left out here
-# and registered with mirvo_keyring_test.
+# and registered with mirvo_keyring_test. Suites named *ChildProcess are the
+# measured halves of tests that start them in a child process.
 function(mirvo_test name)
   cmake_parse_arguments(T "SCREENS" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES} ${T_UNPARSED_ARGUMENTS})
@@ -30,7 +31,7 @@ function(mirvo_test name)
   # them as name/value pairs, so a list would split. The build folder is
   # found from the executable's place (<build>/bin).
   gtest_discover_tests(${name}
-    TEST_FILTER "-*KeyringTest.*"
+    TEST_FILTER "-*KeyringTest.*:*ChildProcess.*"
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen TIMEOUT 300 ${extra})
 endfunction()

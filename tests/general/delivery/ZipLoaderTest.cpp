@@ -312,10 +312,10 @@ bool resetPeakResident()
 // portal's copy of the package is not counted: loads the package at
 // MIRVO_STREAM_PACKAGE_URL (plain loopback HTTP: the portal's certificate
 // authority is the parent's own) and prints how far the peak resident size grew.
-class ZipLoaderChild : public ZipLoaderTest {};
+class ZipLoaderChildProcess : public ZipLoaderTest {};
 } // namespace
 
-TEST_F(ZipLoaderChild, LoadsOnePackageAndPrintsItsPeakGrowth)
+TEST_F(ZipLoaderChildProcess, LoadsOnePackageAndPrintsItsPeakGrowth)
 {
     const QString address = qEnvironmentVariable("MIRVO_STREAM_PACKAGE_URL");
     if (address.isEmpty())
@@ -355,7 +355,7 @@ TEST_F(ZipLoaderTest, PeakMemoryDoesNotGrowWithThePackage)
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QCoreApplication::applicationFilePath(),
-                {"--gtest_filter=ZipLoaderChild.LoadsOnePackageAndPrintsItsPeakGrowth"});
+                {"--gtest_filter=ZipLoaderChildProcess.LoadsOnePackageAndPrintsItsPeakGrowth"});
     ASSERT_TRUE(child.waitForStarted());
     // The portal answers on this process's event loop.
     ASSERT_TRUE(testsupport::spinUntil([&] { return child.state() == QProcess::NotRunning; }, 120000));
