@@ -16,6 +16,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 
 #include <cmath>
 
@@ -64,6 +65,21 @@ platform::TextFormat formatFromTf(const QJsonObject& tf)
     return f;
 }
 
+// The placeholder pictures the scene shows before any game's tutorial: the
+// rest (tutorial backgrounds and slides) waits until a game asks for them.
+QJsonObject firstFrameArt(const QJsonObject& art)
+{
+    QJsonArray textures;
+    for (const QJsonValue& v : art.value("textures").toArray()) {
+        const QString name = v.toObject().value("name").toString();
+        if (name == QLatin1String("LoadingScene_BackGround") || name == QLatin1String("LoadingScene_SpineLogo_"))
+            textures.append(v);
+    }
+    QJsonObject first = art;
+    first.insert("textures", textures);
+    return first;
+}
+
 const platform::DisplayObject* key(const platform::DisplayObjectPtr& o) { return o.get(); }
 
 } // namespace
@@ -78,7 +94,7 @@ LoadingScene::LoadingScene(IPreloader* hub, ModuleOptionsPtr options) : ModuleGa
     if (assetManager) {
         const QJsonValue art = assetManager->getObject("LoadingSceneArt");
         if (art.isObject())
-            PlaceholderArt::install(*assetManager, ART_STORE, art.toObject());
+            PlaceholderArt::install(*assetManager, ART_STORE, firstFrameArt(art.toObject()));
     }
 
     loadConfigData();
@@ -99,6 +115,16 @@ LoadingScene::~LoadingScene()
 }
 
 void LoadingScene::enter(ModuleOptionsPtr) {}
+
+void LoadingScene::installTutorialArt()
+{
+    if (!assetManager || assetManager->getChildManager(TUTORIAL_ART_STORE))
+        return;
+    const QJsonValue art = assetManager->getObject("LoadingSceneArt");
+    // What the first frame drew already is found in the store and skipped.
+    if (art.isObject())
+        PlaceholderArt::install(*assetManager, TUTORIAL_ART_STORE, art.toObject());
+}
 
 // --- screen -------------------------------------------------------------------
 
@@ -289,6 +315,7 @@ void LoadingScene::setUpTutorial(int gameId)
     // leaves its slides: they make way for this game's.
     if (!_arrayItem.empty() || _manager)
         endSlides();
+    installTutorialArt();
     const QJsonObject entry = configData.value(id).toObject();
     QString background;
     if (gameId == 500)

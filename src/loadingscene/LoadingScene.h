@@ -30,6 +30,8 @@ class LoadingScene : public ModuleGame, public ILoadingScene {
 public:
     static inline const QString KEY_CONFIG = QStringLiteral("TutorialConfigJson");
     static inline const QString ART_STORE = QStringLiteral("LoadingScenePlaceholderArt");
+    // The rest of the placeholder art, drawn when a game's tutorial first needs it.
+    static inline const QString TUTORIAL_ART_STORE = QStringLiteral("LoadingSceneTutorialPlaceholderArt");
 
     LoadingScene(IPreloader* hub, ModuleOptionsPtr options = nullptr);
     ~LoadingScene() override;
@@ -69,6 +71,8 @@ public:
     bool _isLoadByLoading = false;
 
 private:
+    void installTutorialArt();
+
     void loadConfigData();
     void loadConfig();
     void onConfigLoaded(const QJsonObject& remote);

@@ -332,7 +332,13 @@ TEST_F(LoadingSceneTest, OneSlideOrNoPositiveShowTimeStartsNoTimer)
 TEST_F(LoadingSceneTest, FishingEntryShowsItsBackgroundAndBuiltInSlide)
 {
     make();
+    // The first frame's art is drawn with the scene, a game's tutorial art only once a game asks for it.
+    EXPECT_NE(hub.assets.getTexture("LoadingScene_BackGround"), nullptr);
+    EXPECT_EQ(hub.assets.getTextures("LoadingScene_SpineLogo_").size(), 12u);
+    EXPECT_EQ(hub.assets.getTexture("LoadingScene_BackGroundFishing"), nullptr);
+    EXPECT_EQ(hub.assets.getTexture("ld_500_img_1"), nullptr);
     scene->parserDataLoading(QJsonObject{{"gameType", 5}, {"gameId", 500}, {"txtPercent", "12%"}, {"txtPhase", "Loading..."}});
+    ASSERT_NE(hub.assets.getTexture("LoadingScene_BackGroundFishing"), nullptr);
     EXPECT_EQ(scene->_bgLoading->texture(), hub.assets.getTexture("LoadingScene_BackGroundFishing"));
     ASSERT_EQ(scene->_arrayItem.size(), 1u);
     EXPECT_EQ(scene->_timeOutId, 0u);
