@@ -7,27 +7,17 @@
 namespace mirvo {
 
 FrameReader::FrameReader(platform::ByteBuffer& received, Format format, std::int32_t minSize, std::int32_t maxSize)
-    : m_buffer(received), m_format(format), m_minSize(minSize), m_maxSize(maxSize)
+    : m_buffer(received), m_format(format), m_minSize(minSize), m_maxSize(maxSize),
+      m_fastSized(format == Format::Sized && minSize >= 12)
 {
     m_buffer.setEndian(format == Format::Json ? platform::ByteBuffer::Endian::Big : platform::ByteBuffer::Endian::Little);
     m_buffer.clearOverrun();
     m_buffer.setPosition(0);
 }
 
-namespace {
-std::int32_t littleInt(const char* p)
+FrameReader::Status FrameReader::nextSlow(Header& header)
 {
-    std::uint32_t v;
-    std::memcpy(&v, p, 4);
-    if constexpr (std::endian::native == std::endian::big)
-        v = __builtin_bswap32(v);
-    return static_cast<std::int32_t>(v);
-}
-} // namespace
-
-FrameReader::Status FrameReader::next(Header& header)
-{
-    if (m_format == Format::Sized && m_minSize >= 12) {
+    if (m_fastSized) {
         // The common case read straight from the bytes: one bounds check for
         // the size field, one for the whole message (which holds the ids).
         const qsizetype avail = m_buffer.length() - m_start;
@@ -45,7 +35,7 @@ FrameReader::Status FrameReader::next(Header& header)
         m_end = m_start + header.size;
         m_buffer.clearOverrun();
         m_buffer.setPosition(m_start + 12);
-        m_header = header;
+        m_size = header.size;
         return Status::Message;
     }
     platform::ByteBuffer& b = m_buffer;
@@ -72,7 +62,7 @@ FrameReader::Status FrameReader::next(Header& header)
     }
     if (b.overrun())
         return incomplete();
-    m_header = header;
+    m_size = header.size;
     return Status::Message;
 }
 
@@ -83,23 +73,10 @@ FrameReader::Status FrameReader::incomplete()
     return Status::Incomplete;
 }
 
-void FrameReader::readBody(platform::ByteBuffer& body)
-{
-    // next() has seen the whole message in the buffer.
-    body.setView(m_buffer.constBytes() + m_start + 4, m_header.size - 4);
-    body.setPosition(8);
-    m_buffer.setPosition(m_end);
-}
-
 QByteArray FrameReader::readText()
 {
     m_buffer.setPosition(m_start + 6);
-    return m_buffer.readBytes(m_header.size - 2);
-}
-
-void FrameReader::consume()
-{
-    m_start = m_format == Format::Unsized ? std::max(m_buffer.position(), m_start + 8) : m_end;
+    return m_buffer.readBytes(m_size - 2);
 }
 
 } // namespace mirvo

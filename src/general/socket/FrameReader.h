@@ -4,7 +4,10 @@
 
 #include <QByteArray>
 
+#include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 namespace mirvo {
 
@@ -42,32 +45,74 @@ public:
     // The next message's header. Message: read, the buffer stands at the
     // payload, and with a size field the whole message has arrived.
     // Incomplete: not all there yet. BadSize: the size field is out of range.
-    Status next(Header& header);
+    // The sized mode's whole message is read here, inline in the read loop;
+    // everything else (other modes, a short or bad header) out of line.
+    Status next(Header& header)
+    {
+        if (m_fastSized) {
+            const qsizetype avail = m_buffer.length() - m_start;
+            if (avail >= 12) {
+                const char* p = m_buffer.constBytes() + m_start;
+                const std::int32_t size = littleInt(p);
+                if (size >= m_minSize && size <= m_maxSize && avail >= size) {
+                    header.size = size;
+                    header.mainId = littleInt(p + 4);
+                    header.subId = littleInt(p + 8);
+                    m_end = m_start + size;
+                    m_size = size;
+                    m_buffer.clearOverrun();
+                    m_buffer.setPosition(m_start + 12);
+                    return Status::Message;
+                }
+            }
+        }
+        return nextSlow(header);
+    }
 
     // Sized: `body` becomes a view of the message behind its size field (the
     // ids, then the payload) in the receive buffer, no copy; it ends with the
     // message and stands at the payload. The view holds until the receive
     // buffer changes: clear `body` once the message is handled.
-    void readBody(platform::ByteBuffer& body);
+    void readBody(platform::ByteBuffer& body)
+    {
+        // next() has seen the whole message in the buffer.
+        body.setView(m_buffer.constBytes() + m_start + 4, m_size - 4);
+        body.setPosition(8);
+        m_buffer.setPosition(m_end);
+    }
     // Json: the message's text.
     QByteArray readText();
 
     // Done with the message read last: the next one starts behind it, or,
     // without a size field, where its controller stopped reading, never
     // before its ids (a controller stepping back would loop for ever).
-    void consume();
+    void consume()
+    {
+        m_start = m_format == Format::Unsized ? std::max(m_buffer.position(), m_start + 8) : m_end;
+    }
 
     // Where the first message not consumed starts: what is carried over.
     qsizetype pending() const { return m_start; }
 
 private:
+    static std::int32_t littleInt(const char* p)
+    {
+        std::uint32_t v;
+        std::memcpy(&v, p, 4);
+        if constexpr (std::endian::native == std::endian::big)
+            v = __builtin_bswap32(v);
+        return static_cast<std::int32_t>(v);
+    }
+    Status nextSlow(Header& header);
     Status incomplete();
 
     platform::ByteBuffer& m_buffer;
     const Format m_format;
     const std::int32_t m_minSize;
     const std::int32_t m_maxSize;
-    Header m_header;
+    // Sized frames whose smallest size holds both ids.
+    const bool m_fastSized;
+    std::int32_t m_size = 0; // the size field of the message read last
     qsizetype m_start = 0;
     qsizetype m_end = 0;
 };

@@ -7,6 +7,7 @@
 #include <QLoggingCategory>
 #include <QTcpSocket>
 
+#include <algorithm>
 #include <cstring>
 #include <exception>
 
@@ -57,6 +58,10 @@ void SocketController::initSocket()
     if (_socket)
         dropSocket();
     _socket = new QTcpSocket;
+    // Receives stay small enough to be framed from the cache, and the
+    // socket's own buffer reuses its storage instead of mapping fresh pages
+    // for every large batch; the rest waits in the system's buffer.
+    _socket->setReadBufferSize(ReadBatch);
     m_connections.push_back(QObject::connect(_socket, &QTcpSocket::connected, _socket, [this] { connectHandler(); }));
     m_connections.push_back(QObject::connect(_socket, &QTcpSocket::disconnected, _socket, [this] { closeHandler(); }));
     m_connections.push_back(QObject::connect(_socket, &QTcpSocket::readyRead, _socket, [this] { dataHandler(); }));
@@ -208,25 +213,19 @@ void SocketController::addController(const std::shared_ptr<IController>& control
     ++m_controllersVersion;
 }
 
-IController* SocketController::controllerFor(int mainId)
+IController* SocketController::lookUpController(int mainId)
 {
-    // The kept controller stands while the list is unchanged and someone
-    // besides this cache still holds it (the look-up's weak reference would
-    // still lock).
-    if (m_lastController && m_lastMainId == mainId && m_lastControllersVersion == m_controllersVersion
-        && m_lastController.use_count() > 1)
-        return m_lastController.get();
+    // A miss is kept as well: a main id nobody handles costs one look-up per
+    // run, not one per message.
     m_lastController.reset();
-    const auto it = _listControllers.find(mainId);
-    if (it == _listControllers.end())
-        return nullptr;
-    m_lastController = it->second.lock();
+    m_haveLast = true;
     m_lastMainId = mainId;
     m_lastControllersVersion = m_controllersVersion;
+    const auto it = _listControllers.find(mainId);
+    if (it != _listControllers.end())
+        m_lastController = it->second.lock();
     return m_lastController.get();
 }
-
-void SocketController::forgetController() { m_lastController.reset(); }
 
 // ---------------------------------------------------------------- lifecycle
 
@@ -491,6 +490,9 @@ void SocketController::fillReceiveBuffer()
     const qsizetype carry = buf.size();
     const qint64 available = _socket ? _socket->bytesAvailable() : 0;
     if (available > 0) {
+        // Grows by doubling, so a receive seldom moves the buffer.
+        if (carry + available > buf.capacity())
+            buf.reserve(std::max<qsizetype>(carry + available, 2 * buf.capacity()));
         buf.resize(carry + available);
         qint64 got = _socket->read(buf.data() + carry, available);
         buf.resize(carry + (got > 0 ? got : 0));
@@ -537,34 +539,40 @@ void SocketController::readMessages(FrameReader::Format format, bool askComplete
                        MaxFrameSize);
     const auto ticket = m_guard.ticket();
     const bool traced = lcSocket().isDebugEnabled();
-    for (;;) {
-        FrameReader::Header header;
-        const FrameReader::Status status = reader.next(header);
-        if (status == FrameReader::Status::BadSize) {
-            failConnection("frame size out of range");
+    if (format == FrameReader::Format::Sized && !traced) {
+        if (!readSized(reader))
             return;
+    } else {
+        // Every other mode, and the sized one with per-message tracing.
+        for (;;) {
+            FrameReader::Header header;
+            const FrameReader::Status status = reader.next(header);
+            if (status == FrameReader::Status::BadSize) {
+                failConnection("frame size out of range");
+                return;
+            }
+            if (status == FrameReader::Status::Incomplete)
+                break;
+            if (traced)
+                qCDebug(lcSocket) << "[SocketController] message" << header.size << header.mainId << header.subId;
+            bool complete = true;
+            switch (format) {
+            case FrameReader::Format::Sized:
+                dispatchSized(reader, header);
+                break;
+            case FrameReader::Format::Json:
+                dispatchJson(reader, header);
+                break;
+            case FrameReader::Format::Unsized:
+                complete = dispatchUnsized(header, askComplete);
+                break;
+            }
+            if (!ticket)
+                return; // a callback or controller reset, destroyed or disconnected the client
+            if (!complete)
+                break;
+            reader.consume();
         }
-        if (status == FrameReader::Status::Incomplete)
-            break;
-        if (traced)
-            qCDebug(lcSocket) << "[SocketController] message" << header.size << header.mainId << header.subId;
-        bool complete = true;
-        switch (format) {
-        case FrameReader::Format::Sized:
-            dispatchSized(reader, header);
-            break;
-        case FrameReader::Format::Json:
-            dispatchJson(reader, header);
-            break;
-        case FrameReader::Format::Unsized:
-            complete = dispatchUnsized(header, askComplete);
-            break;
-        }
-        if (!ticket)
-            return; // a callback or controller reset, destroyed or disconnected the client
-        if (!complete)
-            break;
-        reader.consume();
     }
     if (reader.pending() < m_receive.length())
         qCDebug(lcSocket) << "[SocketController] message missing !!!!";
@@ -577,6 +585,30 @@ void SocketController::readMessages(FrameReader::Format format, bool askComplete
         failConnection("incomplete message too large");
 }
 
+bool SocketController::readSized(FrameReader& reader)
+{
+    const auto ticket = m_guard.ticket();
+    FrameReader::Header header;
+    for (;;) {
+        const FrameReader::Status status = reader.next(header);
+        if (status != FrameReader::Status::Message) {
+            if (status == FrameReader::Status::Incomplete)
+                return true;
+            failConnection("frame size out of range");
+            return false;
+        }
+        if (IController* c = controllerFor(header.mainId)) {
+            reader.readBody(m_message);
+            c->dataHandler(header.size, header.mainId, header.subId, m_message);
+            if (m_message.overrun()) [[unlikely]]
+                warnOverrun(header);
+            if (!ticket)
+                return false;
+        }
+        reader.consume();
+    }
+}
+
 void SocketController::dispatchSized(FrameReader& reader, const FrameReader::Header& header)
 {
     IController* c = controllerFor(header.mainId);
@@ -585,8 +617,13 @@ void SocketController::dispatchSized(FrameReader& reader, const FrameReader::Hea
     reader.readBody(m_message);
     c->dataHandler(header.size, header.mainId, header.subId, m_message);
     if (m_message.overrun())
-        qCWarning(lcSocket).noquote() << "[SocketController] controller read past its frame" << header.mainId
-                                      << header.subId << "size" << header.size;
+        warnOverrun(header);
+}
+
+void SocketController::warnOverrun(const FrameReader::Header& header)
+{
+    qCWarning(lcSocket).noquote() << "[SocketController] controller read past its frame" << header.mainId
+                                  << header.subId << "size" << header.size;
 }
 
 void SocketController::dispatchJson(FrameReader& reader, const FrameReader::Header& header)

@@ -46,6 +46,8 @@ public:
     // JSON mode counts the two one-byte ids.
     static constexpr std::int32_t MinFrameSize = 12;
     static constexpr std::int32_t MinJsonFrameSize = 2;
+    // At most this much is taken from the socket per receive.
+    static constexpr qint64 ReadBatch = 256 * 1024;
 
     using Callback = std::function<void(const InfoSocketModel& info)>;
 
@@ -145,15 +147,34 @@ private:
     // The controller of `mainId`, or nullptr. The last one found is kept
     // while messages of the same main id follow each other in one receive,
     // so a run of small frames looks it up once.
-    IController* controllerFor(int mainId);
-    void forgetController();
+    // The check is inline: it runs for every message.
+    IController* controllerFor(int mainId)
+    {
+        // The kept answer stands while the list is unchanged and, for a
+        // controller, someone besides this cache still holds it (the look-up's
+        // weak reference would still lock).
+        if (m_haveLast && m_lastMainId == mainId && m_lastControllersVersion == m_controllersVersion
+            && (!m_lastController || m_lastController.use_count() > 1))
+            return m_lastController.get();
+        return lookUpController(mainId);
+    }
+    IController* lookUpController(int mainId);
+    void forgetController()
+    {
+        m_haveLast = false;
+        m_lastController.reset();
+    }
     // Carry + every available byte into the receive buffer.
     void fillReceiveBuffer();
     void keepCarry(qsizetype from);
     // The one read loop of every mode: frames what has arrived and hands
     // each message to its controller.
     void readMessages(FrameReader::Format format, bool askComplete = false);
+    // The sized mode's loop, with nothing out of line per message but the
+    // controller's handler. False: the client was reset or the stream failed.
+    bool readSized(FrameReader& reader);
     void dispatchSized(FrameReader& reader, const FrameReader::Header& header);
+    void warnOverrun(const FrameReader::Header& header);
     void dispatchJson(FrameReader& reader, const FrameReader::Header& header);
     // A message without size: false when its controller says (or shows, by
     // reading past the end) that it has not all arrived.
@@ -163,6 +184,7 @@ private:
     platform::ByteBuffer m_message;
     // controllerFor's last answer; the strong reference keeps the controller
     // alive through its handler, as the look-up did.
+    bool m_haveLast = false;
     int m_lastMainId = 0;
     std::shared_ptr<IController> m_lastController;
     std::uint64_t m_lastControllersVersion = 0;

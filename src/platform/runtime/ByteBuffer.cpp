@@ -25,14 +25,6 @@ ByteBuffer& ByteBuffer::operator=(const ByteBuffer& other)
     return *this;
 }
 
-void ByteBuffer::setView(const char* bytes, qsizetype size)
-{
-    m_data = QByteArray::fromRawData(bytes, size < 0 ? 0 : size);
-    m_view = true;
-    m_pos = 0;
-    m_overrun = false;
-}
-
 void ByteBuffer::setLength(qsizetype n)
 {
     own();
@@ -44,39 +36,6 @@ void ByteBuffer::setLength(qsizetype n)
         std::memset(m_data.data() + old, 0, static_cast<size_t>(n - old));
     if (m_pos > n)
         m_pos = n;
-}
-
-bool ByteBuffer::require(qsizetype n)
-{
-    if (m_overrun || n < 0 || bytesAvailable() < n) {
-        m_overrun = true;
-        return false;
-    }
-    return true;
-}
-
-std::uint8_t ByteBuffer::readUnsignedByte()
-{
-    if (!require(1))
-        return 0;
-    return static_cast<std::uint8_t>(m_data.constData()[m_pos++]);
-}
-
-std::uint64_t ByteBuffer::readUInt(int size)
-{
-    if (!require(size))
-        return 0;
-    std::uint64_t v = 0;
-    const auto* p = reinterpret_cast<const unsigned char*>(m_data.constData() + m_pos);
-    if (m_endian == Endian::Big) {
-        for (int i = 0; i < size; ++i)
-            v = (v << 8) | p[i];
-    } else {
-        for (int i = size - 1; i >= 0; --i)
-            v = (v << 8) | p[i];
-    }
-    m_pos += size;
-    return v;
 }
 
 float ByteBuffer::readFloat() { return std::bit_cast<float>(static_cast<std::uint32_t>(readUInt(4))); }

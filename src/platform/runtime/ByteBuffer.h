@@ -34,7 +34,14 @@ public:
     // until the buffer is cleared or given other bytes: a view is for handing
     // a received message to its reader. Anything that writes, or asks for
     // data(), first takes a copy, so the buffer never hands out the view.
-    void setView(const char* bytes, qsizetype size);
+    // Inline: the socket client sets one up per received message.
+    void setView(const char* bytes, qsizetype size)
+    {
+        m_data = QByteArray::fromRawData(bytes, size < 0 ? 0 : size);
+        m_view = true;
+        m_pos = 0;
+        m_overrun = false;
+    }
     bool isView() const { return m_view; }
     // The bytes, without taking a copy of a view.
     const char* constBytes() const { return m_data.constData(); }
@@ -76,7 +83,12 @@ public:
 
     bool readBoolean() { return readUnsignedByte() != 0; }
     std::int8_t readByte() { return static_cast<std::int8_t>(readUnsignedByte()); }
-    std::uint8_t readUnsignedByte();
+    std::uint8_t readUnsignedByte()
+    {
+        if (!require(1))
+            return 0;
+        return static_cast<std::uint8_t>(m_data.constData()[m_pos++]);
+    }
     std::int16_t readShort() { return static_cast<std::int16_t>(readUnsignedShort()); }
     std::uint16_t readUnsignedShort() { return static_cast<std::uint16_t>(readUInt(2)); }
     std::int32_t readInt() { return static_cast<std::int32_t>(readUnsignedInt()); }
@@ -110,10 +122,33 @@ public:
     void writeBytes(const ByteBuffer& source, qsizetype offset = 0, qsizetype count = 0);
 
 private:
-    std::uint64_t readUInt(int size);
+    // The reads are inline: controllers read small messages field by field.
+    std::uint64_t readUInt(int size)
+    {
+        if (!require(size))
+            return 0;
+        std::uint64_t v = 0;
+        const auto* p = reinterpret_cast<const unsigned char*>(m_data.constData() + m_pos);
+        if (m_endian == Endian::Big) {
+            for (int i = 0; i < size; ++i)
+                v = (v << 8) | p[i];
+        } else {
+            for (int i = size - 1; i >= 0; --i)
+                v = (v << 8) | p[i];
+        }
+        m_pos += size;
+        return v;
+    }
     void writeUInt(std::uint64_t v, int size);
     // Whether `n` bytes can be read; marks the overrun when not.
-    bool require(qsizetype n);
+    bool require(qsizetype n)
+    {
+        if (m_overrun || n < 0 || bytesAvailable() < n) {
+            m_overrun = true;
+            return false;
+        }
+        return true;
+    }
     void putRaw(const char* bytes, qsizetype n);
 
     // A view becomes a copy of its own bytes.
