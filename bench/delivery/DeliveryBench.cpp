@@ -16,6 +16,8 @@
 
 #include "PackageKit.h"
 
+#include "support/PeakMemory.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -33,6 +35,7 @@
 using mirvo::PackageIdentity;
 
 namespace {
+using testsupport::peakResidentKiB;
 
 // A module-like mix: pictures (incompressible, stored) and text (JSON,
 // layouts; compressible), three quarters pictures.
@@ -61,16 +64,6 @@ QByteArray makePackage(qint64 mib)
     return packagekit::makeZip(entries);
 }
 
-qint64 peakResidentKiB()
-{
-    QFile f("/proc/self/status");
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
-    return -1;
-}
 
 // The child: one install, then "<ms> <peak KiB before> <peak KiB after>".
 int child(const QString& mode, const QString& pkgPath, const QString& storage)

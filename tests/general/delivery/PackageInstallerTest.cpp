@@ -2,6 +2,7 @@
 #include "general/delivery/PackageSignature.h"
 
 #include "PackageKit.h"
+#include "support/PeakMemory.h"
 #include "support/TestEnv.h"
 
 #include <QDir>
@@ -19,6 +20,8 @@ using mirvo::PackageSignature;
 using packagekit::ZipEntry;
 
 namespace {
+using testsupport::peakResidentKiB;
+using testsupport::resetPeakResident;
 
 std::map<QString, QByteArray> snapshot(const QString& root)
 {
@@ -147,23 +150,6 @@ TEST_F(PackageInstallerTest, CorruptEntryLeavesThePreviousVersion)
 }
 
 namespace {
-qint64 peakResidentKiB()
-{
-    QFile f("/proc/self/status");
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
-    return -1;
-}
-// Lowers the peak resident mark to what is resident now; false where the
-// kernel does not offer it.
-bool resetPeakResident()
-{
-    QFile f("/proc/self/clear_refs");
-    return f.open(QIODevice::WriteOnly) && f.write("5") == 1;
-}
 } // namespace
 
 TEST_F(PackageInstallerTest, InstallsFromAFileWithTheSameChecksAndWithoutHoldingItInMemory)

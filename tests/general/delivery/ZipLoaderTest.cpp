@@ -5,6 +5,7 @@
 #include "general/delivery/PackageInstaller.h"
 
 #include "PackageKit.h"
+#include "support/PeakMemory.h"
 #include "support/InterruptedInstall.h"
 #include "support/StorageSnapshot.h"
 #include "TestPortal.h"
@@ -27,6 +28,8 @@ using mirvo::PackageIdentity;
 using mirvo::ZipLoader;
 
 namespace {
+using testsupport::peakResidentKiB;
+using testsupport::resetPeakResident;
 
 struct Outcome {
     int successes = 0;
@@ -291,22 +294,6 @@ TEST_F(ZipLoaderTest, APackageArrivesUnderATemporaryNameAndACutDownloadLeavesNot
 }
 
 namespace {
-qint64 peakResidentKiB()
-{
-    QFile f("/proc/self/status");
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
-    return -1;
-}
-// Lowers the peak resident mark to what is resident now; false where the kernel does not offer it.
-bool resetPeakResident()
-{
-    QFile f("/proc/self/clear_refs");
-    return f.open(QIODevice::WriteOnly) && f.write("5") == 1;
-}
 
 // The measured side of the test below, run in a child of the test, so the
 // portal's copy of the package is not counted: loads the package at
