@@ -1,3 +1,4 @@
+#include "support/Wav.h"
 #include "platform/display/Quad.h"
 #include "platform/ui/ScrollContainer.h"
 #include "support/StageFixture.h"
@@ -10,17 +11,7 @@ using namespace mirvo;
 using platform::TouchPhase;
 
 namespace {
-QByteArray wav(int ms)
-{
-    const quint32 rate = 8000, byteRate = rate * 2, dataSize = byteRate * ms / 1000;
-    QByteArray b;
-    auto u32 = [&](quint32 v) { char c[4]; qToLittleEndian(v, c); b.append(c, 4); };
-    auto u16 = [&](quint16 v) { char c[2]; qToLittleEndian(v, c); b.append(c, 2); };
-    b.append("RIFF"); u32(36 + dataSize); b.append("WAVE");
-    b.append("fmt "); u32(16); u16(1); u16(1); u32(rate); u32(byteRate); u16(2); u16(16);
-    b.append("data"); u32(dataSize); b.append(QByteArray(dataSize, '\0'));
-    return b;
-}
+using testsupport::wav;
 } // namespace
 
 class TouchFeedbackTest : public testsupport::StageFixture {
