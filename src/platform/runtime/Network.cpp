@@ -72,7 +72,6 @@ bool& loopbackHttp()
 } // namespace
 
 void Network::setLoopbackHttpAllowed(bool allowed) { loopbackHttp() = allowed; }
-bool Network::loopbackHttpAllowed() { return loopbackHttp(); }
 
 bool Network::isAllowedAddress(const QUrl& url)
 {

@@ -30,7 +30,6 @@ public:
     static bool isAllowedAddress(const QUrl& url);
     static bool isAllowedAddress(const QString& address) { return isAllowedAddress(QUrl(address)); }
     static void setLoopbackHttpAllowed(bool allowed);
-    static bool loopbackHttpAllowed();
 
     // A request for a URL with the system's usual attributes.
     static QNetworkRequest request(const QUrl& url);
