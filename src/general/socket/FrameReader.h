@@ -69,6 +69,39 @@ public:
         return nextSlow(header);
     }
 
+    // Sized frames, in a loop that keeps the bytes' address and length in
+    // registers: `handle(header, frame)` gets each whole message (`frame` at
+    // its size field) until it answers false (Message), the bytes run out
+    // (Incomplete) or a size field is out of range (BadSize). The buffer must
+    // not change while the loop runs; pending() follows the messages handled.
+    template <class Handle>
+    Status eachSized(Handle&& handle)
+    {
+        const char* const base = m_buffer.constBytes();
+        const qsizetype length = m_buffer.length();
+        qsizetype start = m_start;
+        Status status = Status::Incomplete;
+        while (length - start >= 4) {
+            const char* p = base + start;
+            const std::int32_t size = littleInt(p);
+            if (size < m_minSize || size > m_maxSize) [[unlikely]] {
+                status = Status::BadSize;
+                break;
+            }
+            if (length - start < size)
+                break;
+            const Header header{size, littleInt(p + 4), littleInt(p + 8)};
+            start += size;
+            if (!handle(header, p)) [[unlikely]] {
+                status = Status::Message;
+                break;
+            }
+        }
+        m_start = start;
+        m_end = start;
+        return status;
+    }
+
     // Sized: `body` becomes a view of the message behind its size field (the
     // ids, then the payload) in the receive buffer, no copy; it ends with the
     // message and stands at the payload. The view holds until the receive

@@ -587,26 +587,26 @@ void SocketController::readMessages(FrameReader::Format format, bool askComplete
 
 bool SocketController::readSized(FrameReader& reader)
 {
+    // Only the fast path's minimum holds both ids inside every message.
+    static_assert(MinFrameSize >= 12);
     const auto ticket = m_guard.ticket();
-    FrameReader::Header header;
-    for (;;) {
-        const FrameReader::Status status = reader.next(header);
-        if (status != FrameReader::Status::Message) {
-            if (status == FrameReader::Status::Incomplete)
-                return true;
-            failConnection("frame size out of range");
-            return false;
-        }
-        if (IController* c = controllerFor(header.mainId)) {
-            reader.readBody(m_message);
-            c->dataHandler(header.size, header.mainId, header.subId, m_message);
-            if (m_message.overrun()) [[unlikely]]
-                warnOverrun(header);
-            if (!ticket)
-                return false;
-        }
-        reader.consume();
+    const FrameReader::Status status = reader.eachSized([&](const FrameReader::Header& header, const char* frame) {
+        IController* c = controllerFor(header.mainId);
+        if (!c)
+            return true;
+        // The view starts behind the size field, at the ids, and stands at the payload.
+        m_message.setView(frame + 4, header.size - 4);
+        m_message.setPosition(8);
+        c->dataHandler(header.size, header.mainId, header.subId, m_message);
+        if (m_message.overrun()) [[unlikely]]
+            warnOverrun(header);
+        return bool(ticket);
+    });
+    if (status == FrameReader::Status::BadSize) {
+        failConnection("frame size out of range");
+        return false;
     }
+    return status == FrameReader::Status::Incomplete;
 }
 
 void SocketController::dispatchSized(FrameReader& reader, const FrameReader::Header& header)
