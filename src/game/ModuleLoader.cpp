@@ -17,6 +17,8 @@
 #include <QJsonObject>
 
 #include <algorithm>
+#include <optional>
+#include <thread>
 #include <vector>
 
 namespace mirvo {
@@ -29,6 +31,11 @@ struct ModuleLoader::Load {
     QString swfPath;
     IModuleRoot* root = nullptr;
     bool done = false;
+    // The library's digest check, made on a worker thread while the assets
+    // load; the code step waits for it when it is not back yet.
+    std::optional<PackageInstaller::VerifiedFile> ahead;
+    bool aheadPending = false;
+    std::function<void()> resumeCode;
 };
 
 namespace {
@@ -230,6 +237,7 @@ void ModuleLoader::loadModuleFile(const std::shared_ptr<Load>& load)
             QJsonObject configGame = ConfigData::configData().value("configGame").toObject();
             configGame.insert(load->name, file);
             ConfigData::configData().insert("configGame", configGame);
+            verifyAhead(load);
             loadAssets(load);
         },
         [this, load](const QString& why) { fail(load, {ERROR_MODULE_FILE, "module file: " + why}); }, true);
@@ -299,9 +307,38 @@ void ModuleLoader::loadAssets(const std::shared_ptr<Load>& load)
         {}, [report, langCount, total](double r) { report(r * langCount / total); });
 }
 
+void ModuleLoader::verifyAhead(const std::shared_ptr<Load>& load)
+{
+    if (load->swfPath.isEmpty())
+        return;
+    load->aheadPending = true;
+    std::weak_ptr<Load> weak = load;
+    std::thread([path = load->swfPath, weak] {
+        PackageInstaller::VerifiedFile checked = PackageInstaller::verifyAhead(path);
+        platform::post([weak, checked = std::move(checked)]() mutable {
+            const auto load = weak.lock();
+            if (!load)
+                return;
+            load->ahead = std::move(checked);
+            load->aheadPending = false;
+            if (auto resume = std::exchange(load->resumeCode, nullptr))
+                resume();
+        });
+    }).detach();
+}
+
 void ModuleLoader::loadCode(const std::shared_ptr<Load>& load)
 {
-    const auto entry = PackageInstaller::loadModuleEntry(load->swfPath, MIRVO_MODULE_ENTRY, true);
+    if (load->aheadPending) {
+        load->resumeCode = [this, load] {
+            if (!load->done)
+                loadCode(load);
+        };
+        return;
+    }
+    // The check made ahead counts only while the file is the one it hashed.
+    const auto entry = PackageInstaller::loadModuleEntry(load->swfPath, MIRVO_MODULE_ENTRY, true,
+                                                         load->ahead ? &*load->ahead : nullptr);
     IModuleRoot* root = entry ? reinterpret_cast<ModuleEntryFunction>(*entry)() : nullptr;
     if (!root) {
         fail(load, {ERROR_CODE, entry ? QStringLiteral("module library has no code root") : entry.message()});

@@ -100,6 +100,7 @@ private:
     void loadModuleFile(const std::shared_ptr<Load>& load);
     void loadAssets(const std::shared_ptr<Load>& load);
     void loadCode(const std::shared_ptr<Load>& load);
+    void verifyAhead(const std::shared_ptr<Load>& load);
     void fail(const std::shared_ptr<Load>& load, platform::Error why);
     QString localOrApplicationFile(const QString& path);
 };
