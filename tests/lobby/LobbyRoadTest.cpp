@@ -135,7 +135,8 @@ TEST_F(LobbyRoad, ACachedSignInShowsTheCacheAndRefreshesWithGu)
     EXPECT_EQ(sent, (QStringList{"gbn", "gc", "gg", "gu"}));
     EXPECT_EQ(ws.calls("gu").first().tokenUsed, "tok-nova-1");
     EXPECT_EQ(LoginApi::myCoin, 125000);
-    EXPECT_EQ(lobby->footer->jackpotNumber, 7);
+    EXPECT_EQ(lobby->footer->_btnJackpot->badgeText(), "7");
+    EXPECT_TRUE(lobby->footer->_btnJackpot->badgeVisible());
     expectCleanCalls();
 }
 
@@ -238,7 +239,7 @@ TEST_F(LobbyRoad, SignOutCodesAndTheSettingsSignOut)
     EXPECT_FALSE(app.hasLogin());
     EXPECT_FALSE(lobby->popupManager->isShow());
     EXPECT_FALSE(lobby->header->userInfoVisible());
-    EXPECT_EQ(lobby->footer->jackpotNumber, -1);
+    EXPECT_FALSE(lobby->footer->_btnJackpot->badgeVisible());
     EXPECT_EQ(hub.notify.shown.last(), hub.lobbyLanguage.textGame("error_user_not_login") + " [999]");
     EXPECT_EQ(app.getKeyLogin(), mirvo::AppInfo::USERNAME_PASSWORD); // the quiet sign-out keeps it
     // The same code while signed out shows the notice only.
