@@ -57,8 +57,8 @@ protected:
     // A banner picture served by the portal, by its address.
     QString servedBanner(const QString& name, QColor color)
     {
-        QImage img(529, 117, QImage::Format_ARGB32);
-        img.fill(color);
+        const QImage img = mirvo::PlaceholderArt::drawTexture(QJsonObject{
+            {"width", 529}, {"height", 117}, {"shape", "gradient"}, {"color", color.name()}, {"label", "Banner " + name}});
         QByteArray bytes;
         QBuffer buf(&bytes);
         buf.open(QIODevice::WriteOnly);

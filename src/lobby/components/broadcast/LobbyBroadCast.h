@@ -30,7 +30,7 @@ public:
     // Where a row starts: past the window's right edge.
     static constexpr int START_X = WIDTH + 100;
     // A row's labels share this height and are centred in it.
-    static constexpr double ROW_HEIGHT = 50;
+    static constexpr double ROW_HEIGHT = HEIGHT;
 
     explicit LobbyBroadCast(IPreloader* preloader);
     ~LobbyBroadCast() override;
