@@ -124,7 +124,6 @@ Lobby::Lobby(IPreloader* hub, ModuleOptionsPtr options) : ModuleGame(hub, std::m
     _getConfigServer();
     _getListGame();
     _getListBanner();
-    _panelBroadcast->requestGetTopRank();
 
     LoginApi::callBackLogout = m_guard.wrap([this] { _afterLogoutSuccess(); });
     LoginApi::callBackSuccess = m_guard.wrap([this](bool deposit) { _afterLoginSuccess(deposit); });
@@ -134,6 +133,7 @@ Lobby::Lobby(IPreloader* hub, ModuleOptionsPtr options) : ModuleGame(hub, std::m
     addEventListener("getListGameAll", m_guard.wrap([this](platform::Event&) { _getListGame(); }));
     m_renewedThisAttempt = false;
     _callLogin();
+    _panelBroadcast->requestGetTopRank();
 }
 
 Lobby::~Lobby()

@@ -213,6 +213,25 @@ TEST_F(FooterArea, TheBarStandsOnTheBottomEdgeAtItsDesignPlaces)
     EXPECT_LT(lobby->getChildIndex(lobby->broadCast()), lobby->getChildIndex(lobby->popupManager.get()));
 }
 
+TEST_F(FooterArea, OnAFourByThreeScreenTheBarKeepsItsPlacesAgainstTheMappedBottom)
+{
+    auto& app = mirvo::AppInfo::getInstance();
+    app.scaleX = 1024.0 / 1280;
+    app.scaleY = 768.0 / 720;
+    app.appScale = app.scaleX;
+    makeLobby();
+    Footer& footer = *lobby->footer;
+    const double bottom = app.getPointPositionToScreen(1280, 720).y();
+    ASSERT_GT(bottom, 720);
+    auto inBar = [&](platform::DisplayObject* o) { return o->getBounds(&footer); };
+    EXPECT_EQ(inBar(footer.background()), QRectF(0, bottom - app.getPointPositionToScreen(0, 140).y(), 1280,
+                                                  app.getPointPositionToScreen(0, 140).y()));
+    EXPECT_EQ(inBar(footer._btnWheel.get()), QRectF(30, bottom - 160, 183, 154));
+    EXPECT_EQ(inBar(footer.banner()), QRectF(221, bottom - 129, 529, 117));
+    // On the stage the bar still rests on the bottom edge.
+    EXPECT_NEAR(footer.background()->getBounds(stage.get()).bottom(), 720, 0.01);
+}
+
 TEST_F(FooterArea, ALanguageChangeSwapsTheCaptionsAndOnlyLaterOnesReloadTheBanners)
 {
     const QJsonArray first = bannerList({"a", "b"});
@@ -478,6 +497,11 @@ TEST_F(FooterArea, ARowRunsFromPastTheRightEdgeToPastTheLeftAtFiftyFivePixelsASe
     EXPECT_EQ(rowTitle(window.currentRow()), hub.lobbyLanguage.textGame("key_events_welcome"));
     EXPECT_EQ(window.busyRows(), 1);
     EXPECT_EQ(window.window()->numChildren(), 1);
+    // Torn down mid-run: no move reaches the strip again.
+    panel->destroy();
+    panel->removeFromParent(true);
+    panel.reset();
+    tweenTime(60, 0.5);
 }
 
 TEST_F(FooterArea, AWinnerMessageIsDroppedNearTheRightEdgeAndStartsOnceThereIsRoom)
