@@ -152,6 +152,47 @@ TEST_F(FooterArea, ButtonsOpenTheirPopupsAndTheDataButtonsAskForASignInFirst)
     frames(3);
 }
 
+TEST_F(FooterArea, TheAnimatedFacesReplaceThePlainOnesWhenTheSkeletonIsThere)
+{
+    // "footer_btn" with one looping animation per button.
+    const QByteArray skeleton = R"({"skeleton": {"width": 60, "height": 60},
+        "bones": [{"name": "root"}, {"name": "face", "parent": "root"}],
+        "slots": [{"name": "face", "bone": "face", "attachment": "face"}],
+        "skins": {"default": {"face": {"face": {"width": 60, "height": 60}}}},
+        "animations": {
+          "event": {"bones": {"face": {"rotate": [{"time": 0, "angle": 0}, {"time": 1, "angle": 30}]}}},
+          "jackpot": {"bones": {"face": {"rotate": [{"time": 0, "angle": 0}, {"time": 1, "angle": 30}]}}},
+          "mission": {"bones": {"face": {"rotate": [{"time": 0, "angle": 0}, {"time": 1, "angle": 30}]}}},
+          "ranking": {"bones": {"face": {"rotate": [{"time": 0, "angle": 0}, {"time": 1, "angle": 30}]}}}}})";
+    hub.assets.addObject("footer_btn", platform::json::parseObject(skeleton).value_or(QJsonObject()));
+    hub.assets.addByteArray("footer_btn", "\nfooter_btn.png\nsize: 64,64\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\n"
+                                          "face\n  rotate: false\n  xy: 0, 0\n  size: 60, 60\n");
+    hub.assets.addTexture("footer_btn", platform::Texture::fromColor(64, 64, Qt::yellow));
+    makeLobby();
+    Footer& footer = *lobby->footer;
+    struct Case {
+        platform::DisplayObjectContainer* button;
+        const char* anim;
+        bool hasPlainFace;
+    } cases[] = {{footer._btnEvent.get(), "event", true},
+                 {footer._btnMission.get(), "mission", true},
+                 {footer._btnRank.get(), "ranking", true},
+                 {footer._btnJackpot->face(), "jackpot", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.anim);
+        auto anim = c.button->getChildByNameAs<platform::SkeletonAnimation>(c.anim);
+        ASSERT_TRUE(anim);
+        EXPECT_TRUE(anim->visible());
+        EXPECT_FALSE(anim->touchable());
+        ASSERT_TRUE(anim->state().current(0));
+        EXPECT_EQ(anim->state().current(0)->name(), c.anim);
+        EXPECT_TRUE(anim->state().current(0)->loop);
+        auto face = c.button->getChildByName(QStringLiteral("icon-") + c.anim);
+        ASSERT_TRUE(face);
+        EXPECT_FALSE(face->visible());
+    }
+}
+
 TEST_F(FooterArea, TheJackpotButtonChecksTheNetworkAndTheGameRecordBeforeALaunch)
 {
     makeLobby();
