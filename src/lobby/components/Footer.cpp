@@ -324,8 +324,7 @@ void Footer::onTapMission()
 void Footer::destroy()
 {
     removeEventListeners();
-    if (_pannelBanner)
-        _pannelBanner->dispose();
+    // Disposing a child disposes the pager (its auto-advance and view) and the jackpot button.
     removeChildren(0, -1, true);
     _pannelBanner.reset();
     _btnWheel.reset();
