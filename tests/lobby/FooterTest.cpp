@@ -393,13 +393,16 @@ TEST_F(FooterArea, ThePagerAdvancesEveryThreeSecondsAndSkipsAStepDuringADrag)
 
 TEST_F(FooterArea, OneBannerNeverMovesAndPagesOutsideTheViewAreHidden)
 {
-    makeLobby();
-    Banner& pager = *lobby->footer->banner();
-    pager.updateData(bannerList({"solo"}));
-    pager.show();
+    auto solo = std::make_shared<Banner>(&hub);
+    solo->setSize(529, 117);
+    stage->addChild(solo);
+    solo->updateData(bannerList({"solo"}));
+    solo->show();
     frames(400);
-    EXPECT_EQ(pager.scrollContainer->horizontalScrollPosition(), 0);
-    EXPECT_EQ(pager.pageCount(), 1);
+    EXPECT_EQ(solo->scrollContainer->horizontalScrollPosition(), 0);
+    EXPECT_EQ(solo->pageCount(), 1);
+    solo->dispose();
+    solo->removeFromParent(true);
 
     // A new pager for four pages at page 1: the fourth lies wholly outside.
     auto four = std::make_shared<Banner>(&hub);
@@ -421,10 +424,16 @@ TEST_F(FooterArea, OneBannerNeverMovesAndPagesOutsideTheViewAreHidden)
 
 TEST_F(FooterArea, ADifferenceRemovesAndAddsPagesWithoutAGap)
 {
-    makeLobby();
-    Banner& pager = *lobby->footer->banner();
+    auto own = std::make_shared<Banner>(&hub);
+    own->setSize(529, 117);
+    stage->addChild(own);
+    Banner& pager = *own;
     const QJsonArray list = bannerList({"a", "b", "c"});
+    portal.delay("/banners/b.png", 2000); // still on its way when its page goes
     pager.updateData(list);
+    std::weak_ptr<platform::ImageLoader> pageB = pager.pages()[1];
+    ASSERT_TRUE(runUntil([&] { return pager.pages()[0]->isLoaded() && pager.pages()[2]->isLoaded(); }));
+    ASSERT_FALSE(pageB.lock()->isLoaded());
     EXPECT_EQ(pageNames(pager), (QStringList{"a.png", "b.png", "c.png"}));
     // Without a difference a held list changes nothing.
     pager.updateData(bannerList({"x"}));
@@ -442,10 +451,20 @@ TEST_F(FooterArea, ADifferenceRemovesAndAddsPagesWithoutAGap)
     for (const auto& page : pager.pages())
         EXPECT_DOUBLE_EQ(page->x(), 529.0 * i++);
     EXPECT_EQ(pager.heldList().size(), 2); // the removed banner left the held list
+    // The removed page is gone, and its late picture reaches nothing.
+    EXPECT_TRUE(pageB.expired());
+    ASSERT_TRUE(runUntil([&] { return pager.pages()[2]->isLoaded(); }));
+    frames(180);
+    EXPECT_FALSE(AppData::textureCache().has(list[1].toObject().value("tb").toString()));
+    EXPECT_TRUE(AppData::textureCache().has(list[0].toObject().value("tb").toString()))
+;
+    own->dispose();
+    own->removeFromParent(true);
 }
 
 TEST_F(FooterArea, TheCachedListShowsThePagerAndHideThenShowKeepsOneAutoAdvance)
 {
+    ws.script("gbn", Answer::hang()); // only the cached lists count here
     makeLobby();
     Footer& footer = *lobby->footer;
     AppData::reset();
