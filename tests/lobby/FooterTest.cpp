@@ -93,6 +93,19 @@ protected:
         auto title = row ? row->getChildByNameAs<platform::TextField>("title") : nullptr;
         return title ? title->text().trimmed() : QString();
     }
+    // A cached sign-in of the account, as an earlier run left it.
+    void cacheSignIn(const QString& nick)
+    {
+        auto& app = mirvo::AppInfo::getInstance();
+        const QJsonObject record = lobbyPortal.signInAs(nick);
+        app.setKeyLogin(mirvo::AppInfo::USERNAME_PASSWORD);
+        const QMap<QString, QString> storeKey{{"ui", "UserID"}, {"dn", "DisplayName"}, {"vl", "VipLevel"}, {"oi", "Coin"},
+                                              {"au", "Avatar"}, {"tk", "Token"}, {"nn", "NickName"}};
+        for (auto it = record.begin(); it != record.end(); ++it)
+            app.saveDataUserInfoWhenLogin(storeKey.value(it.key()), it.value().toString());
+        mirvo::UserInfo::signedInPlayer()->setToken(record.value("tk").toString());
+        mirvo::UserInfo::signedInPlayer()->setUserID(record.value("ui").toString().toInt());
+    }
     std::shared_ptr<PanelBroadCast> makePanel()
     {
         panel = std::make_shared<PanelBroadCast>(&hub);
@@ -698,13 +711,14 @@ TEST_F(FooterArea, ScreenshotsOfTheFooterPagerAndTicker)
         SCOPED_TRACE(lang.toStdString());
         mirvo::AppInfo::getInstance().setKeyLanguage(lang);
         ws.script("gbn", Answer::ok(banners));
+        cacheSignIn("nova");
         makeLobby();
         ASSERT_TRUE(runUntil([&] {
             const auto pages = lobby->footer->banner()->pages();
             return lobby->isGetConfigSuccess() && pages.size() == 3 && pages[0]->isLoaded() &&
-                   lobby->broadCast()->broadcast()->currentRow();
+                   lobby->broadCast()->broadcast()->currentRow() && LoginApi::jackpotNum == 7;
         }));
-        lobby->footer->updateJackpotNum(7);
+        EXPECT_EQ(lobby->footer->_btnJackpot->badgeText(), "7"); // the portal's count for the account
         // Mid-scroll, with the first message wholly inside the window.
         LobbyBroadCast& window = *lobby->broadCast()->broadcast();
         ASSERT_TRUE(runUntil([&] {
@@ -715,6 +729,7 @@ TEST_F(FooterArea, ScreenshotsOfTheFooterPagerAndTicker)
         lobby->clear();
         lobby->removeFromParent(true);
         lobby.reset();
+        LoginApi::reset();
     }
 }
 
