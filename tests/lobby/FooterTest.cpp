@@ -37,6 +37,7 @@ protected:
         mirvo::WebserviceLog::getInstance().init(&hub, ws.logHttpsUrl());
         mirvo::AppInfo::getInstance().setConfigObj(std::make_shared<QJsonObject>(hub.config));
         platform::UrlOpener::setOpener([this](const QString& url) { opened << url; });
+        AppData::hub = &hub; // the pagers built without a Lobby store their lists through this hub
     }
     void TearDown() override
     {
