@@ -101,10 +101,8 @@ Lobby::Lobby(IPreloader* hub, ModuleOptionsPtr options) : ModuleGame(hub, std::m
     addChild(middle);
     footer = std::make_shared<Footer>(preloader);
     app.scaleToScreen(*footer);
-    const QPointF footerAt = app.getPointPositionToScreen(0, 600);
-    footer->setY(footerAt.y());
     addChild(footer);
-    _panelBroadcast = std::make_shared<PanelBroadCast>();
+    _panelBroadcast = std::make_shared<PanelBroadCast>(preloader);
     app.scaleToScreen(*_panelBroadcast);
     const QPointF ticker = app.getPointPositionToScreen(75, 110);
     _panelBroadcast->setPosition(ticker.x(), header->y() + header->height() - 3);
@@ -135,6 +133,7 @@ Lobby::Lobby(IPreloader* hub, ModuleOptionsPtr options) : ModuleGame(hub, std::m
     addEventListener("getListGameAll", m_guard.wrap([this](platform::Event&) { _getListGame(); }));
     m_renewedThisAttempt = false;
     _callLogin();
+    _panelBroadcast->requestGetTopRank();
 }
 
 Lobby::~Lobby()
@@ -187,12 +186,20 @@ void Lobby::clear()
     if (bg)
         bg->removeFromParent(true);
     bg.reset();
-    for (std::shared_ptr<LobbyBar> bar : {std::static_pointer_cast<LobbyBar>(header), std::static_pointer_cast<LobbyBar>(middle),
-                                           std::static_pointer_cast<LobbyBar>(footer)})
+    for (std::shared_ptr<LobbyBar> bar : {std::static_pointer_cast<LobbyBar>(header), std::static_pointer_cast<LobbyBar>(middle)})
         if (bar) {
             bar->destroy();
             bar->removeFromParent(true);
         }
+    if (footer) {
+        footer->destroy();
+        footer->removeFromParent(true);
+    }
+    if (_panelBroadcast) {
+        _panelBroadcast->destroy();
+        _panelBroadcast->removeFromParent(true);
+        _panelBroadcast.reset();
+    }
     header.reset();
     middle.reset();
     footer.reset();
@@ -286,21 +293,30 @@ void Lobby::_getListGame()
 
 void Lobby::_getListBanner()
 {
-    if (footer && AppData::listBannerCached)
-        footer->showListBanner(AppData::listBannerCached->value(QString::number(AppData::SLOT_FOOTER)));
+    if (footer)
+        footer->loadBannerFromCache();
     IWebService* ws = preloader ? preloader->webService() : nullptr;
     if (!ws)
         return;
     ws->callWebService({QJsonObject{{"an", "gbn"}}, QJsonObject{{"btn", 6}}}, m_guard.wrap([this](const QJsonValue& v) {
                            const QJsonObject reply = v.toObject();
-                           // A failed request keeps what the footer has.
-                           if (json::toNumber(reply.value(K::CODE)) != 0 || !reply.value(K::DATA).isArray())
+                           if (json::toNumber(reply.value(K::RESULT)) != 1 || !reply.value(K::DATA).isArray()) {
+                               // The footer's list stays cached; the middle list is dropped.
+                               AppData::deleteBannerMiddleCache();
+                               AppData::setListBanner(QJsonArray(), false);
+                               if (footer)
+                                   footer->hideBanner();
                                return;
-                           AppData::setListBanner(reply.value(K::DATA).toArray(), AppData::SLOT_FOOTER);
+                           }
+                           const QJsonArray list = reply.value(K::DATA).toArray();
+                           const QJsonValue changed = AppData::setListBanner(list, true);
                            if (footer)
-                               footer->showListBanner(reply.value(K::DATA));
+                               footer->updateBannerData(list, changed);
                        }),
-                       [](const QString&) {});
+                       m_guard.wrap([this](const QString&) {
+                           if (footer)
+                               footer->hideBanner();
+                       }));
 }
 
 // --- cached sign-in ------------------------------------------------------------
@@ -377,7 +393,7 @@ void Lobby::_afterLoginSuccess(bool)
     // banner) builds on this.
     initDataUser();
     if (footer)
-        footer->setJackpotNumber(LoginApi::jackpotNum);
+        footer->updateJackpotNum(int(LoginApi::jackpotNum));
 }
 
 void Lobby::_afterLogoutSuccess()
@@ -388,8 +404,8 @@ void Lobby::_afterLogoutSuccess()
         header->isVisibleUserInfo(false);
     if (footer) {
         footer->setDisableBtnWheel(false);
-        footer->setUserOnline(int(AppData::listUserOnline.size()));
-        footer->setJackpotNumber(-1);
+        footer->updateNumUserOnline(int(AppData::listUserOnline.size()));
+        footer->updateJackpotNum(-1);
     }
 }
 

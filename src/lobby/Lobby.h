@@ -1,7 +1,9 @@
 #pragma once
 
 #include "general/contract/ModuleGame.h"
+#include "lobby/components/Footer.h"
 #include "lobby/components/LobbyBars.h"
+#include "lobby/components/broadcast/PanelBroadCast.h"
 #include "lobby/manager/ILobbyHost.h"
 #include "lobby/manager/PopupManager.h"
 #include "lobby/manager/WaitingScence.h"

@@ -67,12 +67,12 @@ TEST_F(LobbyRoad, ASignedOutLobbyReadsTheEncipheredConfigurationAndItsLists)
 {
     makeLobby();
     EXPECT_EQ(hub.hideLoadingCalls.size(), 1);
-    ASSERT_TRUE(runUntil([&] { return lobby->isGetConfigSuccess() && ws.calls().size() >= 3; }));
+    ASSERT_TRUE(runUntil([&] { return lobby->isGetConfigSuccess() && ws.calls().size() >= 4; }));
     frames(10);
     // Sent in this order; the portal may take them in over parallel connections.
-    QStringList first = actions().mid(0, 3);
+    QStringList first = actions().mid(0, 4);
     first.sort();
-    EXPECT_EQ(first, (QStringList{"gbn", "gc", "gg"}));
+    EXPECT_EQ(first, (QStringList{"gbc", "gbn", "gc", "gg"}));
     EXPECT_EQ(ws.calls("gbn").first().fields.value("btn"), "6");
     EXPECT_TRUE(ws.calls("gu").isEmpty()); // no sign-in kind stored
     expectCleanCalls();
@@ -129,13 +129,14 @@ TEST_F(LobbyRoad, ACachedSignInShowsTheCacheAndRefreshesWithGu)
     makeLobby();
     EXPECT_TRUE(mirvo::AppInfo::getInstance().hasLogin()); // from the cache, before any reply
     EXPECT_EQ(lobby->header->shownName(), "Nova");
-    ASSERT_TRUE(runUntil([&] { return ws.calls().size() >= 4 && LoginApi::jackpotNum == 7; }));
-    QStringList sent = actions().mid(0, 4);
+    ASSERT_TRUE(runUntil([&] { return ws.calls().size() >= 5 && LoginApi::jackpotNum == 7; }));
+    QStringList sent = actions().mid(0, 5);
     sent.sort();
-    EXPECT_EQ(sent, (QStringList{"gbn", "gc", "gg", "gu"}));
+    EXPECT_EQ(sent, (QStringList{"gbc", "gbn", "gc", "gg", "gu"}));
     EXPECT_EQ(ws.calls("gu").first().tokenUsed, "tok-nova-1");
     EXPECT_EQ(LoginApi::myCoin, 125000);
-    EXPECT_EQ(lobby->footer->jackpotNumber, 7);
+    EXPECT_EQ(lobby->footer->_btnJackpot->badgeText(), "7");
+    EXPECT_TRUE(lobby->footer->_btnJackpot->badgeVisible());
     expectCleanCalls();
 }
 
@@ -238,7 +239,7 @@ TEST_F(LobbyRoad, SignOutCodesAndTheSettingsSignOut)
     EXPECT_FALSE(app.hasLogin());
     EXPECT_FALSE(lobby->popupManager->isShow());
     EXPECT_FALSE(lobby->header->userInfoVisible());
-    EXPECT_EQ(lobby->footer->jackpotNumber, -1);
+    EXPECT_FALSE(lobby->footer->_btnJackpot->badgeVisible());
     EXPECT_EQ(hub.notify.shown.last(), hub.lobbyLanguage.textGame("error_user_not_login") + " [999]");
     EXPECT_EQ(app.getKeyLogin(), mirvo::AppInfo::USERNAME_PASSWORD); // the quiet sign-out keeps it
     // The same code while signed out shows the notice only.

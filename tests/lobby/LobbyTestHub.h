@@ -206,7 +206,18 @@ protected:
 // taken. Answers the picture's path.
 inline QString shootLobbyScreen(const QString& name, const QString& lang, platform::Stage& root)
 {
-    testsupport::checkScreen(QStringLiteral("lobby"), name, lang, root.drawToImage(), root);
+    testsupport::LayoutAudit audit;
+    // A ticker row entering or leaving its window crosses the window's edge
+    // by design (the window clips it); a row wholly inside is checked.
+    mirvo::lobby::Lobby* lobby = mirvo::lobby::Lobby::getInstance();
+    if (platform::Sprite* window = lobby && lobby->broadCast() ? lobby->broadCast()->broadcast()->window() : nullptr) {
+        const QRectF inside(0, 0, mirvo::lobby::LobbyBroadCast::WIDTH, mirvo::lobby::LobbyBroadCast::HEIGHT);
+        for (const auto& row : window->children())
+            if (!inside.contains(row->getBounds(window)))
+                for (const auto& label : std::static_pointer_cast<platform::Sprite>(row)->children())
+                    audit.exempt(label.get(), QStringLiteral("a ticker row crossing its window's edge, cut by the window"));
+    }
+    testsupport::checkScreen(QStringLiteral("lobby"), name, lang, root.drawToImage(), root, audit);
     const QString path = platform::Screenshot::folder() + QStringLiteral("/lobby/%1_%2.png").arg(name, lang);
     return QFileInfo::exists(path) ? path : QString();
 }

@@ -57,24 +57,6 @@ public:
     bool isModeReview = false;
 };
 
-class Footer : public LobbyBar {
-public:
-    explicit Footer(IPreloader* preloader);
-    void setDisableBtnWheel(bool disabled) { isDisableBtnWheel = disabled; }
-    void setUserOnline(int count) { userOnline = count; }
-    void setJackpotNumber(double n) { jackpotNumber = n; }
-    void showListBanner(const QJsonValue& list) { listBanner = list; }
-    bool isDisableBtnWheel = false;
-    int userOnline = 0;
-    double jackpotNumber = 0;
-    QJsonValue listBanner;
-};
-
-class PanelBroadCast : public platform::Sprite {
-public:
-    void destroy() {}
-};
-
 class EffectManager : public platform::Sprite {
 public:
     void destroy() {}

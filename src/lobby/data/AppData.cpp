@@ -33,6 +33,8 @@ void AppData::reset()
     s_apiRankData.reset();
     s_apiRankCallTime = 0;
     dispseTextureCache();
+    // The hub of an earlier Lobby (or test) may be gone.
+    hub = nullptr;
 }
 
 TextureCache& AppData::textureCache()

@@ -1,0 +1,104 @@
+#include "lobby/components/broadcast/PanelBroadCast.h"
+
+#include "general/contract/ComponentGeneral.h"
+#include "general/contract/IPreloader.h"
+#include "general/contract/IWebService.h"
+#include "lobby/keys/JsonKeys.h"
+#include "platform/display/AssetManager.h"
+#include "platform/runtime/Json.h"
+
+namespace mirvo::lobby {
+
+namespace json = platform::json;
+using K = JsonKeys;
+
+PanelBroadCast::PanelBroadCast(IPreloader* preloader) : _preloader(preloader)
+{
+    platform::AssetManager* assets = preloader ? preloader->assetManager() : nullptr;
+    _frame = std::make_shared<platform::Image>(assets ? assets->getTexture("frame-broadcast") : nullptr);
+    _frame->setScale9Grid(QRectF(20, 18, 1, 1));
+    _frame->setWidth(FRAME_WIDTH);
+    _frame->setTouchable(false);
+    addChild(_frame);
+
+    _broadcast = std::make_shared<LobbyBroadCast>(preloader);
+    _broadcast->setPosition(30, -5);
+    _broadcast->getNewData = [this](QList<BroadCastModel>& queue) { loadBroadCast(queue); };
+    addChild(_broadcast);
+
+    _iconSpeaker = std::make_shared<platform::Image>(assets ? assets->getTexture("icon-speaker") : nullptr);
+    _iconSpeaker->alignPivot();
+    _iconSpeaker->setPosition(30, 19);
+    _iconSpeaker->setTouchable(false);
+    addChild(_iconSpeaker);
+
+    // The Lobby places the strip by its left edge and vertical centre.
+    setPivot(0, _frame->height() / 2);
+
+    addEventListener(ComponentGeneral::UPDATE_LANGUAGE, m_guard.wrap([this](platform::Event&) {
+                         requestGetTopRank();
+                         _broadcast->onUpdateLanguage();
+                     }));
+}
+
+PanelBroadCast::~PanelBroadCast() { m_guard.invalidate(); }
+
+void PanelBroadCast::requestGetTopRank()
+{
+    IWebService* ws = _preloader ? _preloader->webService() : nullptr;
+    if (!ws)
+        return;
+    // A failed call changes nothing: the strip goes on with what it has.
+    ws->callWebService({QJsonObject{{"an", "gbc"}}}, m_guard.wrap([this](const QJsonValue& v) { onFeed(v); }),
+                       [](const QString&) {});
+}
+
+void PanelBroadCast::onFeed(const QJsonValue& v)
+{
+    const QJsonObject reply = v.toObject();
+    if (json::toNumber(reply.value(K::RESULT)) != 1 || !reply.contains(K::DATA) || reply.value(K::DATA).isNull())
+        return;
+    _listData.clear();
+    _listBroadCast = QJsonArray();
+    _broadcast->clear();
+    for (const QJsonValue& entry : reply.value(K::DATA).toArray()) {
+        _listBroadCast.append(entry);
+        _listData.append(BroadCastModel(entry.toObject().value("msg").toString()));
+    }
+    if (_listData.isEmpty())
+        return;
+    // The first message runs now; the later cycles run the feed without it.
+    const BroadCastModel first = _listData.takeFirst();
+    showBroadCast(first.title, first.displayName, first.coin, first.currency);
+}
+
+void PanelBroadCast::loadBroadCast(QList<BroadCastModel>& queue) const
+{
+    for (const BroadCastModel& m : _listData)
+        queue.append(m);
+}
+
+void PanelBroadCast::showBroadCast(const QString& title, const QString& displayName, const QString& coin,
+                                   const QString& currency)
+{
+    _broadcast->showDistance(title, displayName, coin, currency);
+}
+
+void PanelBroadCast::showBroadCastRepeat(const QString& title, const QString& displayName, const QString& coin,
+                                         const QString& currency, int)
+{
+    _broadcast->clear();
+    _broadcast->showDistance(title, displayName, coin, currency);
+}
+
+void PanelBroadCast::destroy()
+{
+    m_guard.invalidate();
+    removeEventListeners();
+    removeChildren(0, -1, true);
+    _broadcast.reset();
+    _frame.reset();
+    _iconSpeaker.reset();
+}
+
+} // namespace mirvo::lobby

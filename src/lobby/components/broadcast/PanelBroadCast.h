@@ -1,0 +1,44 @@
+#pragma once
+
+#include "lobby/components/broadcast/LobbyBroadCast.h"
+#include "platform/display/Image.h"
+#include "platform/runtime/Async.h"
+
+#include <QJsonArray>
+
+namespace mirvo::lobby {
+
+// The news ticker below the Lobby's header: a framed strip with a speaker
+// icon around the moving text. It fetches the server's messages ("gbc") as
+// its feed and takes winner messages from other screens.
+class PanelBroadCast : public platform::Sprite {
+public:
+    static constexpr double FRAME_WIDTH = 700;
+
+    explicit PanelBroadCast(IPreloader* preloader);
+    ~PanelBroadCast() override;
+
+    void requestGetTopRank();
+    void showBroadCast(const QString& title, const QString& displayName, const QString& coin, const QString& currency);
+    // The message runs once; the count is accepted for callers that pass one.
+    void showBroadCastRepeat(const QString& title, const QString& displayName, const QString& coin,
+                             const QString& currency, int repeat = 1);
+    void destroy();
+
+    LobbyBroadCast* broadcast() const { return _broadcast.get(); }
+    const QList<BroadCastModel>& feed() const { return _listData; }
+
+private:
+    void onFeed(const QJsonValue& reply);
+    void loadBroadCast(QList<BroadCastModel>& queue) const;
+
+    IPreloader* _preloader = nullptr;
+    std::shared_ptr<platform::Image> _frame;
+    std::shared_ptr<platform::Image> _iconSpeaker;
+    std::shared_ptr<LobbyBroadCast> _broadcast;
+    QJsonArray _listBroadCast;
+    QList<BroadCastModel> _listData;
+    platform::LifetimeGuard m_guard;
+};
+
+} // namespace mirvo::lobby
