@@ -1,6 +1,7 @@
 #include "lobby/Lobby.h"
 
 #include "general/contract/IDeviceInfo.h"
+#include "general/contract/IOneSignal.h"
 #include "general/contract/ILanguageManager.h"
 #include "general/contract/IPNGCacheLoader.h"
 #include "general/contract/IPopupNotify.h"
@@ -159,11 +160,14 @@ void Lobby::enter(ModuleOptionsPtr options)
     if (app.getKeyIsMute())
         AudioUtils::mute();
     if (IDeviceInfo* device = preloader ? preloader->deviceInfo() : nullptr) {
-        device->callBackKeyboardActive = m_guard.wrap([] { AppInfo::getInstance().setKeyBoardActive(true); });
-        device->callBackKeyboardDeActive = m_guard.wrap([] { AppInfo::getInstance().setKeyBoardActive(true); });
+        device->callBackKeyboardActive = m_guard.wrap([this] { _actionKeyboardActive(); });
+        device->callBackKeyboardDeActive = m_guard.wrap([this] { _actionKeyboardDeActive(); });
     }
     app.callBackHandleBack = m_guard.wrap([this] { _actionHandleBack(); });
-    app.callBackNetwork = m_guard.wrap([this](bool reachable, bool mobile) { onChangeStateNetwork(reachable, mobile); });
+    app.callBackNetwork = m_guard.wrap([this](bool reachable, bool mobile) { _actionHandleNetwork(reachable, mobile); });
+    if (IOneSignal* push = preloader ? preloader->oneSignal() : nullptr)
+        push->callbackNotification = m_guard.wrap([this](const QJsonValue& payload) { onNotification(payload); });
+    _cocosGameExit();
     if (!app.isNetwork) {
         IPopupNotify* notify = preloader ? preloader->popupNotify() : nullptr;
         ILanguageManager* texts = preloader ? preloader->languageManager() : nullptr;
@@ -444,20 +448,6 @@ void Lobby::openLinkTelegram()
                                                                          : outLink.value("LinkTelegram").toString();
     if (isUsableAddress(link))
         app.openUrl(link);
-}
-
-void Lobby::_actionHandleBack()
-{
-    // Only the main layer answers the back key.
-    if (popupManager && popupManager->isShow())
-        popupManager->hidePopup();
-}
-
-void Lobby::onChangeStateNetwork(bool reachable, bool)
-{
-    AppInfo::getInstance().isNetwork = reachable;
-    if (reachable && !_isGetConfigSuccess && !m_cleared)
-        _getConfigServer();
 }
 
 } // namespace mirvo::lobby

@@ -1,11 +1,8 @@
 // The Lobby against the test portal: the server configuration (enciphered),
 // the cached sign-in with its refresh and renewal, late replies after the
 // Lobby was cleared, and the screenshots of what the player sees.
-#include "LobbyTestHub.h"
+#include "LobbyRoadFixture.h"
 
-#include "LobbyPortal.h"
-#include "TestPortal.h"
-#include "WebServicePortal.h"
 #include "lobby/keys/JsonKeys.h"
 #include "lobby/manager/PopupManager.h"
 #include "lobby/popup/PopupMain.h"
@@ -15,53 +12,12 @@
 #include <gtest/gtest.h>
 
 using namespace mirvo::lobby;
+using lobbytest::LobbyRoad;
 using testportal::LobbyPortal;
 using testportal::WebServicePortal;
 using Answer = WebServicePortal::Answer;
 
 namespace {
-
-class LobbyRoad : public lobbytest::LobbyTest {
-protected:
-    void SetUp() override
-    {
-        LobbyTest::SetUp();
-        ASSERT_TRUE(platform::Network::addTrustedCertificates(testportal::TestPortal::caCertificatePath()));
-        hub.config.insert("wsFullPath", ws.httpsUrl());
-        hub.config.insert("decryptKey", lobbyPortal.decryptKey());
-        mirvo::WebserviceApi::getInstance().init(&hub, ws.httpsUrl(), {});
-        mirvo::WebserviceLog::getInstance().init(&hub, ws.logHttpsUrl());
-    }
-    QStringList actions() const
-    {
-        QStringList out;
-        for (const auto& c : ws.calls())
-            out << c.action;
-        return out;
-    }
-    // Stores a cached sign-in of the account, as an earlier run left it.
-    void cacheSignIn(const QString& nick)
-    {
-        auto& app = mirvo::AppInfo::getInstance();
-        const QJsonObject record = lobbyPortal.signInAs(nick);
-        app.setKeyLogin(mirvo::AppInfo::USERNAME_PASSWORD);
-        const QMap<QString, QString> storeKey{{"ui", "UserID"}, {"dn", "DisplayName"}, {"vl", "VipLevel"}, {"oi", "Coin"},
-                                              {"au", "Avatar"}, {"tk", "Token"}, {"nn", "NickName"}};
-        for (auto it = record.begin(); it != record.end(); ++it)
-            app.saveDataUserInfoWhenLogin(storeKey.value(it.key()), it.value().toString());
-        mirvo::UserInfo::signedInPlayer()->setToken(record.value("tk").toString());
-        mirvo::UserInfo::signedInPlayer()->setUserID(record.value("ui").toString().toInt());
-    }
-    void expectCleanCalls()
-    {
-        EXPECT_EQ(ws.signatureFailures(), 0);
-        EXPECT_EQ(lobbyPortal.fieldOrderFailures(), 0);
-    }
-
-    testportal::TestPortal portal;
-    WebServicePortal ws{portal};
-    LobbyPortal lobbyPortal{ws};
-};
 
 TEST_F(LobbyRoad, ASignedOutLobbyReadsTheEncipheredConfigurationAndItsLists)
 {

@@ -96,4 +96,16 @@ Middle::Middle(IPreloader* preloader, Lobby*) : LobbyBar(preloader, "lobby_middl
 
 Footer::Footer(IPreloader* preloader) : LobbyBar(preloader, "lobby_footer", "key_lobby_footer", 30) {}
 
+void Middle::loadIconGameRecent()
+{
+    // At most five, the oldest dropped.
+    AppInfo& app = AppInfo::getInstance();
+    QJsonArray recent = app.getRecentGame();
+    recent.append(dataGamesRecent);
+    while (recent.size() > 5)
+        recent.removeFirst();
+    app.setRecentGame(recent);
+    (void)app.saveValueSetting(); // a write that cannot happen now is noted by the store
+}
+
 } // namespace mirvo::lobby

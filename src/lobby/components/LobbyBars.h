@@ -8,6 +8,7 @@
 #include "platform/display/Sprite.h"
 #include "platform/display/TextField.h"
 
+#include <QJsonObject>
 #include <QJsonValue>
 
 namespace mirvo::lobby {
@@ -53,6 +54,9 @@ public:
     Middle(IPreloader* preloader, Lobby* lobby);
     void showListGame(const QJsonValue& list) { listGame = list; }
     void actionIsModeReview() { isModeReview = true; }
+    // The record a launching tile leaves, added to the stored recent games at launch.
+    void loadIconGameRecent();
+    QJsonObject dataGamesRecent;
     QJsonValue listGame;
     bool isModeReview = false;
 };
