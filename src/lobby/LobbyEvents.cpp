@@ -34,10 +34,14 @@ void Lobby::_actionHandleBack()
     if (!popupManager)
         return;
     IPreloader* hub = preloader;
-    popupManager->showNotifyConfirm(textGame("key_exit_app"), [hub] {
-        if (hub)
-            hub->exit();
-    });
+    // Its cancel does nothing, so the close button (and the back key) keeps the application.
+    popupManager->showNotifyConfirm(
+        textGame("key_exit_app"),
+        [hub] {
+            if (hub)
+                hub->exit();
+        },
+        [] {});
 }
 
 void Lobby::_actionHandleNetwork(bool isReachable, bool)
