@@ -125,15 +125,15 @@ Lobby::Lobby(IPreloader* hub, ModuleOptionsPtr options) : ModuleGame(hub, std::m
     addChild(effectManager);
 
     _getConfigServer();
-    _getListGame();
-    _getListBanner();
+    getListGameAll();
+    _processBanner();
 
     LoginApi::callBackLogout = m_guard.wrap([this] { _afterLogoutSuccess(); });
     LoginApi::callBackSuccess = m_guard.wrap([this](bool deposit) { _afterLoginSuccess(deposit); });
     LoginApi::callBackRegisterSuccess = m_guard.wrap([this] { _afterRegisterSuccess(); });
     LoginApi::callBackSuccessByCache = m_guard.wrap([this] { _afterLoginSuccessByCache(); });
 
-    addEventListener("getListGameAll", m_guard.wrap([this](platform::Event&) { _getListGame(); }));
+    addEventListener("getListGameAll", m_guard.wrap([this](platform::Event& e) { getListGameAll(&e); }));
     m_renewedThisAttempt = false;
     _callLogin();
 }
@@ -270,43 +270,6 @@ void Lobby::_getConfigServer()
         }));
 }
 
-void Lobby::_getListGame()
-{
-    if (middle && !AppData::listGamesCached.isNull())
-        middle->showListGame(AppData::listGamesCached);
-    IWebService* ws = preloader ? preloader->webService() : nullptr;
-    if (!ws)
-        return;
-    ws->callWebService({QJsonObject{{"an", "gg"}}}, m_guard.wrap([this](const QJsonValue& v) {
-                           const QJsonObject reply = v.toObject();
-                           if (json::toNumber(reply.value(K::CODE)) != 0 || !reply.value(K::DATA).isArray())
-                               return;
-                           AppData::setListGames(reply.value(K::DATA));
-                           if (middle)
-                               middle->showListGame(AppData::getListGames());
-                       }),
-                       [](const QString&) {});
-}
-
-void Lobby::_getListBanner()
-{
-    if (footer && AppData::listBannerCached)
-        footer->showListBanner(AppData::listBannerCached->value(QString::number(AppData::SLOT_FOOTER)));
-    IWebService* ws = preloader ? preloader->webService() : nullptr;
-    if (!ws)
-        return;
-    ws->callWebService({QJsonObject{{"an", "gbn"}}, QJsonObject{{"btn", 6}}}, m_guard.wrap([this](const QJsonValue& v) {
-                           const QJsonObject reply = v.toObject();
-                           // A failed request keeps what the footer has.
-                           if (json::toNumber(reply.value(K::CODE)) != 0 || !reply.value(K::DATA).isArray())
-                               return;
-                           AppData::setListBanner(reply.value(K::DATA).toArray(), AppData::SLOT_FOOTER);
-                           if (footer)
-                               footer->showListBanner(reply.value(K::DATA));
-                       }),
-                       [](const QString&) {});
-}
-
 // --- cached sign-in ------------------------------------------------------------
 
 QString Lobby::cachedToken() const
@@ -373,15 +336,6 @@ void Lobby::_afterLoginSuccessByCache()
     AppData::setUser(preloader ? preloader->userInfo() : nullptr);
     if (header)
         header->initUserDataByCache();
-}
-
-void Lobby::_afterLoginSuccess(bool)
-{
-    // The after-sign-in chain (time bonus, daily wheel, sign-in bonus, popup
-    // banner) builds on this.
-    initDataUser();
-    if (footer)
-        footer->setJackpotNumber(LoginApi::jackpotNum);
 }
 
 void Lobby::_afterLogoutSuccess()

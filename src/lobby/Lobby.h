@@ -69,6 +69,12 @@ public:
     PopupManager* wheelLayer();
     bool isOneSignalUpdateIAP() const { return _isOneSignalUpdateIAP; }
 
+    // The after-sign-in chain and the lists it loads.
+    void _afterLoginSuccess(bool isUpdateHaveDeposit = true);
+    void onShowPopupWheel(const QJsonValue& payload);
+    // Loads or reloads the game list; an event's data {isReload: true} skips the cached grid.
+    void getListGameAll(const platform::Event* event = nullptr);
+
     platform::AssetManager* assetManager = nullptr;
     SpineManager* spineManager = nullptr;
     std::shared_ptr<PopupManager> popupManager;
@@ -93,13 +99,15 @@ public:
 
 private:
     void _getConfigServer();
-    void _getListGame();
-    void _getListBanner();
+    void _processBanner();
     void _callLogin();
     void _onUpdateUserInfoFail(int code);
     void _afterLoginSuccessByCache();
-    void _afterLoginSuccess(bool isUpdateHaveDeposit);
-    void _afterRegisterSuccess() {}
+    void _updateIsHaveDeposit();
+    void _callRecieveAward();
+    // The first-run tutorial's check; the tutorial builds on it.
+    void _callActionTutorial() {}
+    void _afterRegisterSuccess();
     void _afterLogoutSuccess();
     QString cachedToken() const;
     QString textGame(const QString& key) const;
@@ -122,6 +130,8 @@ private:
     bool _isOpenPurchase = false;
     bool _isOneSignalUpdateIAP = false;
     bool _isGameLoading = false;
+    // The payment centre was opened for this Lobby's entry: no popup banner from its award steps.
+    bool m_openedPurchaseForEntry = false;
     std::shared_ptr<ModuleGameJoin> m_moduleGameJoin;
     QJsonObject _cocosExitInfo;
     QJsonArray _arrayObtained;

@@ -39,10 +39,7 @@ protected:
     }
     void signedInLobby()
     {
-        LoginApi::reset();
-        cacheSignIn("nova");
-        makeLobby();
-        ASSERT_TRUE(runUntil([&] { return LoginApi::jackpotNum == 7; }));
+        LobbyRoad::signedInLobby();
         ws.clearScripts();
     }
     unsigned lastLaunchKind() const { return mirvo::AppInfo::getInstance().getKeyRunTypeGame(); }

@@ -111,10 +111,7 @@ TEST_F(LobbyEvents, APaymentPushBeforeSignInAsksForTheCoinsAfterIt)
 
 TEST_F(LobbyEvents, APaymentPushWhileSignedInAnnouncesTheCreditOnce)
 {
-    cacheSignIn("nova");
-    makeLobby();
-    ASSERT_TRUE(runUntil([&] { return LoginApi::jackpotNum == 7; }));
-    frames(10);
+    signedInLobby();
     // Three credits: the newest total counts, one award popup at most.
     ws.script("el", Answer::ok(QJsonArray{QJsonObject{{"oi", 128000}, {"ad", 2000}},
                                           QJsonObject{{"oi", 126000}, {"ad", 500}},
@@ -122,7 +119,7 @@ TEST_F(LobbyEvents, APaymentPushWhileSignedInAnnouncesTheCreditOnce)
     const int guBefore = ws.calls("gu").size();
     push(pushOfType(1));
     ASSERT_TRUE(runUntil([&] { return ws.calls("el").size() == 1 && ws.calls("gu").size() == guBefore + 1; }));
-    frames(30);
+    ASSERT_TRUE(runUntil([&] { return lobby->spinManager && lobby->spinManager->isShow(); }));
     EXPECT_EQ(mirvo::UserInfo::signedInPlayer()->Coin(), 128000);
     EXPECT_EQ(LoginApi::myCoin, 128000);
     ASSERT_TRUE(lobby->spinManager);
@@ -133,10 +130,7 @@ TEST_F(LobbyEvents, APaymentPushWhileSignedInAnnouncesTheCreditOnce)
 
 TEST_F(LobbyEvents, PushesThatAreNotPaymentsAreIgnored)
 {
-    cacheSignIn("nova");
-    makeLobby();
-    ASSERT_TRUE(runUntil([&] { return LoginApi::jackpotNum == 7; }));
-    frames(10);
+    signedInLobby();
     const int before = ws.calls().size();
     const QJsonValue payloads[] = {
         pushOfType("1"), // a text is not the number
@@ -155,10 +149,7 @@ TEST_F(LobbyEvents, PushesThatAreNotPaymentsAreIgnored)
 
 TEST_F(LobbyEvents, AFailedCreditListShowsItsMessageAndChangesNoCoins)
 {
-    cacheSignIn("nova");
-    makeLobby();
-    ASSERT_TRUE(runUntil([&] { return LoginApi::jackpotNum == 7; }));
-    frames(10);
+    signedInLobby();
     ws.script("el", Answer::refused(0, 1001, "Try later"));
     push(pushOfType(1));
     ASSERT_TRUE(runUntil([&] { return !hub.notify.shown.isEmpty(); }));

@@ -45,6 +45,22 @@ protected:
         mirvo::UserInfo::signedInPlayer()->setToken(record.value("tk").toString());
         mirvo::UserInfo::signedInPlayer()->setUserID(record.value("ui").toString().toInt());
     }
+    // Lets the replies under way arrive: loopback answers within milliseconds.
+    void settle(int n = 30)
+    {
+        runUntil([] { return false; }, n);
+    }
+    // A Lobby signed in from the account's cached record, once its
+    // after-sign-in chain has run to the sign-in award.
+    void signedInLobby(const QString& nick = "nova")
+    {
+        mirvo::lobby::LoginApi::reset();
+        cacheSignIn(nick);
+        const auto awards = ws.calls("elpb").size();
+        makeLobby();
+        ASSERT_TRUE(runUntil([&] { return ws.calls("elpb").size() > awards; }));
+        settle();
+    }
     void expectCleanCalls()
     {
         EXPECT_EQ(ws.signatureFailures(), 0);

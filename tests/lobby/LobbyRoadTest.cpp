@@ -9,6 +9,7 @@
 #include "platform/runtime/Network.h"
 
 #include <QImage>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace mirvo::lobby;
@@ -85,12 +86,17 @@ TEST_F(LobbyRoad, ACachedSignInShowsTheCacheAndRefreshesWithGu)
     makeLobby();
     EXPECT_TRUE(mirvo::AppInfo::getInstance().hasLogin()); // from the cache, before any reply
     EXPECT_EQ(lobby->header->shownName(), "Nova");
-    ASSERT_TRUE(runUntil([&] { return ws.calls().size() >= 4 && LoginApi::jackpotNum == 7; }));
-    QStringList sent = actions().mid(0, 4);
+    // The refresh's success runs the after-sign-in chain, which checks the daily wheel.
+    ASSERT_TRUE(runUntil([&] { return ws.calls("edb").size() == 1 && LoginApi::jackpotNum == 7; }));
+    QStringList sent = actions();
+    sent.removeAll("edb");
+    sent.removeAll("elpb");
+    sent.removeAll("gbn");
     sent.sort();
-    EXPECT_EQ(sent, (QStringList{"gbn", "gc", "gg", "gu"}));
+    EXPECT_EQ(sent, (QStringList{"gc", "gg", "gu"})); // the refresh with false: no deposit refresh, no reload
+    EXPECT_EQ(ws.calls("gbn").first().fields.value("btn"), "6");
     EXPECT_EQ(ws.calls("gu").first().tokenUsed, "tok-nova-1");
-    EXPECT_EQ(LoginApi::myCoin, 125000);
+    EXPECT_EQ(mirvo::UserInfo::signedInPlayer()->Coin(), 125000); // the award moves it only after its coins flew
     EXPECT_EQ(lobby->footer->jackpotNumber, 7);
     expectCleanCalls();
 }
@@ -320,10 +326,12 @@ TEST_F(LobbyRoad, TheFingerprintIdGoesAsMidOnlyWithTheCallsThatCarryItAndOnlyWhe
     for (const QString finger : {"finger-1", ""}) {
         SCOPED_TRACE(finger.toStdString());
         ++round;
+        ws.clearScripts();
         hub.device.finger = finger;
         cacheSignIn("nova");
+        const auto refreshes = ws.calls("gu").size();
         makeLobby(); // takes the id from the device
-        ASSERT_TRUE(runUntil([&] { return ws.calls("gu").size() == round && LoginApi::jackpotNum == 7; }));
+        ASSERT_TRUE(runUntil([&] { return ws.calls("gu").size() > refreshes && LoginApi::jackpotNum == 7; }));
         bool done = false;
         LoginApi::onCallPlayNow("push:0:66", [&] { done = true; }, [&](int) { done = true; });
         ASSERT_TRUE(runUntil([&] { return done; }));
@@ -354,7 +362,9 @@ TEST_F(LobbyRoad, GoingBackToTheBannerPopupRestoresItsMappedSize)
     PopupManager& layer = *lobby->bannerManager;
     layer.showBanner();
     ASSERT_TRUE(runUntil([&] { return layer.isShow(); })); // once its pages have loaded
-    EXPECT_EQ(ws.calls("gbn").last().fields.value("bnt"), "4");
+    // The footer's own banner request may come in after it.
+    const auto banners = ws.calls("gbn");
+    EXPECT_TRUE(std::any_of(banners.begin(), banners.end(), [](const auto& c) { return c.fields.value("bnt") == "4"; }));
     EXPECT_EQ(layer.getPopupMain()->currentContent()->id, JsonKeys::ID_POPUP_BANNER);
     EXPECT_DOUBLE_EQ(layer.getPopupMain()->frameWidth(), 904); // not mapped when first shown
     layer.showGiftCode();
