@@ -1,6 +1,7 @@
 #include "lobby/Lobby.h"
 
 #include "general/contract/IDeviceInfo.h"
+#include "general/contract/IOneSignal.h"
 #include "general/contract/ILanguageManager.h"
 #include "general/contract/IPNGCacheLoader.h"
 #include "general/contract/IPopupNotify.h"
@@ -122,15 +123,15 @@ Lobby::Lobby(IPreloader* hub, ModuleOptionsPtr options) : ModuleGame(hub, std::m
     addChild(effectManager);
 
     _getConfigServer();
-    _getListGame();
-    _getListBanner();
+    getListGameAll();
+    _processBanner();
 
     LoginApi::callBackLogout = m_guard.wrap([this] { _afterLogoutSuccess(); });
     LoginApi::callBackSuccess = m_guard.wrap([this](bool deposit) { _afterLoginSuccess(deposit); });
     LoginApi::callBackRegisterSuccess = m_guard.wrap([this] { _afterRegisterSuccess(); });
     LoginApi::callBackSuccessByCache = m_guard.wrap([this] { _afterLoginSuccessByCache(); });
 
-    addEventListener("getListGameAll", m_guard.wrap([this](platform::Event&) { _getListGame(); }));
+    addEventListener("getListGameAll", m_guard.wrap([this](platform::Event& e) { getListGameAll(&e); }));
     m_renewedThisAttempt = false;
     _callLogin();
     _panelBroadcast->requestGetTopRank();
@@ -158,11 +159,14 @@ void Lobby::enter(ModuleOptionsPtr options)
     if (app.getKeyIsMute())
         AudioUtils::mute();
     if (IDeviceInfo* device = preloader ? preloader->deviceInfo() : nullptr) {
-        device->callBackKeyboardActive = m_guard.wrap([] { AppInfo::getInstance().setKeyBoardActive(true); });
-        device->callBackKeyboardDeActive = m_guard.wrap([] { AppInfo::getInstance().setKeyBoardActive(true); });
+        device->callBackKeyboardActive = m_guard.wrap([this] { _actionKeyboardActive(); });
+        device->callBackKeyboardDeActive = m_guard.wrap([this] { _actionKeyboardDeActive(); });
     }
     app.callBackHandleBack = m_guard.wrap([this] { _actionHandleBack(); });
-    app.callBackNetwork = m_guard.wrap([this](bool reachable, bool mobile) { onChangeStateNetwork(reachable, mobile); });
+    app.callBackNetwork = m_guard.wrap([this](bool reachable, bool mobile) { _actionHandleNetwork(reachable, mobile); });
+    if (IOneSignal* push = preloader ? preloader->oneSignal() : nullptr)
+        push->callbackNotification = m_guard.wrap([this](const QJsonValue& payload) { onNotification(payload); });
+    _cocosGameExit();
     if (!app.isNetwork) {
         IPopupNotify* notify = preloader ? preloader->popupNotify() : nullptr;
         ILanguageManager* texts = preloader ? preloader->languageManager() : nullptr;
@@ -273,52 +277,6 @@ void Lobby::_getConfigServer()
         }));
 }
 
-void Lobby::_getListGame()
-{
-    if (middle && !AppData::listGamesCached.isNull())
-        middle->showListGame(AppData::listGamesCached);
-    IWebService* ws = preloader ? preloader->webService() : nullptr;
-    if (!ws)
-        return;
-    ws->callWebService({QJsonObject{{"an", "gg"}}}, m_guard.wrap([this](const QJsonValue& v) {
-                           const QJsonObject reply = v.toObject();
-                           if (json::toNumber(reply.value(K::CODE)) != 0 || !reply.value(K::DATA).isArray())
-                               return;
-                           AppData::setListGames(reply.value(K::DATA));
-                           if (middle)
-                               middle->showListGame(AppData::getListGames());
-                       }),
-                       [](const QString&) {});
-}
-
-void Lobby::_getListBanner()
-{
-    if (footer)
-        footer->loadBannerFromCache();
-    IWebService* ws = preloader ? preloader->webService() : nullptr;
-    if (!ws)
-        return;
-    ws->callWebService({QJsonObject{{"an", "gbn"}}, QJsonObject{{"btn", 6}}}, m_guard.wrap([this](const QJsonValue& v) {
-                           const QJsonObject reply = v.toObject();
-                           if (json::toNumber(reply.value(K::RESULT)) != 1 || !reply.value(K::DATA).isArray()) {
-                               // The footer's list stays cached; the middle list is dropped.
-                               AppData::deleteBannerMiddleCache();
-                               AppData::setListBanner(QJsonArray(), false);
-                               if (footer)
-                                   footer->hideBanner();
-                               return;
-                           }
-                           const QJsonArray list = reply.value(K::DATA).toArray();
-                           const QJsonValue changed = AppData::setListBanner(list, true);
-                           if (footer)
-                               footer->updateBannerData(list, changed);
-                       }),
-                       m_guard.wrap([this](const QString&) {
-                           if (footer)
-                               footer->hideBanner();
-                       }));
-}
-
 // --- cached sign-in ------------------------------------------------------------
 
 QString Lobby::cachedToken() const
@@ -387,15 +345,6 @@ void Lobby::_afterLoginSuccessByCache()
         header->initUserDataByCache();
 }
 
-void Lobby::_afterLoginSuccess(bool)
-{
-    // The after-sign-in chain (time bonus, daily wheel, sign-in bonus, popup
-    // banner) builds on this.
-    initDataUser();
-    if (footer)
-        footer->updateJackpotNum(int(LoginApi::jackpotNum));
-}
-
 void Lobby::_afterLogoutSuccess()
 {
     if (UserInfo* user = preloader ? preloader->userInfo() : nullptr)
@@ -460,20 +409,6 @@ void Lobby::openLinkTelegram()
                                                                          : outLink.value("LinkTelegram").toString();
     if (isUsableAddress(link))
         app.openUrl(link);
-}
-
-void Lobby::_actionHandleBack()
-{
-    // Only the main layer answers the back key.
-    if (popupManager && popupManager->isShow())
-        popupManager->hidePopup();
-}
-
-void Lobby::onChangeStateNetwork(bool reachable, bool)
-{
-    AppInfo::getInstance().isNetwork = reachable;
-    if (reachable && !_isGetConfigSuccess && !m_cleared)
-        _getConfigServer();
 }
 
 } // namespace mirvo::lobby

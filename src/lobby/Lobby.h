@@ -10,6 +10,7 @@
 #include "platform/display/Image.h"
 #include "platform/runtime/Async.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
 
 #include <memory>
@@ -19,6 +20,8 @@ class SpineManager;
 }
 
 namespace mirvo::lobby {
+
+class ModuleGameJoin;
 
 // The Lobby module's main object and the Lobby screen: background, bars,
 // the popup layers, the busy overlay and the effect layer; it reads the
@@ -44,6 +47,36 @@ public:
     void _actionHandleBack();
     PanelBroadCast* broadCast() const { return _panelBroadcast.get(); }
 
+    // Game launches (tiles and the jackpot button).
+    // The module record of (type, id), both compared as numbers; "" when none.
+    QString getNameModuleByGameId(int gameType, int gameId) const;
+    void loadModuleByCocosGame(int gameType, int gameId);
+    void loadModuleByFlashGame(int gameType, int gameId, ModuleOptionsPtr options = nullptr);
+    bool isGameLoading() const { return _isGameLoading; }
+
+    // Device events, installed by enter.
+    void _actionHandleNetwork(bool isReachable = true, bool isWWAN = false);
+    void _actionKeyboardActive();
+    void _actionKeyboardDeActive();
+    void onNotification(const QJsonValue& payload);
+
+    // Awards on their own layers.
+    void onShowPopupAwardCoin(double coin, unsigned typeBroadcast = 0);
+    void onShowPopupObtain(const QJsonValue& obj);
+    void onShowAwardCoinInOneSignal(double coin, unsigned typeBroadcast = 0);
+    void updateCoinAfterFlyBonusLogin();
+    // The award layers, created on first use.
+    PopupManager* vipLayer();
+    PopupManager* spinLayer();
+    PopupManager* wheelLayer();
+    bool isOneSignalUpdateIAP() const { return _isOneSignalUpdateIAP; }
+
+    // The after-sign-in chain and the lists it loads.
+    void _afterLoginSuccess(bool isUpdateHaveDeposit = true);
+    void onShowPopupWheel(const QJsonValue& payload);
+    // Loads or reloads the game list; an event's data {isReload: true} skips the cached grid.
+    void getListGameAll(const platform::Event* event = nullptr);
+
     platform::AssetManager* assetManager = nullptr;
     SpineManager* spineManager = nullptr;
     std::shared_ptr<PopupManager> popupManager;
@@ -68,21 +101,42 @@ public:
 
 private:
     void _getConfigServer();
-    void _getListGame();
-    void _getListBanner();
+    void _processBanner();
     void _callLogin();
     void _onUpdateUserInfoFail(int code);
     void _afterLoginSuccessByCache();
-    void _afterLoginSuccess(bool isUpdateHaveDeposit);
-    void _afterRegisterSuccess() {}
+    void _updateIsHaveDeposit();
+    void _callRecieveAward();
+    // The first-run tutorial's check; the tutorial builds on it.
+    void _callActionTutorial() {}
+    void _afterRegisterSuccess();
     void _afterLogoutSuccess();
-    void onChangeStateNetwork(bool reachable = true, bool mobileData = false) override;
     QString cachedToken() const;
+    QString textGame(const QString& key) const;
+
+    void addPendingRecentGame();
+    void sendGameStart(int gameId, int kid, int st, std::function<void(const QJsonObject&)> onReply,
+                       std::function<void()> onFail);
+    QJsonObject cocosLaunchRecord(int gameType, int gameId, const QJsonObject& d, const QString& corePath,
+                                  const QString& gamePath) const;
+    void launchCocosGame(int gameType, int gameId, const QJsonObject& d, const QString& corePath,
+                         const QString& gamePath);
+    void _cocosGameExit();
+    void _processNotification(const QJsonValue& payload);
+    void _processObtained();
+    std::shared_ptr<PopupManager> makeLayer(const std::shared_ptr<platform::DisplayObject>& below);
 
     static inline Lobby* _instance = nullptr;
     std::shared_ptr<PanelBroadCast> _panelBroadcast;
     bool _isGetConfigSuccess = false;
     bool _isOpenPurchase = false;
+    bool _isOneSignalUpdateIAP = false;
+    bool _isGameLoading = false;
+    // The payment centre was opened for this Lobby's entry: no popup banner from its award steps.
+    bool m_openedPurchaseForEntry = false;
+    std::shared_ptr<ModuleGameJoin> m_moduleGameJoin;
+    QJsonObject _cocosExitInfo;
+    QJsonArray _arrayObtained;
     // The token is renewed at most once per sign-in attempt.
     bool m_renewedThisAttempt = false;
     bool m_cleared = false;

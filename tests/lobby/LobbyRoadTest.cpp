@@ -1,67 +1,24 @@
 // The Lobby against the test portal: the server configuration (enciphered),
 // the cached sign-in with its refresh and renewal, late replies after the
 // Lobby was cleared, and the screenshots of what the player sees.
-#include "LobbyTestHub.h"
+#include "LobbyRoadFixture.h"
 
-#include "LobbyPortal.h"
-#include "TestPortal.h"
-#include "WebServicePortal.h"
 #include "lobby/keys/JsonKeys.h"
 #include "lobby/manager/PopupManager.h"
 #include "lobby/popup/PopupMain.h"
 #include "platform/runtime/Network.h"
 
 #include <QImage>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace mirvo::lobby;
+using lobbytest::LobbyRoad;
 using testportal::LobbyPortal;
 using testportal::WebServicePortal;
 using Answer = WebServicePortal::Answer;
 
 namespace {
-
-class LobbyRoad : public lobbytest::LobbyTest {
-protected:
-    void SetUp() override
-    {
-        LobbyTest::SetUp();
-        ASSERT_TRUE(platform::Network::addTrustedCertificates(testportal::TestPortal::caCertificatePath()));
-        hub.config.insert("wsFullPath", ws.httpsUrl());
-        hub.config.insert("decryptKey", lobbyPortal.decryptKey());
-        mirvo::WebserviceApi::getInstance().init(&hub, ws.httpsUrl(), {});
-        mirvo::WebserviceLog::getInstance().init(&hub, ws.logHttpsUrl());
-    }
-    QStringList actions() const
-    {
-        QStringList out;
-        for (const auto& c : ws.calls())
-            out << c.action;
-        return out;
-    }
-    // Stores a cached sign-in of the account, as an earlier run left it.
-    void cacheSignIn(const QString& nick)
-    {
-        auto& app = mirvo::AppInfo::getInstance();
-        const QJsonObject record = lobbyPortal.signInAs(nick);
-        app.setKeyLogin(mirvo::AppInfo::USERNAME_PASSWORD);
-        const QMap<QString, QString> storeKey{{"ui", "UserID"}, {"dn", "DisplayName"}, {"vl", "VipLevel"}, {"oi", "Coin"},
-                                              {"au", "Avatar"}, {"tk", "Token"}, {"nn", "NickName"}};
-        for (auto it = record.begin(); it != record.end(); ++it)
-            app.saveDataUserInfoWhenLogin(storeKey.value(it.key()), it.value().toString());
-        mirvo::UserInfo::signedInPlayer()->setToken(record.value("tk").toString());
-        mirvo::UserInfo::signedInPlayer()->setUserID(record.value("ui").toString().toInt());
-    }
-    void expectCleanCalls()
-    {
-        EXPECT_EQ(ws.signatureFailures(), 0);
-        EXPECT_EQ(lobbyPortal.fieldOrderFailures(), 0);
-    }
-
-    testportal::TestPortal portal;
-    WebServicePortal ws{portal};
-    LobbyPortal lobbyPortal{ws};
-};
 
 TEST_F(LobbyRoad, ASignedOutLobbyReadsTheEncipheredConfigurationAndItsLists)
 {
@@ -129,12 +86,17 @@ TEST_F(LobbyRoad, ACachedSignInShowsTheCacheAndRefreshesWithGu)
     makeLobby();
     EXPECT_TRUE(mirvo::AppInfo::getInstance().hasLogin()); // from the cache, before any reply
     EXPECT_EQ(lobby->header->shownName(), "Nova");
-    ASSERT_TRUE(runUntil([&] { return ws.calls().size() >= 5 && LoginApi::jackpotNum == 7; }));
-    QStringList sent = actions().mid(0, 5);
+    // The refresh's success runs the after-sign-in chain, which checks the daily wheel.
+    ASSERT_TRUE(runUntil([&] { return ws.calls("edb").size() == 1 && ws.calls("gbc").size() == 1 && LoginApi::jackpotNum == 7; }));
+    QStringList sent = actions();
+    sent.removeAll("edb");
+    sent.removeAll("elpb");
+    sent.removeAll("gbn");
     sent.sort();
-    EXPECT_EQ(sent, (QStringList{"gbc", "gbn", "gc", "gg", "gu"}));
+    EXPECT_EQ(sent, (QStringList{"gbc", "gc", "gg", "gu"})); // the refresh with false: no deposit refresh, no reload
+    EXPECT_EQ(ws.calls("gbn").first().fields.value("btn"), "6");
     EXPECT_EQ(ws.calls("gu").first().tokenUsed, "tok-nova-1");
-    EXPECT_EQ(LoginApi::myCoin, 125000);
+    EXPECT_EQ(mirvo::UserInfo::signedInPlayer()->Coin(), 125000); // the award moves it only after its coins flew
     EXPECT_EQ(lobby->footer->_btnJackpot->badgeText(), "7");
     EXPECT_TRUE(lobby->footer->_btnJackpot->badgeVisible());
     expectCleanCalls();
@@ -365,10 +327,12 @@ TEST_F(LobbyRoad, TheFingerprintIdGoesAsMidOnlyWithTheCallsThatCarryItAndOnlyWhe
     for (const QString finger : {"finger-1", ""}) {
         SCOPED_TRACE(finger.toStdString());
         ++round;
+        ws.clearScripts();
         hub.device.finger = finger;
         cacheSignIn("nova");
+        const auto refreshes = ws.calls("gu").size();
         makeLobby(); // takes the id from the device
-        ASSERT_TRUE(runUntil([&] { return ws.calls("gu").size() == round && LoginApi::jackpotNum == 7; }));
+        ASSERT_TRUE(runUntil([&] { return ws.calls("gu").size() > refreshes && LoginApi::jackpotNum == 7; }));
         bool done = false;
         LoginApi::onCallPlayNow("push:0:66", [&] { done = true; }, [&](int) { done = true; });
         ASSERT_TRUE(runUntil([&] { return done; }));
@@ -399,7 +363,9 @@ TEST_F(LobbyRoad, GoingBackToTheBannerPopupRestoresItsMappedSize)
     PopupManager& layer = *lobby->bannerManager;
     layer.showBanner();
     ASSERT_TRUE(runUntil([&] { return layer.isShow(); })); // once its pages have loaded
-    EXPECT_EQ(ws.calls("gbn").last().fields.value("bnt"), "4");
+    // The footer's own banner request may come in after it.
+    const auto banners = ws.calls("gbn");
+    EXPECT_TRUE(std::any_of(banners.begin(), banners.end(), [](const auto& c) { return c.fields.value("bnt") == "4"; }));
     EXPECT_EQ(layer.getPopupMain()->currentContent()->id, JsonKeys::ID_POPUP_BANNER);
     EXPECT_DOUBLE_EQ(layer.getPopupMain()->frameWidth(), 904); // not mapped when first shown
     layer.showGiftCode();

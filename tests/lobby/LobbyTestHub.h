@@ -15,6 +15,7 @@
 #include "game/popups/NotifyArt.h"
 #include "game/popups/PopupNotify.h"
 #include "general/contract/IDeviceInfo.h"
+#include "general/contract/IOneSignal.h"
 #include "general/state/AppInfo.h"
 #include "general/state/UserInfo.h"
 #include "general/widgets/PlaceholderArt.h"
@@ -123,6 +124,41 @@ public:
         const QJsonObject record = config.value("modules").toObject().value(name).toObject();
         return record.contains("vn") ? record.value("vn").toInt() : -1;
     }
+
+    // The game operations, recorded.
+    struct ModuleGameLoad {
+        QString name;
+        ModuleLoadedCallback loaded;
+        int type = 0, id = 0;
+    };
+    struct AddedGame {
+        QString name;
+        mirvo::ModuleOptionsPtr options;
+    };
+    std::vector<ModuleGameLoad> moduleGameLoads;
+    std::vector<AddedGame> addedGames;
+    QList<QJsonObject> cocosLaunches;
+    int returnsToLobby = 0;
+    int exits = 0;
+    std::optional<QJsonObject> exitRecord;
+    class Push : public mirvo::IOneSignal {
+    public:
+        QString getToken() override { return ":0:66"; }
+    } push;
+
+    void loadModuleGame(const QString& name, ModuleLoadedCallback loaded, int type, int id) override
+    {
+        moduleGameLoads.push_back({name, std::move(loaded), type, id});
+    }
+    void addChildModuleGame(const QString& name, mirvo::ModuleClass, mirvo::ModuleOptionsPtr options) override
+    {
+        addedGames.push_back({name, std::move(options)});
+    }
+    void loadModuleGameCocos(const QJsonObject& record) override { cocosLaunches << record; }
+    void returnToLobby(mirvo::ModuleOptionsPtr) override { ++returnsToLobby; }
+    void exit() override { ++exits; }
+    std::optional<QJsonObject> cocosExitInfo() const override { return exitRecord; }
+    mirvo::IOneSignal* oneSignal() override { return &push; }
 };
 
 // Fresh app state, lobby state and stage for each case.

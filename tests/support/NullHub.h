@@ -34,11 +34,32 @@ class RecordingNotify : public mirvo::IPopupNotify {
 public:
     QStringList shown;
     QList<bool> overlayCloses;
+    // The buttons' actions of the message shown last.
+    Callback lastAccept, lastCancel;
+    int closes = 0;
 
-    void onClickClose() override {}
+    // As the close button: the cancel action, else the accept action; then hidden.
+    void onClickClose() override
+    {
+        ++closes;
+        m_closed = true;
+        Callback run = lastCancel ? lastCancel : lastAccept;
+        lastAccept = lastCancel = nullptr;
+        if (run)
+            run();
+    }
     void setVericleMode(bool) override {}
-    void showNotifyAccept(const QString& m, Callback, bool overlay) override { record(m, overlay); }
-    void showNotifyConfirm(const QString& m, Callback, Callback, bool overlay) override { record(m, overlay); }
+    void showNotifyAccept(const QString& m, Callback accept, bool overlay) override
+    {
+        record(m, overlay);
+        lastAccept = std::move(accept);
+    }
+    void showNotifyConfirm(const QString& m, Callback accept, Callback cancel, bool overlay) override
+    {
+        record(m, overlay);
+        lastAccept = std::move(accept);
+        lastCancel = std::move(cancel);
+    }
     void showNotifyWithBuy(const QString& m, Callback, Callback, bool overlay) override { record(m, overlay); }
     void showNotifyLoseNetwork(const QString& m, bool overlay) override { record(m, overlay); }
     void showNotifyCustom(const QString& m, const QString&, Callback, const QString&, Callback, bool overlay) override
@@ -47,7 +68,7 @@ public:
     }
     void show(bool) override {}
     void hide() override {}
-    bool isShow() const override { return !shown.isEmpty(); }
+    bool isShow() const override { return !shown.isEmpty() && !m_closed; }
     void setCallBackHide(Callback) override {}
     void setCallBackShow(Callback) override {}
     void updateContent(const QString&) override {}
@@ -57,7 +78,10 @@ private:
     {
         shown << m;
         overlayCloses << overlay;
+        lastAccept = lastCancel = nullptr;
+        m_closed = false;
     }
+    bool m_closed = false;
 };
 
 class NullHub : public mirvo::IPreloader {

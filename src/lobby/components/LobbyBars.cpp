@@ -94,4 +94,16 @@ void Header::isVisibleUserInfo(bool visible)
 
 Middle::Middle(IPreloader* preloader, Lobby*) : LobbyBar(preloader, "lobby_middle", "key_lobby_games", 240) {}
 
+void Middle::loadIconGameRecent()
+{
+    // At most five, the oldest dropped.
+    AppInfo& app = AppInfo::getInstance();
+    QJsonArray recent = app.getRecentGame();
+    recent.append(dataGamesRecent);
+    while (recent.size() > 5)
+        recent.removeFirst();
+    app.setRecentGame(recent);
+    (void)app.saveValueSetting(); // a write that cannot happen now is noted by the store
+}
+
 } // namespace mirvo::lobby

@@ -8,6 +8,7 @@
 #include "platform/display/Sprite.h"
 #include "platform/display/TextField.h"
 
+#include <QJsonObject>
 #include <QJsonValue>
 
 namespace mirvo::lobby {
@@ -39,6 +40,9 @@ public:
     void actionIsModeReview() { isModeReview = true; }
     bool userInfoVisible() const { return m_userVisible; }
     QString shownName() const { return m_name ? m_name->text() : QString(); }
+    // The online time bonus ("egh"); counted for the after-sign-in chain.
+    void requestGetTimeBonus() { ++timeBonusRequests; }
+    int timeBonusRequests = 0;
     bool isModeReview = false;
     std::function<void()> onHome;
 
@@ -52,7 +56,13 @@ class Middle : public LobbyBar {
 public:
     Middle(IPreloader* preloader, Lobby* lobby);
     void showListGame(const QJsonValue& list) { listGame = list; }
+    // The grid from a whole list, and updated with a fresh one.
+    void handleAllGamesData(const QJsonValue& list) { showListGame(list); }
+    void updateNewGamesData(const QJsonValue& list, const QJsonValue& = QJsonValue()) { showListGame(list); }
     void actionIsModeReview() { isModeReview = true; }
+    // The record a launching tile leaves, added to the stored recent games at launch.
+    void loadIconGameRecent();
+    QJsonObject dataGamesRecent;
     QJsonValue listGame;
     bool isModeReview = false;
 };

@@ -22,6 +22,7 @@ IPNGCacheLoader* imageCache() { return AppData::hub ? AppData::hub->getPNGCacheL
 
 void AppData::reset()
 {
+    hub = nullptr;
     listGamesCached = QJsonValue(QJsonValue::Null);
     listBannerCached.reset();
     mailDetailData = QJsonObject{{"vi", QJsonObject()}, {"en", QJsonObject()}, {"ph", QJsonObject()},
