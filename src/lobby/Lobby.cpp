@@ -109,7 +109,7 @@ Lobby::Lobby(IPreloader* hub, ModuleOptionsPtr options) : ModuleGame(hub, std::m
     const QPointF ticker = app.getPointPositionToScreen(75, 110);
     _panelBroadcast->setPosition(ticker.x(), header->y() + header->height() - 3);
     addChild(_panelBroadcast);
-    header->onHome = m_guard.wrap([this] { _actionHandleBack(); });
+    header->callbackBtnHome = m_guard.wrap([this] { _actionHandleBack(); });
 
     app.setHasLogin(false);
     for (const auto& layer : {std::static_pointer_cast<platform::DisplayObject>(popupManager),
@@ -120,7 +120,7 @@ Lobby::Lobby(IPreloader* hub, ModuleOptionsPtr options) : ModuleGame(hub, std::m
     }
     footer->setPopupManager(popupManager.get());
     header->setPopupManager(popupManager.get());
-    effectManager = std::make_shared<EffectManager>();
+    effectManager = std::make_shared<EffectManager>(preloader, this);
     addChild(effectManager);
 
     _getConfigServer();
@@ -187,8 +187,11 @@ void Lobby::clear()
     if (bg)
         bg->removeFromParent(true);
     bg.reset();
-    for (std::shared_ptr<LobbyBar> bar : {std::static_pointer_cast<LobbyBar>(header), std::static_pointer_cast<LobbyBar>(middle),
-                                           std::static_pointer_cast<LobbyBar>(footer)})
+    if (header) {
+        header->destroy();
+        header->removeFromParent(true);
+    }
+    for (std::shared_ptr<LobbyBar> bar : {std::static_pointer_cast<LobbyBar>(middle), std::static_pointer_cast<LobbyBar>(footer)})
         if (bar) {
             bar->destroy();
             bar->removeFromParent(true);
@@ -376,6 +379,8 @@ void Lobby::_afterLoginSuccess(bool)
     // The after-sign-in chain (time bonus, daily wheel, sign-in bonus, popup
     // banner) builds on this.
     initDataUser();
+    if (header)
+        header->requestGetTimeBonus();
     if (footer)
         footer->setJackpotNumber(LoginApi::jackpotNum);
 }
@@ -451,6 +456,36 @@ void Lobby::_actionHandleBack()
     // Only the main layer answers the back key.
     if (popupManager && popupManager->isShow())
         popupManager->hidePopup();
+}
+
+void Lobby::onShowPopupAwardCoin(double coin, int typeBroadcast)
+{
+    if (m_cleared)
+        return;
+    if (!vipManager) {
+        // Made on first use, directly below the banner layer.
+        vipManager = std::make_shared<PopupManager>(preloader, this);
+        AppInfo::getInstance().scaleToScreen(*vipManager);
+        const int at = bannerManager ? getChildIndex(bannerManager.get()) : -1;
+        addChildAt(vipManager, at < 0 ? numChildren() : at);
+    }
+    vipManager->showPopupAwardCoin(coin, typeBroadcast);
+}
+
+QString Lobby::getNameModuleByGameId(int gameType, int gameId) const
+{
+    const QJsonObject modules = preloader ? preloader->getConfigData().value("modules").toObject() : QJsonObject();
+    for (auto it = modules.begin(); it != modules.end(); ++it) {
+        const QJsonObject record = it.value().toObject();
+        if (json::toInt(record.value("gt")) == gameType && json::toInt(record.value("gi")) == gameId)
+            return it.key();
+    }
+    return {};
+}
+
+void Lobby::loadModuleByCocosGame(int gameType, int gameId)
+{
+    cocosLaunchRequests.append({gameType, gameId});
 }
 
 void Lobby::onChangeStateNetwork(bool reachable, bool)

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "general/contract/ModuleGame.h"
+#include "lobby/components/Header.h"
 #include "lobby/components/LobbyBars.h"
+#include "lobby/manager/EffectManager.h"
 #include "lobby/manager/ILobbyHost.h"
 #include "lobby/manager/PopupManager.h"
 #include "lobby/manager/WaitingScence.h"
@@ -40,6 +42,12 @@ public:
     void updateDepositInfo();
     void openLinkTelegram();
     void _actionHandleBack();
+    void onShowPopupAwardCoin(double coin, int typeBroadcast = 0);
+    // The name of the first module record with this game type and id; "" when none.
+    QString getNameModuleByGameId(int gameType, int gameId) const;
+    void loadModuleByCocosGame(int gameType, int gameId);
+    // Script-game launches asked for, until the launch itself stands.
+    QList<QPair<int, int>> cocosLaunchRequests;
     PanelBroadCast* broadCast() const { return _panelBroadcast.get(); }
 
     platform::AssetManager* assetManager = nullptr;

@@ -130,7 +130,9 @@ TEST_F(LobbyRoad, ACachedSignInShowsTheCacheAndRefreshesWithGu)
     EXPECT_TRUE(mirvo::AppInfo::getInstance().hasLogin()); // from the cache, before any reply
     EXPECT_EQ(lobby->header->shownName(), "Nova");
     ASSERT_TRUE(runUntil([&] { return ws.calls().size() >= 4 && LoginApi::jackpotNum == 7; }));
-    QStringList sent = actions().mid(0, 4);
+    QStringList sent = actions();
+    sent.removeAll("egh"); // the time bonus asked after the refresh may overtake a slow "gc"
+    sent = sent.mid(0, 4);
     sent.sort();
     EXPECT_EQ(sent, (QStringList{"gbn", "gc", "gg", "gu"}));
     EXPECT_EQ(ws.calls("gu").first().tokenUsed, "tok-nova-1");

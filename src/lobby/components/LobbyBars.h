@@ -30,24 +30,6 @@ protected:
     QString m_textKey;
 };
 
-class Header : public LobbyBar {
-public:
-    explicit Header(IPreloader* preloader);
-    void initUserData();
-    void initUserDataByCache();
-    void isVisibleUserInfo(bool visible);
-    void actionIsModeReview() { isModeReview = true; }
-    bool userInfoVisible() const { return m_userVisible; }
-    QString shownName() const { return m_name ? m_name->text() : QString(); }
-    bool isModeReview = false;
-    std::function<void()> onHome;
-
-private:
-    void showUser(const QString& name);
-    std::shared_ptr<platform::TextField> m_name;
-    bool m_userVisible = false;
-};
-
 class Middle : public LobbyBar {
 public:
     Middle(IPreloader* preloader, Lobby* lobby);
@@ -71,11 +53,6 @@ public:
 };
 
 class PanelBroadCast : public platform::Sprite {
-public:
-    void destroy() {}
-};
-
-class EffectManager : public platform::Sprite {
 public:
     void destroy() {}
 };
