@@ -717,3 +717,98 @@ TEST_F(HeaderTest, TheJackpotBadgeAndItsLaunchChecks)
 }
 
 } // namespace
+
+// --- screenshots ---------------------------------------------------------------------------------
+
+namespace {
+
+class HeaderScreens : public HeaderTest {
+protected:
+    // The stage as a screen of that size shows it (the stage is stretched to
+    // the screen; the layers' own scale keeps their shapes).
+    void shoot(const QString& name, const QString& lang, QSize screen = {1280, 720})
+    {
+        QImage shot = stage->drawToImage();
+        if (screen != shot.size())
+            shot = shot.scaled(screen, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        testsupport::checkScreen(QStringLiteral("lobby"), name, lang, shot, *stage);
+    }
+    void screen(QSize size)
+    {
+        mirvo::AppInfo::resetForTests();
+        auto& app = mirvo::AppInfo::getInstance();
+        app.setInfoScreen(QJsonObject{{"appRealWidth", 1280}, {"appRealHeight", 720}, {"appScreenWidth", size.width()},
+                                      {"appScreenHeight", size.height()}});
+        app.setConfigObj(std::make_shared<QJsonObject>(hub.config));
+        app.setIsChooseLanguage(true);
+    }
+    void dropLobby()
+    {
+        lobby->clear();
+        lobby->removeFromParent(true);
+        lobby.reset();
+        LoginApi::reset();
+        ws.clearScripts();
+    }
+};
+
+TEST_F(HeaderScreens, TheHeaderSignedOutAndSignedInWithTheTimeBonusStates)
+{
+    for (const QSize size : {QSize(1280, 720), QSize(1024, 768)}) {
+        const QString suffix = size.width() == 1280 ? QString() : QStringLiteral("_4x3");
+        for (const QString lang : testsupport::screenLanguages()) {
+            SCOPED_TRACE((lang + suffix).toStdString());
+            screen(size);
+            mirvo::AppInfo::getInstance().setKeyLanguage(lang);
+            mirvo::AppInfo::getInstance().setKeyLogin(0); // no stored sign-in
+            makeLobby();
+            frames(30);
+            shoot("header_signed_out" + suffix, lang, size);
+            dropLobby();
+
+            ws.script("egh", Answer::ok(QJsonObject{{"sgh", 0}, {"tp", 754}}));
+            signedInLobby(lang == "km" ? "kiri" : "nova");
+            frames(30);
+            shoot("header_bonus_counting" + suffix, lang, size);
+            ws.script("egh", Answer::ok(QJsonObject{{"sgh", 1}}));
+            header().requestGetTimeBonus();
+            ASSERT_TRUE(runUntil([&] { return box().state() == State::Ready; }));
+            frames(10);
+            shoot("header_bonus_ready" + suffix, lang, size);
+            ws.script("egh", Answer::ok(QJsonObject{{"sgh", 2}}));
+            header().requestGetTimeBonus();
+            ASSERT_TRUE(runUntil([&] { return box().state() == State::Hidden; }));
+            frames(10);
+            shoot("header_bonus_hidden" + suffix, lang, size);
+            dropLobby();
+        }
+    }
+}
+
+TEST_F(HeaderScreens, ACoinFlightMidFlightAndTheCoinBanner)
+{
+    for (const QString lang : testsupport::screenLanguages()) {
+        SCOPED_TRACE(lang.toStdString());
+        mirvo::AppInfo::getInstance().setKeyLanguage(lang);
+        ws.script("egh", Answer::ok(QJsonObject{{"sgh", 2}}));
+        cacheSignIn("nova");
+        makeLobby();
+        ASSERT_TRUE(runUntil([&] { return !ws.calls("egh").isEmpty() && LoginApi::jackpotNum == 7; }));
+        frames(30);
+        const QPointF to = header().getGlobalPointSpineCoin();
+        lobby->effectManager->playCoinFly(640, 520, to.x(), to.y());
+        for (int i = 0; i < 100; ++i)
+            frame(); // 1.7 s: coins on their way, the last still at the start
+        shoot("coin_fly", lang);
+        for (int i = 0; i < 30; ++i)
+            frame(); // 2.2 s: the burst at the coin
+        shoot("coin_fly_burst", lang);
+        frames(200);
+        lobby->effectManager->playNotifyCoin(hub.lobbyLanguage.textGame("key_text_you_got"), 50000);
+        frames(40);
+        shoot("coin_banner", lang);
+        dropLobby();
+    }
+}
+
+} // namespace

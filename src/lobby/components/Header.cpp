@@ -21,15 +21,18 @@ namespace mirvo::lobby {
 namespace {
 // Design places of the bar (x values are mapped).
 constexpr double BAR_W = 1280, BAR_H = 110;
-constexpr double PANEL_X = 166, PANEL_Y = 6;
+constexpr double PANEL_X = 166, PANEL_Y = 3;
 constexpr double BUY_X = 640, BUY_W = 288, BUY_H = 111;
 constexpr double BONUS_X = 807, BONUS_Y = 22, SOCIAL_STEP = 95;
 constexpr double FACEBOOK_X = 902, TELEGRAM_X = 997, MAIL_X = 1092, SETTING_X = 1186, BUTTON_Y = 7;
 constexpr double HOME_H = 94;
 // Inside the player panel.
-constexpr double AVATAR_X = -26, AVATAR_Y = -4;
+constexpr double AVATAR_X = -26, AVATAR_Y = 2;
 constexpr double CARD_X = 80;
-constexpr double COIN_PANEL_Y = 46;
+constexpr double COIN_PANEL_Y = 48;
+constexpr double NAME_MIDDLE_Y = 18, ID_Y = 30;
+// The clock hangs this far below the home button's bottom edge.
+constexpr double CLOCK_DROP = 8;
 constexpr double VIP_WIDTH = 50;
 
 platform::TextFormatPtr format(const QString& font, double size, QColor color)
@@ -91,7 +94,9 @@ Header::Header(IPreloader* preloader) : ComponentGeneral(preloader)
     _btnHome->setHeight(homeH);
     _btnHome->alignPivot();
     _btnHome->setPosition(_btnHome->width() / 2 + 4, _btnHome->height() / 2 + 2);
-    _boxTimeNow->setPosition(_btnHome->x() - _boxTimeNow->width() / 2, _btnHome->y() + _btnHome->height() / 2 - 4);
+    // Below the home button, and never wholly behind a bar that a taller screen stretched.
+    const double clockTop = std::max(_btnHome->y() + _btnHome->height() / 2 + CLOCK_DROP, barSize.y() - 6);
+    _boxTimeNow->setPosition(_btnHome->x() - _boxTimeNow->width() / 2, clockTop);
 
     // Player panel with the coin panel.
     _panelUserInfo = std::make_shared<platform::Sprite>();
@@ -321,9 +326,10 @@ void Header::isVisibleUserInfo(bool visible)
 void Header::placeName()
 {
     const double x = _panelUserInfo->x() + CARD_X;
-    _txtUserName->setPivot(0, 0);
-    _txtUserName->setPosition(x, PANEL_Y + 2);
-    _txtUserId->setPosition(x, _txtUserName->y() + _txtUserName->height() - 2);
+    // Names in taller scripts keep their middle; the id stays put under them.
+    _txtUserName->setPivot(0, _txtUserName->height() / 2);
+    _txtUserName->setPosition(x, PANEL_Y + NAME_MIDDLE_Y);
+    _txtUserId->setPosition(x, PANEL_Y + ID_Y);
 }
 
 void Header::fillCard(UserInfo* user, bool count)
