@@ -320,6 +320,42 @@ TEST_F(HeaderTest, TheBuyFramesFollowVietnameseOnly)
     }
 }
 
+TEST_F(HeaderTest, ControlsLiftedByTheTutorialComeBackToTheirLayersAndActions)
+{
+    makeLobby();
+    Header& h = header();
+    auto overlay = std::make_shared<platform::Sprite>();
+    lobby->addChild(overlay);
+    const std::vector<platform::DisplayObjectPtr> lifted{h.getAvatar(), h.getIconVip(), h.btnBuy, h._bonusTimer, h.btnMail,
+                                                         h.btnSetting};
+    std::vector<QPointF> places;
+    for (const auto& o : lifted) {
+        places.emplace_back(o->x(), o->y());
+        overlay->addChild(o);
+    }
+    h.btnBuy->removeEventListeners(platform::TouchEvent::TOUCH); // the tutorial's own action replaced it
+    h.getIconVip()->setTouchable(false);
+    h._bonusTimer->setTouchable(false);
+    h.resetPlayTutorialStep1();
+    h.resetPlayTutorialStep3();
+    h.resetPlayTutorialStep5();
+    h.resetTutorialStep7();
+    EXPECT_EQ(h.getAvatar()->parent(), h._layerBase.get());
+    EXPECT_EQ(h.getIconVip()->parent(), h._layerBase.get());
+    EXPECT_EQ(h.btnBuy->parent(), h._layerAnim.get());
+    EXPECT_EQ(h._layerBase->getChildIndex(h._bonusTimer.get()), 0);
+    EXPECT_EQ(h.btnSetting.get(), h._layerBase->getChildAt(-1).get());
+    EXPECT_TRUE(h.getIconVip()->touchable());
+    EXPECT_TRUE(h._bonusTimer->touchable());
+    for (std::size_t i = 0; i < lifted.size(); ++i) {
+        EXPECT_EQ(lifted[i]->x(), places[i].x());
+        EXPECT_EQ(lifted[i]->y(), places[i].y());
+    }
+    tap(*h.btnBuy);
+    frames(2);
+    EXPECT_EQ(shownPopup(), JsonKeys::ID_POPUP_LOGIN);
+}
+
 // --- the online time bonus ------------------------------------------------------------------
 
 TEST_F(HeaderTest, TheTimeBonusCountsDownOnThePortalsClockAndPaysIntoTheAccount)
