@@ -790,8 +790,9 @@ protected:
 
 TEST_F(HeaderScreens, TheHeaderSignedOutAndSignedInWithTheTimeBonusStates)
 {
-    for (const QSize size : {QSize(1280, 720), QSize(1024, 768)}) {
-        const QString suffix = size.width() == 1280 ? QString() : QStringLiteral("_4x3");
+    // 16:9, 4:3 (mapped heights) and 20:9 (mapped x places).
+    for (const QSize size : {QSize(1280, 720), QSize(1024, 768), QSize(2400, 1080)}) {
+        const QString suffix = size.width() == 1280 ? QString() : size.width() == 1024 ? QStringLiteral("_4x3") : QStringLiteral("_20x9");
         for (const QString lang : testsupport::screenLanguages()) {
             SCOPED_TRACE((lang + suffix).toStdString());
             screen(size);
