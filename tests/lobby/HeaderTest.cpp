@@ -217,7 +217,7 @@ TEST_F(HeaderTest, SignedInTheButtonsOpenTheirOwnPopups)
     EXPECT_TRUE(h.userInfoVisible());
     EXPECT_EQ(h.shownName(), "Nova");
     EXPECT_EQ(h._txtUserId->text(), "ID: 1001");
-    EXPECT_EQ(h.shownCoin(), "125,000");
+    EXPECT_EQ(h.coinText(), "125,000");
     EXPECT_EQ(h.getIconVip()->button()->width(), h.getIconVip()->button()->width()); // filled without a fault
     const std::pair<platform::DisplayObject*, int> cases[] = {
         {h.btnMail.get(), JsonKeys::ID_POPUP_MAIL},           {h.btnBuy.get(), JsonKeys::ID_POPUP_BUY_IAP},
@@ -273,25 +273,25 @@ TEST_F(HeaderTest, ACountStartsFromTheStoredValueAndTheCacheFillLeavesTheAmountE
     Header& h = header();
     h.initUserDataByCache();
     EXPECT_TRUE(h.userInfoVisible());
-    EXPECT_EQ(h.shownCoin(), "");
+    EXPECT_EQ(h.coinText(), "");
     EXPECT_EQ(h.storedCoin(), 0);
     h.updateCoin(1000);
     frames(4); // one 50 ms step
-    const QString during = h.shownCoin();
+    const QString during = h.coinText();
     EXPECT_NE(during, "1,000");
     EXPECT_FALSE(during.isEmpty());
     // A second count starts from the stored 1000, not from what shows.
     h.updateCoin(500);
     EXPECT_EQ(h.storedCoin(), 500);
     frames(4);
-    const double shown = h.shownCoin().remove(',').toDouble();
+    const double shown = h.coinText().remove(',').toDouble();
     EXPECT_LT(shown, 1000);
     EXPECT_GT(shown, 500);
     frames(40);
-    EXPECT_EQ(h.shownCoin(), "500");
+    EXPECT_EQ(h.coinText(), "500");
     h.updateCoin(1234567);
     frames(40);
-    EXPECT_EQ(h.shownCoin(), "1,234,567");
+    EXPECT_EQ(h.coinText(), "1,234,567");
     // The amount grows to the right of a fixed left end.
     EXPECT_NEAR(h._txtUserCoin->getBounds(h._panelUserCoin.get()).left(),
                 h._animCoin->x() + h._animCoin->width() / 2 + 6, 1);

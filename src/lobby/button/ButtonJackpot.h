@@ -34,6 +34,12 @@ public:
     void _onUpdateLanguage();
     void _validateEnterGame();
 
+    bool badgeVisible() const { return _bgNoti && _bgNoti->visible(); }
+    QString badgeText() const { return _txtNum ? _txtNum->text() : QString(); }
+    platform::TextField* badgeNumber() const { return _txtNum.get(); }
+    platform::Image* caption() const { return _imageTxtJackpot.get(); }
+    platform::Button* face() const { return _btnJackpot.get(); }
+
     IPreloader* preloader = nullptr;
     platform::AssetManager* assetManager = nullptr;
     SpineManager* spineManager = nullptr;

@@ -56,7 +56,7 @@ public:
 
     bool userInfoVisible() const { return m_userVisible; }
     QString shownName() const { return _txtUserName ? _txtUserName->text() : QString(); }
-    QString shownCoin() const { return _txtUserCoin ? _txtUserCoin->text() : QString(); }
+    QString coinText() const { return _txtUserCoin ? _txtUserCoin->text() : QString(); }
     double storedCoin() const { return _coin; }
     // The language whose buy frames are shown ("vi" or "en").
     QString buyFramesLanguage() const { return m_buyLang; }
