@@ -108,7 +108,7 @@ Lobby::Lobby(IPreloader* hub, ModuleOptionsPtr options) : ModuleGame(hub, std::m
     const QPointF ticker = app.getPointPositionToScreen(75, 110);
     _panelBroadcast->setPosition(ticker.x(), header->y() + header->height() - 3);
     addChild(_panelBroadcast);
-    header->onHome = m_guard.wrap([this] { _actionHandleBack(); });
+    header->callbackBtnHome = m_guard.wrap([this] { _actionHandleBack(); });
 
     app.setHasLogin(false);
     for (const auto& layer : {std::static_pointer_cast<platform::DisplayObject>(popupManager),
@@ -119,7 +119,7 @@ Lobby::Lobby(IPreloader* hub, ModuleOptionsPtr options) : ModuleGame(hub, std::m
     }
     footer->setPopupManager(popupManager.get());
     header->setPopupManager(popupManager.get());
-    effectManager = std::make_shared<EffectManager>();
+    effectManager = std::make_shared<EffectManager>(preloader, this);
     addChild(effectManager);
 
     _getConfigServer();
@@ -190,7 +190,11 @@ void Lobby::clear()
     if (bg)
         bg->removeFromParent(true);
     bg.reset();
-    for (std::shared_ptr<LobbyBar> bar : {std::static_pointer_cast<LobbyBar>(header), std::static_pointer_cast<LobbyBar>(middle)})
+    if (header) {
+        header->destroy();
+        header->removeFromParent(true);
+    }
+    for (std::shared_ptr<LobbyBar> bar : {std::static_pointer_cast<LobbyBar>(middle)})
         if (bar) {
             bar->destroy();
             bar->removeFromParent(true);

@@ -2,8 +2,10 @@
 
 #include "general/contract/ModuleGame.h"
 #include "lobby/components/Footer.h"
+#include "lobby/components/Header.h"
 #include "lobby/components/LobbyBars.h"
 #include "lobby/components/broadcast/PanelBroadCast.h"
+#include "lobby/manager/EffectManager.h"
 #include "lobby/manager/ILobbyHost.h"
 #include "lobby/manager/PopupManager.h"
 #include "lobby/manager/WaitingScence.h"

@@ -191,7 +191,7 @@ TEST_F(FooterArea, TheAnimatedFacesReplaceThePlainOnesWhenTheSkeletonIsThere)
     } cases[] = {{footer._btnEvent.get(), "event", true},
                  {footer._btnMission.get(), "mission", true},
                  {footer._btnRank.get(), "ranking", true},
-                 {footer._btnJackpot->face(), "jackpot", true}};
+                 {footer._btnJackpot.get(), "jackpot", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.anim);
         auto anim = c.button->getChildByNameAs<platform::SkeletonAnimation>(c.anim);

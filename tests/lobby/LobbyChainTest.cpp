@@ -53,7 +53,7 @@ TEST_F(LobbyChain, ASignInRunsTheChainInOrderAndShowsTheAward)
     for (const char* a : {"gu", "gg", "edb", "elpb"})
         EXPECT_TRUE(after.contains(a)) << a;
     EXPECT_LT(after.indexOf("edb"), after.indexOf("elpb"));
-    EXPECT_EQ(lobby->header->timeBonusRequests, 1);
+    EXPECT_FALSE(ws.calls("egh").isEmpty()); // the time bonus
     // The award: the coin popup on the VIP layer with the broadcast type, and the obtain record after it.
     EXPECT_EQ(LoginApi::myCoin, 125000 + 1500);
     EXPECT_TRUE(lobby->vipManager->isShow());

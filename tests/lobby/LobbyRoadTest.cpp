@@ -92,6 +92,7 @@ TEST_F(LobbyRoad, ACachedSignInShowsTheCacheAndRefreshesWithGu)
     sent.removeAll("edb");
     sent.removeAll("elpb");
     sent.removeAll("gbn");
+    sent.removeAll("egh"); // the time bonus, asked by the chain
     sent.sort();
     EXPECT_EQ(sent, (QStringList{"gbc", "gc", "gg", "gu"})); // the refresh with false: no deposit refresh, no reload
     EXPECT_EQ(ws.calls("gbn").first().fields.value("btn"), "6");

@@ -239,8 +239,9 @@ protected:
 
 // Saves what the stage shows under screenshots/lobby/<name>_<lang>.png and
 // runs the layout audit on it; the one place a screenshot of the Lobby is
-// taken. Answers the picture's path.
-inline QString shootLobbyScreen(const QString& name, const QString& lang, platform::Stage& root)
+// taken. Answers the picture's path. `shot`: the stage as another screen
+// shows it (drawn from the stage when not given).
+inline QString shootLobbyScreen(const QString& name, const QString& lang, platform::Stage& root, QImage shot = {})
 {
     testsupport::LayoutAudit audit;
     // A ticker row entering or leaving its window crosses the window's edge
@@ -253,7 +254,7 @@ inline QString shootLobbyScreen(const QString& name, const QString& lang, platfo
                 for (const auto& label : std::static_pointer_cast<platform::Sprite>(row)->children())
                     audit.exempt(label.get(), QStringLiteral("a ticker row crossing its window's edge, cut by the window"));
     }
-    testsupport::checkScreen(QStringLiteral("lobby"), name, lang, root.drawToImage(), root, audit);
+    testsupport::checkScreen(QStringLiteral("lobby"), name, lang, shot.isNull() ? root.drawToImage() : shot, root, audit);
     const QString path = platform::Screenshot::folder() + QStringLiteral("/lobby/%1_%2.png").arg(name, lang);
     return QFileInfo::exists(path) ? path : QString();
 }

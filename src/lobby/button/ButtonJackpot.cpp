@@ -7,64 +7,59 @@
 #include "general/widgets/ButtonUtils.h"
 #include "general/widgets/SpineManager.h"
 #include "lobby/Lobby.h"
+#include "lobby/manager/PopupManager.h"
 #include "platform/display/AssetManager.h"
 
 namespace mirvo::lobby {
 
-namespace {
-platform::TexturePtr tex(platform::AssetManager* a, const QString& name) { return a ? a->getTexture(name) : nullptr; }
-} // namespace
-
-ButtonJackpot::ButtonJackpot(IPreloader* hub) : preloader(hub), assetManager(hub ? hub->assetManager() : nullptr)
+ButtonJackpot::ButtonJackpot(IPreloader* hub)
+    : preloader(hub), assetManager(hub ? hub->assetManager() : nullptr), spineManager(hub ? hub->spineManager() : nullptr)
 {
     if (Lobby* lobby = Lobby::getInstance())
         popupManager = lobby->popupManager.get();
-    _btnJackpot = std::make_shared<platform::Button>(tex(assetManager, "bg-btn-lobby"));
+    auto texture = [this](const QString& name) { return assetManager ? assetManager->getTexture(name) : nullptr; };
+    _btnJackpot = std::make_shared<platform::Button>(texture("bg-btn-lobby"));
     _btnJackpot->setScaleWhenDown(1);
-    const double w = _btnJackpot->width(), h = _btnJackpot->height();
-    _btnJackpot->setPivot(w / 2, h / 2);
-    _btnJackpot->setPosition(w / 2, h / 2);
+    _btnJackpot->alignPivot();
     addChild(_btnJackpot);
+    const double w = _btnJackpot->width(), h = _btnJackpot->height();
 
-    if (SpineManager* spines = hub ? hub->spineManager() : nullptr)
-        _animSpin = spines->getSpine(QStringLiteral("footer_btn"));
+    if (spineManager)
+        _animSpin = spineManager->getSpine(QStringLiteral("footer_btn"));
     if (_animSpin) {
         _animSpin->setName(QStringLiteral("jackpot"));
         _animSpin->setVisible(false);
         _animSpin->setTouchable(false);
-        _animSpin->setPosition(w / 2, h / 2);
-        _btnJackpot->addChild(_animSpin);
+        addChild(_animSpin);
     }
-    _imageTxtJackpot = std::make_shared<platform::Image>(nullptr);
+    _imageTxtJackpot = std::make_shared<platform::Image>();
     _imageTxtJackpot->setTouchable(false);
-    _btnJackpot->addChild(_imageTxtJackpot);
+    addChild(_imageTxtJackpot);
     _onUpdateLanguage();
+    _iconJackpot = std::make_shared<platform::Image>(texture("icon-jackpot"));
+    _iconJackpot->setName(QStringLiteral("icon-jackpot"));
+    _iconJackpot->alignPivot();
+    _iconJackpot->setPosition(0, -23);
+    _iconJackpot->setTouchable(false);
+    addChild(_iconJackpot);
 
-    auto icon = std::make_shared<platform::Image>(tex(assetManager, "icon-jackpot"));
-    icon->setName(QStringLiteral("icon-jackpot"));
-    icon->alignPivot();
-    icon->setPosition(w / 2, h / 2 - 23);
-    icon->setTouchable(false);
-    _btnJackpot->addChild(icon);
-
-    _bgNoti = std::make_shared<platform::LayoutGroup>();
-    auto notiSkin = std::make_shared<platform::Image>(tex(assetManager, "icon-noti-mail"));
-    _bgNoti->setSize(notiSkin->width(), notiSkin->height());
-    _bgNoti->setBackgroundSkin(notiSkin);
-    _bgNoti->setPivot(notiSkin->width() / 2, notiSkin->height() / 2);
-    _bgNoti->setPosition(w - 10, 5);
-    _bgNoti->setTouchable(false);
-    _bgNoti->setVisible(false);
+    _bgNoti = std::make_shared<platform::Sprite>();
+    auto badge = std::make_shared<platform::Image>(texture("icon-noti-mail"));
+    _bgNoti->addChild(badge);
+    _bgNoti->setPivot(badge->width() / 2, badge->height() / 2);
+    // The face's origin is its centre: (face width - 10, 5) from its corner.
+    _bgNoti->setPosition(w - 10 - w / 2, 5 - h / 2);
     platform::TextFormat f;
     f.font = QStringLiteral("FontVipNumberWhite");
     f.size = 18;
-    f.color = QColor(0xFFFFFF);
-    f.horizontalAlign = QStringLiteral("center");
-    f.verticalAlign = QStringLiteral("center");
-    _txtNum = std::make_shared<platform::TextField>(0, 0, QStringLiteral("0"), platform::makeTextFormat(f));
+    f.color = QColor(0xFF, 0xFF, 0xFF);
+    _txtNum = std::make_shared<platform::TextField>(10, 10, QStringLiteral("0"), f);
     _txtNum->setAutoSize(platform::TextField::AutoSize::BothDirections);
+    _txtNum->setTouchable(false);
     _bgNoti->addChild(_txtNum);
-    _btnJackpot->addChild(_bgNoti);
+    _bgNoti->setTouchable(false);
+    _bgNoti->setVisible(false);
+    addChild(_bgNoti);
     updateNumber(0);
     _bgNoti->setVisible(false);
 
@@ -77,20 +72,22 @@ void ButtonJackpot::updateNumber(int num)
         _bgNoti->setVisible(false);
         return;
     }
-    _txtNum->setText(num < 100 ? QString::number(num) : QStringLiteral("99+"));
+    const bool many = num >= 100;
+    _txtNum->setText(many ? QStringLiteral("99+") : QString::number(num));
     _txtNum->alignPivot();
-    _txtNum->setPosition(_bgNoti->groupWidth() / 2 + (num < 100 ? 0 : 3), _bgNoti->groupHeight() / 2);
+    const platform::DisplayObjectPtr badge = _bgNoti->getChildAt(0);
+    const double cx = badge ? badge->width() / 2 : 0, cy = badge ? badge->height() / 2 : 0;
+    _txtNum->setPosition(cx + (many ? 3 : 0), cy);
     _bgNoti->setVisible(true);
 }
 
 void ButtonJackpot::_onUpdateLanguage()
 {
-    const QString lang = AppInfo::getInstance().getKeyLanguage();
-    _imageTxtJackpot->setTexture(tex(assetManager, lang + QStringLiteral("/localize-txt-jackpot")));
+    const QString name = AppInfo::getInstance().getKeyLanguage() + QStringLiteral("/localize-txt-jackpot");
+    _imageTxtJackpot->setTexture(assetManager ? assetManager->getTexture(name) : nullptr);
     _imageTxtJackpot->readjustSize();
     _imageTxtJackpot->alignPivot();
-    _imageTxtJackpot->setPosition(_btnJackpot->background() ? _btnJackpot->background()->width() / 2 : 0,
-                                  _btnJackpot->background() ? _btnJackpot->background()->height() / 2 : 0);
+    _imageTxtJackpot->setPosition(0, 0);
 }
 
 void ButtonJackpot::onTap()
@@ -108,17 +105,18 @@ void ButtonJackpot::_validateEnterGame()
     ILanguageManager* texts = preloader ? preloader->languageManager() : nullptr;
     if (!AppInfo::getInstance().isNetwork) {
         if (IPopupNotify* notify = preloader ? preloader->popupNotify() : nullptr)
-            notify->showNotifyAccept(texts ? texts->textGeneral("CheckInternet") : QStringLiteral("CheckInternet"), {});
+            notify->showNotifyAccept(texts ? texts->textGeneral("CheckInternet") : QStringLiteral("CheckInternet"));
         return;
     }
-    // The game's launch comes with the Lobby's game launch; until then a
-    // missing module record is all this button can tell.
-    const QJsonObject modules = preloader ? preloader->getConfigData().value("modules").toObject() : QJsonObject();
-    bool known = false;
-    for (const QJsonValue& record : modules)
-        known = known || (record.toObject().value("gt").toInt() == GAME_TYPE && record.toObject().value("gi").toInt() == GAME_ID);
-    if (!known && popupManager)
-        popupManager->showNotifyError(texts ? texts->textGame("key_coming_soon") : QStringLiteral("key_coming_soon"));
+    Lobby* lobby = Lobby::getInstance();
+    if (!lobby)
+        return;
+    if (lobby->getNameModuleByGameId(GAME_TYPE, GAME_ID).isEmpty()) {
+        if (popupManager)
+            popupManager->showNotifyError(texts ? texts->textGame("key_coming_soon") : QStringLiteral("key_coming_soon"));
+        return;
+    }
+    lobby->loadModuleByCocosGame(GAME_TYPE, GAME_ID);
 }
 
 } // namespace mirvo::lobby

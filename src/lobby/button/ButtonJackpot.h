@@ -5,23 +5,23 @@
 #include "platform/display/Sprite.h"
 #include "platform/display/TextField.h"
 #include "platform/spine/SkeletonAnimation.h"
-#include "platform/ui/LayoutGroup.h"
 
-namespace mirvo {
-class IPreloader;
-}
 namespace platform {
 class AssetManager;
 }
+
+namespace mirvo {
+class IPreloader;
+class SpineManager;
+} // namespace mirvo
 
 namespace mirvo::lobby {
 
 class PopupManager;
 
-// The footer's jackpot button: a face on the Lobby's button plate with a
-// localized caption, an animated face the footer starts and a badge with
-// the jackpot count. A tap opens the jackpot game, or the login popup when
-// nobody is signed in.
+// The footer's jackpot button: a tap launches the one jackpot game (the
+// script-engine game 407 of type 10) after the sign-in, network and module
+// checks; a badge in its top-right corner shows the jackpot count.
 class ButtonJackpot : public platform::Sprite {
 public:
     static constexpr int GAME_TYPE = 10;
@@ -29,7 +29,6 @@ public:
 
     explicit ButtonJackpot(IPreloader* preloader);
 
-    // 0 or more shows the badge ("99+" from 100 on); a negative count hides it.
     void updateNumber(int num);
     const std::shared_ptr<platform::SkeletonAnimation>& animBtnJackpot() const { return _animSpin; }
     void _onUpdateLanguage();
@@ -43,16 +42,17 @@ public:
 
     IPreloader* preloader = nullptr;
     platform::AssetManager* assetManager = nullptr;
+    SpineManager* spineManager = nullptr;
     PopupManager* popupManager = nullptr;
-
-private:
-    void onTap();
 
     std::shared_ptr<platform::Button> _btnJackpot;
     std::shared_ptr<platform::SkeletonAnimation> _animSpin;
-    std::shared_ptr<platform::Image> _imageTxtJackpot;
-    std::shared_ptr<platform::LayoutGroup> _bgNoti;
-    std::shared_ptr<platform::TextField> _txtNum;
+    std::shared_ptr<platform::Image> _imageTxtJackpot, _iconJackpot;
+    std::shared_ptr<platform::Sprite> _bgNoti;
+    platform::TextFieldPtr _txtNum;
+
+private:
+    void onTap();
 };
 
 } // namespace mirvo::lobby

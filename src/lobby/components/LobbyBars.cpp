@@ -1,10 +1,10 @@
 #include "lobby/components/LobbyBars.h"
 
+#include "general/state/AppInfo.h"
+
 #include "general/contract/ILanguageManager.h"
 #include "general/contract/IPreloader.h"
 #include "general/localize/Localize.h"
-#include "general/state/UserInfo.h"
-#include "general/state/AppInfo.h"
 #include "platform/display/AssetManager.h"
 #include "platform/display/Image.h"
 
@@ -52,44 +52,6 @@ void LobbyBar::destroy()
     removeEventListeners();
     removeChildren(0, -1, true);
     m_text.reset();
-}
-
-Header::Header(IPreloader* preloader) : LobbyBar(preloader, "lobby_header", "key_lobby_signed_out", 22)
-{
-    m_name = std::make_shared<platform::TextField>(300, 40, QString(), barFormat(24));
-    m_name->setPosition(40, 30);
-    m_name->setTouchable(false);
-    m_name->setVisible(false);
-    addChild(m_name);
-}
-
-void Header::showUser(const QString& name)
-{
-    m_name->setText(name);
-    auto format = std::make_shared<platform::TextFormat>(*m_name->format());
-    Localize::fixLocalizeNickName(format, name);
-    m_name->setFormat(format);
-    isVisibleUserInfo(true);
-}
-
-void Header::initUserData()
-{
-    UserInfo* user = preloader ? preloader->userInfo() : nullptr;
-    showUser(user ? user->DisplayName() : QString());
-}
-
-void Header::initUserDataByCache()
-{
-    showUser(AppInfo::getInstance().getUserInfoWhenLogin().value("dn").toString());
-}
-
-void Header::isVisibleUserInfo(bool visible)
-{
-    m_userVisible = visible;
-    if (m_name)
-        m_name->setVisible(visible);
-    if (m_text)
-        m_text->setVisible(!visible);
 }
 
 Middle::Middle(IPreloader* preloader, Lobby*) : LobbyBar(preloader, "lobby_middle", "key_lobby_games", 240) {}

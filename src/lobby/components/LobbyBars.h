@@ -31,27 +31,6 @@ protected:
     QString m_textKey;
 };
 
-class Header : public LobbyBar {
-public:
-    explicit Header(IPreloader* preloader);
-    void initUserData();
-    void initUserDataByCache();
-    void isVisibleUserInfo(bool visible);
-    void actionIsModeReview() { isModeReview = true; }
-    bool userInfoVisible() const { return m_userVisible; }
-    QString shownName() const { return m_name ? m_name->text() : QString(); }
-    // The online time bonus ("egh"); counted for the after-sign-in chain.
-    void requestGetTimeBonus() { ++timeBonusRequests; }
-    int timeBonusRequests = 0;
-    bool isModeReview = false;
-    std::function<void()> onHome;
-
-private:
-    void showUser(const QString& name);
-    std::shared_ptr<platform::TextField> m_name;
-    bool m_userVisible = false;
-};
-
 class Middle : public LobbyBar {
 public:
     Middle(IPreloader* preloader, Lobby* lobby);
@@ -65,11 +44,6 @@ public:
     QJsonObject dataGamesRecent;
     QJsonValue listGame;
     bool isModeReview = false;
-};
-
-class EffectManager : public platform::Sprite {
-public:
-    void destroy() {}
 };
 
 } // namespace mirvo::lobby
