@@ -10,6 +10,7 @@
 #include "general/state/UserInfo.h"
 #include "general/utils/AudioUtils.h"
 #include "general/widgets/PlaceholderArt.h"
+#include "lobby/components/ImageLoaderCache.h"
 #include "lobby/data/AppData.h"
 #include "lobby/data/LobbyManifest.h"
 #include "lobby/keys/JsonKeys.h"
@@ -187,12 +188,16 @@ void Lobby::clear()
     if (bg)
         bg->removeFromParent(true);
     bg.reset();
-    for (std::shared_ptr<LobbyBar> bar : {std::static_pointer_cast<LobbyBar>(header), std::static_pointer_cast<LobbyBar>(middle),
+    for (std::shared_ptr<LobbyBar> bar : {std::static_pointer_cast<LobbyBar>(header),
                                            std::static_pointer_cast<LobbyBar>(footer)})
         if (bar) {
             bar->destroy();
             bar->removeFromParent(true);
         }
+    if (middle) {
+        middle->destroy();
+        middle->removeFromParent(true);
+    }
     header.reset();
     middle.reset();
     footer.reset();
@@ -208,6 +213,7 @@ void Lobby::clear()
         waitingScence.reset();
     }
     AppData::dispseTextureCache();
+    ImageLoaderCache::disposeTexture();
 }
 
 void Lobby::showBehindLobby(bool isVisible)
@@ -428,6 +434,37 @@ void Lobby::updateDepositInfo()
                            if (popupManager)
                                popupManager->showNotifyByErrorCode(K::ERROR_CODE_API_NOT_RETURN_CALLBACK);
                        }));
+}
+
+// --- game launch ------------------------------------------------------------------
+
+QString Lobby::getNameModuleByGameId(int gameType, int gameId) const
+{
+    const QJsonObject modules = preloader ? preloader->getConfigData().value("modules").toObject() : QJsonObject();
+    for (auto it = modules.begin(); it != modules.end(); ++it) {
+        const QJsonObject m = it.value().toObject();
+        if (json::toNumber(m.value("gt")) == gameType && json::toNumber(m.value("gi")) == gameId)
+            return it.key();
+    }
+    return {};
+}
+
+void Lobby::loadModuleByFlashGame(int gameType, int gameId, ModuleOptionsPtr)
+{
+    launchRequests.push_back({gameType, gameId});
+    if (middle) {
+        middle->loadIconGameRecent();
+        middle->dataGamesRecent.reset();
+    }
+}
+
+void Lobby::loadModuleByCocosGame(int gameType, int gameId)
+{
+    launchRequests.push_back({gameType, gameId});
+    if (middle) {
+        middle->loadIconGameRecent();
+        middle->dataGamesRecent.reset();
+    }
 }
 
 void Lobby::openLinkTelegram()

@@ -2,6 +2,7 @@
 
 #include "general/contract/ModuleGame.h"
 #include "lobby/components/LobbyBars.h"
+#include "lobby/components/Middle.h"
 #include "lobby/manager/ILobbyHost.h"
 #include "lobby/manager/PopupManager.h"
 #include "lobby/manager/WaitingScence.h"
@@ -41,6 +42,21 @@ public:
     void openLinkTelegram();
     void _actionHandleBack();
     PanelBroadCast* broadCast() const { return _panelBroadcast.get(); }
+
+    // Game launch, as the tiles ask for it. The module name of (type, id) in
+    // the configuration's modules, or "" when there is none.
+    QString getNameModuleByGameId(int gameType, int gameId) const;
+    // Least forms until the launch is built: each records the request and
+    // adds the pending recent game, as a launch that goes ahead does.
+    void loadModuleByFlashGame(int gameType, int gameId, ModuleOptionsPtr options);
+    void loadModuleByCocosGame(int gameType, int gameId);
+    struct LaunchRequest {
+        int gameType = 0;
+        int gameId = 0;
+    };
+    std::vector<LaunchRequest> launchRequests;
+    // Least form until the tutorial is built: nothing to end.
+    void resetTutorialStep10() {}
 
     platform::AssetManager* assetManager = nullptr;
     SpineManager* spineManager = nullptr;

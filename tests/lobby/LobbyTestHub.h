@@ -108,6 +108,7 @@ public:
         const QJsonObject loadingArt = readJson(QStringLiteral(MIRVO_SOURCE_DIR "/assets/LoadingScene/res/LoadingSceneArt.json"));
         mirvo::PlaceholderArt::install(assets, "LoadingSceneArtForTests", loadingArt);
         assets.addObject("LobbyArt", readJson(lobbyAsset("res/LobbyArt.json")));
+        assets.addObject("LobbyGridArt", readJson(lobbyAsset("res/LobbyGridArt.json")));
     }
     // The hub's own message box, for the screenshots; the recording one otherwise.
     mirvo::IPopupNotify* realNotify = nullptr;

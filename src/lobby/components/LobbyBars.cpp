@@ -92,8 +92,6 @@ void Header::isVisibleUserInfo(bool visible)
         m_text->setVisible(!visible);
 }
 
-Middle::Middle(IPreloader* preloader, Lobby*) : LobbyBar(preloader, "lobby_middle", "key_lobby_games", 240) {}
-
 Footer::Footer(IPreloader* preloader) : LobbyBar(preloader, "lobby_footer", "key_lobby_footer", 30) {}
 
 } // namespace mirvo::lobby

@@ -48,15 +48,6 @@ private:
     bool m_userVisible = false;
 };
 
-class Middle : public LobbyBar {
-public:
-    Middle(IPreloader* preloader, Lobby* lobby);
-    void showListGame(const QJsonValue& list) { listGame = list; }
-    void actionIsModeReview() { isModeReview = true; }
-    QJsonValue listGame;
-    bool isModeReview = false;
-};
-
 class Footer : public LobbyBar {
 public:
     explicit Footer(IPreloader* preloader);
