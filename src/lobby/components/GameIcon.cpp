@@ -427,7 +427,8 @@ void GameIcon::_checkThenAddToRecentGame()
 
 void GameIcon::_onScrollList(const platform::DisplayObject* container)
 {
-    if (!container)
+    // A blank filler stays hidden.
+    if (!container || !m_armed)
         return;
     const QRectF b = getBounds(container);
     const double top = b.top(), height = b.height();

@@ -41,6 +41,7 @@ void ImageLoaderCache::hasCache(const QImage& image)
         previous->dispose();
     }
     m_fromCache = texture;
+    m_sharesTextureCache = true;
     s_made.push_back(texture);
     if (hasCacheCallback)
         hasCacheCallback(*this);
@@ -48,9 +49,10 @@ void ImageLoaderCache::hasCache(const QImage& image)
 
 void ImageLoaderCache::hasNoCache(const QString& url)
 {
-    // The Lobby's texture cache keeps pictures already downloaded this run.
-    TextureCache& shared = AppData::textureCache();
-    if (platform::TexturePtr kept = shared.get(url)) {
+    // A view that has shown a cached file shares the Lobby's texture cache
+    // for addresses: a picture it downloaded this run is not fetched again.
+    platform::TexturePtr kept = m_sharesTextureCache ? AppData::textureCache().get(url) : nullptr;
+    if (kept) {
         setSource(kept);
         if (hasNoCacheCallback)
             hasNoCacheCallback(*this);
@@ -59,7 +61,7 @@ void ImageLoaderCache::hasNoCache(const QString& url)
     m_complete = addEventListener(platform::Event::COMPLETE, m_guard.wrap([this, url](platform::Event&) {
         stopListening();
         saveDownloaded(url);
-        if (texture())
+        if (m_sharesTextureCache && texture())
             AppData::textureCache().add(url, texture());
         if (hasNoCacheCallback)
             hasNoCacheCallback(*this);

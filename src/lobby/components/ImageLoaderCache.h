@@ -51,6 +51,7 @@ private:
     void stopListening();
 
     int m_kind = OTHER;
+    bool m_sharesTextureCache = false;
     platform::TexturePtr m_fromCache;
     platform::ListenerId m_complete = 0, m_error = 0;
     platform::LifetimeGuard m_guard;

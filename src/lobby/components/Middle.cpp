@@ -482,9 +482,10 @@ void Middle::_updateFilterGame()
                 return;
             chooseFilter(l->name());
         });
-        m_filterBar->addChild(label);
         labels[k] = label;
     }
+    for (const auto& label : labels)
+        m_filterBar->addChild(label);
     if (m_filterType.isEmpty()) {
         // The first build chooses the all-groups entry.
         m_filterType = ALL;
