@@ -505,6 +505,18 @@ TEST_F(GameGrid, TilesOutsideTheBandHideAndComeBackAsItScrolls)
     frames(15);
     EXPECT_DOUBLE_EQ(band.verticalScrollPosition(), 0);
     EXPECT_TRUE(tiles.front()->visible());
+
+    // A filter keeps the position, within the shorter content.
+    feed(QJsonArray{group("t_3", ids), group("t_2", {40, 41})});
+    band.setVerticalScrollPosition(300);
+    grid().chooseFilter("2");
+    EXPECT_DOUBLE_EQ(band.verticalScrollPosition(), std::max(0.0, band.maxVerticalScrollPosition()));
+    EXPECT_TRUE(grid().groupTiles("t_2").front()->visible());
+    band.setVerticalScrollPosition(0);
+    grid().chooseFilter("-1");
+    band.setVerticalScrollPosition(150);
+    grid().chooseFilter("3");
+    EXPECT_DOUBLE_EQ(band.verticalScrollPosition(), 150);
 }
 
 // --- what the player sees ---------------------------------------------------------------------

@@ -585,6 +585,11 @@ void Middle::remeasure()
     if (!m_scroll)
         return;
     m_scroll->validate();
+    // The position stays where the player left it, within the new content:
+    // a shorter band never shows an empty stretch past its end.
+    const double max = std::max(0.0, m_scroll->maxVerticalScrollPosition());
+    if (m_scroll->verticalScrollPosition() > max)
+        m_scroll->setVerticalScrollPosition(max);
     notifyScroll();
 }
 
