@@ -550,6 +550,13 @@ protected:
         testsupport::checkScreen("lobby", name, lang, stage->drawToImage(), *stage, audit);
     }
 
+    void clearLobby()
+    {
+        lobby->clear();
+        lobby->removeFromParent(true);
+        lobby.reset();
+    }
+
     testportal::TestPortal portal;
     testportal::WebServicePortal ws{portal};
     testportal::LobbyPortal lobbyPortal{ws};
@@ -578,9 +585,39 @@ TEST_F(GameGridScreens, TheGridWithTheSeedsGamesInEveryLanguage)
         grid().chooseFilter("2");
         frames(2);
         shoot("grid_card_filter", lang);
-        lobby->clear();
-        lobby->removeFromParent(true);
-        lobby.reset();
+        clearLobby();
+    }
+}
+
+TEST_F(GameGridScreens, TheGridOnAFourByThreeScreen)
+{
+    // A 1024 x 768 screen: the stage is stretched to it, the Lobby's layers counter-scale.
+    auto& app = mirvo::AppInfo::getInstance();
+    app.scaleX = 0.8;
+    app.scaleY = 768.0 / 720;
+    app.appScale = 768.0 / 720;
+    const QPointF mapped = app.getPointPositionToScreen(1280, 720);
+    ASSERT_GT(mapped.y(), 720);
+    for (const QString lang : {"vi", "en", "ph", "km", "my"}) {
+        SCOPED_TRACE(lang.toStdString());
+        app.setKeyLanguage(lang);
+        makeLobby();
+        ASSERT_TRUE(runUntil([&] { return grid().groupViews().size() >= 4; }));
+        frames(150);
+        // The band keeps its design place on the stretched stage and shows more rows.
+        const QRectF band = grid().scrollContainer()->getBounds(nullptr);
+        EXPECT_NEAR(band.top(), 120, 1);
+        EXPECT_NEAR(band.height(), 440, 1);
+        EXPECT_NEAR(band.width(), 1280, 1);
+        testsupport::LayoutAudit audit;
+        for (const auto& view : grid().shownGroupViews())
+            if (auto column = view->getChildByNameAs<platform::DisplayObjectContainer>("num-line"))
+                for (const auto& label : column->children())
+                    if (!band.contains(label->getBounds(nullptr)))
+                        audit.exempt(label.get(), "a row number scrolled partly out of the band is cut by its clip");
+        const QImage screen = stage->drawToImage().scaled(1024, 768, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        testsupport::checkScreen("lobby", "grid_4x3", lang, screen, *stage, audit);
+        clearLobby();
     }
 }
 
