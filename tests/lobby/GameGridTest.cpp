@@ -183,6 +183,22 @@ TEST_F(GameGrid, TheFilterBarListsTheKnownTypesAndMatchesTypesExactly)
         EXPECT_NEAR(right, 0, 0.5); // the last label ends at the bar's origin
     }
 
+    // A touch that ends on a label chooses it, however far it moved; one that ends elsewhere does not.
+    feed(QJsonArray{group("t_5", {1}), group("t_3", {2})});
+    auto tapLabel = [&](const QString& type, QPointF endOffset) {
+        auto label = grid().filterLabel(type);
+        const QPointF at = label->localToGlobal({label->width() / 4, 10});
+        stage->processTouch(7, TouchPhase::Began, at);
+        stage->processTouch(7, TouchPhase::Moved, at + QPointF(30, 0));
+        stage->processTouch(7, TouchPhase::Ended, at + endOffset);
+    };
+    tapLabel("3", {0, 200});
+    EXPECT_EQ(grid().chosenFilter(), "-1");
+    tapLabel("3", {4, 2});
+    EXPECT_EQ(grid().chosenFilter(), "3");
+    EXPECT_EQ(names(grid().shownGroupViews()), QStringList{"t_3"});
+    grid().chooseFilter("-1");
+
     // Type 2 is the card games, not the group of type 12 that stands first.
     feed(QJsonArray{group("t_12", {1}), group("t_2", {2})});
     grid().chooseFilter("2");

@@ -478,7 +478,8 @@ void Middle::_updateFilterGame()
                 return;
             auto& te = static_cast<platform::TouchEvent&>(e);
             const platform::Touch* t = te.getTouch(l.get(), platform::TouchPhase::Ended);
-            if (!t)
+            // Any movement counts, as long as the touch ends on the label.
+            if (!t || !l->getBounds(l.get()).contains(t->getLocation(l.get())))
                 return;
             chooseFilter(l->name());
         });
