@@ -137,6 +137,7 @@ protected:
         mirvo::UserInfo::resetForTests();
         mirvo::lobby::LoginApi::reset();
         mirvo::lobby::AppData::reset();
+        mirvo::lobby::AppData::hub = nullptr; // the previous case's hub is gone
         mirvo::lobby::LobbyManifest::reset();
         mirvo::WebserviceApi::resetForTests();
         mirvo::WebserviceLog::resetForTests();
