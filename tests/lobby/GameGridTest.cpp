@@ -481,6 +481,24 @@ TEST_F(GameTap, ATouchThatMovedTheMappedEightyIsNoTapButStillScalesBack)
     EXPECT_TRUE(lobby->launchRequests.empty());
     touch(*t, 60, 0);
     EXPECT_EQ(lobby->launchRequests.size(), 1u);
+
+    // In a band long enough to scroll, a drag that the band takes over is no tap either.
+    QList<int> many;
+    for (int i = 0; i < 30; ++i)
+        many << 464;
+    feed(QJsonArray{group("t_3", many)});
+    frames(10);
+    t = grid().groupTiles("t_3").front();
+    const QPointF down = t->localToGlobal({100, 100});
+    stage->processTouch(2, TouchPhase::Began, down);
+    for (int i = 1; i <= 5; ++i) {
+        stage->processTouch(2, TouchPhase::Moved, down + QPointF(0, -8.0 * i));
+        frames(1);
+    }
+    stage->processTouch(2, TouchPhase::Ended, down + QPointF(0, -40));
+    frames(40);
+    EXPECT_EQ(lobby->launchRequests.size(), 1u);
+    EXPECT_NEAR(t->scaleX(), 1, 1e-9);
 }
 
 TEST_F(GameTap, AnArticleAliasCannotLeaveTheArticleHost)
