@@ -11,6 +11,7 @@
 #include "general/state/UserInfo.h"
 #include "general/utils/AudioUtils.h"
 #include "general/widgets/PlaceholderArt.h"
+#include "lobby/components/ImageLoaderCache.h"
 #include "lobby/data/AppData.h"
 #include "lobby/data/LobbyManifest.h"
 #include "lobby/keys/JsonKeys.h"
@@ -194,11 +195,10 @@ void Lobby::clear()
         header->destroy();
         header->removeFromParent(true);
     }
-    for (std::shared_ptr<LobbyBar> bar : {std::static_pointer_cast<LobbyBar>(middle)})
-        if (bar) {
-            bar->destroy();
-            bar->removeFromParent(true);
-        }
+    if (middle) {
+        middle->destroy();
+        middle->removeFromParent(true);
+    }
     if (footer) {
         footer->destroy();
         footer->removeFromParent(true);
@@ -223,6 +223,7 @@ void Lobby::clear()
         waitingScence.reset();
     }
     AppData::dispseTextureCache();
+    ImageLoaderCache::disposeTexture();
 }
 
 void Lobby::showBehindLobby(bool isVisible)

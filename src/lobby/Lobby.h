@@ -3,7 +3,7 @@
 #include "general/contract/ModuleGame.h"
 #include "lobby/components/Footer.h"
 #include "lobby/components/Header.h"
-#include "lobby/components/LobbyBars.h"
+#include "lobby/components/Middle.h"
 #include "lobby/components/broadcast/PanelBroadCast.h"
 #include "lobby/manager/EffectManager.h"
 #include "lobby/manager/ILobbyHost.h"
@@ -78,6 +78,8 @@ public:
     void onShowPopupWheel(const QJsonValue& payload);
     // Loads or reloads the game list; an event's data {isReload: true} skips the cached grid.
     void getListGameAll(const platform::Event* event = nullptr);
+    // Least form until the tutorial is built: nothing to end.
+    void resetTutorialStep10() {}
 
     platform::AssetManager* assetManager = nullptr;
     SpineManager* spineManager = nullptr;

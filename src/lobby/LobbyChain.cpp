@@ -131,7 +131,7 @@ void Lobby::getListGameAll(const platform::Event* event)
     }
     const bool hadCache = !AppData::listGamesCached.isNull();
     if (hadCache && !isReload && middle)
-        middle->handleAllGamesData(AppData::listGamesCached);
+        middle->updateNewGamesData(AppData::listGamesCached); // the cached grid at once
     IWebService* ws = preloader ? preloader->webService() : nullptr;
     if (!ws)
         return;
@@ -164,7 +164,7 @@ void Lobby::getListGameAll(const platform::Event* event)
             if (!middle)
                 return;
             if (!hadCache)
-                middle->handleAllGamesData(AppData::getListGames());
+                middle->handleAllGamesData(); // from the stored list
             else
                 middle->updateNewGamesData(cached, d);
         }),

@@ -55,10 +55,10 @@ QString Lobby::textGame(const QString& key) const
 
 void Lobby::addPendingRecentGame()
 {
-    if (!middle || middle->dataGamesRecent.isEmpty())
+    if (!middle || !middle->dataGamesRecent)
         return;
     middle->loadIconGameRecent();
-    middle->dataGamesRecent = {};
+    middle->dataGamesRecent.reset();
 }
 
 void Lobby::sendGameStart(int gameId, int kid, int st, std::function<void(const QJsonObject&)> onReply,

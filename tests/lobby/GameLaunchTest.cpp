@@ -223,7 +223,7 @@ TEST_F(GameLaunch, AScriptEngineGameGoesToTheRunnerWithItsRecord)
     const QJsonArray recent = mirvo::AppInfo::getInstance().getRecentGame();
     ASSERT_FALSE(recent.isEmpty());
     EXPECT_EQ(recent.last().toObject().value("gi").toInt(), 464);
-    EXPECT_TRUE(lobby->middle->dataGamesRecent.isEmpty());
+    EXPECT_FALSE(lobby->middle->dataGamesRecent);
     expectCleanCalls();
 }
 

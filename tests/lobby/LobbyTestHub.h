@@ -109,6 +109,7 @@ public:
         const QJsonObject loadingArt = readJson(QStringLiteral(MIRVO_SOURCE_DIR "/assets/LoadingScene/res/LoadingSceneArt.json"));
         mirvo::PlaceholderArt::install(assets, "LoadingSceneArtForTests", loadingArt);
         assets.addObject("LobbyArt", readJson(lobbyAsset("res/LobbyArt.json")));
+        assets.addObject("LobbyGridArt", readJson(lobbyAsset("res/LobbyGridArt.json")));
     }
     // The hub's own message box, for the screenshots; the recording one otherwise.
     mirvo::IPopupNotify* realNotify = nullptr;
@@ -172,6 +173,7 @@ protected:
         mirvo::UserInfo::resetForTests();
         mirvo::lobby::LoginApi::reset();
         mirvo::lobby::AppData::reset();
+        mirvo::lobby::AppData::hub = nullptr; // the previous case's hub is gone
         mirvo::lobby::LobbyManifest::reset();
         mirvo::WebserviceApi::resetForTests();
         mirvo::WebserviceLog::resetForTests();
@@ -240,10 +242,13 @@ protected:
 // Saves what the stage shows under screenshots/lobby/<name>_<lang>.png and
 // runs the layout audit on it; the one place a screenshot of the Lobby is
 // taken. Answers the picture's path. `shot`: the stage as another screen
-// shows it (drawn from the stage when not given).
-inline QString shootLobbyScreen(const QString& name, const QString& lang, platform::Stage& root, QImage shot = {})
+// shows it (drawn from the stage when not given); `given`: an audit with
+// the caller's own exemptions.
+inline QString shootLobbyScreen(const QString& name, const QString& lang, platform::Stage& root, QImage shot = {},
+                                testsupport::LayoutAudit* given = nullptr)
 {
-    testsupport::LayoutAudit audit;
+    testsupport::LayoutAudit own;
+    testsupport::LayoutAudit& audit = given ? *given : own;
     // A ticker row entering or leaving its window crosses the window's edge
     // by design (the window clips it); a row wholly inside is checked.
     mirvo::lobby::Lobby* lobby = mirvo::lobby::Lobby::getInstance();

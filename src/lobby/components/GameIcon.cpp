@@ -1,0 +1,459 @@
+#include "lobby/components/GameIcon.h"
+
+#include "general/contract/ILanguageManager.h"
+#include "general/contract/IPopupNotify.h"
+#include "general/contract/IPreloader.h"
+#include "general/state/AppInfo.h"
+#include "general/utils/AudioUtils.h"
+#include "lobby/Lobby.h"
+#include "lobby/components/Middle.h"
+#include "lobby/data/AppData.h"
+#include "lobby/enum/GAME_SPECIAL.h"
+#include "lobby/enum/GAME_STATUS.h"
+#include "lobby/enum/GAME_TYPE.h"
+#include "lobby/manager/PopupManager.h"
+#include "platform/display/AssetManager.h"
+#include "platform/display/Juggler.h"
+#include "platform/display/Tween.h"
+#include "platform/runtime/Json.h"
+
+#include <QUrl>
+
+#include <cmath>
+
+namespace mirvo::lobby {
+
+namespace json = platform::json;
+
+namespace {
+
+const QString DEFAULT_PICTURE = QStringLiteral("icon-game-default");
+const QString HOT_PREFIX = QStringLiteral("fbf-icon-hot_");
+const QString NEW_PREFIX = QStringLiteral("fbf-icon-new_");
+const QString DOWNLOAD_PICTURE = QStringLiteral("icon-download");
+constexpr double BADGE_FPS = 30;
+constexpr double PRESS_SCALE = 0.9, PRESS_TIME = 0.1;
+
+int intField(const QJsonObject& o, const QString& key, int fallback)
+{
+    const int v = json::toInt(o.value(key));
+    return v == 0 ? fallback : v;
+}
+
+QString textField(const QJsonObject& o, const QString& key)
+{
+    const QJsonValue v = o.value(key);
+    if (!json::isTruthy(v))
+        return {};
+    return json::toText(v);
+}
+
+bool statusHasHot(int s)
+{
+    using S = GAME_STATUS;
+    return s == S::HOT || s == S::ICON_NORMAL_HOT || s == S::ICON_NORMAL_LIGHT_HOT || s == S::ICON_NORMAL_SPINE_HOT ||
+           s == S::ICON_NORMAL_SPINE_LIGHT_HOT;
+}
+
+bool statusHasNew(int s)
+{
+    using S = GAME_STATUS;
+    return s == S::NEW || s == S::ICON_NORMAL_NEW || s == S::ICON_NORMAL_LIGHT_NEW || s == S::ICON_NORMAL_SPINE_NEW ||
+           s == S::ICON_NORMAL_SPINE_LIGHT_NEW;
+}
+
+const GAME_SPECIAL::SpineIcon* spineRow(int gameId)
+{
+    for (const auto& row : GAME_SPECIAL::DATA_ICON_SPINE())
+        if (row.id == gameId)
+            return &row;
+    return nullptr;
+}
+
+void scaleTile(const std::shared_ptr<platform::DisplayObject>& tile, double to)
+{
+    platform::Juggler& j = platform::Juggler::main();
+    j.removeTweens(tile.get());
+    auto t = std::make_shared<platform::Tween>(tile, PRESS_TIME, platform::Transitions::LINEAR);
+    t->scaleTo(to);
+    j.add(t);
+}
+
+} // namespace
+
+std::map<int, std::map<QString, std::shared_ptr<platform::MovieClip>>>& GameIcon::clipCache()
+{
+    static std::map<int, std::map<QString, std::shared_ptr<platform::MovieClip>>> cache;
+    return cache;
+}
+
+std::size_t GameIcon::clipCacheSize()
+{
+    std::size_t n = 0;
+    for (const auto& [id, byLang] : clipCache())
+        n += byLang.size();
+    return n;
+}
+
+void GameIcon::clearClipCache()
+{
+    for (auto& [id, byLang] : clipCache())
+        for (auto& [lang, clip] : byLang) {
+            platform::Juggler::main().remove(clip->asAnimatable().get());
+            clip->dispose();
+        }
+    clipCache().clear();
+}
+
+GameIcon::GameIcon(IPreloader* hub, PopupManager* popups, Lobby* owner)
+    : preloader(hub), popupManager(popups), lobby(owner), assetManager(hub ? hub->assetManager() : nullptr)
+{
+    setTouchGroup(true);
+    m_still = std::make_shared<platform::Image>(assetManager ? assetManager->getTexture(DEFAULT_PICTURE) : nullptr);
+    m_still->setVisible(false);
+    addChild(m_still);
+    addEventListener(ON_SCROLL, [this](platform::Event& e) {
+        _onScrollList(static_cast<const platform::DisplayObject*>(e.data().value<void*>()));
+    });
+    addEventListener(UPDATE_ICON_GAME_LANG, [this](platform::Event&) {
+        if (gameId != 0 && AppData::getGameDataById(gameId))
+            loadTexture();
+    });
+}
+
+GameIcon::~GameIcon()
+{
+    platform::Juggler& j = platform::Juggler::main();
+    for (const auto& clip : {m_anim, m_hot, m_new})
+        if (clip)
+            j.remove(clip->asAnimatable().get());
+}
+
+void GameIcon::applyFields(const QJsonObject& r)
+{
+    gameId = intField(r, "gi", 0);
+    gameStyle = intField(r, "gts", 0);
+    gameStatus = intField(r, "sg", 0);
+    gameType = intField(r, "sgt", GAME_TYPE::GAME_FAKE);
+    levelRequire = intField(r, "lvlreq", 0);
+    gameTutorial = textField(r, "ui");
+    gameAlias = textField(r, "as");
+    iconURL = textField(r, "iu");
+    gameOrder = intField(r, "on", 1);
+}
+
+void GameIcon::resetSize()
+{
+    m_still->setTexture(assetManager ? assetManager->getTexture(DEFAULT_PICTURE) : nullptr);
+    m_still->readjustSize();
+    m_still->setVisible(true);
+    setSize(TILE_WIDTH, TILE_HEIGHT);
+}
+
+void GameIcon::parseData(const QJsonObject& record)
+{
+    applyFields(record);
+    armTap();
+    resetSize();
+}
+
+void GameIcon::parseDataFromIcon(const GameIcon& o)
+{
+    gameId = o.gameId;
+    gameStyle = o.gameStyle;
+    gameStatus = o.gameStatus;
+    gameType = o.gameType;
+    levelRequire = o.levelRequire;
+    gameTutorial = o.gameTutorial;
+    gameAlias = o.gameAlias;
+    iconURL = o.iconURL;
+    gameOrder = o.gameOrder;
+    armTap();
+    resetSize();
+}
+
+QJsonObject GameIcon::recentRecord() const
+{
+    return QJsonObject{{"gi", gameId},         {"gts", gameStyle},    {"sg", gameStatus}, {"sgt", gameType},
+                       {"ui", gameTutorial}, {"as", gameAlias}, {"iu", iconURL}};
+}
+
+// --- badges ------------------------------------------------------------------
+
+std::shared_ptr<platform::MovieClip> GameIcon::makeBadge(const QString& prefix)
+{
+    std::vector<platform::TexturePtr> frames = assetManager ? assetManager->getTextures(prefix) : std::vector<platform::TexturePtr>{};
+    if (frames.empty())
+        return nullptr;
+    auto clip = std::make_shared<platform::MovieClip>(std::move(frames), BADGE_FPS);
+    clip->setLoop(true);
+    clip->alignPivot();
+    clip->setPosition(groupWidth() - 27, 27);
+    clip->setTouchable(false);
+    addChild(clip);
+    clip->play();
+    platform::Juggler::main().add(clip->asAnimatable());
+    return clip;
+}
+
+void GameIcon::removeBadges()
+{
+    platform::Juggler& j = platform::Juggler::main();
+    for (auto* clip : {&m_hot, &m_new})
+        if (*clip) {
+            j.remove((*clip)->asAnimatable().get());
+            (*clip)->removeFromParent(true);
+            clip->reset();
+        }
+    if (m_download) {
+        m_download->removeFromParent(true);
+        m_download.reset();
+    }
+    m_isHot = m_isNew = m_isDownload = false;
+}
+
+void GameIcon::updateIconState()
+{
+    removeBadges();
+    parkAnimation();
+
+    if (statusHasHot(gameStatus)) {
+        m_hot = makeBadge(HOT_PREFIX);
+        if (m_hot)
+            m_hot->setName("icon-hot");
+        m_isHot = true;
+    } else if (statusHasNew(gameStatus)) {
+        m_new = makeBadge(NEW_PREFIX);
+        if (m_new)
+            m_new->setName("icon-new");
+        m_isNew = true;
+    }
+
+    // Games without a module entry (web articles, placeholders) show the badge too.
+    bool download = true;
+    const QJsonObject modules = preloader ? preloader->getConfigData().value("modules").toObject() : QJsonObject();
+    for (auto it = modules.begin(); it != modules.end(); ++it) {
+        const QJsonObject m = it.value().toObject();
+        if (json::toNumber(m.value("gi")) != gameId || json::toNumber(m.value("gt")) != gameType)
+            continue;
+        download = m.contains("vn") && json::toNumber(m.value("v")) < json::toNumber(m.value("vn"));
+        break;
+    }
+    if (download) {
+        m_download = std::make_shared<platform::Image>(assetManager ? assetManager->getTexture(DOWNLOAD_PICTURE) : nullptr);
+        m_download->setName("icon-download");
+        m_download->alignPivot();
+        m_download->setTouchable(false);
+        m_download->setPosition(groupWidth() + 7 - m_download->imageWidth() / 2, groupHeight() + 7 - m_download->imageHeight() / 2);
+        addChild(m_download);
+        m_isDownload = true;
+    }
+}
+
+// --- pictures ----------------------------------------------------------------
+
+void GameIcon::loadTexture()
+{
+    if (_updateStateSpine())
+        return;
+    const QString lang = AppInfo::getInstance().getKeyLanguage();
+    platform::TexturePtr still =
+        assetManager ? assetManager->getTexture(QStringLiteral("game-%1-%2").arg(gameId).arg(lang)) : nullptr;
+    if (!still)
+        return;
+    // The picture takes the default picture's frame.
+    const double w = m_still->imageWidth(), h = m_still->imageHeight();
+    m_still->setTexture(still);
+    m_still->setWidth(w);
+    m_still->setHeight(h);
+    m_still->setVisible(true);
+    updateIconState();
+    setSize(m_still->width(), m_still->height());
+}
+
+void GameIcon::parkAnimation()
+{
+    if (!m_anim)
+        return;
+    platform::Juggler::main().remove(m_anim->asAnimatable().get());
+    m_anim->removeFromParent();
+    // Under the game it was made for: a pooled tile may hold another game by now.
+    auto& slot = clipCache()[m_animGameId][m_animLanguage];
+    // One clip per game and language waits; a second one is freed.
+    if (slot && slot != m_anim)
+        slot->dispose();
+    slot = m_anim;
+    m_anim.reset();
+    m_still->setVisible(true);
+}
+
+bool GameIcon::_updateStateSpine()
+{
+    if (!GAME_STATUS::isUsingSpine(gameStatus))
+        return false;
+    const GAME_SPECIAL::SpineIcon* row = spineRow(gameId);
+    if (!row)
+        return false;
+    QString lang, prefix = row->name;
+    if (!row->hasLanguage.isEmpty()) {
+        lang = GAME_SPECIAL::getCurrentIconLanguage(row->hasLanguage);
+        prefix = lang + "/" + row->name;
+    }
+    m_still->setVisible(true);
+    parkAnimation();
+
+    std::shared_ptr<platform::MovieClip> clip;
+    auto byGame = clipCache().find(gameId);
+    if (byGame != clipCache().end()) {
+        auto it = byGame->second.find(lang);
+        if (it != byGame->second.end()) {
+            clip = it->second;
+            byGame->second.erase(it);
+        }
+    }
+    if (!clip) {
+        std::vector<platform::TexturePtr> frames = assetManager ? assetManager->getTextures(prefix) : std::vector<platform::TexturePtr>{};
+        if (frames.empty())
+            return false;
+        clip = std::make_shared<platform::MovieClip>(std::move(frames), row->fps);
+        clip->setName(lang);
+    }
+    clip->alignPivot();
+    clip->setPosition(groupWidth() / 2 + row->x, groupHeight() / 2 + row->y);
+    clip->setLoop(true);
+    clip->setTouchable(false);
+    clip->play();
+    addChildAt(clip, 1);
+    platform::Juggler::main().add(clip->asAnimatable());
+    m_anim = clip;
+    m_animLanguage = lang;
+    m_animGameId = gameId;
+    m_still->setVisible(false);
+    return true;
+}
+
+// --- tap -----------------------------------------------------------------------
+
+void GameIcon::armTap()
+{
+    if (m_armed)
+        return;
+    m_armed = true;
+    addEventListener(platform::TouchEvent::TOUCH, [this](platform::Event& e) { onTouch(static_cast<platform::TouchEvent&>(e)); });
+}
+
+void GameIcon::onTouch(platform::TouchEvent& e)
+{
+    auto self = shared_from_this();
+    if (const platform::Touch* t = e.getTouch(this, platform::TouchPhase::Began)) {
+        m_touchId = t->id;
+        m_touchStart = t->getLocation(this);
+        scaleTile(self, PRESS_SCALE);
+        return;
+    }
+    const platform::Touch* t = e.getTouch(this);
+    if (!t || t->id != m_touchId)
+        return;
+    if (t->phase == platform::TouchPhase::Cancelled) {
+        m_touchId = -1;
+        scaleTile(self, 1);
+        return;
+    }
+    if (t->phase != platform::TouchPhase::Ended)
+        return;
+    m_touchId = -1;
+    const QPointF end = t->getLocation(this);
+    scaleTile(self, 1);
+    const QPointF range = AppInfo::getInstance().getPointPositionToScreen(80, 80);
+    if (std::abs(end.x() - m_touchStart.x()) >= range.x() || std::abs(end.y() - m_touchStart.y()) >= range.y())
+        return;
+    AudioUtils::playSoundClick();
+    onTap();
+}
+
+void GameIcon::onTap()
+{
+    AppInfo& app = AppInfo::getInstance();
+    if (!app.hasLogin()) {
+        if (popupManager)
+            popupManager->showLogin();
+        return;
+    }
+    ILanguageManager* texts = preloader ? preloader->languageManager() : nullptr;
+    if (gameType == GAME_TYPE::GAME_FLASH || gameType == GAME_TYPE::GAME_COCOS) {
+        if (lobby)
+            lobby->resetTutorialStep10();
+        if (!app.isNetwork) {
+            if (IPopupNotify* notify = preloader ? preloader->popupNotify() : nullptr)
+                notify->showNotifyAccept(texts ? texts->textGeneral("CheckInternet") : QStringLiteral("CheckInternet"));
+            return;
+        }
+        if (!lobby || lobby->getNameModuleByGameId(gameType, gameId).isEmpty()) {
+            if (popupManager)
+                popupManager->showNotifyError(texts ? texts->textGame("key_coming_soon") : QStringLiteral("key_coming_soon"));
+            return;
+        }
+        _checkThenAddToRecentGame();
+        if (gameType == GAME_TYPE::GAME_FLASH)
+            lobby->loadModuleByFlashGame(GAME_TYPE::GAME_FLASH, gameId, nullptr);
+        else
+            lobby->loadModuleByCocosGame(GAME_TYPE::GAME_COCOS, gameId);
+        return;
+    }
+    if (gameType == GAME_TYPE::GAME_WEB) {
+        _checkThenAddToRecentGame();
+        const QString host = preloader ? preloader->getConfigData().value("OUT_LINK").toObject().value("ArticleHost").toString()
+                                       : QString();
+        if (host.isEmpty())
+            return;
+        // The alias comes from the server: the article must stay on the article host.
+        const QUrl base(host), target(host + gameAlias);
+        if (!target.isValid() || target.scheme() != base.scheme() || target.host() != base.host() ||
+            target.port() != base.port() || !target.userInfo().isEmpty())
+            return;
+        app.openUrl(host + gameAlias, QStringLiteral("_blank"));
+    }
+}
+
+void GameIcon::_checkThenAddToRecentGame()
+{
+    Middle* grid = lobby ? lobby->middle.get() : nullptr;
+    if (!grid || grid->checkIconGameRecent(gameId))
+        return;
+    grid->dataGamesRecent = recentRecord();
+}
+
+// --- visibility ------------------------------------------------------------------
+
+void GameIcon::_onScrollList(const platform::DisplayObject* container)
+{
+    // A blank filler stays hidden.
+    if (!container || !m_armed)
+        return;
+    const QRectF b = getBounds(container);
+    const double top = b.top(), height = b.height();
+    const double limit = AppInfo::getInstance().getPointPositionToScreen(0, 450).y();
+    if (!visible()) {
+        if (-height < top && top < limit)
+            setVisible(true);
+    } else if (top < -height || top > limit) {
+        setVisible(false);
+    }
+}
+
+void GameIcon::dispose()
+{
+    platform::Juggler& j = platform::Juggler::main();
+    j.removeTweens(this);
+    for (const auto& clip : {m_anim, m_hot, m_new})
+        if (clip)
+            j.remove(clip->asAnimatable().get());
+    m_anim.reset();
+    m_hot.reset();
+    m_new.reset();
+    m_download.reset();
+    removeEventListeners();
+    LayoutGroup::dispose();
+}
+
+} // namespace mirvo::lobby
