@@ -159,8 +159,17 @@ void Lobby::enter(ModuleOptionsPtr options)
     if (app.getKeyIsMute())
         AudioUtils::mute();
     if (IDeviceInfo* device = preloader ? preloader->deviceInfo() : nullptr) {
-        device->callBackKeyboardActive = m_guard.wrap([] { AppInfo::getInstance().setKeyBoardActive(true); });
-        device->callBackKeyboardDeActive = m_guard.wrap([] { AppInfo::getInstance().setKeyBoardActive(true); });
+        device->callBackKeyboardActive = m_guard.wrap([this] {
+            AppInfo::getInstance().setKeyBoardActive(true);
+            ContentPtr shown = popupManager ? popupManager->getPopupMain()->currentContent() : nullptr;
+            if (shown && shown->visible() && popupManager->isShow())
+                shown->tweenPositionPopupInput();
+        });
+        device->callBackKeyboardDeActive = m_guard.wrap([this] {
+            AppInfo::getInstance().setKeyBoardActive(true);
+            if (ContentPtr shown = popupManager ? popupManager->getPopupMain()->currentContent() : nullptr)
+                shown->resetPositionPopupInput();
+        });
     }
     app.callBackHandleBack = m_guard.wrap([this] { _actionHandleBack(); });
     app.callBackNetwork = m_guard.wrap([this](bool reachable, bool mobile) { onChangeStateNetwork(reachable, mobile); });
