@@ -390,4 +390,277 @@ TEST_F(LoginPopup, PlayNowSignsInAsTheDevicesAccountAndClosesAllPopups)
     EXPECT_TRUE(lobby->popupManager->isShow());
 }
 
+TEST_F(LoginPopup, EveryRegistrationRefusalOfThePortalIsExplainedFieldByField)
+{
+    struct Case {
+        QString user, display, pass;
+        int code;
+        QString key; // "" : the Lobby's result-code table
+    };
+    const QString breve = QString::fromUtf8("ă");
+    const std::vector<Case> cases{
+        {"ab", "Alpha", "pw-one", 2, "key_error_username_login_short"},
+        {units(21), "Alpha", "pw-one", 2, "key_error_username_login_long"},
+        {"ab c", "Alpha", "pw-one", 2, "key_error_username_special"},
+        {"al" + breve + "x", "Alpha", "pw-one", 2, "key_error_username_special"},
+        {"ab+c", "Alpha", "pw-one", 2, "error_nick_name_invalid"},
+        {"nova", "Alpha", "pw-one", 3, "error_not_exits_username_or_display_name"},
+        {"alpha1", "Nova", "pw-one", 3, "error_not_exits_username_or_display_name"},
+        {"alpha1", "Al", "pw-one", 4, "key_error_display_register_short"},
+        {"alpha1", units(21, 'B'), "pw-one", 4, "key_error_display_register_long"},
+        {"alpha1", "Al pha", "pw-one", 4, "key_error_displayname_special"},
+        {"alpha1", "alpha1", "pw-one", 4, "key_error_display_register_same_username"},
+        {"alpha1", "ALPHA1", "pw-one", 4, "error_display_name_invalid"},
+        {"alpha1", "Alpha", "ab", 8, "key_error_pass_register_short"},
+        {"alpha1", "Alpha", "abcdefghijklmnopqrstu", 8, "key_error_pass_register_long"},
+        {"alpha1", "Alpha", "pass word", 8, "key_error_password_special"},
+        {"alpha1", "Alpha", "alpha1", 8, "key_error_pass_register_same_username"},
+        {"alpha1", "Alpha", "paSSword9", 8, "error_password_invalid"},
+        {"alpha1", "Alpha", "123456", 14, "error_password_simple"},
+    };
+    open();
+    CompoRegister& form = registerPanel();
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.user + "|" + c.display + "|" + c.pass).toStdString());
+        form._inputUsername->setText(c.user);
+        form._inputDisplayName->setText(c.display);
+        form._inputPassword->setText(c.pass);
+        const int before = hub.notify.shown.size();
+        form.attemptRegister();
+        EXPECT_TRUE(busy());
+        ASSERT_TRUE(runUntil([&] { return hub.notify.shown.size() > before; }));
+        EXPECT_EQ(hub.notify.shown.last(), coded(c.key, c.code));
+        EXPECT_EQ(form._messagesError, coded(c.key, c.code));
+        EXPECT_FALSE(busy());
+        EXPECT_EQ(form._inputUsername->text(), c.user); // kept for a corrected attempt
+    }
+    EXPECT_EQ(ws.calls("rf").size(), int(cases.size()));
+    const auto rf = ws.calls("rf").last();
+    EXPECT_EQ(rf.fields.value("cc"), "1");
+    EXPECT_EQ(rf.fields.value("pw"), LobbyPortal::passwordDigest("123456"));
+
+    // A code outside the table: the Lobby's table; no field message.
+    ws.script("rf", Answer::ok(QJsonValue(), 7));
+    form.attemptRegister();
+    ASSERT_TRUE(runUntil([&] { return hub.notify.shown.last() == coded("error_account_lock", 7); }));
+    EXPECT_FALSE(AppInfo::getInstance().hasLogin());
+    expectCleanCalls();
+}
+
+TEST_F(LoginPopup, EmptyRegistrationFieldsSendNothing)
+{
+    open();
+    CompoRegister& form = registerPanel();
+    form.attemptRegister();
+    form._inputUsername->setText("a");
+    form.attemptRegister();
+    form._inputDisplayName->setText("b");
+    form.attemptRegister();
+    ASSERT_EQ(hub.notify.shown.size(), 3);
+    EXPECT_EQ(hub.notify.shown, (QStringList{"Username is blank!", "Display name is blank!", "Password is blank!"}));
+    frames(20);
+    EXPECT_TRUE(ws.calls("rf").isEmpty());
+    EXPECT_FALSE(busy());
+}
+
+TEST_F(LoginPopup, ARegistrationSignsInAsKindTwoRemembersTheTypedPasswordAndClosesAll)
+{
+    RememberPass::saveIsRememberPass(true);
+    open();
+    CompoRegister& form = registerPanel();
+    form._inputUsername->setText("alpha1");
+    form._inputDisplayName->setText("Alpha");
+    form._inputPassword->setText("alpha-pass");
+    std::weak_ptr<CompoRegister> gone = popup()->registerPanel();
+    tap(*form._btnRegister);
+    EXPECT_TRUE(busy());
+    ASSERT_TRUE(runUntil([&] { return !lobby->popupManager->isShow(); }));
+    closedAndSignedIn(AppInfo::USERNAME_PASSWORD);
+    EXPECT_TRUE(gone.expired());
+    AppInfo& app = AppInfo::getInstance();
+    EXPECT_EQ(app.getKeyUserName(), "alpha1");
+    EXPECT_EQ(app.getKeyPassword(), LobbyPortal::passwordDigest("alpha-pass"));
+    EXPECT_EQ(RememberPass::getData()->value("pass").toString(), "alpha-pass");
+    ASSERT_TRUE(lobbyPortal.accountByField("nn", "alpha1"));
+    expectCleanCalls();
+}
+
+TEST_F(LoginPopup, FacebookThroughTheDeviceSignIn)
+{
+    auto fb = std::make_shared<platform::ScriptedFacebookSignIn>();
+    platform::FacebookSignIn::setService(fb);
+    AppInfo& app = AppInfo::getInstance();
+
+    // Cancel and error: their notices, nothing stored, nothing sent.
+    open();
+    popup()->flow()->signInWithFacebook();
+    ASSERT_EQ(fb->logIns.size(), 1u);
+    EXPECT_EQ(fb->logIns[0], (QStringList{"public_profile", "email"}));
+    fb->cancel();
+    ASSERT_TRUE(runUntil([&] { return !hub.notify.shown.isEmpty(); }));
+    EXPECT_EQ(hub.notify.shown.last(), coded("facebook_cancel_service", 6667));
+    EXPECT_FALSE(busy());
+    popup()->flow()->signInWithFacebook();
+    fb->fail();
+    ASSERT_TRUE(runUntil([&] { return hub.notify.shown.size() == 2; }));
+    EXPECT_EQ(hub.notify.shown.last(), coded("facebook_error_service", 6668));
+    // A success without a token is the provider's error; "pf" never goes empty.
+    popup()->flow()->signInWithFacebook();
+    fb->succeedWithoutToken();
+    ASSERT_TRUE(runUntil([&] { return hub.notify.shown.size() == 3; }));
+    EXPECT_EQ(hub.notify.shown.last(), coded("facebook_error_service", 6668));
+    EXPECT_FALSE(busy());
+    frames(10);
+    EXPECT_TRUE(ws.calls("pf").isEmpty());
+    EXPECT_TRUE(app.getKeyFacebook().isEmpty());
+
+    // A token the server refuses: dropped, so the next attempt asks the provider again.
+    popup()->flow()->signInWithFacebook();
+    fb->succeed("fb-revoked", "fb-user-9", "Nova F");
+    ASSERT_TRUE(runUntil([&] { return hub.notify.shown.size() == 4; }));
+    EXPECT_EQ(hub.notify.shown.last(), coded("error_token_invalid", 6));
+    EXPECT_TRUE(app.getKeyFacebook().isEmpty());
+    EXPECT_EQ(fb->logIns.size(), 4u);
+
+    // Success: token, user id and name stored, "pf" with oid 3, kind 3.
+    popup()->flow()->signInWithFacebook();
+    EXPECT_EQ(fb->logIns.size(), 5u);
+    fb->succeed("fb-token-1", "fb-user-1", "Nova F");
+    ASSERT_TRUE(runUntil([&] { return !lobby->popupManager->isShow(); }));
+    closedAndSignedIn(AppInfo::FACEBOOK);
+    EXPECT_EQ(app.getKeyFacebook(), "fb-token-1");
+    EXPECT_EQ(app.getKeyUserIdFacebook(), "fb-user-1");
+    EXPECT_EQ(app.getKeyDisplayNameFacebook(), "Nova F");
+    const auto pf = ws.calls("pf").last();
+    EXPECT_EQ(pf.fields.value("at"), "fb-token-1");
+    EXPECT_EQ(pf.fields.value("oid"), "3");
+
+    // The stored token goes at once, without the provider.
+    app.setHasLogin(false);
+    open();
+    popup()->flow()->signInWithFacebook();
+    ASSERT_TRUE(runUntil([&] { return !lobby->popupManager->isShow(); }));
+    EXPECT_EQ(fb->logIns.size(), 5u);
+    EXPECT_EQ(ws.calls("pf").size(), 3);
+    expectCleanCalls();
+}
+
+TEST_F(LoginPopup, GoogleThroughTheDeviceSignIn)
+{
+    auto google = std::make_shared<platform::ScriptedGoogleSignIn>();
+    platform::GoogleSignIn::setService(google);
+    open();
+    popup()->flow()->signInWithGoogle();
+    ASSERT_EQ(google->setups.size(), 1u);
+    EXPECT_EQ(google->setups[0].serverClientId, "google-server-client-1");
+    EXPECT_TRUE(google->setups[0].requestIdToken && google->setups[0].requestEmail &&
+                google->setups[0].requestServerAuthCode);
+    EXPECT_EQ(google->signIns, 1);
+    google->fail();
+    ASSERT_TRUE(runUntil([&] { return !hub.notify.shown.isEmpty(); }));
+    EXPECT_EQ(hub.notify.shown.last(), coded("google_cancel_service", 6669));
+    EXPECT_FALSE(busy());
+    popup()->flow()->signInWithGoogle();
+    google->signedIn(""); // signed in without an id token
+    ASSERT_TRUE(runUntil([&] { return hub.notify.shown.size() == 2; }));
+    EXPECT_EQ(hub.notify.shown.last(), coded("google_cancel_service", 6669));
+    EXPECT_FALSE(busy());
+    frames(10);
+    EXPECT_TRUE(ws.calls("pf").isEmpty());
+
+    popup()->flow()->signInWithGoogle();
+    google->signedIn("gg-id-token-1");
+    ASSERT_TRUE(runUntil([&] { return !lobby->popupManager->isShow(); }));
+    closedAndSignedIn(AppInfo::GOOGLE);
+    EXPECT_EQ(AppInfo::getInstance().getKeyGoogle(), "gg-id-token-1");
+    EXPECT_EQ(ws.calls("pf").last().fields.value("oid"), "2"); // provider 2, kind 4
+    EXPECT_EQ(ws.calls("pf").last().fields.value("at"), "gg-id-token-1");
+    expectCleanCalls();
+}
+
+TEST_F(LoginPopup, WithoutTheSignInServicesTheProviderButtonsOnlyFlashTheBusyOverlay)
+{
+    open();
+    for (auto* button : {popup()->otherWay()->_btnLoginFb.get(), popup()->otherWay()->_btnLoginGG.get()}) {
+        tap(*button);
+        EXPECT_FALSE(busy());
+    }
+    frames(20);
+    EXPECT_TRUE(hub.notify.shown.isEmpty());
+    EXPECT_TRUE(ws.calls("pf").isEmpty());
+    EXPECT_TRUE(lobby->popupManager->isShow());
+}
+
+TEST_F(LoginPopup, AReplyAfterTheBackKeyClosedThePopupStillSignsInOrShowsItsNotice)
+{
+    // Success.
+    ws.script("lf", Answer::ok(QJsonObject{{"nn", "nova"}, {"pw", "digest-from-server"}, {"ui", 1001},
+                                           {"tk", "tok-nova-1"}, {"oi", 5}})
+                        .after(300));
+    RememberPass::saveIsRememberPass(true);
+    open();
+    std::weak_ptr<CompoLoginByUsernamePassword> form = popup()->loginByUserPass();
+    popup()->flow()->signInWithUserPass("nova", "nova-pass-1");
+    AppInfo::getInstance().callBackHandleBack();
+    frames(2);
+    EXPECT_EQ(popup(), nullptr);
+    EXPECT_TRUE(form.expired());
+    EXPECT_FALSE(busy()); // gone with the popup
+    ASSERT_TRUE(runUntil([&] { return AppInfo::getInstance().hasLogin(); }));
+    EXPECT_EQ(AppInfo::getInstance().getKeyLogin(), AppInfo::USERNAME_PASSWORD);
+    EXPECT_EQ(AppInfo::getInstance().getKeyPassword(), "digest-from-server");
+    EXPECT_EQ(RememberPass::getData()->value("pass").toString(), "nova-pass-1");
+    EXPECT_FALSE(busy());
+
+    // Refusals of a registration and of play now after the popup went.
+    AppInfo::getInstance().setHasLogin(false);
+    ws.script("rf", Answer::ok(QJsonValue(), 4).after(300));
+    ws.script("pn", Answer::ok(QJsonValue(), 7).after(300));
+    open();
+    CompoRegister& reg = registerPanel();
+    reg._inputUsername->setText("alpha1");
+    reg._inputDisplayName->setText("al");
+    reg._inputPassword->setText("pw-one");
+    reg.attemptRegister();
+    popup()->flow()->playNow();
+    AppInfo::getInstance().callBackHandleBack();
+    frames(2);
+    EXPECT_EQ(popup(), nullptr);
+    ASSERT_TRUE(runUntil([&] { return hub.notify.shown.size() == 2; }));
+    EXPECT_TRUE(hub.notify.shown.contains(coded("key_error_display_register_short", 4))); // from the texts sent
+    EXPECT_TRUE(hub.notify.shown.contains(coded("error_account_lock", 7)));
+    EXPECT_FALSE(busy());
+    EXPECT_FALSE(AppInfo::getInstance().hasLogin());
+}
+
+TEST_F(LoginPopup, AHungOrUnreadableSignInEndsWithTheBusyOverlayOffAndOneNotice)
+{
+    mirvo::WebserviceApi::getInstance().setRequestTimeout(500);
+    ws.script("lf", Answer::hang());
+    open();
+    popup()->flow()->signInWithUserPass("nova", "nova-pass-1");
+    EXPECT_TRUE(busy());
+    ASSERT_TRUE(runUntil([&] { return !hub.notify.shown.isEmpty(); }));
+    EXPECT_EQ(hub.notify.shown.last(), coded("error_code_api_not_return_callback", 6666));
+    EXPECT_FALSE(busy());
+    // An enciphered reply, which no sign-in reads.
+    ws.script("pn", Answer::ok(QJsonObject{{"m", 1}, {"e", "00"}}, 5));
+    popup()->flow()->playNow();
+    ASSERT_TRUE(runUntil([&] { return hub.notify.shown.size() == 2; }));
+    EXPECT_EQ(hub.notify.shown.last(), coded("error_code_api_not_return_callback", 6666));
+    EXPECT_FALSE(busy());
+    frames(30);
+    EXPECT_EQ(hub.notify.shown.size(), 2);
+    EXPECT_TRUE(lobby->popupManager->isShow());
+
+    // Offline, the no-answer case closes every popup and says so.
+    mirvo::AppInfo::getInstance().isNetwork = false;
+    ws.script("pn", Answer::hang());
+    popup()->flow()->playNow();
+    ASSERT_TRUE(runUntil([&] { return hub.notify.shown.size() == 3; }));
+    EXPECT_EQ(hub.notify.shown.last(), hub.lobbyLanguage.textGeneral("CheckInternet"));
+    EXPECT_FALSE(lobby->popupManager->isShow());
+    EXPECT_FALSE(busy());
+}
+
 } // namespace
