@@ -8,6 +8,8 @@
 #include "TestPortal.h"
 #include "WebServicePortal.h"
 #include "lobby/keys/JsonKeys.h"
+#include "lobby/manager/ILobbyHost.h"
+#include "lobby/manager/WaitingScence.h"
 #include "lobby/manager/PopupManager.h"
 #include "lobby/popup/PopupMain.h"
 #include "lobby/popup/popuplogin/CompoLoginByUsernamePassword.h"
@@ -661,6 +663,252 @@ TEST_F(LoginPopup, AHungOrUnreadableSignInEndsWithTheBusyOverlayOffAndOneNotice)
     EXPECT_EQ(hub.notify.shown.last(), hub.lobbyLanguage.textGeneral("CheckInternet"));
     EXPECT_FALSE(lobby->popupManager->isShow());
     EXPECT_FALSE(busy());
+}
+
+TEST_F(LoginPopup, PanelsSwitchWithFadesAndBackAlwaysLeadsToTheOtherWays)
+{
+    PopupLogin& p = open();
+    EXPECT_TRUE(p.otherWay()->visible());
+    EXPECT_FALSE(p.loginByUserPass()->visible());
+    EXPECT_FALSE(p.registerPanel()->visible());
+    EXPECT_FALSE(p.backBar->visible());
+    tap(*p.otherWay()->_btnAccountLogin);
+    EXPECT_TRUE(p.loginByUserPass()->visible());
+    EXPECT_DOUBLE_EQ(p.loginByUserPass()->alpha(), 0);
+    frames(10);
+    EXPECT_DOUBLE_EQ(p.loginByUserPass()->alpha(), 1);
+    EXPECT_FALSE(p.otherWay()->visible());
+    EXPECT_TRUE(p.backBar->visible());
+    EXPECT_FALSE(p.isEnabledOtherWayLogin());
+    tap(*p.loginByUserPass()->_btnCreateNewAccount);
+    EXPECT_FALSE(p.loginByUserPass()->visible()); // at once, without a fade
+    EXPECT_TRUE(p.registerPanel()->visible());
+    frames(10);
+    EXPECT_TRUE(p.isOpenRegister());
+    tap(*p.backBar);
+    frames(10);
+    EXPECT_TRUE(p.otherWay()->visible());
+    EXPECT_FALSE(p.registerPanel()->visible());
+    EXPECT_FALSE(p.loginByUserPass()->visible());
+    EXPECT_FALSE(p.backBar->visible());
+    EXPECT_FALSE(p.isOpenRegister());
+    tap(*p.otherWay()->_btnCreateNewAccount);
+    frames(10);
+    EXPECT_TRUE(p.registerPanel()->visible());
+    EXPECT_FALSE(p.loginByUserPass()->visible());
+
+    // Closed and opened again: a new popup on the other-ways panel.
+    std::weak_ptr<mirvo::lobby::ContentGeneral> first = lobby->popupManager->content("contentLogin");
+    tap(*p.btnClose);
+    frames(2);
+    EXPECT_TRUE(first.expired());
+    EXPECT_EQ(lobby->popupManager->content("contentLogin"), nullptr);
+    PopupLogin& again = open();
+    EXPECT_TRUE(again.otherWay()->visible());
+    EXPECT_FALSE(again.backBar->visible());
+}
+
+TEST_F(LoginPopup, TheProviderSwitchesLayOutBothPanels)
+{
+    struct Case {
+        QJsonValue fb, gg;
+        double playNow, create, login;
+        bool fbShown, ggShown;
+    };
+    const std::vector<Case> cases{{true, true, 55, 339, 463, true, true},
+                                  {0, true, 86, 298, 441, false, true},
+                                  {true, "", 86, 298, 441, true, false},
+                                  {false, QJsonValue(), 120, 250, 430, false, false}};
+    makeLobby();
+    ASSERT_TRUE(runUntil([&] { return lobby->isGetConfigSuccess(); }));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.playNow);
+        LobbyManifest::get().insert("OpenFacebook", c.fb);
+        LobbyManifest::get().insert("OpenGoogle", c.gg);
+        PopupLogin& p = open();
+        CompoOtherWayToLogin& o = *p.otherWay();
+        EXPECT_DOUBLE_EQ(o._btnPlayNow->top(), c.playNow);
+        EXPECT_DOUBLE_EQ(o._btnCreateNewAccount->top(), c.create);
+        EXPECT_DOUBLE_EQ(o._btnAccountLogin->top(), c.login);
+        EXPECT_EQ(o._btnLoginFb->visible(), c.fbShown);
+        EXPECT_EQ(o._btnLoginGG->visible(), c.ggShown);
+        if (c.ggShown && !c.fbShown)
+            EXPECT_DOUBLE_EQ(o._btnLoginGG->top(), 192);
+        CompoLoginByUsernamePassword& f = *p.loginByUserPass();
+        EXPECT_EQ(f._btnLoginFb->visible(), c.fbShown);
+        EXPECT_EQ(f._btnLoginGG->visible(), c.ggShown);
+        EXPECT_DOUBLE_EQ(f._bgSkinTextFieldUsername->y(), c.fbShown || c.ggShown ? 40 : 75);
+        if (c.fbShown != c.ggShown) {
+            auto& shown = c.fbShown ? *f._btnLoginFb : *f._btnLoginGG;
+            EXPECT_DOUBLE_EQ(shown.x(), f.groupWidth() / 2); // alone, centred
+        }
+        lobby->popupManager->hidePopup();
+        frames(2);
+    }
+}
+
+// A language manager whose reload answers only when the test says so.
+class SlowLanguage : public lobbytest::LobbyLanguage {
+public:
+    void reloadAssetLanguage(std::function<void()> cb, const QString& module) override
+    {
+        modules << module;
+        pending = std::move(cb);
+    }
+    void finish()
+    {
+        auto cb = std::move(pending);
+        pending = nullptr;
+        if (cb)
+            cb();
+    }
+    QStringList modules;
+    std::function<void()> pending;
+};
+
+class SlowLanguageHub : public lobbytest::LobbyHub {
+public:
+    SlowLanguage slow;
+    mirvo::ILanguageManager* languageManager() override { return &slow; }
+};
+
+TEST_F(LoginPopup, TheFlagsChangeTheLanguageInPlaceAndTheLobbyOnClosing)
+{
+    PopupLogin& p = open();
+    ASSERT_EQ(p.flags().size(), 5u);
+    const QStringList codes{"vi", "en", "ph", "km", "my"};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(p.flags()[size_t(i)].code, codes[i]);
+        EXPECT_EQ(p.flags()[size_t(i)].tinted, codes[i] != "en");
+    }
+    EXPECT_EQ(p.btnService->label->text(), "Support");
+    // The current flag does nothing.
+    tap(*p.flags()[1].control);
+    frames(5);
+    EXPECT_EQ(AppInfo::getInstance().getKeyLanguage(), "en");
+    // Offline: the notice, nothing changes.
+    AppInfo::getInstance().isNetwork = false;
+    tap(*p.flags()[3].control);
+    ASSERT_EQ(hub.notify.shown.size(), 1);
+    EXPECT_EQ(hub.notify.shown.last(), hub.lobbyLanguage.textGeneral("CheckInternet"));
+    EXPECT_EQ(AppInfo::getInstance().getKeyLanguage(), "en");
+    AppInfo::getInstance().isNetwork = true;
+
+    tap(*p.flags()[3].control);
+    EXPECT_EQ(AppInfo::getInstance().getKeyLanguage(), "km");
+    EXPECT_FALSE(p.flags()[3].tinted);
+    EXPECT_TRUE(p.flags()[1].tinted);
+    EXPECT_EQ(p.btnService->label->text(), hub.lobbyLanguage.textGame("key_text_service"));
+    EXPECT_EQ(p.otherWay()->_btnPlayNow->label->format().font, "KhmerOS");
+    EXPECT_NE(p.otherWay()->_btnLoginFb->label->format().font, "KhmerOS"); // the Facebook label keeps its first face
+    const int gamesBefore = ws.calls("gg").size();
+    lobby->popupManager->hidePopup();
+    ASSERT_TRUE(runUntil([&] { return ws.calls("gg").size() == gamesBefore + 1; }));
+    EXPECT_EQ(ws.calls("gg").last().fields.value("l"), "km");
+
+    // Changed and changed back: no broadcast, no reload.
+    PopupLogin& q = open();
+    tap(*q.flags()[1].control);
+    tap(*q.flags()[3].control);
+    lobby->popupManager->hidePopup();
+    frames(60);
+    EXPECT_EQ(ws.calls("gg").size(), gamesBefore + 1);
+}
+
+class LoginPopupReload : public lobbytest::LobbyTest {
+protected:
+    SlowLanguageHub slowHub;
+};
+
+TEST_F(LoginPopupReload, ATapWhileTheTablesReloadIsIgnored)
+{
+    // The reload order is the language manager's; the popup asks for "Lobby" once.
+    LobbyManifest::load(&slowHub);
+    struct Host : ILobbyHost {
+        std::shared_ptr<WaitingScence> busy;
+        void showBehindLobby(bool) override {}
+        WaitingScence* waiting() override { return busy.get(); }
+        void logoutNotClearCache() override {}
+    } host;
+    host.busy = std::make_shared<WaitingScence>(&slowHub);
+    auto layer = std::make_shared<PopupManager>(&slowHub, &host);
+    stage->addChild(layer);
+    layer->showLogin();
+    auto* p = dynamic_cast<PopupLogin*>(layer->content("contentLogin").get());
+    ASSERT_TRUE(p);
+    p->onTouchFlag(0);
+    EXPECT_TRUE(p->isBusyLoadAsset());
+    p->onTouchFlag(4);
+    EXPECT_EQ(AppInfo::getInstance().getKeyLanguage(), "vi");
+    EXPECT_EQ(slowHub.slow.modules, QStringList{"Lobby"});
+    slowHub.slow.finish();
+    EXPECT_FALSE(p->isBusyLoadAsset());
+    p->onTouchFlag(4);
+    EXPECT_EQ(AppInfo::getInstance().getKeyLanguage(), "my");
+    // A reload that answers after the popup is gone reaches nothing.
+    layer->hideAllPopup();
+    frames(1);
+    EXPECT_EQ(layer->content("contentLogin"), nullptr);
+    slowHub.slow.finish();
+    layer->destroy();
+    layer->removeFromParent(true);
+    host.busy->destroy();
+}
+
+TEST_F(LoginPopup, TheKeyboardLiftFollowsTheShownPanelsPasswordField)
+{
+    PopupLogin& p = open();
+    PopupMain& frame = *lobby->popupManager->getPopupMain();
+    EXPECT_DOUBLE_EQ(p.preY(), 370);
+    EXPECT_DOUBLE_EQ(frame.y(), 370);
+    loginPanel();
+    hub.device.callBackKeyboardActive();
+    const double lifted = frame.y();
+    EXPECT_LT(lifted, 370);
+    EXPECT_NEAR(p.loginByUserPass()->pointInputActive + (lifted - 370), 252, 0.01);
+    hub.device.callBackKeyboardActive(); // already at the line: stays
+    EXPECT_NEAR(frame.y(), lifted, 0.01);
+    hub.device.callBackKeyboardDeActive();
+    EXPECT_DOUBLE_EQ(frame.y(), 370);
+    registerPanel();
+    hub.device.callBackKeyboardActive();
+    EXPECT_NEAR(p.registerPanel()->pointInputActive + (frame.y() - 370), 252, 0.01);
+    EXPECT_LT(frame.y(), lifted); // the registration's field is lower
+    // With the keyboard flag set, the first close only clears it.
+    lobby->popupManager->hidePopup();
+    EXPECT_TRUE(lobby->popupManager->isShow());
+    hub.device.callBackKeyboardDeActive();
+    EXPECT_DOUBLE_EQ(frame.y(), 370);
+}
+
+TEST_F(LoginPopup, TheTermsLinkAndCustomerService)
+{
+    PopupLogin& p = open();
+    QJsonObject& config = hub.getConfigData();
+    config.insert("PRIVACY_LINK", QJsonObject{{"en", "https://terms.example.test/en"}});
+    QJsonObject outLink = config.value("OUT_LINK").toObject();
+    outLink.insert("LinkPrivacy", "https://terms.example.test/all");
+    config.insert("OUT_LINK", outLink);
+    tap(*p.labelLink);
+    EXPECT_EQ(opened, QStringList{"https://terms.example.test/en"});
+    AppInfo::getInstance().setKeyLanguage("vi");
+    p.onTouchTerms();
+    EXPECT_EQ(opened.last(), "https://terms.example.test/all");
+
+    tap(*p.btnService);
+    frames(30);
+    auto service = p.subPopupManager()->content("contentService");
+    ASSERT_TRUE(service);
+    EXPECT_EQ(service->id, JsonKeys::ID_POPUP_SERVICE);
+    EXPECT_TRUE(p.subPopupManager()->isShow());
+    EXPECT_TRUE(lobby->popupManager->isShow()); // the login popup stays in the main layer
+    EXPECT_EQ(lobby->popupManager->getPopupMain()->currentContent().get(), &p);
+    // The own layer lies above the Lobby's busy overlay.
+    EXPECT_GT(lobby->getChildIndex(p.subPopupManager().get()), lobby->getChildIndex(lobby->waitingScence.get()));
+    std::weak_ptr<PopupManager> own = p.subPopupManager();
+    lobby->popupManager->hideAllPopup();
+    frames(2);
+    EXPECT_TRUE(own.expired());
 }
 
 } // namespace

@@ -177,9 +177,8 @@ void PopupLogin::build()
     labelAgree = std::make_shared<platform::Label>();
     labelAgree->setTouchable(false);
     layerText->addChild(labelAgree);
-    linkGroup = std::make_shared<platform::Sprite>();
-    labelLink = std::make_shared<platform::Label>();
-    labelLink->setTouchable(false);
+    linkGroup = std::make_shared<platform::LayoutGroup>();
+    labelLink = std::make_shared<platform::Label>(); // takes the tap for its group
     linkGroup->addChild(labelLink);
     linkUnderline = std::make_shared<platform::Quad>(10, 1, QColor(0xFF, 0xF0, 0x00));
     linkUnderline->setTouchable(false);
@@ -332,6 +331,7 @@ void PopupLogin::retext()
     labelLink->setPosition(0, 0);
     linkUnderline->setWidth(std::max(1.0, labelLink->labelWidth() - 4));
     linkUnderline->setPosition(2, labelLink->labelHeight() - 4 - p.underlineRaise);
+    linkGroup->setSize(labelLink->labelWidth(), labelLink->labelHeight()); // the whole link takes the tap
     linkGroup->setPosition(W / 2 + p.linkX - labelLink->labelWidth() / 2, H - p.linkBottom - labelLink->labelHeight());
 
     labelLanguage->setWordWrap(false);

@@ -77,7 +77,7 @@ public:
     std::shared_ptr<platform::LayoutGroup> backBar;
     std::shared_ptr<platform::Label> labelBack;
     std::shared_ptr<platform::Label> labelVersion, labelAgree, labelLink;
-    std::shared_ptr<platform::Sprite> linkGroup;
+    std::shared_ptr<platform::LayoutGroup> linkGroup;
     std::shared_ptr<platform::Quad> linkUnderline;
 
 protected:
