@@ -911,4 +911,65 @@ TEST_F(LoginPopup, TheTermsLinkAndCustomerService)
     EXPECT_TRUE(own.expired());
 }
 
+// --- what the player sees ----------------------------------------------------------------
+
+class LoginScreens : public LoginPopup {
+protected:
+    void shoot(const QString& name, const QString& lang)
+    {
+        frames(20);
+        testsupport::checkScreen(QStringLiteral("login"), name, lang, stage->drawToImage(), *stage);
+    }
+};
+
+TEST_F(LoginScreens, EveryPanelInEveryLanguage)
+{
+    for (const QString& lang : testsupport::screenLanguages()) {
+        SCOPED_TRACE(lang.toStdString());
+        AppInfo::getInstance().setKeyLanguage(lang);
+        PopupLogin& p = open();
+        shoot("login_other_ways", lang);
+        p.openLoginByUserPass();
+        CompoLoginByUsernamePassword& form = *p.loginByUserPass();
+        form._inputUsername->setText("nova");
+        form._inputPassword->setText("nova-pass");
+        shoot("login_name_password", lang);
+        p.openRegister();
+        shoot("login_register", lang);
+        // The popup lifted above the soft keyboard, the registration's password field on the line.
+        p.registerPanel()->_inputUsername->setText(QString::fromUtf8("kiri"));
+        hub.device.callBackKeyboardActive();
+        shoot("login_keyboard_lift", lang);
+        hub.device.callBackKeyboardDeActive();
+        AppInfo::getInstance().setKeyBoardActive(false);
+        lobby->popupManager->hidePopup();
+        frames(2);
+    }
+}
+
+TEST_F(LoginScreens, ARefusalNoticeOverThePopupInEveryLanguage)
+{
+    for (const QString& lang : testsupport::screenLanguages()) {
+        SCOPED_TRACE(lang.toStdString());
+        AppInfo::getInstance().setKeyLanguage(lang);
+        PopupLogin& p = open();
+        auto box = std::make_shared<mirvo::PopupNotify>(&hub, &hub.lobbyLanguage, &hub.assets);
+        stage->addChild(box);
+        hub.realNotify = box.get();
+        CompoRegister& form = registerPanel();
+        form._inputUsername->setText("alpha1");
+        form._inputDisplayName->setText("alpha1");
+        form._inputPassword->setText("pw-one");
+        form.attemptRegister();
+        ASSERT_TRUE(runUntil([&] { return box->isShow() && !busy(); }));
+        frames(40);
+        testsupport::checkScreen(QStringLiteral("login"), "login_refusal_notice", lang, stage->drawToImage(), *stage);
+        EXPECT_EQ(p.registerPanel()->_messagesError, coded("key_error_display_register_same_username", 4));
+        hub.realNotify = nullptr;
+        box->removeFromParent(true);
+        lobby->popupManager->hideAllPopup();
+        frames(2);
+    }
+}
+
 } // namespace

@@ -261,7 +261,7 @@ void CompoLoginByUsernamePassword::onUpdateLanguage()
         l.setScale(s);
         l.setWordWrap(false);
         l.shrinkToFit((b.buttonWidth() - 24) / s, 0);
-        l.setPosition((b.buttonWidth() - l.labelWidth() * s) / 2, (b.buttonHeight() - l.labelHeight() * s) / 2 - raise);
+        l.setPosition((b.buttonWidth() - l.labelWidth() * s) / 2, fitRaise(b.buttonHeight(), l.labelHeight() * s, raise));
     }
     for (SkinButton* b : {_btnLoginFb.get(), _btnLoginGG.get()}) {
         platform::Label& l = *b->label;
@@ -270,10 +270,10 @@ void CompoLoginByUsernamePassword::onUpdateLanguage()
         l.setScale(s);
         l.setWordWrap(false);
         l.shrinkToFit((b->buttonWidth() - left - 14) / s, 0);
-        l.setPosition(left, (b->buttonHeight() - l.labelHeight() * s) / 2 - raise);
+        l.setPosition(left, fitRaise(b->buttonHeight(), l.labelHeight() * s, raise));
     }
     const double tickRight = 40;
-    leftMiddle(*_labelRememberPass, tickRight + 15, REMEMBER_H / 2 - (script ? 4 : 1), REMEMBER_W - tickRight - 15, 0);
+    leftMiddle(*_labelRememberPass, tickRight + 15, REMEMBER_H / 2, REMEMBER_W - tickRight - 15, 0);
 }
 
 double CompoLoginByUsernamePassword::setPosYInputActiveKeyBoard()

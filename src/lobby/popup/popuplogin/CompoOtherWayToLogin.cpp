@@ -63,10 +63,6 @@ void CompoOtherWayToLogin::initUI()
     _btnAccountLogin = button("popup-login/btn-green", 255, 89, GRID, {}, onTouchedBtnSwitchToLogin);
 
     // The Facebook label keeps its first text and the Latin format.
-    _btnLoginFb->label->setFormat(m_button.en);
-    _btnLoginFb->label->setText(text("key_text_facebook"));
-    centreIn(*_btnLoginFb->label, 20, 0, BUTTON_W - 40, BUTTON_H, 3);
-
     // Icons at the left end, 3 above the middle.
     auto placeIcon = [](SkinButton& b, double left) {
         if (!b.icon)
@@ -76,6 +72,13 @@ void CompoOtherWayToLogin::initUI()
     placeIcon(*_btnPlayNow, 25);
     placeIcon(*_btnLoginFb, 38);
     placeIcon(*_btnLoginGG, 5);
+    // The Facebook label keeps its first text and the Latin format; it starts after the icon.
+    _btnLoginFb->label->setFormat(m_button.en);
+    _btnLoginFb->label->setText(text("key_text_facebook"));
+    {
+        const double left = _btnLoginFb->icon->x() + _btnLoginFb->icon->width() + 6;
+        centreIn(*_btnLoginFb->label, left, 0, BUTTON_W - left - 20, BUTTON_H, 3);
+    }
 
     // Provider layout, fixed for the panel's life.
     const QJsonObject config = LobbyManifest::get();
@@ -135,7 +138,7 @@ void CompoOtherWayToLogin::onUpdateLanguage()
         l.setWordWrap(false);
         l.shrinkToFit((_btnAccountLogin->buttonWidth() - 20) / s, 0);
         l.setPosition((_btnAccountLogin->buttonWidth() - l.labelWidth() * s) / 2,
-                      (_btnAccountLogin->buttonHeight() - l.labelHeight() * s) / 2 - raise);
+                      fitRaise(_btnAccountLogin->buttonHeight(), l.labelHeight() * s, raise));
     }
 
     // The two lines by language and by how many providers are on.

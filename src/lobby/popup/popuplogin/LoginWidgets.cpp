@@ -6,6 +6,8 @@
 #include "platform/display/Juggler.h"
 #include "platform/display/Tween.h"
 
+#include <algorithm>
+
 namespace mirvo::lobby::loginui {
 
 namespace {
@@ -78,19 +80,28 @@ void SkinButton::setIcon(platform::AssetManager* assets, const QString& name)
     addChild(icon);
 }
 
+double fitRaise(double boxHeight, double lineHeight, double raise)
+{
+    const double centred = (boxHeight - lineHeight) / 2;
+    if (centred <= 0)
+        return centred;
+    // Raised as the script asks, but never out of the box.
+    return std::clamp(centred - raise, 0.0, 2 * centred);
+}
+
 void centreIn(platform::Label& label, double x, double y, double w, double h, double raise)
 {
     label.setWordWrap(false);
     label.shrinkToFit(w, 0);
-    label.setPosition(x + (w - label.labelWidth()) / 2, y + (h - label.labelHeight()) / 2 - raise);
+    label.setPosition(x + (w - label.labelWidth()) / 2, y + fitRaise(h, label.labelHeight(), raise));
 }
 
 void leftMiddle(platform::Label& label, double x, double y, double maxWidth, double maxHeight)
 {
     label.setWordWrap(false);
-    Q_UNUSED(maxHeight);
     label.shrinkToFit(maxWidth, 0);
-    label.setPosition(x, y - label.labelHeight() / 2);
+    label.setPosition(x, maxHeight > 0 ? y - maxHeight / 2 + fitRaise(maxHeight, label.labelHeight(), 0)
+                                       : y - label.labelHeight() / 2);
 }
 
 void fade(const platform::DisplayObjectPtr& target, double alpha, std::function<void()> done)

@@ -66,6 +66,8 @@ private:
     double m_w, m_h;
 };
 
+// Where a line of the height sits in a box: centred, then raised, kept inside.
+double fitRaise(double boxHeight, double lineHeight, double raise);
 // The label centred in a box of its parent at (x, y, w, h), shrunk to fit it.
 void centreIn(platform::Label& label, double x, double y, double w, double h, double raise = 0);
 // The label's left edge at x, its middle at y, shrunk to fit maxWidth.

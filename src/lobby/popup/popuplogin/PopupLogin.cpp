@@ -21,6 +21,8 @@
 #include "platform/display/Texture.h"
 #include "platform/runtime/Json.h"
 
+#include <algorithm>
+
 namespace mirvo::lobby {
 
 using namespace loginui;
@@ -267,7 +269,7 @@ void PopupLogin::buildLanguageRow()
         auto flag = image(assetManager, _dataLang[i].icon);
         flag->alignPivot();
         const double fw = flag->width();
-        centre = i == 0 ? 230 + fw / 2 : centre + fw / 2 + 30 + fw / 2;
+        centre = i == 0 ? 230 + fw / 2 : centre + fw / 2 + 30;
         flag->setPosition(centre, 10 + flag->height() / 2);
         const int index = int(i);
         ButtonUtils::addTouchEffect(flag, m_guard.wrap([this, index](platform::TouchEvent&) { onTouchFlag(index); }));
@@ -320,7 +322,7 @@ void PopupLogin::retext()
         l.setWordWrap(false);
         l.shrinkToFit(b.buttonWidth() - left - 12, 0);
         l.setPosition(left + (b.buttonWidth() - left - 12 - l.labelWidth()) / 2,
-                      b.buttonHeight() / 2 + p.serviceY + 3 - l.labelHeight() / 2);
+                      fitRaise(b.buttonHeight(), l.labelHeight(), -(p.serviceY + 3)));
     }
     labelVersion->setPosition(btnService->x() - 5 - labelVersion->labelWidth() / 2, H - 20 - labelVersion->labelHeight());
     labelAgree->setWordWrap(false);
@@ -336,10 +338,16 @@ void PopupLogin::retext()
 
     labelLanguage->setWordWrap(false);
     labelLanguage->shrinkToFit(210, 0);
-    labelLanguage->setPosition(150 - labelLanguage->labelWidth(), 10 + 28 + p.languageY - 20 - labelLanguage->labelHeight() / 2 + 8);
+    labelLanguage->setPosition(150 - labelLanguage->labelWidth(),
+                               std::max(0.0, 36 + p.languageY - 20 - labelLanguage->labelHeight() / 2));
     labelBack->setWordWrap(false);
     labelBack->shrinkToFit(355 - 50, 0);
-    labelBack->setPosition(44, 17 + p.backY - labelBack->labelHeight() / 2);
+    // A tall script's glyphs must stay inside the 34-unit bar: smaller until they do.
+    while (labelBack->inkBounds().height() > 34 - 10 && labelBack->format().size > 12)
+        labelBack->setFontSize(labelBack->format().size - 1);
+    const QRectF ink = labelBack->inkBounds();
+    labelBack->setPosition(44, std::clamp(fitRaise(34, labelBack->labelHeight(), -p.backY), 5 - ink.top(),
+                                          34 - 5 - ink.bottom()));
 
     _compoOtherWay->onUpdateLanguage();
     _compoLogin->onUpdateLanguage();
