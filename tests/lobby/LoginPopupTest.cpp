@@ -547,6 +547,42 @@ TEST_F(LoginPopup, FacebookThroughTheDeviceSignIn)
     expectCleanCalls();
 }
 
+TEST_F(LoginPopup, AProviderOutcomeAfterThePopupClosedIsNotHeard)
+{
+    auto fb = std::make_shared<platform::ScriptedFacebookSignIn>();
+    platform::FacebookSignIn::setService(fb);
+    open();
+    popup()->flow()->signInWithFacebook();
+    AppInfo::getInstance().callBackHandleBack();
+    frames(2);
+    EXPECT_EQ(popup(), nullptr);
+    EXPECT_FALSE(busy());
+    fb->succeed("fb-token-late", "fb-user-2", "Late");
+    frames(30);
+    EXPECT_TRUE(ws.calls("pf").isEmpty());
+    EXPECT_TRUE(AppInfo::getInstance().getKeyFacebook().isEmpty());
+    EXPECT_TRUE(hub.notify.shown.isEmpty());
+}
+
+TEST_F(LoginPopup, TheRegistrationsBusyOverlayHidesItselfAfterThreeSeconds)
+{
+    ws.script("rf", Answer::ok(QJsonValue(), 14).after(5000));
+    open();
+    CompoRegister& form = registerPanel();
+    form._inputUsername->setText("alpha1");
+    form._inputDisplayName->setText("Alpha");
+    form._inputPassword->setText("123456");
+    form.attemptRegister();
+    EXPECT_TRUE(busy());
+    frames(60 * 3 + 5);
+    EXPECT_FALSE(busy()); // the request is still open
+    EXPECT_TRUE(hub.notify.shown.isEmpty());
+    form.attemptRegister(); // usable again: a second request goes out
+    ASSERT_TRUE(runUntil([&] { return hub.notify.shown.size() == 2; }, 2400));
+    EXPECT_EQ(hub.notify.shown.last(), coded("error_password_simple", 14));
+    EXPECT_EQ(ws.calls("rf").size(), 2);
+}
+
 TEST_F(LoginPopup, GoogleThroughTheDeviceSignIn)
 {
     auto google = std::make_shared<platform::ScriptedGoogleSignIn>();
