@@ -606,7 +606,16 @@ TEST_F(LoginPopup, GoogleThroughTheDeviceSignIn)
     frames(10);
     EXPECT_TRUE(ws.calls("pf").isEmpty());
 
+    // A refused id token is dropped: the next attempt signs in with the provider again.
     popup()->flow()->signInWithGoogle();
+    google->signedIn("fb-revoked");
+    ASSERT_TRUE(runUntil([&] { return hub.notify.shown.size() == 3; }));
+    EXPECT_EQ(hub.notify.shown.last(), coded("error_token_invalid", 6));
+    EXPECT_TRUE(AppInfo::getInstance().getKeyGoogle().isEmpty());
+    EXPECT_FALSE(busy());
+
+    popup()->flow()->signInWithGoogle();
+    EXPECT_EQ(google->signIns, 4);
     google->signedIn("gg-id-token-1");
     ASSERT_TRUE(runUntil([&] { return !lobby->popupManager->isShow(); }));
     closedAndSignedIn(AppInfo::GOOGLE);
