@@ -682,9 +682,10 @@ TEST_F(LoginPopup, AReplyAfterTheBackKeyClosedThePopupStillSignsInOrShowsItsNoti
 
 TEST_F(LoginPopup, AHungOrUnreadableSignInEndsWithTheBusyOverlayOffAndOneNotice)
 {
-    mirvo::WebserviceApi::getInstance().setRequestTimeout(500);
-    ws.script("lf", Answer::hang());
     open();
+    // Short, but long enough for the calls that are answered.
+    mirvo::WebserviceApi::getInstance().setRequestTimeout(4000);
+    ws.script("lf", Answer::hang());
     popup()->flow()->signInWithUserPass("nova", "nova-pass-1");
     EXPECT_TRUE(busy());
     ASSERT_TRUE(runUntil([&] { return !hub.notify.shown.isEmpty(); }));
