@@ -680,6 +680,27 @@ TEST_F(LoginPopup, AReplyAfterTheBackKeyClosedThePopupStillSignsInOrShowsItsNoti
     EXPECT_FALSE(AppInfo::getInstance().hasLogin());
 }
 
+TEST_F(LoginPopup, OpenedOverAnotherPopupItGoesWithoutLeavingTheBusyOverlayUp)
+{
+    makeLobby();
+    ASSERT_TRUE(runUntil([&] { return lobby->isGetConfigSuccess() && ws.calls("gg").size() == 1; }));
+    lobby->popupManager->showPopupSetting();
+    frames(30);
+    ws.script("pn", Answer::ok(QJsonValue(), 5).after(300));
+    PopupLogin& p = open();
+    p.flow()->playNow();
+    EXPECT_TRUE(busy());
+    AppInfo::getInstance().callBackHandleBack(); // back to the settings, the login popup freed at once
+    EXPECT_EQ(popup(), nullptr);
+    EXPECT_FALSE(busy());
+    EXPECT_EQ(lobby->popupManager->getPopupMain()->currentContent()->id, JsonKeys::ID_POPUP_SETTING);
+    // The late sign-in still closes every popup.
+    ASSERT_TRUE(runUntil([&] { return AppInfo::getInstance().hasLogin(); }));
+    EXPECT_EQ(AppInfo::getInstance().getKeyLogin(), AppInfo::INSTANT);
+    EXPECT_FALSE(lobby->popupManager->isShow());
+    EXPECT_FALSE(busy());
+}
+
 TEST_F(LoginPopup, AHungOrUnreadableSignInEndsWithTheBusyOverlayOffAndOneNotice)
 {
     open();
