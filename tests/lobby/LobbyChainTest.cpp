@@ -23,11 +23,12 @@ protected:
         PopupWheel::callBackAfterCheckSpin = nullptr;
         LobbyRoad::TearDown();
     }
-    // Signs in through the name-and-password call, as the login popup does.
+    // Signs in through the name-and-password call, as the login popup does
+    // (kiri has a sign-in award waiting).
     void signInWithPassword()
     {
         bool done = false;
-        LoginApi::onCallSignIn("nova", testportal::LobbyPortal::passwordDigest("nova-pass-1"), "",
+        LoginApi::onCallSignIn("kiri", testportal::LobbyPortal::passwordDigest("kiri-pass-2"), "",
                                [&](const QString&, const QString&) { done = true; }, [&](int) { done = true; });
         ASSERT_TRUE(runUntil([&] { return done; }));
     }
@@ -55,7 +56,7 @@ TEST_F(LobbyChain, ASignInRunsTheChainInOrderAndShowsTheAward)
     EXPECT_LT(after.indexOf("edb"), after.indexOf("elpb"));
     EXPECT_FALSE(ws.calls("egh").isEmpty()); // the time bonus
     // The award: the coin popup on the VIP layer with the broadcast type, and the obtain record after it.
-    EXPECT_EQ(LoginApi::myCoin, 125000 + 1500);
+    EXPECT_EQ(LoginApi::myCoin, 4200 + 1500);
     EXPECT_TRUE(lobby->vipManager->isShow());
     // The popup banner was asked for (the payment centre was not opened).
     const auto banners = ws.calls("gbn");

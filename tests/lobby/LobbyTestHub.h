@@ -239,13 +239,13 @@ protected:
     std::shared_ptr<mirvo::lobby::Lobby> lobby;
 };
 
-// Saves what the stage shows under screenshots/lobby/<name>_<lang>.png and
+// Saves what the stage shows under screenshots/<module>/<name>_<lang>.png and
 // runs the layout audit on it; the one place a screenshot of the Lobby is
 // taken. Answers the picture's path. `shot`: the stage as another screen
 // shows it (drawn from the stage when not given); `given`: an audit with
 // the caller's own exemptions.
 inline QString shootLobbyScreen(const QString& name, const QString& lang, platform::Stage& root, QImage shot = {},
-                                testsupport::LayoutAudit* given = nullptr)
+                                testsupport::LayoutAudit* given = nullptr, const QString& module = QStringLiteral("lobby"))
 {
     testsupport::LayoutAudit own;
     testsupport::LayoutAudit& audit = given ? *given : own;
@@ -259,8 +259,8 @@ inline QString shootLobbyScreen(const QString& name, const QString& lang, platfo
                 for (const auto& label : std::static_pointer_cast<platform::Sprite>(row)->children())
                     audit.exempt(label.get(), QStringLiteral("a ticker row crossing its window's edge, cut by the window"));
     }
-    testsupport::checkScreen(QStringLiteral("lobby"), name, lang, shot.isNull() ? root.drawToImage() : shot, root, audit);
-    const QString path = platform::Screenshot::folder() + QStringLiteral("/lobby/%1_%2.png").arg(name, lang);
+    testsupport::checkScreen(module, name, lang, shot.isNull() ? root.drawToImage() : shot, root, audit);
+    const QString path = platform::Screenshot::folder() + QStringLiteral("/%1/%2_%3.png").arg(module, name, lang);
     return QFileInfo::exists(path) ? path : QString();
 }
 

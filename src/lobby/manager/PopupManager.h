@@ -29,6 +29,8 @@ public:
     ~PopupManager() override;
 
     PopupMain* getPopupMain() const { return popupMain.get(); }
+    // The Lobby this layer belongs to.
+    ILobbyHost* host() const { return lobby; }
     bool isShow() const { return _isShow; }
     std::shared_ptr<platform::Quad> overlay;
     bool touchOverlay = true;

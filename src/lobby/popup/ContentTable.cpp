@@ -3,6 +3,7 @@
 #include "general/state/AppInfo.h"
 #include "lobby/popup/ContentRegistry.h"
 #include "lobby/popup/LeastContent.h"
+#include "lobby/popup/popuplogin/PopupLogin.h"
 
 namespace mirvo::lobby {
 
@@ -45,7 +46,9 @@ void installDefaultContents(std::map<QString, ContentFactory>& t)
     t["contentEvent"] = least(10, "", "PopupEvent");
     t["contentGift"] = least(11, "txt_giftcode", "PopupGiftCode");
     t["contentHistory"] = least(12, "", "PopupHistory");
-    t["contentLogin"] = least(13, "", "PopupLogin", Cover::AroundCentre);
+    t["contentLogin"] = [](IPreloader* hub, PopupManager* m, const ContentArgs&) -> ContentPtr {
+        return std::make_shared<PopupLogin>(hub, m);
+    };
     t["contentMail"] = least(14, "", "PopupMail", Cover::AroundCentre);
     t["contentObtain"] = least(16, "", "PopupObtain2", Cover::WholeScreen);
     t["contentPopupEditProfile"] = least(17, "localize-title-edit-profile", "PopupEditProfile");

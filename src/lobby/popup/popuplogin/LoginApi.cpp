@@ -47,12 +47,16 @@ void send(IWebService::Params params, IWebService::CallBack onReply, std::functi
 
 // A sign-in reply: the account it signs in is taken on (true), or a refusal
 // goes to onError; a reply for nobody does nothing.
-bool takeSignIn(const QString& action, const QJsonValue& v, const LoginApi::OnError& onError)
+bool takeSignIn(const QString& action, const QJsonValue& v, const LoginApi::OnError& onError,
+                const LoginApi::OnNoAnswer& onNoAnswer)
 {
     int code = 0;
     const auto outcome = LoginApi::classify(action, v, &code);
-    if (outcome == LoginApi::Outcome::Ignored)
+    if (outcome == LoginApi::Outcome::Ignored) {
+        if (onNoAnswer)
+            onNoAnswer();
         return false;
+    }
     if (outcome == LoginApi::Outcome::Error) {
         if (onError)
             onError(code);
@@ -141,7 +145,7 @@ void LoginApi::onUpdateUserInfo(const QString& token, OnSuccess onSuccess, OnErr
 
 namespace {
 void signInCall(const QString& action, IWebService::Params params, LoginApi::OnSignedIn onSuccess,
-                LoginApi::OnError onError, bool reportTransport)
+                LoginApi::OnError onError, bool reportTransport, LoginApi::OnNoAnswer onNoAnswer)
 {
     if (!serviceIsHttps()) {
         // A password never leaves the device in the clear.
@@ -152,8 +156,8 @@ void signInCall(const QString& action, IWebService::Params params, LoginApi::OnS
         return;
     }
     send(std::move(params),
-         [action, onSuccess, onError](const QJsonValue& v) {
-             if (!takeSignIn(action, v, onError))
+         [action, onSuccess, onError, onNoAnswer](const QJsonValue& v) {
+             if (!takeSignIn(action, v, onError, onNoAnswer))
                  return;
              const QJsonObject d = v.toObject().value(K::DATA).toObject();
              if (onSuccess)
@@ -170,30 +174,31 @@ void signInCall(const QString& action, IWebService::Params params, LoginApi::OnS
 } // namespace
 
 void LoginApi::onCallSignIn(const QString& userName, const QString& password, const QString& pushToken,
-                            OnSignedIn onSuccess, OnError onError)
+                            OnSignedIn onSuccess, OnError onError, OnNoAnswer onNoAnswer)
 {
     signInCall("lf",
                {QJsonObject{{"an", "lf"}}, QJsonObject{{"nn", userName}}, QJsonObject{{"pw", password}},
                 QJsonObject{{"pt", pushToken}}},
-               std::move(onSuccess), std::move(onError), true);
+               std::move(onSuccess), std::move(onError), true, std::move(onNoAnswer));
 }
 
 void LoginApi::onCallSignUp(const QString& userName, const QString& displayName, const QString& password,
-                            const QString& capchar, const QString& pushToken, OnSignedIn onSuccess, OnError onError)
+                            const QString& capchar, const QString& pushToken, OnSignedIn onSuccess, OnError onError,
+                            OnNoAnswer onNoAnswer)
 {
     signInCall("rf",
                {QJsonObject{{"an", "rf"}}, QJsonObject{{"nn", userName}}, QJsonObject{{"dn", displayName}},
                 QJsonObject{{"pw", password}}, QJsonObject{{"cc", capchar}}, QJsonObject{{"pt", pushToken}}},
-               std::move(onSuccess), std::move(onError), false);
+               std::move(onSuccess), std::move(onError), false, std::move(onNoAnswer));
 }
 
 namespace {
 void plainSignIn(const QString& action, IWebService::Params params, LoginApi::OnSuccess onSuccess,
-                 LoginApi::OnError onError)
+                 LoginApi::OnError onError, LoginApi::OnNoAnswer onNoAnswer)
 {
     send(std::move(params),
-         [action, onSuccess, onError](const QJsonValue& v) {
-             if (takeSignIn(action, v, onError) && onSuccess)
+         [action, onSuccess, onError, onNoAnswer](const QJsonValue& v) {
+             if (takeSignIn(action, v, onError, onNoAnswer) && onSuccess)
                  onSuccess();
          },
          [onError] {
@@ -204,19 +209,19 @@ void plainSignIn(const QString& action, IWebService::Params params, LoginApi::On
 }
 } // namespace
 
-void LoginApi::onCallPlayNow(const QString& pushToken, OnSuccess onSuccess, OnError onError)
+void LoginApi::onCallPlayNow(const QString& pushToken, OnSuccess onSuccess, OnError onError, OnNoAnswer onNoAnswer)
 {
     plainSignIn("pn", {QJsonObject{{"an", "pn"}}, QJsonObject{{"pt", pushToken}}}, std::move(onSuccess),
-                std::move(onError));
+                std::move(onError), std::move(onNoAnswer));
 }
 
 void LoginApi::onCallFacebookStep2(int typeLogin, const QString& accessToken, const QString& pushToken,
-                                   OnSuccess onSuccess, OnError onFail)
+                                   OnSuccess onSuccess, OnError onFail, OnNoAnswer onNoAnswer)
 {
     plainSignIn("pf",
                 {QJsonObject{{"an", "pf"}}, QJsonObject{{"at", accessToken}}, QJsonObject{{"pt", pushToken}},
                  QJsonObject{{"oid", typeLogin}}},
-                std::move(onSuccess), std::move(onFail));
+                std::move(onSuccess), std::move(onFail), std::move(onNoAnswer));
 }
 
 void LoginApi::onCallLoginByCache(const QJsonObject& dataObj)

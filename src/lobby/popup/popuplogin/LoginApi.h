@@ -23,6 +23,8 @@ public:
     using OnSuccess = std::function<void()>;
     using OnSignedIn = std::function<void(const QString& nickName, const QString& password)>;
     using OnError = std::function<void(int code)>;
+    // A reply that is neither a sign-in nor a refusal (an enciphered payload).
+    using OnNoAnswer = std::function<void()>;
 
     static inline SuccessHook callBackSuccess;
     static inline Hook callBackRegisterSuccess;
@@ -39,12 +41,14 @@ public:
     static void onUpdateUserInfo(const QString& token, OnSuccess onSuccess, OnError onError);
     // `password` is the digest the server expects (md5HashPassword), never the typed text.
     static void onCallSignIn(const QString& userName, const QString& password, const QString& pushToken,
-                             OnSignedIn onSuccess, OnError onError);
+                             OnSignedIn onSuccess, OnError onError, OnNoAnswer onNoAnswer = {});
     static void onCallSignUp(const QString& userName, const QString& displayName, const QString& password,
-                             const QString& capchar, const QString& pushToken, OnSignedIn onSuccess, OnError onError);
-    static void onCallPlayNow(const QString& pushToken, OnSuccess onSuccess, OnError onError);
+                             const QString& capchar, const QString& pushToken, OnSignedIn onSuccess, OnError onError,
+                             OnNoAnswer onNoAnswer = {});
+    static void onCallPlayNow(const QString& pushToken, OnSuccess onSuccess, OnError onError,
+                              OnNoAnswer onNoAnswer = {});
     static void onCallFacebookStep2(int typeLogin, const QString& accessToken, const QString& pushToken,
-                                    OnSuccess onSuccess, OnError onFail);
+                                    OnSuccess onSuccess, OnError onFail, OnNoAnswer onNoAnswer = {});
     static void onCallLoginByCache(const QJsonObject& dataObj);
     static void onCallLogout(OnSuccess onSuccess, std::function<void(const QString&)> onFail = {});
 

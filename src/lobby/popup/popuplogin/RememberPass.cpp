@@ -40,4 +40,14 @@ void RememberPass::save(const QString& username, const QString& pass)
     (void)app.saveValueSetting(); // a write that cannot happen now is noted by the store
 }
 
+void RememberPass::forgetPassword()
+{
+    const auto record = getData();
+    if (!record)
+        return;
+    AppInfo& app = AppInfo::getInstance();
+    app.setRememberPass(QJsonObject{{"username", record->value("username").toString()}, {"pass", QString()}});
+    (void)app.saveValueSetting(); // a write that cannot happen now is noted by the store
+}
+
 } // namespace mirvo::lobby

@@ -22,6 +22,8 @@ public:
     // With the flag set remembers the name and the password, else the name
     // with an empty password; then saves the settings.
     static void save(const QString& username = {}, const QString& pass = {});
+    // Erases the remembered password (the box was unticked); the user name stays.
+    static void forgetPassword();
 };
 
 } // namespace mirvo::lobby

@@ -1,0 +1,118 @@
+#include "lobby/popup/popuplogin/LoginWidgets.h"
+
+#include "general/localize/Localize.h"
+#include "general/state/AppInfo.h"
+#include "platform/display/AssetManager.h"
+#include "platform/display/Juggler.h"
+#include "platform/display/Tween.h"
+
+#include <algorithm>
+
+namespace mirvo::lobby::loginui {
+
+namespace {
+constexpr double FADE_SECONDS = 0.1;
+QString lang() { return AppInfo::getInstance().getKeyLanguage(); }
+} // namespace
+
+platform::TextFormatPtr format(const QString& font, double size, QColor color, const QString& align)
+{
+    platform::TextFormat f;
+    f.font = font;
+    f.size = size;
+    f.color = color;
+    f.horizontalAlign = align;
+    return platform::makeTextFormat(f);
+}
+
+Formats formats(const QString& latinFont, double latinSize, double scriptSize, QColor color, const QString& align)
+{
+    return {format(latinFont, latinSize, color, align), format(Localize::FONT_KM, scriptSize, color, align),
+            format(Localize::FONT_MY, scriptSize, color, align)};
+}
+
+void applyFormats(platform::FontStylesTarget& target, const Formats& f) { Localize::fixFontLocalizeLabel(target, f.en, f.km, f.my); }
+void applyInput(platform::TextInput& input, const Formats& f) { Localize::fixFontLocalizeTextInput(input, f.en, f.km, f.my); }
+
+bool isKhmer() { return lang() == AppInfo::getInstance().LANG_CODE_KHMER(); }
+bool isMyanmar() { return lang() == AppInfo::getInstance().LANG_CODE_MYANMAR(); }
+bool isPhilippine() { return lang() == AppInfo::getInstance().LANG_CODE_PHILIPPINES(); }
+bool isVietnamese() { return lang() == AppInfo::getInstance().LANG_CODE_VIETNAM(); }
+
+platform::TexturePtr texture(platform::AssetManager* assets, const QString& name)
+{
+    return assets ? assets->getTexture(name) : nullptr;
+}
+
+std::shared_ptr<platform::Image> image(platform::AssetManager* assets, const QString& name, std::optional<QRectF> grid,
+                                       double width, double height)
+{
+    auto img = std::make_shared<platform::Image>(texture(assets, name));
+    if (grid)
+        img->setScale9Grid(grid);
+    if (width > 0)
+        img->setWidth(width);
+    if (height > 0)
+        img->setHeight(height);
+    return img;
+}
+
+SkinButton::SkinButton(platform::AssetManager* assets, const QString& skin, double width, double height,
+                       std::optional<QRectF> grid)
+{
+    platform::TexturePtr t = texture(assets, skin);
+    m_w = width > 0 ? width : (t ? t->width() : 100);
+    m_h = height > 0 ? height : (t ? t->height() : 40);
+    setSize(m_w, m_h);
+    setBackgroundSkin(image(assets, skin, grid, m_w, m_h));
+    setPivot(m_w / 2, m_h / 2);
+    label = std::make_shared<platform::Label>();
+    label->setTouchable(false);
+    addChild(label);
+}
+
+void SkinButton::placeTopLeft(double x, double y) { setPosition(x + m_w / 2, y + m_h / 2); }
+
+void SkinButton::setIcon(platform::AssetManager* assets, const QString& name)
+{
+    icon = image(assets, name);
+    icon->setTouchable(false);
+    addChild(icon);
+}
+
+double fitRaise(double boxHeight, double lineHeight, double raise)
+{
+    const double centred = (boxHeight - lineHeight) / 2;
+    if (centred <= 0)
+        return centred;
+    // Raised as the script asks, but never out of the box.
+    return std::clamp(centred - raise, 0.0, 2 * centred);
+}
+
+void centreIn(platform::Label& label, double x, double y, double w, double h, double raise)
+{
+    label.setWordWrap(false);
+    label.shrinkToFit(w, 0);
+    label.setPosition(x + (w - label.labelWidth()) / 2, y + fitRaise(h, label.labelHeight(), raise));
+}
+
+void leftMiddle(platform::Label& label, double x, double y, double maxWidth, double maxHeight)
+{
+    label.setWordWrap(false);
+    label.shrinkToFit(maxWidth, 0);
+    label.setPosition(x, maxHeight > 0 ? y - maxHeight / 2 + fitRaise(maxHeight, label.labelHeight(), 0)
+                                       : y - label.labelHeight() / 2);
+}
+
+void fade(const platform::DisplayObjectPtr& target, double alpha, std::function<void()> done)
+{
+    auto& juggler = platform::Juggler::main();
+    juggler.removeTweens(target.get());
+    auto tween = std::make_shared<platform::Tween>(target, FADE_SECONDS);
+    tween->animate("alpha", alpha);
+    if (done)
+        tween->onComplete = std::move(done);
+    juggler.add(tween);
+}
+
+} // namespace mirvo::lobby::loginui
