@@ -3,6 +3,7 @@
 #include "general/state/AppInfo.h"
 #include "lobby/popup/ContentRegistry.h"
 #include "lobby/popup/LeastContent.h"
+#include "lobby/popup/popupmail/PopupMail.h"
 
 namespace mirvo::lobby {
 
@@ -46,7 +47,9 @@ void installDefaultContents(std::map<QString, ContentFactory>& t)
     t["contentGift"] = least(11, "txt_giftcode", "PopupGiftCode");
     t["contentHistory"] = least(12, "", "PopupHistory");
     t["contentLogin"] = least(13, "", "PopupLogin", Cover::AroundCentre);
-    t["contentMail"] = least(14, "", "PopupMail", Cover::AroundCentre);
+    t["contentMail"] = [](IPreloader* hub, PopupManager* m, const ContentArgs&) -> ContentPtr {
+        return std::make_shared<PopupMail>(hub, m);
+    };
     t["contentObtain"] = least(16, "", "PopupObtain2", Cover::WholeScreen);
     t["contentPopupEditProfile"] = least(17, "localize-title-edit-profile", "PopupEditProfile");
     t["contentPopupProfile"] = least<LeastProfile>(18, "localize-title-profile", "PopupProfile");
