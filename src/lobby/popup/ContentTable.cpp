@@ -4,6 +4,7 @@
 #include "lobby/popup/ContentRegistry.h"
 #include "lobby/popup/LeastContent.h"
 #include "lobby/popup/popupmail/PopupMail.h"
+#include "lobby/popup/popuprank/PopupRank.h"
 
 namespace mirvo::lobby {
 
@@ -54,7 +55,9 @@ void installDefaultContents(std::map<QString, ContentFactory>& t)
     t["contentPopupEditProfile"] = least(17, "localize-title-edit-profile", "PopupEditProfile");
     t["contentPopupProfile"] = least<LeastProfile>(18, "localize-title-profile", "PopupProfile");
     t["contentPopupPlayerProfile"] = least<LeastProfile>(18, "localize-title-profile", "PopupProfile");
-    t["contentPopupRank"] = least(19, "", "PopupRank", Cover::WholeScreen);
+    t["contentPopupRank"] = [](IPreloader* hub, PopupManager* m, const ContentArgs&) -> ContentPtr {
+        return std::make_shared<PopupRank>(hub, m);
+    };
     t["contentPopupSetting"] = least(20, "", "PopupSetting");
     t["contentTutorial"] = least(21, "localize-txt-tutorial", "PopupTutorial");
     t["contentPopupVipClub"] = least(22, "", "PopupVip", Cover::WholeScreen);
