@@ -5,6 +5,7 @@
 #include "lobby/popup/LeastContent.h"
 #include "lobby/popup/popupmail/PopupMail.h"
 #include "lobby/popup/popuprank/PopupRank.h"
+#include "lobby/popup/popupvip/PopupVip.h"
 
 namespace mirvo::lobby {
 
@@ -60,7 +61,9 @@ void installDefaultContents(std::map<QString, ContentFactory>& t)
     };
     t["contentPopupSetting"] = least(20, "", "PopupSetting");
     t["contentTutorial"] = least(21, "localize-txt-tutorial", "PopupTutorial");
-    t["contentPopupVipClub"] = least(22, "", "PopupVip", Cover::WholeScreen);
+    t["contentPopupVipClub"] = [](IPreloader* hub, PopupManager* m, const ContentArgs&) -> ContentPtr {
+        return std::make_shared<PopupVip>(hub, m);
+    };
     t["contentPopupEditProfileFull"] = least(24, "localize-title-edit-profile", "PopupEditProfileFull");
     t["contentPopupChangePassword"] = least(25, "localize-title-change-pass", "PopupChangePassword");
     t["contentService"] = least(26, "localize-txt-support", "PopupService");
