@@ -3,6 +3,7 @@
 #include "general/state/AppInfo.h"
 #include "lobby/popup/ContentRegistry.h"
 #include "lobby/popup/LeastContent.h"
+#include "lobby/popup/popupevent/PopupEvent.h"
 #include "lobby/popup/popupmail/PopupMail.h"
 #include "lobby/popup/popuprank/PopupRank.h"
 #include "lobby/popup/popupvip/PopupVip.h"
@@ -45,7 +46,9 @@ void installDefaultContents(std::map<QString, ContentFactory>& t)
     t["contentWithdrawStep1"] = least<LeastParserData>(6, "txt_withdraw", "PopupWithdrawStep1");
     t["contentWithdrawStep2"] = least<LeastParserData>(7, "txt_withdraw", "PopupWithdrawStep2");
     t["contentChooseLang"] = leastLocalized(9, "popup-choose-lang/localize-txt-language_", "PopupChangeLanguage");
-    t["contentEvent"] = least(10, "", "PopupEvent");
+    t["contentEvent"] = [](IPreloader* hub, PopupManager* m, const ContentArgs&) -> ContentPtr {
+        return std::make_shared<PopupEvent>(hub, m);
+    };
     t["contentGift"] = least(11, "txt_giftcode", "PopupGiftCode");
     t["contentHistory"] = least(12, "", "PopupHistory");
     t["contentLogin"] = least(13, "", "PopupLogin", Cover::AroundCentre);
