@@ -3,6 +3,7 @@
 #include "general/state/AppInfo.h"
 #include "lobby/popup/ContentRegistry.h"
 #include "lobby/popup/LeastContent.h"
+#include "lobby/popup/popupbanner/PopupBanner.h"
 #include "lobby/popup/popupevent/PopupEvent.h"
 #include "lobby/popup/popupmail/PopupMail.h"
 #include "lobby/popup/popuprank/PopupRank.h"
@@ -39,7 +40,7 @@ void installDefaultContents(std::map<QString, ContentFactory>& t)
     t["contentAwardSpin"] = least(2, "", "PopupAwardSpin", Cover::WholeScreen);
     t["contentAwardRoulette"] = least(30, "", "PopupAwardSpin", Cover::WholeScreen);
     t["contentBanner"] = [](IPreloader* hub, PopupManager* m, const ContentArgs&) -> ContentPtr {
-        return std::make_shared<LeastBanner>(hub, m);
+        return std::make_shared<PopupBanner>(hub, m);
     };
     t["contentBuyIAP"] = least<LeastBuyIAP>(4, "", "PopupBuyIAP", Cover::AroundCentre);
     t["contentDepositStep1"] = least<LeastParserData>(5, "txt_deposit", "PopupDepositStep1");
