@@ -7,6 +7,7 @@
 #include "lobby/popup/popupevent/PopupEvent.h"
 #include "lobby/popup/popupmail/PopupMail.h"
 #include "lobby/popup/popuprank/PopupRank.h"
+#include "lobby/popup/popuptutorial/PopupTutorial.h"
 #include "lobby/popup/popupvip/PopupVip.h"
 
 namespace mirvo::lobby {
@@ -64,7 +65,9 @@ void installDefaultContents(std::map<QString, ContentFactory>& t)
         return std::make_shared<PopupRank>(hub, m);
     };
     t["contentPopupSetting"] = least(20, "", "PopupSetting");
-    t["contentTutorial"] = least(21, "localize-txt-tutorial", "PopupTutorial");
+    t["contentTutorial"] = [](IPreloader* hub, PopupManager* m, const ContentArgs&) -> ContentPtr {
+        return std::make_shared<PopupTutorial>(hub, m);
+    };
     t["contentPopupVipClub"] = [](IPreloader* hub, PopupManager* m, const ContentArgs&) -> ContentPtr {
         return std::make_shared<PopupVip>(hub, m);
     };
