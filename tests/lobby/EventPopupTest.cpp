@@ -71,7 +71,7 @@ TEST_F(EventPopup, TheListIsKeptForItsLanguage)
     close();
     setLanguage("vi");
     ASSERT_EQ(open(), popup);
-    EXPECT_EQ(ws.calls("ge").size(), 2);
+    EXPECT_TRUE(runUntil([&] { return ws.calls("ge").size() == 2; }));
     expectCleanCalls();
 }
 
@@ -84,7 +84,7 @@ TEST_F(EventPopup, AFailureIsNotKept)
     EXPECT_TRUE(events()->_panelListEvent->rows.empty());
     close();
     ASSERT_TRUE(open());
-    EXPECT_EQ(ws.calls("ge").size(), 2);
+    EXPECT_TRUE(runUntil([&] { return ws.calls("ge").size() == 2 && !events()->_panelListEvent->rows.empty(); }));
     EXPECT_EQ(events()->_panelListEvent->rows.size(), 4u);
 }
 

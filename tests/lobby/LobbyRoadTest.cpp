@@ -12,6 +12,8 @@
 #include "platform/runtime/Network.h"
 
 #include <QImage>
+
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace mirvo::lobby;
@@ -397,8 +399,10 @@ TEST_F(LobbyRoad, GoingBackToTheBannerPopupRestoresItsMappedSize)
     ASSERT_NE(mapped.x(), 904);
     PopupManager& layer = *lobby->bannerManager;
     layer.showBanner();
-    ASSERT_TRUE(runUntil([&] { return layer.isShow(); })); // once its pages have loaded
-    EXPECT_EQ(ws.calls("gbn").last().fields.value("bnt"), "4");
+    ASSERT_TRUE(runUntil([&] { return layer.isShow(); })); // once its pictures have answered
+    // The footer's own request may come in while the pictures load.
+    EXPECT_TRUE(std::any_of(ws.calls("gbn").begin(), ws.calls("gbn").end(),
+                            [](const WebServicePortal::Call& c) { return c.fields.value("bnt") == "4"; }));
     EXPECT_EQ(layer.getPopupMain()->currentContent()->id, JsonKeys::ID_POPUP_BANNER);
     EXPECT_DOUBLE_EQ(layer.getPopupMain()->frameWidth(), 904); // not mapped when first shown
     layer.showGiftCode();
