@@ -88,6 +88,20 @@ TEST_F(EventPopup, AFailureIsNotKept)
     EXPECT_EQ(events()->_panelListEvent->rows.size(), 4u);
 }
 
+TEST_F(EventPopup, InReviewTheListIsEmptyAndKept)
+{
+    mirvo::lobby::LobbyManifest::get().insert("isReview", true);
+    layer->showPopupEvent();
+    ASSERT_TRUE(runUntil([&] { return ws.calls("ge").size() == 1 && events() && !events()->_apiData.isEmpty(); }));
+    EXPECT_TRUE(events()->_panelListEvent->rows.empty());
+    EXPECT_TRUE(events()->_panelContent->shownUrl.isEmpty());
+    close();
+    layer->showPopupEvent();
+    frames(30);
+    EXPECT_EQ(ws.calls("ge").size(), 1);
+    mirvo::lobby::LobbyManifest::get().insert("isReview", false);
+}
+
 TEST_F(EventPopup, SignedOutThereIsNoCoinBar)
 {
     mirvo::AppInfo::getInstance().setHasLogin(false);

@@ -149,6 +149,11 @@ TEST_F(MailPopup, ReadingAMailClearsItsUnreadMarkHereAndOnTheServer)
     // The messenger placeholder became the link; the content opens it.
     EXPECT_TRUE(popup->panelContent->panelMailDetail()->content->text().contains("https://t.example.test/mirvo"));
     EXPECT_TRUE(popup->panelContent->panelMailDetail()->contentOpensMessenger);
+    // Links of the body leave the app only as web addresses with a host.
+    auto& body = *popup->panelContent->panelMailDetail()->content;
+    body.dispatchEventWith(platform::Label::LINK, true, QStringLiteral("javascript:alert(1)"));
+    body.dispatchEventWith(platform::Label::LINK, true, QStringLiteral("https://articles.example.test/help"));
+    EXPECT_EQ(opened, (QStringList{"https://articles.example.test/help"}));
     tap(popup->panelContent->panelMailDetail()->btnBack.get());
     frames(20);
     EXPECT_FALSE(popup->panelContent->panelMailDetail()->visible());

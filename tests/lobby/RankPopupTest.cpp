@@ -85,7 +85,7 @@ TEST_F(RankPopup, TabsMedalsAndTheOwnBox)
     expectCleanCalls();
 }
 
-TEST_F(RankPopup, AvatarsLoadOneAtATimeAndOnceAcrossTabs)
+TEST_F(RankPopup, AvatarsComeThroughTheSharedQueueAndStayLoadedAcrossTabs)
 {
     PopupRank* popup = open();
     ASSERT_TRUE(popup);
@@ -146,6 +146,17 @@ TEST_F(RankPopup, TitlesAndEmptyRankings)
     frames(2);
     EXPECT_FALSE(popup->listRanks->noData->visible());
     EXPECT_EQ(marker(*popup->myRank), "medal");
+}
+
+TEST_F(RankPopup, NoAnswerShowsTheNoReplyNotice)
+{
+    mirvo::WebserviceApi::getInstance().setRequestTimeout(500);
+    ws.script("EventBoxTop", Answer::hang());
+    layer->showPopupRank();
+    ASSERT_TRUE(runUntil([&] { return !hub.notify.shown.isEmpty(); }));
+    EXPECT_TRUE(hub.notify.shown.last().endsWith("[6666]"));
+    EXPECT_TRUE(rank()->tabs->tabs.empty());
+    EXPECT_FALSE(busyShown());
 }
 
 TEST_F(RankPopup, Screens)

@@ -75,6 +75,17 @@ TEST_F(VipPopup, AFailedReplyShowsTheBuiltInTable)
     }
 }
 
+TEST_F(VipPopup, ALevelZeroPlayerHasNoColumnOfItsOwn)
+{
+    signIn("kiri"); // level 0 with 1,200 points
+    PopupVip* popup = open();
+    ASSERT_TRUE(popup);
+    EXPECT_EQ(levels(*popup), (QStringList{"1", "2", "3", "4"}));
+    EXPECT_DOUBLE_EQ(popup->panelTable->grid->horizontalScrollPosition(), 0);
+    EXPECT_EQ(popup->panelSumary->value->text(), "1,200/3,000");
+    EXPECT_DOUBLE_EQ(popup->panelSumary->fraction, 0.4);
+}
+
 TEST_F(VipPopup, TheSummaryCountsTowardsTheNextLevel)
 {
     ws.script("VipInfoUser", Answer::refused(0, 1));
