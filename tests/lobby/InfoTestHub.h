@@ -95,6 +95,7 @@ protected:
         host.reset();
         platform::UrlOpener::setOpener({});
         hub.webPage = nullptr;
+        mirvo::lobby::AppData::hub = nullptr;
         LobbyTest::TearDown();
     }
     void signIn(const QString& nick)

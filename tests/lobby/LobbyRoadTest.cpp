@@ -401,7 +401,8 @@ TEST_F(LobbyRoad, GoingBackToTheBannerPopupRestoresItsMappedSize)
     layer.showBanner();
     ASSERT_TRUE(runUntil([&] { return layer.isShow(); })); // once its pictures have answered
     // The footer's own request may come in while the pictures load.
-    EXPECT_TRUE(std::any_of(ws.calls("gbn").begin(), ws.calls("gbn").end(),
+    const auto banners = ws.calls("gbn");
+    EXPECT_TRUE(std::any_of(banners.begin(), banners.end(),
                             [](const WebServicePortal::Call& c) { return c.fields.value("bnt") == "4"; }));
     EXPECT_EQ(layer.getPopupMain()->currentContent()->id, JsonKeys::ID_POPUP_BANNER);
     EXPECT_DOUBLE_EQ(layer.getPopupMain()->frameWidth(), 904); // not mapped when first shown

@@ -35,6 +35,8 @@ void AppData::reset()
     s_apiRankData.reset();
     s_apiRankCallTime = 0;
     s_apiRankCalled = false;
+    // A hub of an earlier Lobby is gone by now.
+    hub = nullptr;
     dispseTextureCache();
 }
 
