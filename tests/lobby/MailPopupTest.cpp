@@ -201,6 +201,20 @@ TEST_F(MailPopup, DetailsAreKeptPerLanguage)
     EXPECT_TRUE(AppData::mailDetailData.value("vi").toObject().contains("102"));
 }
 
+TEST_F(MailPopup, ADetailAfterThePopupClosedStillFillsTheCache)
+{
+    PopupMail* popup = open();
+    ASSERT_TRUE(popup);
+    ws.script("gomd", Answer::ok(QJsonObject{{"mid", 101}, {"tit", "Late"}, {"mec", "body"}}).after(400));
+    tap(popup->getMailItem());
+    frames(2);
+    layer->hidePopup();
+    frames(2);
+    EXPECT_EQ(layer->content("contentMail"), nullptr);
+    ASSERT_TRUE(runUntil([&] { return AppData::mailDetailData.value("en").toObject().contains("101"); }));
+    EXPECT_TRUE(hub.notify.shown.isEmpty());
+}
+
 TEST_F(MailPopup, FailuresShowTheirOwnCodeAndAFailedListShowsNoData)
 {
     PopupMail* popup = open();
