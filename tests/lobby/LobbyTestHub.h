@@ -16,6 +16,7 @@
 #include "game/popups/PopupNotify.h"
 #include "general/contract/IDeviceInfo.h"
 #include "general/contract/IOneSignal.h"
+#include "general/contract/IPopupWeb.h"
 #include "general/state/AppInfo.h"
 #include "general/state/UserInfo.h"
 #include "general/widgets/PlaceholderArt.h"
@@ -119,6 +120,9 @@ public:
     mirvo::IDeviceInfo* deviceInfo() override { return &device; }
     mirvo::UserInfo* userInfo() override { return mirvo::UserInfo::signedInPlayer(); }
     mirvo::IWebService* webService() override { return offerWebService ? &web : nullptr; }
+    // The in-app web page, when a test gives one.
+    mirvo::IPopupWeb* webPage = nullptr;
+    mirvo::IPopupWeb* popupWeb() override { return webPage; }
     void hideLoadingScene() override { hideLoadingCalls << "hide"; }
     int getHotUpdateNumberByModuleName(const QString& name) override
     {

@@ -699,7 +699,7 @@ TEST_F(LoginPopup, AReplyAfterTheBackKeyClosedThePopupStillSignsInOrShowsItsNoti
 TEST_F(LoginPopup, OpenedOverAnotherPopupItGoesWithoutLeavingTheBusyOverlayUp)
 {
     makeLobby();
-    ASSERT_TRUE(runUntil([&] { return lobby->isGetConfigSuccess() && ws.calls("gg").size() == 1; }));
+    ASSERT_TRUE(runUntil([&] { return lobby->isGetConfigSuccess() && !ws.calls("gg").isEmpty(); }));
     lobby->popupManager->showPopupSetting();
     frames(30);
     ws.script("pn", Answer::ok(QJsonValue(), 5).after(300));

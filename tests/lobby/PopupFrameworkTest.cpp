@@ -148,19 +148,19 @@ TEST_F(PopupFramework, StackingGoesOneLevelDeepAndBack)
     layer->showPopupSetting();
     frames(30);
     std::weak_ptr<ContentGeneral> setting = layer->content("contentPopupSetting");
-    layer->showPopupTutorial();
+    layer->showGiftCode();
     frames(30);
     EXPECT_EQ(layer->prevPopupContent(), setting.lock());
     layer->showPopupService(); // the oldest is freed, not left behind
     frames(30);
     EXPECT_TRUE(setting.expired());
     EXPECT_EQ(layer->content("contentPopupSetting"), nullptr);
-    std::weak_ptr<ContentGeneral> tutorial = layer->content("contentTutorial");
+    std::weak_ptr<ContentGeneral> gift = layer->content("contentGift");
     std::weak_ptr<ContentGeneral> service = layer->content("contentService");
 
-    layer->hidePopup(); // back to the tutorial; the service content goes at once
+    layer->hidePopup(); // back to the gift code; the service content goes at once
     EXPECT_TRUE(service.expired());
-    EXPECT_EQ(frame().currentContent(), tutorial.lock());
+    EXPECT_EQ(frame().currentContent(), gift.lock());
     EXPECT_DOUBLE_EQ(frame().frameWidth(), 640);
     frames(30);
     EXPECT_TRUE(frame().visible());
@@ -169,7 +169,7 @@ TEST_F(PopupFramework, StackingGoesOneLevelDeepAndBack)
 
     layer->hidePopup();
     frames(2);
-    EXPECT_TRUE(tutorial.expired());
+    EXPECT_TRUE(gift.expired());
     EXPECT_FALSE(layer->isShow());
     EXPECT_FALSE(layer->overlay->visible());
 }
@@ -206,11 +206,11 @@ TEST_F(PopupFramework, RepeatedAndEmptyOperationsTouchNothingFreed)
 
     // hideAllPopup marks the remembered content too; it stays until shown and hidden again.
     layer->showPopupSetting();
-    layer->showPopupTutorial();
+    layer->showGiftCode();
     std::weak_ptr<ContentGeneral> setting = layer->content("contentPopupSetting");
     layer->hideAllPopup();
     frames(2);
-    EXPECT_EQ(layer->content("contentTutorial"), nullptr);
+    EXPECT_EQ(layer->content("contentGift"), nullptr);
     ASSERT_FALSE(setting.expired());
     EXPECT_TRUE(setting.lock()->isMarked());
     EXPECT_TRUE(host->barsVisible);

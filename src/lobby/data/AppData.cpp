@@ -1,5 +1,7 @@
 #include "lobby/data/AppData.h"
 
+#include "platform/runtime/Clock.h"
+
 #include "general/contract/IPNGCacheLoader.h"
 #include "general/contract/IPreloader.h"
 #include "general/contract/IWebService.h"
@@ -33,6 +35,9 @@ void AppData::reset()
     s_user = nullptr;
     s_apiRankData.reset();
     s_apiRankCallTime = 0;
+    s_apiRankCalled = false;
+    // A hub of an earlier Lobby is gone by now.
+    hub = nullptr;
     dispseTextureCache();
     // The hub of an earlier Lobby (or test) may be gone.
     hub = nullptr;
@@ -246,8 +251,9 @@ void AppData::getAPIRankData(std::function<void(const std::optional<QJsonObject>
         answer(std::nullopt);
         return;
     }
-    const double now = double(QDateTime::currentMSecsSinceEpoch());
-    if (s_apiRankCallTime == 0 || now - s_apiRankCallTime > RANK_CACHE_MS || !s_apiRankData) {
+    // The process clock: five minutes pass in virtual time as well.
+    const double now = platform::Clock::instance().now();
+    if (!s_apiRankCalled || now - s_apiRankCallTime > RANK_CACHE_MS || !s_apiRankData) {
         IWebService* ws = hub ? hub->webService() : nullptr;
         if (!ws) {
             platform::post([answer] { answer(std::nullopt); });
@@ -258,11 +264,13 @@ void AppData::getAPIRankData(std::function<void(const std::optional<QJsonObject>
                                const QJsonObject reply = v.toObject();
                                s_apiRankData = reply;
                                s_apiRankCallTime = now;
+                               s_apiRankCalled = true;
                                if (json::toNumber(reply.value("r")) == 1) {
                                    answer(reply);
                                    return;
                                }
                                s_apiRankCallTime = 0;
+                               s_apiRankCalled = false;
                                getAPIRankData(callback, tryTime + 1);
                            },
                            [answer](const QString&) { answer(std::nullopt); });

@@ -92,6 +92,7 @@ private:
     static inline UserInfo* s_user = nullptr;
     static inline std::optional<QJsonObject> s_apiRankData;
     static inline double s_apiRankCallTime = 0;
+    static inline bool s_apiRankCalled = false;
     static inline std::unique_ptr<TextureCache> s_textureCache;
 };
 

@@ -4,6 +4,12 @@
 #include "lobby/popup/ContentRegistry.h"
 #include "lobby/popup/LeastContent.h"
 #include "lobby/popup/popuplogin/PopupLogin.h"
+#include "lobby/popup/popupbanner/PopupBanner.h"
+#include "lobby/popup/popupevent/PopupEvent.h"
+#include "lobby/popup/popupmail/PopupMail.h"
+#include "lobby/popup/popuprank/PopupRank.h"
+#include "lobby/popup/popuptutorial/PopupTutorial.h"
+#include "lobby/popup/popupvip/PopupVip.h"
 
 namespace mirvo::lobby {
 
@@ -36,28 +42,38 @@ void installDefaultContents(std::map<QString, ContentFactory>& t)
     t["contentAwardSpin"] = least(2, "", "PopupAwardSpin", Cover::WholeScreen);
     t["contentAwardRoulette"] = least(30, "", "PopupAwardSpin", Cover::WholeScreen);
     t["contentBanner"] = [](IPreloader* hub, PopupManager* m, const ContentArgs&) -> ContentPtr {
-        return std::make_shared<LeastBanner>(hub, m);
+        return std::make_shared<PopupBanner>(hub, m);
     };
     t["contentBuyIAP"] = least<LeastBuyIAP>(4, "", "PopupBuyIAP", Cover::AroundCentre);
     t["contentDepositStep1"] = least<LeastParserData>(5, "txt_deposit", "PopupDepositStep1");
     t["contentWithdrawStep1"] = least<LeastParserData>(6, "txt_withdraw", "PopupWithdrawStep1");
     t["contentWithdrawStep2"] = least<LeastParserData>(7, "txt_withdraw", "PopupWithdrawStep2");
     t["contentChooseLang"] = leastLocalized(9, "popup-choose-lang/localize-txt-language_", "PopupChangeLanguage");
-    t["contentEvent"] = least(10, "", "PopupEvent");
+    t["contentEvent"] = [](IPreloader* hub, PopupManager* m, const ContentArgs&) -> ContentPtr {
+        return std::make_shared<PopupEvent>(hub, m);
+    };
     t["contentGift"] = least(11, "txt_giftcode", "PopupGiftCode");
     t["contentHistory"] = least(12, "", "PopupHistory");
     t["contentLogin"] = [](IPreloader* hub, PopupManager* m, const ContentArgs&) -> ContentPtr {
         return std::make_shared<PopupLogin>(hub, m);
     };
-    t["contentMail"] = least(14, "", "PopupMail", Cover::AroundCentre);
+    t["contentMail"] = [](IPreloader* hub, PopupManager* m, const ContentArgs&) -> ContentPtr {
+        return std::make_shared<PopupMail>(hub, m);
+    };
     t["contentObtain"] = least(16, "", "PopupObtain2", Cover::WholeScreen);
     t["contentPopupEditProfile"] = least(17, "localize-title-edit-profile", "PopupEditProfile");
     t["contentPopupProfile"] = least<LeastProfile>(18, "localize-title-profile", "PopupProfile");
     t["contentPopupPlayerProfile"] = least<LeastProfile>(18, "localize-title-profile", "PopupProfile");
-    t["contentPopupRank"] = least(19, "", "PopupRank", Cover::WholeScreen);
+    t["contentPopupRank"] = [](IPreloader* hub, PopupManager* m, const ContentArgs&) -> ContentPtr {
+        return std::make_shared<PopupRank>(hub, m);
+    };
     t["contentPopupSetting"] = least(20, "", "PopupSetting");
-    t["contentTutorial"] = least(21, "localize-txt-tutorial", "PopupTutorial");
-    t["contentPopupVipClub"] = least(22, "", "PopupVip", Cover::WholeScreen);
+    t["contentTutorial"] = [](IPreloader* hub, PopupManager* m, const ContentArgs&) -> ContentPtr {
+        return std::make_shared<PopupTutorial>(hub, m);
+    };
+    t["contentPopupVipClub"] = [](IPreloader* hub, PopupManager* m, const ContentArgs&) -> ContentPtr {
+        return std::make_shared<PopupVip>(hub, m);
+    };
     t["contentPopupEditProfileFull"] = least(24, "localize-title-edit-profile", "PopupEditProfileFull");
     t["contentPopupChangePassword"] = least(25, "localize-title-change-pass", "PopupChangePassword");
     t["contentService"] = least(26, "localize-txt-support", "PopupService");
