@@ -37,6 +37,8 @@ public:
     void initUserDataByCache();
     void isVisibleUserInfo(bool visible);
     void actionIsModeReview() { isModeReview = true; }
+    void updateAvatar(const QString& url) { if (!url.isEmpty()) avatarUrl = url; }
+    QString avatarUrl;
     bool userInfoVisible() const { return m_userVisible; }
     QString shownName() const { return m_name ? m_name->text() : QString(); }
     bool isModeReview = false;

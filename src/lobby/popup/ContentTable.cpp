@@ -3,6 +3,9 @@
 #include "general/state/AppInfo.h"
 #include "lobby/popup/ContentRegistry.h"
 #include "lobby/popup/LeastContent.h"
+#include "lobby/popup/popupprofile/PopupProfile.h"
+#include "lobby/popup/popupprofile/ProfileForms.h"
+#include "lobby/popup/popupselectavatar/AvatarPickers.h"
 
 namespace mirvo::lobby {
 
@@ -15,6 +18,14 @@ ContentFactory least(unsigned id, QString title, QString name, Cover cover = Cov
 {
     return [=](IPreloader* hub, PopupManager* manager, const ContentArgs&) -> ContentPtr {
         return std::make_shared<T>(hub, manager, id, title, name, cover);
+    };
+}
+
+template <class T>
+ContentFactory own()
+{
+    return [](IPreloader* hub, PopupManager* manager, const ContentArgs&) -> ContentPtr {
+        return std::make_shared<T>(hub, manager);
     };
 }
 
@@ -48,23 +59,27 @@ void installDefaultContents(std::map<QString, ContentFactory>& t)
     t["contentLogin"] = least(13, "", "PopupLogin", Cover::AroundCentre);
     t["contentMail"] = least(14, "", "PopupMail", Cover::AroundCentre);
     t["contentObtain"] = least(16, "", "PopupObtain2", Cover::WholeScreen);
-    t["contentPopupEditProfile"] = least(17, "localize-title-edit-profile", "PopupEditProfile");
-    t["contentPopupProfile"] = least<LeastProfile>(18, "localize-title-profile", "PopupProfile");
-    t["contentPopupPlayerProfile"] = least<LeastProfile>(18, "localize-title-profile", "PopupProfile");
+    t["contentPopupEditProfile"] = own<PopupEditProfile>();
+    t["contentPopupProfile"] = own<PopupProfile>();
+    t["contentPopupPlayerProfile"] = own<PopupProfile>();
     t["contentPopupRank"] = least(19, "", "PopupRank", Cover::WholeScreen);
     t["contentPopupSetting"] = least(20, "", "PopupSetting");
     t["contentTutorial"] = least(21, "localize-txt-tutorial", "PopupTutorial");
     t["contentPopupVipClub"] = least(22, "", "PopupVip", Cover::WholeScreen);
-    t["contentPopupEditProfileFull"] = least(24, "localize-title-edit-profile", "PopupEditProfileFull");
-    t["contentPopupChangePassword"] = least(25, "localize-title-change-pass", "PopupChangePassword");
+    t["contentPopupEditProfileFull"] = own<PopupEditProfileFull>();
+    t["contentPopupChangePassword"] = own<PopupChangePassword>();
     t["contentService"] = least(26, "localize-txt-support", "PopupService");
     t["contentPopupWheel"] = least(27, "", "PopupWheel");
     t["contentMission"] = least(28, "", "PopupMission", Cover::AroundCentre);
-    t["contentSelecteAvatar"] = least(29, "txt_title_gif", "PopupSelectAvatar");
+    t["contentSelecteAvatar"] = [](IPreloader* hub, PopupManager* m, const ContentArgs& a) -> ContentPtr {
+        return std::make_shared<PopupSelectAvatar>(hub, m, a.doneCallback, a.errorCallback);
+    };
     t["contentPopupDepositPhStep1"] = least<LeastParserData>(31, "", "PopupDepositPhStep1", Cover::WholeScreen);
-    t["contentPopupEditDisplayName"] = least(32, "localize-title-edit-displayname", "PopupEditDisplayName");
+    t["contentPopupEditDisplayName"] = own<PopupEditDisplayName>();
     t["contentPopupUserOnline"] = least(33, "", "PopupUserOnline", Cover::WholeScreen);
-    t["contentUploadAvatar"] = least(0, "txt_choose", "PopupUploadAvatar");
+    t["contentUploadAvatar"] = [](IPreloader* hub, PopupManager* m, const ContentArgs& a) -> ContentPtr {
+        return std::make_shared<PopupUploadAvatar>(hub, m, a.doneCallback, a.errorCallback, a.onTouchGIF);
+    };
     t["contentPopupBonus"] = leastLocalized(0, "popup-bonus/txt_bonus_", "PopupBonus");
 }
 
