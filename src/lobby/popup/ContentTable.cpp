@@ -5,7 +5,11 @@
 #include "lobby/popup/LeastContent.h"
 #include "lobby/popup/popupprofile/PopupProfile.h"
 #include "lobby/popup/popupprofile/ProfileForms.h"
+#include "lobby/popup/popupchanglelanguage/PopupChangeLanguage.h"
 #include "lobby/popup/popupselectavatar/AvatarPickers.h"
+#include "lobby/popup/popupservice/PopupService.h"
+#include "lobby/popup/popupsetting/PopupSetting.h"
+#include "lobby/popup/popupuseronline/PopupUserOnline.h"
 
 namespace mirvo::lobby {
 
@@ -52,7 +56,7 @@ void installDefaultContents(std::map<QString, ContentFactory>& t)
     t["contentDepositStep1"] = least<LeastParserData>(5, "txt_deposit", "PopupDepositStep1");
     t["contentWithdrawStep1"] = least<LeastParserData>(6, "txt_withdraw", "PopupWithdrawStep1");
     t["contentWithdrawStep2"] = least<LeastParserData>(7, "txt_withdraw", "PopupWithdrawStep2");
-    t["contentChooseLang"] = leastLocalized(9, "popup-choose-lang/localize-txt-language_", "PopupChangeLanguage");
+    t["contentChooseLang"] = own<PopupChangeLanguage>();
     t["contentEvent"] = least(10, "", "PopupEvent");
     t["contentGift"] = least(11, "txt_giftcode", "PopupGiftCode");
     t["contentHistory"] = least(12, "", "PopupHistory");
@@ -63,12 +67,12 @@ void installDefaultContents(std::map<QString, ContentFactory>& t)
     t["contentPopupProfile"] = own<PopupProfile>();
     t["contentPopupPlayerProfile"] = own<PopupProfile>();
     t["contentPopupRank"] = least(19, "", "PopupRank", Cover::WholeScreen);
-    t["contentPopupSetting"] = least(20, "", "PopupSetting");
+    t["contentPopupSetting"] = own<PopupSetting>();
     t["contentTutorial"] = least(21, "localize-txt-tutorial", "PopupTutorial");
     t["contentPopupVipClub"] = least(22, "", "PopupVip", Cover::WholeScreen);
     t["contentPopupEditProfileFull"] = own<PopupEditProfileFull>();
     t["contentPopupChangePassword"] = own<PopupChangePassword>();
-    t["contentService"] = least(26, "localize-txt-support", "PopupService");
+    t["contentService"] = own<PopupService>();
     t["contentPopupWheel"] = least(27, "", "PopupWheel");
     t["contentMission"] = least(28, "", "PopupMission", Cover::AroundCentre);
     t["contentSelecteAvatar"] = [](IPreloader* hub, PopupManager* m, const ContentArgs& a) -> ContentPtr {
@@ -76,7 +80,7 @@ void installDefaultContents(std::map<QString, ContentFactory>& t)
     };
     t["contentPopupDepositPhStep1"] = least<LeastParserData>(31, "", "PopupDepositPhStep1", Cover::WholeScreen);
     t["contentPopupEditDisplayName"] = own<PopupEditDisplayName>();
-    t["contentPopupUserOnline"] = least(33, "", "PopupUserOnline", Cover::WholeScreen);
+    t["contentPopupUserOnline"] = own<PopupUserOnline>();
     t["contentUploadAvatar"] = [](IPreloader* hub, PopupManager* m, const ContentArgs& a) -> ContentPtr {
         return std::make_shared<PopupUploadAvatar>(hub, m, a.doneCallback, a.errorCallback, a.onTouchGIF);
     };
