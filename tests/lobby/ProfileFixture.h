@@ -89,6 +89,10 @@ protected:
         EXPECT_EQ(lobbyPortal.fieldOrderFailures(), 0);
     }
     QString game(const QString& key) { return hub.lobbyLanguage.textGame(key); }
+    static QString readLang(const QString& lang, const QString& key)
+    {
+        return lobbytest::readJson(lobbytest::lobbyAsset("language/" + lang + ".json")).value(key).toString();
+    }
 
     testportal::TestPortal portal;
     WebServicePortal ws{portal};

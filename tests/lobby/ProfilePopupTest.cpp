@@ -236,17 +236,22 @@ TEST_F(ProfilePopup, TheSubmitStaysShutUntilTheAnswerEvenAfterTheBusyOverlayHid)
     settle();
     auto f = form<PopupEditProfile>(*card, "contentPopupEditProfile");
     ASSERT_TRUE(f);
-    Answer slow = Answer::ok(QJsonObject{});
-    slow.delayMs = 1500;
-    ws.script("uep", slow);
+    Answer silent = Answer::ok(QJsonObject{});
+    silent.noAnswer = true;
+    ws.script("uep", silent);
     f->onTouchBtnEdit();
     f->onTouchBtnEdit();
     frames(200); // the busy overlay hides itself after 3 s
     EXPECT_FALSE(lobby->waitingScence->visible());
     EXPECT_TRUE(f->isSending());
     f->onTouchBtnEdit();
-    ASSERT_TRUE(runUntil([&] { return box.last() == game("key_text_updated_information_successfully"); }));
+    // The call ends in its one answer (the client's time-out), then the button opens again.
+    ASSERT_TRUE(runUntil([&] { return !f->isSending(); }, 3000));
+    EXPECT_EQ(box.last(), game("error_code_api_not_return_callback") + " [6666]");
     EXPECT_EQ(ws.calls("uep").size(), 1);
+    f->onTouchBtnEdit();
+    ASSERT_TRUE(runUntil([&] { return box.last() == game("key_text_updated_information_successfully"); }));
+    EXPECT_EQ(ws.calls("uep").size(), 2);
 }
 
 TEST_F(ProfilePopup, APasswordChangeIsFollowedByASignInWithTheRememberedNewPassword)

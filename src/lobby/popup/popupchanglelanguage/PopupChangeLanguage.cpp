@@ -41,10 +41,7 @@ PopupChangeLanguage::PopupChangeLanguage(IPreloader* preloader, PopupManager* ma
                {app.LANG_CODE_KHMER(), "icon-km", "textKm", {}, {}},
                {app.LANG_CODE_MYANMAR(), "icon-my", "textMy", {}, {}}};
 
-    auto panel = kit::image(assetManager, "bgContent");
-    panel->setScale9Grid(QRectF(33, 20, 44, 360));
-    panel->setWidth(410);
-    panel->setHeight(330);
+    auto panel = kit::panel(assetManager, "bgContent", 410, 330);
     panel->setPosition((480 - 410) / 2.0, 60);
     addChild(panel);
     btnAccept = kit::labelButton(assetManager, "btnGreen", 167, 59);
@@ -61,26 +58,27 @@ PopupChangeLanguage::PopupChangeLanguage(IPreloader* preloader, PopupManager* ma
             break;
         }
     auto list = std::make_shared<platform::Sprite>();
-    list->setPosition(90, 75);
-    list->setClipRect(QRectF(0, 0, 300, 300));
+    // Names left of the frame's middle line, clear of what the screen shows behind it.
+    list->setPosition(38, 75);
+    list->setClipRect(QRectF(0, 0, 404 - 38, 300));
     addChild(list);
     for (size_t i = 0; i < entries.size(); ++i) {
         Entry& e = entries[i];
         e.row = std::make_shared<platform::Sprite>();
         e.row->setName(e.code);
-        auto hit = std::make_shared<platform::Quad>(300, 60, Qt::white);
+        auto hit = std::make_shared<platform::Quad>(404 - 38, 60, Qt::white);
         hit->setAlpha(0);
         e.row->addChild(hit);
         auto icon = kit::image(assetManager, e.icon);
         icon->setPosition(10, (60 - icon->height()) / 2);
         e.row->addChild(icon);
         const QString name = languageManager ? languageManager->textGame(e.nameKey) : e.nameKey;
-        auto label = kit::text(170, 50, name);
+        auto label = kit::text(96, 50, name);
         kit::styleByScript(*label, name, kit::styles(25, 25, 25, Qt::white, "left", kit::LATIN_BOLD));
-        label->setPosition(70, 5);
+        label->setPosition(60, 5);
         e.row->addChild(label);
         e.check = kit::image(assetManager, e.code == _initLanguageCode ? "icon-check-on" : "icon-check-off");
-        e.check->setPosition(300 - 10 - e.check->width(), (60 - e.check->height()) / 2);
+        e.check->setPosition(404 - 38 - 14 - e.check->width(), (60 - e.check->height()) / 2);
         e.row->addChild(e.check);
         e.row->setY(30 + 60 * double(i) - 30);
         list->addChild(e.row);

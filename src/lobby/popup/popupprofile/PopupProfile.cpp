@@ -304,6 +304,7 @@ void PopupProfile::updateData(UserInfo* data, bool editable)
     kit::styleByScript(*txtName, record->DisplayName(), kit::styles(30, 26, 26, Qt::white, QStringLiteral("left")));
     txtCoin->setText(StringUtils::formatCoin(record->Coin()));
     if (editable && AppInfo::getInstance().hasLogin()) {
+        btnUpload->setVisible(true);
         btnEdit.root->setVisible(true);
         _isShowFullEditProfile = record->CanUpdate();
         btnChangePass.root->setVisible(!record->CanUpdate());

@@ -179,10 +179,7 @@ void ProfileForm::build(const std::vector<Row>& rows, double gap, const kit::Sty
         icon->setPosition(left + (ICON_W - icon->width()) / 2, cy - icon->height() / 2);
         area->addChild(icon);
         auto field = std::make_shared<platform::Sprite>();
-        auto back = kit::image(assetManager, "bgContent");
-        back->setScale9Grid(QRectF(33, 20, 44, 360));
-        back->setWidth(FIELD_W);
-        back->setHeight(FIELD_H);
+        auto back = kit::panel(assetManager, "bgContent", FIELD_W, FIELD_H);
         field->addChild(back);
         field->setPosition(left + ICON_W + 10, cy - FIELD_H / 2);
         area->addChild(field);
@@ -529,10 +526,7 @@ PopupEditDisplayName::PopupEditDisplayName(IPreloader* preloader, PopupManager* 
     _popup = std::make_shared<platform::Sprite>();
     addChild(_popup);
     auto field = std::make_shared<platform::Sprite>();
-    auto back = kit::image(assetManager, "bgContent");
-    back->setScale9Grid(QRectF(33, 20, 44, 360));
-    back->setWidth(FIELD_W);
-    back->setHeight(FIELD_H);
+    auto back = kit::panel(assetManager, "bgContent", FIELD_W, FIELD_H);
     field->addChild(back);
     field->setPosition((532 - FIELD_W) / 2, 80);
     _popup->addChild(field);

@@ -4,6 +4,7 @@
 #include "general/localize/Localize.h"
 #include "general/widgets/ButtonUtils.h"
 #include "platform/display/AssetManager.h"
+#include "platform/display/Texture.h"
 #include "platform/display/Touch.h"
 #include "platform/runtime/Json.h"
 
@@ -51,6 +52,21 @@ std::shared_ptr<platform::Image> image(platform::AssetManager* assets, const QSt
 {
     auto img = std::make_shared<platform::Image>(assets ? assets->getTexture(name) : nullptr);
     img->setName(name);
+    return img;
+}
+
+std::shared_ptr<platform::Image> panel(platform::AssetManager* assets, const QString& name, double width, double height,
+                                       const QRectF& grid)
+{
+    auto img = image(assets, name);
+    if (const auto& t = img->texture()) {
+        const QRectF whole(0, 0, t->width(), t->height());
+        img->setScale9Grid(whole.contains(grid) && grid.right() < whole.right() && grid.bottom() < whole.bottom()
+                               ? grid
+                               : QRectF(whole.width() / 3, whole.height() / 3, whole.width() / 3, whole.height() / 3));
+    }
+    img->setWidth(width);
+    img->setHeight(height);
     return img;
 }
 

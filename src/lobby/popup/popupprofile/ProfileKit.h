@@ -46,6 +46,10 @@ void styleByLanguage(platform::TextField& field, const Styles& s);
 void styleByScript(platform::TextField& field, const QString& value, const Styles& s);
 
 std::shared_ptr<platform::Image> image(platform::AssetManager* assets, const QString& name);
+// A stretched panel: the nine-slice grid when the picture holds it, else its
+// middle third each way.
+std::shared_ptr<platform::Image> panel(platform::AssetManager* assets, const QString& name, double width, double height,
+                                       const QRectF& grid = QRectF(33, 20, 44, 360));
 
 // A plate picture with a centred label; its origin is the plate's centre.
 struct LabelButton {

@@ -37,10 +37,7 @@ PopupUploadAvatar::PopupUploadAvatar(IPreloader* preloader, PopupManager* manage
       _onTouchGIF(std::move(onTouchGIF))
 {
     title = "txt_choose";
-    auto panel = kit::image(assetManager, "bgContent");
-    panel->setScale9Grid(QRectF(33, 20, 44, 360));
-    panel->setWidth(605);
-    panel->setHeight(285);
+    auto panel = kit::panel(assetManager, "bgContent", 605, 285);
     panel->setPosition((BG_WIDTH - 605) / 2, 50);
     addChild(panel);
     _btnPNG = kit::image(assetManager, "popup-profile/profile-avatar");
@@ -112,10 +109,7 @@ PopupSelectAvatar::PopupSelectAvatar(IPreloader* preloader, PopupManager* manage
 {
     id = 29;
     title = "txt_title_gif";
-    auto panel = kit::image(assetManager, "bgContent");
-    panel->setScale9Grid(QRectF(33, 20, 44, 360));
-    panel->setWidth(470);
-    panel->setHeight(390);
+    auto panel = kit::panel(assetManager, "bgContent", 470, 390);
     panel->setPosition(15, 40);
     addChild(panel);
     _scrollContainer = std::make_shared<platform::ScrollContainer>();

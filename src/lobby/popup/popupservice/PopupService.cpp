@@ -16,15 +16,14 @@ PopupService::PopupService(IPreloader* preloader, PopupManager* manager) : Conte
     title = "localize-txt-support";
     auto panel = std::make_shared<platform::Sprite>();
     panel->setName("_layoutContent");
-    auto back = kit::image(assetManager, "bgContent");
-    back->setScale9Grid(QRectF(33, 20, 44, 360));
-    back->setWidth(PANEL_W);
-    back->setHeight(PANEL_H);
+    auto back = kit::panel(assetManager, "bgContent", PANEL_W, PANEL_H);
     panel->addChild(back);
     panel->setPosition((FRAME_W - PANEL_W) / 2, 90);
-    for (double x : {-20.0, PANEL_W - 40}) {
+    // The two lights along the panel's top edge, each over one half.
+    for (double x : {0.0, PANEL_W / 2}) {
         auto light = kit::image(assetManager, "popup-light");
-        light->setPosition(x, -30);
+        light->setWidth(PANEL_W / 2);
+        light->setPosition(x, -light->height() / 2);
         light->setTouchable(false);
         panel->addChild(light);
     }

@@ -10,6 +10,7 @@
 #include "lobby/keys/JsonKeys.h"
 #include "lobby/manager/PopupManager.h"
 #include "platform/display/AssetManager.h"
+#include "platform/display/Texture.h"
 #include "platform/ui/ScrollContainer.h"
 #include "platform/runtime/Json.h"
 
@@ -131,9 +132,7 @@ void PopupUserOnline::_initContent()
         const QJsonObject u = v.toObject();
         auto row = std::make_shared<platform::Sprite>();
         row->setTouchGroup(true);
-        auto plate = kit::image(assetManager, "popup-useronline/bg-row");
-        plate->setWidth(m_width);
-        plate->setHeight(ROW_HEIGHT - 4);
+        auto plate = kit::panel(assetManager, "popup-useronline/bg-row", m_width, ROW_HEIGHT - 4, QRectF(20, 20, 20, 36));
         row->addChild(plate);
         auto place = kit::text(120, 60, QString::number(int(json::toNumber(u.value("Index")))));
         place->setFormat(*kit::format(kit::LATIN, 22));
@@ -162,7 +161,8 @@ void PopupUserOnline::_initContent()
         auto badge = kit::image(assetManager, "vip" + QString::number(level));
         badge->setScale(0.5);
         const double vipX = app.getPointPositionToScreen(820, 0).x();
-        badge->setPosition(vipX - 70, (ROW_HEIGHT - badge->height()) / 2);
+        const double badgeH = badge->texture() ? badge->texture()->height() * 0.5 : 0;
+        badge->setPosition(vipX - 70, (ROW_HEIGHT - badgeH) / 2);
         row->addChild(badge);
         auto levelText = kit::image(assetManager, (vi ? "localize-text-vip-vi" : "localize-text-vip") + QString::number(level));
         levelText->setPosition(vipX - 10, (ROW_HEIGHT - levelText->height()) / 2);
@@ -170,7 +170,8 @@ void PopupUserOnline::_initContent()
         const double coinX = app.getPointPositionToScreen(1000, 0).x();
         auto coin = kit::image(assetManager, "spine-coin_00");
         coin->setScale(0.45);
-        coin->setPosition(coinX - 90, (ROW_HEIGHT - coin->height()) / 2);
+        const double coinH = coin->texture() ? coin->texture()->height() * 0.45 : 0;
+        coin->setPosition(coinX - 90, (ROW_HEIGHT - coinH) / 2);
         row->addChild(coin);
         auto coins = kit::text(220, 60, StringUtils::formatCoin(json::toNumber(u.value("TotalXu"))));
         coins->setFormat(*kit::format(kit::LATIN, 22, Qt::white, "left"));
