@@ -297,9 +297,10 @@ void PopupProfile::updateData(UserInfo* data, bool editable)
     layOutIdLine();
     if (auto line = m_root->getChildByName("idLine"))
         line->setVisible(true);
+    // Another player's card has no last sign-in of its own: the line stays hidden.
     txtLastLogin->setText(record->LastLogin());
-    txtLastLogin->setVisible(true);
-    txtLastLoginLabel->setVisible(true);
+    txtLastLogin->setVisible(!record->LastLogin().isEmpty());
+    txtLastLoginLabel->setVisible(!record->LastLogin().isEmpty());
     txtName->setText(record->DisplayName());
     kit::styleByScript(*txtName, record->DisplayName(), kit::styles(30, 26, 26, Qt::white, QStringLiteral("left")));
     txtCoin->setText(StringUtils::formatCoin(record->Coin()));
