@@ -159,8 +159,17 @@ void Lobby::enter(ModuleOptionsPtr options)
     if (app.getKeyIsMute())
         AudioUtils::mute();
     if (IDeviceInfo* device = preloader ? preloader->deviceInfo() : nullptr) {
-        device->callBackKeyboardActive = m_guard.wrap([] { AppInfo::getInstance().setKeyBoardActive(true); });
-        device->callBackKeyboardDeActive = m_guard.wrap([] { AppInfo::getInstance().setKeyBoardActive(true); });
+        // The main layer's shown content keeps clear of the keyboard (a card passes it on).
+        device->callBackKeyboardActive = m_guard.wrap([this] {
+            AppInfo::getInstance().setKeyBoardActive(true);
+            if (ContentPtr c = popupManager ? popupManager->getPopupMain()->currentContent() : nullptr; c && c->visible())
+                c->tweenPositionPopupInput();
+        });
+        device->callBackKeyboardDeActive = m_guard.wrap([this] {
+            AppInfo::getInstance().setKeyBoardActive(true);
+            if (ContentPtr c = popupManager ? popupManager->getPopupMain()->currentContent() : nullptr; c && c->visible())
+                c->resetPositionPopupInput();
+        });
     }
     app.callBackHandleBack = m_guard.wrap([this] { _actionHandleBack(); });
     app.callBackNetwork = m_guard.wrap([this](bool reachable, bool mobile) { onChangeStateNetwork(reachable, mobile); });

@@ -17,6 +17,8 @@
 #include <QGuiApplication>
 #include <QImage>
 
+#include "platform/ui/ScrollContainer.h"
+
 using namespace mirvo::lobby;
 using namespace profiletest;
 
@@ -392,7 +394,7 @@ TEST_F(ProfilePopup, TheKeyboardLiftFollowsTheWatchedPoint)
     const double rest = f->_preY;
     EXPECT_DOUBLE_EQ(rest, frameOf.y());
     f->pointInputActive = 400;
-    card->tweenPositionPopupInput(); // the card passes the keyboard on
+    hub.device.callBackKeyboardActive(); // the Lobby tells the card, the card passes it on
     frames(15);
     EXPECT_NEAR(frameOf.y(), rest - 148, 0.01);
     f->tweenPositionPopupInput(); // a second notice does not lift twice
@@ -405,9 +407,12 @@ TEST_F(ProfilePopup, TheKeyboardLiftFollowsTheWatchedPoint)
     f->pointInputActive = 400;
     f->tweenPositionPopupInput();
     frames(15);
-    card->resetPositionPopupInput();
+    hub.device.callBackKeyboardDeActive();
     frames(15);
     EXPECT_NEAR(frameOf.y(), rest, 0.01);
+    // The keyboard notice used up one close request: the form is still there.
+    card->_subPopupManager->hidePopup();
+    EXPECT_TRUE(card->_subPopupManager->isShow());
 }
 
 TEST_F(ProfilePopup, TheAvatarUploadWithAPngAndAGifShowsTheServedPicture)
@@ -467,6 +472,34 @@ TEST_F(ProfilePopup, TheAvatarUploadWithAPngAndAGifShowsTheServedPicture)
     EXPECT_TRUE(ws.calls("uam").last().fields.value("atd").startsWith("data:image/gif;base64,"));
     ASSERT_TRUE(runUntil([&] { return card->avatar->url().endsWith("/avatar/u1001-2.gif"); }));
     expectCleanCalls();
+}
+
+TEST_F(ProfilePopup, TheGifPickerLoadsTheFirstNineAndTheRestWhenScrolledTo)
+{
+    signIn("nova");
+    const QString dir = storageDir() + "/many";
+    QDir().mkpath(dir);
+    QImage img(20, 20, QImage::Format_ARGB32);
+    img.fill(Qt::yellow);
+    for (int i = 0; i < 20; ++i) {
+        const QString path = dir + QString("/g%1.gif").arg(i, 2, 10, QChar('0'));
+        img.save(path, "PNG");
+        hub.device.files << QFileInfo(path);
+    }
+    lobby->popupManager->showPopupSelecteAvatar({}, {});
+    auto picker = shown<PopupSelectAvatar>(*lobby->popupManager, "contentSelecteAvatar");
+    ASSERT_TRUE(picker);
+    frames(2);
+    ASSERT_EQ(picker->tiles.size(), 20u);
+    EXPECT_EQ(picker->loadedCount(), PopupSelectAvatar::FIRST_LOADS);
+    picker->_scrollContainer->validate();
+    ASSERT_GT(picker->_scrollContainer->maxVerticalScrollPosition(), 600);
+    picker->_scrollContainer->setVerticalScrollPosition(picker->_scrollContainer->maxVerticalScrollPosition());
+    picker->cullTiles(true);
+    EXPECT_FALSE(picker->tiles.front()->visible());
+    EXPECT_TRUE(picker->tiles.back()->visible());
+    EXPECT_GT(picker->loadedCount(), PopupSelectAvatar::FIRST_LOADS);
+    EXPECT_LT(picker->loadedCount(), 20);
 }
 
 TEST_F(ProfilePopup, AFailedUploadShowsTheFixedTextAndKeepsTheAvatar)

@@ -12,6 +12,8 @@
 
 #include <QImageReader>
 
+#include <algorithm>
+
 namespace mirvo::lobby {
 
 namespace {
@@ -116,6 +118,9 @@ PopupSelectAvatar::PopupSelectAvatar(IPreloader* preloader, PopupManager* manage
     _scrollContainer->setSize(470, 370);
     _scrollContainer->setPosition(15, 50);
     _scrollContainer->setHorizontalScrollPolicy(platform::ScrollContainer::ScrollPolicy::Off);
+    // Tiles out of view are hidden; the ones the view comes to rest on load.
+    _scrollContainer->addEventListener(platform::ScrollContainer::SCROLL, [this](platform::Event&) { cullTiles(false); });
+    _scrollContainer->addEventListener(platform::ScrollContainer::SCROLL_END, [this](platform::Event&) { cullTiles(true); });
     addChild(_scrollContainer);
     _btnOK = kit::labelButton(assetManager, "btnGreen", 167, 59);
     _btnOK.root->setPosition(BG_WIDTH / 2, BG_HEIGHT - 40);
@@ -145,6 +150,7 @@ void PopupSelectAvatar::cbShowStart()
     for (auto& t : tiles)
         t->removeFromParent(true);
     tiles.clear();
+    m_loaded.clear();
     auto frameTexture = assetManager ? assetManager->getTexture("popup-profile/frame_select_avatar") : nullptr;
     const double tw = frameTexture ? frameTexture->width() : 140, th = frameTexture ? frameTexture->height() : 140;
     for (int i = 0; i < _files.size(); ++i) {
@@ -153,12 +159,9 @@ void PopupSelectAvatar::cbShowStart()
         auto skin = std::make_shared<platform::Image>(frameTexture);
         skin->setName("skin");
         tile->addChild(skin);
-        // The tile shows its own file (its first frame), not an avatar-host picture.
-        QImageReader reader(_files[i].absoluteFilePath());
-        const QImage first = reader.read();
-        auto view = std::make_shared<platform::Image>(
-            first.isNull() ? (assetManager ? assetManager->getTexture("avatar_loading") : nullptr)
-                           : platform::Texture::fromImage(first));
+        // The tile shows its own file (its first frame), not an avatar-host picture,
+        // once it is loaded: the first rows at once, the others when scrolled into view.
+        auto view = std::make_shared<platform::Image>(assetManager ? assetManager->getTexture("avatar_loading") : nullptr);
         view->setName("AvatarGIF");
         view->setWidth(tw - 10);
         view->setHeight(th - 15);
@@ -175,6 +178,9 @@ void PopupSelectAvatar::cbShowStart()
         _scrollContainer->addContent(tile);
         tiles.push_back(tile);
         tint(i, false);
+        m_loaded.push_back(false);
+        if (i < FIRST_LOADS)
+            loadTile(i);
         tile->addEventListener(platform::TouchEvent::TOUCH, [this, i, raw = tile.get()](platform::Event& e) {
             auto& te = static_cast<platform::TouchEvent&>(e);
             if (te.getTouch(raw, platform::TouchPhase::Began))
@@ -185,6 +191,38 @@ void PopupSelectAvatar::cbShowStart()
                     onTouchTile(i);
             }
         });
+    }
+}
+
+void PopupSelectAvatar::loadTile(int index)
+{
+    if (index < 0 || index >= int(tiles.size()) || m_loaded[size_t(index)])
+        return;
+    m_loaded[size_t(index)] = true;
+    QImageReader reader(_files[index].absoluteFilePath());
+    const QImage first = reader.read();
+    if (first.isNull())
+        return; // the loading picture stays
+    if (auto view = tiles[size_t(index)]->getChildByNameAs<platform::Image>("AvatarGIF")) {
+        const double w = view->width(), h = view->height();
+        view->setTexture(platform::Texture::fromImage(first));
+        view->setWidth(w);
+        view->setHeight(h);
+    }
+}
+
+int PopupSelectAvatar::loadedCount() const { return int(std::count(m_loaded.begin(), m_loaded.end(), true)); }
+
+void PopupSelectAvatar::cullTiles(bool load)
+{
+    const double top = _scrollContainer->verticalScrollPosition(), height = 370;
+    for (int i = 0; i < int(tiles.size()); ++i) {
+        auto& t = tiles[size_t(i)];
+        const double y = t->y() - top;
+        const bool out = y + t->height() < 0 || y > height;
+        t->setVisible(!out);
+        if (!out && load)
+            loadTile(i);
     }
 }
 
@@ -241,6 +279,7 @@ void PopupSelectAvatar::destroy()
     _files.clear();
     _selectedAvatar = -1;
     tiles.clear();
+    m_loaded.clear();
     ContentGeneral::destroy();
 }
 

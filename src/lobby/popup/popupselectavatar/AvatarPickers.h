@@ -35,12 +35,16 @@ class PopupSelectAvatar : public ContentGeneral {
 public:
     static constexpr double BG_WIDTH = 500, BG_HEIGHT = 500;
     static constexpr qint64 SIZE_LIMIT = 500000;
+    static constexpr int FIRST_LOADS = 9;
     PopupSelectAvatar(IPreloader* preloader, PopupManager* popupManager, std::function<void(const QJsonValue&)> done,
                       std::function<void(const QJsonValue&)> error);
     void cbShowStart() override;
     void onTouchTile(int index);
     void onTouchOK();
     void destroy() override;
+    // Hides tiles wholly out of view; with `load` the ones in view load their pictures.
+    void cullTiles(bool load);
+    int loadedCount() const;
 
     QFileInfoList _files;
     int _selectedAvatar = -1;
@@ -53,6 +57,8 @@ protected:
 
 private:
     void tint(int index, bool selected);
+    void loadTile(int index);
+    std::vector<bool> m_loaded;
     std::function<void(const QJsonValue&)> _doneCallBack, _errorCallBack;
 };
 
