@@ -144,6 +144,23 @@ TEST_F(ProfilePopup, TheOwnCardAsksForItselfAndAnotherPlayersCardStaysOnTheCard)
     expectCleanCalls();
 }
 
+TEST_F(ProfilePopup, AnOwnCardsLateRecordStillReachesTheSignedInUser)
+{
+    signIn("nova");
+    hub.userInfo()->setLastLogin("");
+    Answer slow = Answer::ok(QJsonObject{{"ui", 1001}, {"ll", "late"}, {"ph", "0900"}, {"oi", 5}});
+    slow.delayMs = 200;
+    ws.script("gu", slow);
+    lobby->popupManager->showPopupProfile();
+    lobby->popupManager->hideAllPopup();
+    frames(3);
+    EXPECT_FALSE(lobby->popupManager->content("contentPopupProfile")); // torn down
+    ASSERT_TRUE(runUntil([&] { return hub.userInfo()->LastLogin() == "late"; }));
+    EXPECT_EQ(hub.userInfo()->phone(), "0900");
+    EXPECT_EQ(hub.userInfo()->Coin(), 5);
+    EXPECT_FALSE(lobby->popupManager->isShow());
+}
+
 TEST_F(ProfilePopup, ACardWhoseRecordIsRefusedClosesAndSaysWhy)
 {
     signIn("nova");
@@ -350,9 +367,17 @@ TEST_F(ProfilePopup, TheFullProfileCompletesTheAccountAndTheCardFollows)
     settle();
     auto f = form<PopupEditProfileFull>(*card, "contentPopupEditProfileFull");
     ASSERT_TRUE(f);
-    const QStringList values{"kiri2", "Kiri Star", "0912", "kiri@mail.example.test", "kiri-new", "kiri-new"};
+    // A user name the portal has already: its code's text, the form stays with what was typed.
+    QStringList values{"nova", "Kiri Star", "0912", "kiri@mail.example.test", "kiri-new", "kiri-new"};
     for (int i = 0; i < 6; ++i)
         f->inputs[size_t(i)]->setText(values[i]);
+    f->onTouchBtnEdit();
+    ASSERT_TRUE(runUntil([&] { return box.last() == game("error_nick_name_invalid") + " [2]"; }));
+    settle();
+    EXPECT_TRUE(card->_subPopupManager->isShow());
+    EXPECT_EQ(f->inputs[4]->text(), "kiri-new");
+    EXPECT_TRUE(hub.userInfo()->CanUpdate());
+    f->inputs[0]->setText("kiri2");
     f->onTouchBtnEdit();
     ASSERT_TRUE(runUntil([&] { return box.last() == game("key_text_updated_information_successfully"); }));
     const auto up = ws.calls("up").last();

@@ -32,6 +32,18 @@ constexpr double AVATAR_X = 60, AVATAR_Y = 84, AVATAR_FRAME = 196, AVATAR_SIZE =
 constexpr double ID_Y = 292, INFO_X = 300, INFO_W = 490;
 } // namespace
 
+void PopupProfile::applyToSignedIn(UserInfo& me, const QJsonObject& d)
+{
+    me.setCanUpdate(!json::isTruthy(d.value(K::HAS_UPDATE_INFO)));
+    me.setIsShowDeposit(json::isTruthy(d.value(K::IS_SHOW_DEPOSIT)));
+    me.setIsShowWithdraw(json::isTruthy(d.value(K::IS_SHOW_WITHDRAW)));
+    me.setIsShowTransfer(json::isTruthy(d.value(K::IS_SHOW_TRANSFER)));
+    me.setPhone(json::textOr(d, K::USER_PHONE));
+    me.setEmail(json::textOr(d, K::USER_EMAIL));
+    me.setLastLogin(json::textOr(d, K::USER_LAST_LOGIN));
+    me.setCoin(json::toNumber(d.value(K::COIN)));
+}
+
 PopupProfile::PopupProfile(IPreloader* preloader, PopupManager* manager) : ContentGeneral(preloader, manager)
 {
     id = 18;
@@ -219,8 +231,7 @@ void PopupProfile::callAPi(int userId)
             UserInfo* me = hub ? hub->userInfo() : nullptr;
             // A late reply of the own card still refreshes the signed-in record.
             if (ok && own && me && int(json::toNumber(d.value(K::USER_ID))) == me->UserID() && !guard.valid()) {
-                me->setCanUpdate(!json::isTruthy(d.value(K::HAS_UPDATE_INFO)));
-                me->setCoin(json::toNumber(d.value(K::COIN)));
+                applyToSignedIn(*me, d);
                 return;
             }
             if (!guard.valid())
@@ -253,14 +264,7 @@ void PopupProfile::applyReply(const QJsonObject& d)
     const int shownId = int(json::toNumber(d.value(K::USER_ID)));
     UserInfo* record = nullptr;
     if (me && shownId == me->UserID()) {
-        me->setCanUpdate(!json::isTruthy(d.value(K::HAS_UPDATE_INFO)));
-        me->setIsShowDeposit(json::isTruthy(d.value(K::IS_SHOW_DEPOSIT)));
-        me->setIsShowWithdraw(json::isTruthy(d.value(K::IS_SHOW_WITHDRAW)));
-        me->setIsShowTransfer(json::isTruthy(d.value(K::IS_SHOW_TRANSFER)));
-        me->setPhone(json::textOr(d, K::USER_PHONE));
-        me->setEmail(json::textOr(d, K::USER_EMAIL));
-        me->setLastLogin(json::textOr(d, K::USER_LAST_LOGIN));
-        me->setCoin(json::toNumber(d.value(K::COIN)));
+        applyToSignedIn(*me, d);
         record = me;
     } else {
         // Another player's values stay on this card.

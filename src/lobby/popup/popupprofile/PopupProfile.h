@@ -71,6 +71,8 @@ private:
     void build();
     void layOutIdLine();
     void applyReply(const QJsonObject& d);
+    // What a "gu" reply of the own card changes in the signed-in record.
+    static void applyToSignedIn(UserInfo& me, const QJsonObject& d);
 
     std::shared_ptr<platform::Sprite> m_root;
     platform::MovieClipPtr m_coin;
