@@ -323,8 +323,9 @@ TEST_F(SettingsPopup, TheServiceButtonOpensTheLinkOfTheLanguage)
         ASSERT_TRUE(service);
         service->onTouchTelegram();
         EXPECT_EQ(opened, c.links);
-        if (c.review)
+        if (c.review) {
             EXPECT_EQ(box.last(), game("key_coming_soon"));
+        }
         EXPECT_TRUE(lobby->popupManager->isShow()); // it stays open
         lobby->popupManager->hideAllPopup();
         frames(5);
