@@ -88,7 +88,8 @@ protected:
         ASSERT_TRUE(runUntil([&] { return !ws.calls("egh").isEmpty() && box().state() != State::Hidden; }));
         // The after-sign-in chain ends in the award and the popup banner; they would cover the header.
         ASSERT_TRUE(runUntil([&] { return !ws.calls("elpb").isEmpty(); }));
-        runUntil([] { return false; }, 20);
+        // The popup banner shows once its pictures have answered.
+        runUntil([&] { return lobby->bannerManager->isShow(); }, 300);
         for (auto* layer : {lobby->bannerManager.get(), lobby->vipManager.get()})
             if (layer)
                 layer->hideAllPopup();
@@ -238,6 +239,8 @@ TEST_F(HeaderTest, SignedInTheButtonsOpenTheirOwnPopups)
         frames(2);
         EXPECT_EQ(shownPopup(), id);
         lobby->popupManager->hideAllPopup();
+        // A popup's request under way keeps the busy overlay up until its answer.
+        ASSERT_TRUE(runUntil([&] { return !lobby->waitingScence->visible(); }));
         frames(30);
     }
     expectCleanCalls();

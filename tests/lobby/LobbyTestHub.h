@@ -65,6 +65,18 @@ public:
                               .toString();
         return t.isEmpty() ? key : t;
     }
+    // The reloads asked for (module names); the callback runs at once unless held.
+    QStringList reloads;
+    bool holdReload = false;
+    std::function<void()> heldReload;
+    void reloadAssetLanguage(std::function<void()> cb, const QString& moduleName) override
+    {
+        reloads << moduleName;
+        if (holdReload)
+            heldReload = std::move(cb);
+        else if (cb)
+            cb();
+    }
 };
 
 class TestDevice : public mirvo::IDeviceInfo {
@@ -85,13 +97,29 @@ public:
     QString AirVersion() override { return "desk 1"; }
     int getKeyboardY() override { return 0; }
     int getKeyboardHeight() override { return 0; }
-    void openMyGallery(GalleryCallback, GalleryCallback errorCallback, qint64, bool) override
+    // Doubles of the pickers: the photo library's next result, the device's files.
+    std::optional<QVariantMap> picked;
+    QFileInfoList files;
+    void openMyGallery(GalleryCallback complete, GalleryCallback errorCallback, qint64, bool) override
     {
-        if (errorCallback)
+        if (picked && complete)
+            complete(*picked);
+        else if (!picked && errorCallback)
             errorCallback({});
     }
-    QFileInfoList searchImageFiles(const QStringList&) override { return {}; }
-    QByteArray getBytesFromFile(const QFileInfo&) override { return {}; }
+    QFileInfoList searchImageFiles(const QStringList& extensions) override
+    {
+        QFileInfoList out;
+        for (const QFileInfo& f : files)
+            if (extensions.contains(f.suffix()))
+                out << f;
+        return out;
+    }
+    QByteArray getBytesFromFile(const QFileInfo& file) override
+    {
+        QFile f(file.absoluteFilePath());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
     QString getBase64FromByteArray(const QByteArray& b) override { return QString::fromLatin1(b.toBase64()); }
 };
 

@@ -9,6 +9,8 @@ namespace mirvo {
 class HubWebService final : public IWebService {
 public:
     void callWebService(Params params, CallBack callBack, ErrorCallBack errorCallBack, QString macId = {}) override;
+    void callWebServiceSigned(Params params, Params arrSign, CallBack callBack, ErrorCallBack errorCallBack) override;
+    void callWebServiceUploadAvatar(Params params, Params body, CallBack callBack, ErrorCallBack errorCallBack) override;
     QString Decrypt(const QString& text) const override;
     QString md5HashPassword(const QString& text) const override;
     void sendLog(const QJsonArray& params) override;

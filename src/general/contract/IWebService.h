@@ -22,6 +22,23 @@ public:
     // One signed call; exactly one of the callbacks answers. A non-empty
     // macId is sent as the unsigned common field "mid".
     virtual void callWebService(Params params, CallBack callBack, ErrorCallBack errorCallBack, QString macId = {}) = 0;
+    // As callWebService, with the signature over the values of arrSign's first
+    // object alone (then the common fields) when arrSign is not empty.
+    virtual void callWebServiceSigned(Params params, Params arrSign, CallBack callBack, ErrorCallBack errorCallBack)
+    {
+        (void)arrSign;
+        callWebService(std::move(params), std::move(callBack), std::move(errorCallBack));
+    }
+    // A form POST: the values of params are signed, the body fields are added
+    // after signing. Where the client cannot post, the call fails.
+    virtual void callWebServiceUploadAvatar(Params params, Params body, CallBack callBack, ErrorCallBack errorCallBack)
+    {
+        (void)params;
+        (void)body;
+        (void)callBack;
+        if (errorCallBack)
+            errorCallBack(QStringLiteral("upload not supported"));
+    }
     // The payload decoder with the configured key; "" when it cannot decode.
     virtual QString Decrypt(const QString& text) const = 0;
     // MD5 of the text's UTF-16LE bytes, lower-case hex: the password form the server expects.

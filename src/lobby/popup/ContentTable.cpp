@@ -3,12 +3,19 @@
 #include "general/state/AppInfo.h"
 #include "lobby/popup/ContentRegistry.h"
 #include "lobby/popup/LeastContent.h"
-#include "lobby/popup/popuplogin/PopupLogin.h"
 #include "lobby/popup/popupbanner/PopupBanner.h"
+#include "lobby/popup/popupchanglelanguage/PopupChangeLanguage.h"
 #include "lobby/popup/popupevent/PopupEvent.h"
+#include "lobby/popup/popuplogin/PopupLogin.h"
 #include "lobby/popup/popupmail/PopupMail.h"
+#include "lobby/popup/popupprofile/PopupProfile.h"
+#include "lobby/popup/popupprofile/ProfileForms.h"
 #include "lobby/popup/popuprank/PopupRank.h"
+#include "lobby/popup/popupselectavatar/AvatarPickers.h"
+#include "lobby/popup/popupservice/PopupService.h"
+#include "lobby/popup/popupsetting/PopupSetting.h"
 #include "lobby/popup/popuptutorial/PopupTutorial.h"
+#include "lobby/popup/popupuseronline/PopupUserOnline.h"
 #include "lobby/popup/popupvip/PopupVip.h"
 
 namespace mirvo::lobby {
@@ -34,6 +41,14 @@ ContentFactory leastLocalized(unsigned id, QString titlePrefix, QString name)
     };
 }
 
+template <class T>
+ContentFactory own()
+{
+    return [](IPreloader* hub, PopupManager* manager, const ContentArgs&) -> ContentPtr {
+        return std::make_shared<T>(hub, manager);
+    };
+}
+
 } // namespace
 
 void installDefaultContents(std::map<QString, ContentFactory>& t)
@@ -48,7 +63,7 @@ void installDefaultContents(std::map<QString, ContentFactory>& t)
     t["contentDepositStep1"] = least<LeastParserData>(5, "txt_deposit", "PopupDepositStep1");
     t["contentWithdrawStep1"] = least<LeastParserData>(6, "txt_withdraw", "PopupWithdrawStep1");
     t["contentWithdrawStep2"] = least<LeastParserData>(7, "txt_withdraw", "PopupWithdrawStep2");
-    t["contentChooseLang"] = leastLocalized(9, "popup-choose-lang/localize-txt-language_", "PopupChangeLanguage");
+    t["contentChooseLang"] = own<PopupChangeLanguage>();
     t["contentEvent"] = [](IPreloader* hub, PopupManager* m, const ContentArgs&) -> ContentPtr {
         return std::make_shared<PopupEvent>(hub, m);
     };
@@ -61,29 +76,33 @@ void installDefaultContents(std::map<QString, ContentFactory>& t)
         return std::make_shared<PopupMail>(hub, m);
     };
     t["contentObtain"] = least(16, "", "PopupObtain2", Cover::WholeScreen);
-    t["contentPopupEditProfile"] = least(17, "localize-title-edit-profile", "PopupEditProfile");
-    t["contentPopupProfile"] = least<LeastProfile>(18, "localize-title-profile", "PopupProfile");
-    t["contentPopupPlayerProfile"] = least<LeastProfile>(18, "localize-title-profile", "PopupProfile");
+    t["contentPopupEditProfile"] = own<PopupEditProfile>();
+    t["contentPopupProfile"] = own<PopupProfile>();
+    t["contentPopupPlayerProfile"] = own<PopupProfile>();
     t["contentPopupRank"] = [](IPreloader* hub, PopupManager* m, const ContentArgs&) -> ContentPtr {
         return std::make_shared<PopupRank>(hub, m);
     };
-    t["contentPopupSetting"] = least(20, "", "PopupSetting");
+    t["contentPopupSetting"] = own<PopupSetting>();
     t["contentTutorial"] = [](IPreloader* hub, PopupManager* m, const ContentArgs&) -> ContentPtr {
         return std::make_shared<PopupTutorial>(hub, m);
     };
     t["contentPopupVipClub"] = [](IPreloader* hub, PopupManager* m, const ContentArgs&) -> ContentPtr {
         return std::make_shared<PopupVip>(hub, m);
     };
-    t["contentPopupEditProfileFull"] = least(24, "localize-title-edit-profile", "PopupEditProfileFull");
-    t["contentPopupChangePassword"] = least(25, "localize-title-change-pass", "PopupChangePassword");
-    t["contentService"] = least(26, "localize-txt-support", "PopupService");
+    t["contentPopupEditProfileFull"] = own<PopupEditProfileFull>();
+    t["contentPopupChangePassword"] = own<PopupChangePassword>();
+    t["contentService"] = own<PopupService>();
     t["contentPopupWheel"] = least(27, "", "PopupWheel");
     t["contentMission"] = least(28, "", "PopupMission", Cover::AroundCentre);
-    t["contentSelecteAvatar"] = least(29, "txt_title_gif", "PopupSelectAvatar");
+    t["contentSelecteAvatar"] = [](IPreloader* hub, PopupManager* m, const ContentArgs& a) -> ContentPtr {
+        return std::make_shared<PopupSelectAvatar>(hub, m, a.doneCallback, a.errorCallback);
+    };
     t["contentPopupDepositPhStep1"] = least<LeastParserData>(31, "", "PopupDepositPhStep1", Cover::WholeScreen);
-    t["contentPopupEditDisplayName"] = least(32, "localize-title-edit-displayname", "PopupEditDisplayName");
-    t["contentPopupUserOnline"] = least(33, "", "PopupUserOnline", Cover::WholeScreen);
-    t["contentUploadAvatar"] = least(0, "txt_choose", "PopupUploadAvatar");
+    t["contentPopupEditDisplayName"] = own<PopupEditDisplayName>();
+    t["contentPopupUserOnline"] = own<PopupUserOnline>();
+    t["contentUploadAvatar"] = [](IPreloader* hub, PopupManager* m, const ContentArgs& a) -> ContentPtr {
+        return std::make_shared<PopupUploadAvatar>(hub, m, a.doneCallback, a.errorCallback, a.onTouchGIF);
+    };
     t["contentPopupBonus"] = leastLocalized(0, "popup-bonus/txt_bonus_", "PopupBonus");
 }
 

@@ -1,0 +1,657 @@
+#include "lobby/popup/popupprofile/ProfileForms.h"
+
+#include "lobby/popup/popupprofile/PopupProfile.h"
+
+#include "general/contract/ILanguageManager.h"
+#include "general/contract/IPreloader.h"
+#include "general/localize/Localize.h"
+#include "general/state/AppInfo.h"
+#include "general/state/UserInfo.h"
+#include "general/utils/StringUtils.h"
+#include "lobby/Lobby.h"
+#include "lobby/keys/JsonKeys.h"
+#include "lobby/manager/PopupManager.h"
+#include "lobby/popup/PopupMain.h"
+#include "lobby/popup/popuplogin/RememberPass.h"
+#include "platform/display/AssetManager.h"
+#include "platform/display/Juggler.h"
+#include "platform/display/Quad.h"
+#include "platform/display/Touch.h"
+#include "platform/display/Transitions.h"
+#include "platform/runtime/Json.h"
+
+#include <QRegularExpression>
+
+namespace mirvo::lobby {
+
+namespace json = platform::json;
+using K = JsonKeys;
+
+namespace {
+
+constexpr double FIELD_W = 434, FIELD_H = 74, ICON_W = 50, FIRST_ROW_CENTRE = 120;
+constexpr double BUTTON_W = 167, BUTTON_H = 59;
+
+QString gameText(ILanguageManager* texts, const QString& key) { return texts ? texts->textGame(key) : key; }
+
+// Shows the answer of an account form on the layer that showed it, also
+// after the form is gone.
+void answerForm(const std::weak_ptr<platform::DisplayObject>& layerRef, ILanguageManager* texts, const QJsonValue& v,
+                const QString& successKey, const std::function<void()>& successStep)
+{
+    auto layer = std::dynamic_pointer_cast<PopupManager>(layerRef.lock());
+    const QJsonObject reply = v.toObject();
+    const bool ok = reply.value(K::RESULT).isDouble() && reply.value(K::RESULT).toDouble() == 1 &&
+                    reply.value(K::CODE).isDouble() && reply.value(K::CODE).toDouble() == 0;
+    if (layer)
+        layer->hideWaiting();
+    if (ok) {
+        if (layer) {
+            layer->hideAllPopup();
+            layer->showNotifyError(gameText(texts, successKey));
+        }
+        if (successStep)
+            successStep();
+        return;
+    }
+    if (layer)
+        layer->showNotifyByErrorCode(int(json::toNumber(reply.value(K::CODE))));
+}
+
+} // namespace
+
+// --- checks ---------------------------------------------------------------------
+
+bool ProfileChecks::isEmail(const QString& text)
+{
+    // \w as ASCII letters, digits and the underscore.
+    static const QRegularExpression re(
+        QStringLiteral("^[A-Za-z0-9_.-]+@[A-Za-z0-9_][A-Za-z0-9_.-]+\\.[A-Za-z0-9_.-]*[a-z][a-z]$"),
+        QRegularExpression::CaseInsensitiveOption);
+    return re.match(text).hasMatch();
+}
+
+QString ProfileChecks::editProfile(const QString& phone, const QString& email)
+{
+    if (phone.isEmpty())
+        return "key_error_phone_is_empty";
+    if (!StringUtils::isNumber(phone))
+        return "key_error_phone_not_validate";
+    if (email.isEmpty())
+        return "key_error_email_is_empty";
+    if (!isEmail(email))
+        return "key_error_email_not_validate";
+    return {};
+}
+
+QString ProfileChecks::editProfileFull(const QString& un, const QString& dn, const QString& phone, const QString& email,
+                                       const QString& pw, const QString& confirm)
+{
+    if (un.isEmpty())
+        return "key_name_register_empty";
+    if (un.size() < 3)
+        return "key_error_username_login_short";
+    if (un.size() > 15)
+        return "key_error_username_login_long";
+    if (dn.isEmpty())
+        return "key_name_register_nickname";
+    if (dn.size() < 3)
+        return "key_error_display_register_short";
+    if (dn.size() > 15)
+        return "key_error_display_register_long";
+    if (dn == un)
+        return "key_error_display_register_same_username";
+    if (const QString e = editProfile(phone, email); !e.isEmpty())
+        return e;
+    if (pw.isEmpty())
+        return "key_pass_register_empty";
+    if (pw.size() < 3)
+        return "key_error_pass_register_short";
+    if (pw.size() > 15)
+        return "key_error_pass_register_long";
+    if (pw == un)
+        return "key_error_pass_register_same_username";
+    if (confirm != pw)
+        return "key_error_pass_confirm_pass_not_same";
+    return {};
+}
+
+QString ProfileChecks::changePassword(const QString& op, const QString& np)
+{
+    if (op.isEmpty())
+        return "key_pass_change_old_empty";
+    if (op.size() < 3)
+        return "key_error_old_pass_register_short";
+    if (op.size() > 15)
+        return "key_error_old_pass_register_long";
+    if (np.isEmpty())
+        return "key_pass_change_new_empty";
+    if (np.size() < 3)
+        return "key_error_new_pass_register_short";
+    if (np.size() > 15)
+        return "key_error_new_pass_register_long";
+    if (np == op)
+        return "key_error_pass_confirm_pass_same";
+    return {};
+}
+
+QString ProfileChecks::displayName(const QString& name)
+{
+    if (name.isEmpty())
+        return "key_name_register_nickname";
+    if (name.size() < 3)
+        return "key_error_display_register_short";
+    if (name.size() > 20)
+        return "key_error_display_register_long";
+    if (JsonKeys::hasSpecialSymbol(name))
+        return "key_error_displayname_special";
+    return {};
+}
+
+// --- the shared form ---------------------------------------------------------------
+
+ProfileForm::ProfileForm(IPreloader* preloader, PopupManager* manager, unsigned formId, const QString& formTitle,
+                         double width, double height)
+    : ContentGeneral(preloader, manager), m_width(width), m_height(height)
+{
+    id = formId;
+    title = formTitle;
+    isShowTitle = true;
+    m_inputStyles = kit::styles(30, 30, 30, QColor(0xFF, 0xFF, 0xFF), QStringLiteral("left"));
+}
+
+ProfileForm::~ProfileForm() { m_guard.invalidate(); }
+
+double ProfileForm::rowCentre(int i) const { return FIRST_ROW_CENTRE + i * (FIELD_H + m_gap); }
+
+void ProfileForm::build(const std::vector<Row>& rows, double gap, const kit::Styles& acceptStyles)
+{
+    m_rows = rows;
+    m_gap = gap;
+    m_acceptStyles = acceptStyles;
+    auto area = std::make_shared<platform::Sprite>();
+    addChild(area);
+    const double left = (m_width - (ICON_W + 10 + FIELD_W)) / 2;
+    for (int i = 0; i < int(rows.size()); ++i) {
+        const Row& r = rows[size_t(i)];
+        const double cy = rowCentre(i);
+        auto icon = kit::image(assetManager, r.icon);
+        icon->setPosition(left + (ICON_W - icon->width()) / 2, cy - icon->height() / 2);
+        area->addChild(icon);
+        auto field = std::make_shared<platform::Sprite>();
+        auto back = kit::panel(assetManager, "bgContent", FIELD_W, FIELD_H);
+        field->addChild(back);
+        field->setPosition(left + ICON_W + 10, cy - FIELD_H / 2);
+        area->addChild(field);
+        auto input = std::make_shared<platform::TextInput>();
+        input->setSize(r.inputWidth, FIELD_H);
+        input->setPosition(20, 0);
+        input->setDisplayAsPassword(r.password);
+        if (r.digits)
+            input->setRestrict(QStringLiteral("0-9"));
+        field->addChild(input);
+        inputs.push_back(input);
+        platform::TextInput* raw = input.get();
+        input->addEventListener(platform::TextInput::FOCUS_IN, [this, raw, i](platform::Event&) {
+            raw->setPrompt(QString());
+            if (!m_watchOnShow)
+                watchPoint(rowCentre(i));
+        });
+        input->addEventListener(platform::TextInput::FOCUS_OUT,
+                                [this, raw](platform::Event&) { raw->setPrompt(m_prompts.value(raw)); });
+        input->addEventListener(platform::TextInput::ENTER, [this, i](platform::Event&) {
+            inputs[size_t(i)]->clearFocus();
+            if (i + 1 < int(inputs.size()))
+                inputs[size_t(i) + 1]->setFocus();
+            else
+                onTouchBtnEdit();
+        });
+        if (r.eye) {
+            auto eye = kit::image(assetManager, "icon-eye-off");
+            eye->setPosition(FIELD_W - eye->width() - eye->width() / 2, (FIELD_H - eye->height()) / 2);
+            field->addChild(eye);
+            eyes.push_back(eye);
+        }
+    }
+    btnAccept = kit::labelButton(assetManager, "btnGreen", BUTTON_W, BUTTON_H);
+    btnAccept.root->setPosition(m_width / 2, m_height - 20 - BUTTON_H / 2);
+    addChild(btnAccept.root);
+    kit::onTap(btnAccept.root, [this] { onTouchBtnEdit(); });
+    onUpdateLanguage(nullptr);
+    doneInit = true;
+}
+
+void ProfileForm::onUpdateLanguage(platform::Event*)
+{
+    if (m_destroyed)
+        return;
+    btnAccept.label->setText(gameText(languageManager, "key_text_update"));
+    kit::styleByLanguage(*btnAccept.label, m_acceptStyles);
+    for (size_t i = 0; i < inputs.size(); ++i) {
+        Localize::fixFontLocalizeTextInput(*inputs[i], m_inputStyles.en, m_inputStyles.km, m_inputStyles.my);
+        const QString prompt = gameText(languageManager, m_rows[i].promptKey);
+        m_prompts.insert(inputs[i].get(), prompt);
+        if (!inputs[i]->hasFocus())
+            inputs[i]->setPrompt(prompt);
+    }
+}
+
+void ProfileForm::onTouchBtnEdit()
+{
+    // One request at a time: the busy overlay hides itself after 3 s, the
+    // button stays shut until the answer.
+    if (m_sending || m_destroyed)
+        return;
+    const QString failed = firstFailedCheck();
+    if (!failed.isEmpty()) {
+        _msgError = gameText(languageManager, failed);
+        if (popupManager)
+            popupManager->showNotifyError(_msgError);
+        return;
+    }
+    IWebService* ws = preloader ? preloader->webService() : nullptr;
+    m_sending = true;
+    btnAccept.root->setTouchable(false);
+    if (popupManager)
+        popupManager->showWaiting();
+    std::weak_ptr<platform::DisplayObject> layer;
+    if (popupManager)
+        layer = popupManager->weak_from_this();
+    ILanguageManager* texts = languageManager;
+    const QString key = successKey();
+    const std::function<void()> step = successStep();
+    auto onReply = [this, guard = m_guard.ticket(), layer, texts, key, step](const QJsonValue& v) {
+        if (guard.valid())
+            finishSending();
+        answerForm(layer, texts, v, key, step);
+    };
+    auto onError = [this, guard = m_guard.ticket(), layer](const QString&) {
+        if (guard.valid())
+            finishSending();
+        auto l = std::dynamic_pointer_cast<PopupManager>(layer.lock());
+        if (l) {
+            l->hideWaiting();
+            l->showNotifyByErrorCode(K::ERROR_CODE_API_NOT_RETURN_CALLBACK);
+        }
+    };
+    if (!ws || !kit::serviceIsHttps(preloader)) {
+        // Account data never leave the device in the clear.
+        platform::post([onError] { onError(QString()); });
+        return;
+    }
+    IWebService::Params params = request();
+    if (signsActionOnly())
+        ws->callWebServiceSigned(params, {params.first()}, onReply, onError);
+    else
+        ws->callWebService(params, onReply, onError);
+}
+
+void ProfileForm::finishSending()
+{
+    m_sending = false;
+    if (btnAccept.root)
+        btnAccept.root->setTouchable(true);
+}
+
+void ProfileForm::watchPoint(double formY)
+{
+    m_watchY = formY;
+    QPointF g = localToGlobal(QPointF(0, formY));
+    if (popupMain && popupMain->parent() && _preY != 0) {
+        // As the frame stands at rest: a lifted frame does not lift twice.
+        const auto* parent = popupMain->parent();
+        g.ry() -= parent->localToGlobal(QPointF(0, popupMain->y())).y() - parent->localToGlobal(QPointF(0, _preY)).y();
+    }
+    pointInputActive = AppInfo::getInstance().getPointPositionToScreen(g.x(), g.y()).y();
+}
+
+void ProfileForm::cbShowComplete()
+{
+    if (!popupMain)
+        return;
+    _preY = popupMain->y();
+    _tweenPopup = std::make_shared<platform::Tween>(popupMain->shared_from_this(), 0.2, platform::Transitions::EASE_IN);
+    if (m_watchOnShow)
+        setPosYInputActiveKeyBoard();
+}
+
+void ProfileForm::moveFrame(double targetY)
+{
+    // Before the show has ended the frame stays where the show puts it.
+    if (!popupMain || !_tweenPopup)
+        return;
+    auto& juggler = platform::Juggler::main();
+    juggler.remove(_tweenPopup.get());
+    popupMain->setY(_preY);
+    _tweenPopup->reset(popupMain->shared_from_this(), 0.2, platform::Transitions::EASE_IN);
+    _tweenPopup->animate("y", targetY);
+    platform::Tween* raw = _tweenPopup.get();
+    _tweenPopup->onComplete = [raw] { platform::Juggler::main().remove(raw); };
+    juggler.add(_tweenPopup);
+}
+
+void ProfileForm::tweenPositionPopupInput()
+{
+    const double line = 0.35 * AppInfo::getInstance().appRealHeight;
+    moveFrame(pointInputActive >= line ? _preY + (line - pointInputActive) : _preY);
+}
+
+void ProfileForm::resetPositionPopupInput() { moveFrame(_preY); }
+
+void ProfileForm::cbHideComplete()
+{
+    if (isDispose)
+        destroy();
+}
+
+void ProfileForm::destroy()
+{
+    if (m_destroyed)
+        return;
+    m_destroyed = true;
+    m_guard.invalidate();
+    if (_tweenPopup)
+        platform::Juggler::main().remove(_tweenPopup.get());
+    _tweenPopup.reset();
+    for (auto& input : inputs) {
+        input->clearFocus();
+        input->removeEventListeners();
+    }
+    if (btnAccept.root)
+        btnAccept.root->removeEventListeners();
+    ContentGeneral::destroy();
+}
+
+// --- phone and e-mail ------------------------------------------------------------------
+
+PopupEditProfile::PopupEditProfile(IPreloader* preloader, PopupManager* manager)
+    : ProfileForm(preloader, manager, 17, "localize-title-edit-profile", 532, 372)
+{
+    build({{"popup-profile/profile-icon-phone", "key_text_phone", 390, false, true},
+           {"popup-profile/profile-icon-mail", "key_text_email", 390}},
+          20, kit::styles(28, 24, 30));
+    if (UserInfo* user = preloader ? preloader->userInfo() : nullptr) {
+        if (!user->email().isEmpty())
+            textEmail()->setText(user->email());
+        if (!user->phone().isEmpty())
+            textPhone()->setText(user->phone());
+    }
+    // One input height below the e-mail input.
+    m_watchY = rowCentre(1) + FIELD_H;
+}
+
+QString PopupEditProfile::firstFailedCheck() const
+{
+    return ProfileChecks::editProfile(textPhone()->text(), textEmail()->text());
+}
+
+IWebService::Params PopupEditProfile::request() const
+{
+    return {QJsonObject{{"an", "uep"}}, QJsonObject{{"ph", textPhone()->text()}},
+            QJsonObject{{"em", textEmail()->text()}}, QJsonObject{{"cc", "1"}}};
+}
+
+// --- full profile ----------------------------------------------------------------------
+
+PopupEditProfileFull::PopupEditProfileFull(IPreloader* preloader, PopupManager* manager)
+    : ProfileForm(preloader, manager, 24, "localize-title-edit-profile", 532, 670)
+{
+    m_watchOnShow = false;
+    build({{"popup-profile/profile-icon-nick-name", "key_text_nickname", 390},
+           {"popup-profile/profile-icon-name", "key_text_display_name_edit_profile", 390},
+           {"popup-profile/profile-icon-phone", "key_text_phone", 390, false, true},
+           {"popup-profile/profile-icon-mail", "key_text_email", 390},
+           {"popup-profile/profile-icon-password", "key_text_title_password", 390, true},
+           {"popup-profile/profile-icon-password-confirm", "key_text_confirm_password", 390, true}},
+          10, kit::styles(30, 24, 30));
+}
+
+QString PopupEditProfileFull::firstFailedCheck() const
+{
+    return ProfileChecks::editProfileFull(inputs[0]->text(), inputs[1]->text(), inputs[2]->text(), inputs[3]->text(),
+                                          inputs[4]->text(), inputs[5]->text());
+}
+
+IWebService::Params PopupEditProfileFull::request() const
+{
+    return {QJsonObject{{"an", "up"}},
+            QJsonObject{{"un", inputs[0]->text()}},
+            QJsonObject{{"dn", inputs[1]->text()}},
+            QJsonObject{{"ph", inputs[2]->text()}},
+            QJsonObject{{"em", inputs[3]->text()}},
+            QJsonObject{{"cc", "1"}},
+            QJsonObject{{"pw", inputs[4]->text()}},
+            QJsonObject{{"cpw", inputs[5]->text()}}};
+}
+
+std::function<void()> PopupEditProfileFull::successStep() const
+{
+    IPreloader* hub = preloader;
+    const QString userName = inputs[0]->text(), displayName = inputs[1]->text();
+    return [hub, userName, displayName] {
+        UserInfo* user = hub ? hub->userInfo() : nullptr;
+        if (!user)
+            return;
+        user->setNickName(userName);
+        user->setDisplayName(displayName);
+        user->setCanUpdate(false);
+        Lobby* lobby = Lobby::getInstance();
+        if (!lobby)
+            return;
+        lobby->initDataUser();
+        if (lobby->popupManager)
+            if (auto* card = dynamic_cast<PopupProfile*>(lobby->popupManager->content("contentPopupProfile").get()))
+                card->updateData();
+    };
+}
+
+// --- password change -----------------------------------------------------------------------
+
+PopupChangePassword::PopupChangePassword(IPreloader* preloader, PopupManager* manager)
+    : ProfileForm(preloader, manager, 25, "localize-title-change-pass", 532, 372)
+{
+    build({{"popup-profile/profile-icon-password", "key_text_old_pass", 340, true, false, true},
+           {"popup-profile/profile-icon-password-confirm", "key_text_new_pass", 340, true, false, true}},
+          20, kit::styles(28, 24, 28));
+    for (int i = 0; i < int(eyes.size()); ++i)
+        eyes[size_t(i)]->addEventListener(platform::TouchEvent::TOUCH, [this, i](platform::Event& e) {
+            auto& te = static_cast<platform::TouchEvent&>(e);
+            if (te.getTouch(eyes[size_t(i)].get(), platform::TouchPhase::Ended))
+                toggleEye(i);
+        });
+    // The watched point follows the upper input, whichever has the focus.
+    m_watchY = rowCentre(0) + FIELD_H;
+}
+
+void PopupChangePassword::toggleEye(int row)
+{
+    auto& input = inputs[size_t(row)];
+    input->setDisplayAsPassword(!input->displayAsPassword());
+    eyes[size_t(row)]->setTexture(assetManager ? assetManager->getTexture(input->displayAsPassword() ? "icon-eye-off"
+                                                                                                     : "icon-eye-on")
+                                               : nullptr);
+}
+
+QString PopupChangePassword::firstFailedCheck() const
+{
+    return ProfileChecks::changePassword(inputs[0]->text(), inputs[1]->text());
+}
+
+IWebService::Params PopupChangePassword::request() const
+{
+    return {QJsonObject{{"an", "cp"}}, QJsonObject{{"op", inputs[0]->text()}}, QJsonObject{{"np", inputs[1]->text()}}};
+}
+
+std::function<void()> PopupChangePassword::successStep() const
+{
+    IPreloader* hub = preloader;
+    const QString newPass = inputs[1]->text();
+    return [hub, newPass] {
+        // A remembered password of this account follows the change, so the
+        // next sign-in from the remembered form does not fail.
+        UserInfo* user = hub ? hub->userInfo() : nullptr;
+        const std::optional<QJsonObject> remembered = RememberPass::getData();
+        if (!user || !remembered || remembered->value("username").toString() != user->NickName())
+            return;
+        RememberPass::save(user->NickName(), RememberPass::getIsRememberPass() ? newPass : QString());
+    };
+}
+
+// --- display name ----------------------------------------------------------------------------
+
+std::pair<QString, double> PopupEditDisplayName::ruleText(const QString& lang)
+{
+    if (lang == QLatin1String("km"))
+        return {QStringLiteral("5-16 តួអក្សរ មិនត្រូវមានពាក្យរសើប\n*ចំណាំ៖ អាចផ្លាស់ប្តូរបានដោយឥតគិតថ្លៃតែម្តងគត់"), 120};
+    if (lang == QLatin1String("my"))
+        return {QStringLiteral("စာလုံး 5-16 လုံး၊ ထိလွယ်ရှလွယ် စကားလုံးများ မပါဝင်ရ\n*မှတ်ချက်- တစ်ကြိမ်သာ အခမဲ့ ပြောင်းလဲနိုင်သည်။"),
+                100};
+    if (lang == QLatin1String("ph"))
+        return {QStringLiteral("5-16 na character, hindi maaaring maglaman ng\nmga sensitibong salita\n*Tandaan: maaari "
+                               "lang baguhin nang Libre nang\nisang beses LAMANG"),
+                120};
+    if (lang == QLatin1String("vi"))
+        return {QStringLiteral("5-16 ký tự, không được chứa các từ nhạy cảm\n*Lưu ý: chỉ có thể thay đổi Miễn Phí 1 lần "
+                               "DUY NHẤT"),
+                80};
+    return {QStringLiteral("5-16 characters, must not contain sensitive words\n*Note: can only be changed Free once ONLY"),
+            80};
+}
+
+PopupEditDisplayName::PopupEditDisplayName(IPreloader* preloader, PopupManager* manager)
+    : ContentGeneral(preloader, manager)
+{
+    id = 32;
+    title = "localize-title-edit-displayname";
+    _popup = std::make_shared<platform::Sprite>();
+    addChild(_popup);
+    auto field = std::make_shared<platform::Sprite>();
+    auto back = kit::panel(assetManager, "bgContent", FIELD_W, FIELD_H);
+    field->addChild(back);
+    field->setPosition((532 - FIELD_W) / 2, 80);
+    _popup->addChild(field);
+    _displayName = std::make_shared<platform::TextInput>();
+    _displayName->setSize(FIELD_W - 40, FIELD_H);
+    _displayName->setPosition(20, 0);
+    UserInfo* user = preloader ? preloader->userInfo() : nullptr;
+    _displayName->setText(user ? user->DisplayName() : QString());
+    field->addChild(_displayName);
+    _displayName->addEventListener(platform::TextInput::ENTER, [this](platform::Event&) { onAccept(); });
+    m_ruleBack = std::make_shared<platform::Quad>(500, 80, Qt::white);
+    m_ruleBack->setAlpha(0.3);
+    auto rule = std::make_shared<platform::Sprite>();
+    rule->addChild(m_ruleBack);
+    _txtRuleRename = kit::text(480, 80);
+    _txtRuleRename->setWordWrap(true);
+    _txtRuleRename->setPosition(10, 0);
+    rule->addChild(_txtRuleRename);
+    rule->setPosition(16, 80 + FIELD_H + 40);
+    rule->setName("rule");
+    _popup->addChild(rule);
+    btnAccept = kit::labelButton(assetManager, "btnGreen", BUTTON_W, BUTTON_H);
+    btnAccept.root->setPosition(266, 372 - 20 - BUTTON_H / 2);
+    btnAccept.label->setText(QStringLiteral("XÁC NHẬN"));
+    btnAccept.label->setFormat(*kit::format(kit::LATIN, 28));
+    _popup->addChild(btnAccept.root);
+    kit::onTap(btnAccept.root, [this] { onAccept(); });
+    onUpdateLanguage(nullptr);
+    doneInit = true;
+}
+
+PopupEditDisplayName::~PopupEditDisplayName() { m_guard.invalidate(); }
+
+void PopupEditDisplayName::onUpdateLanguage(platform::Event*)
+{
+    if (!_txtRuleRename)
+        return;
+    const QString lang = AppInfo::getInstance().getKeyLanguage();
+    const auto [rule, height] = ruleText(lang);
+    auto s = kit::styles(20, 18, 18, Qt::white);
+    _txtRuleRename->setText(rule);
+    kit::styleByLanguage(*_txtRuleRename, s);
+    _txtRuleRename->setHeight(height);
+    m_ruleBack->setHeight(height);
+    const bool tall = lang == QLatin1String("km") || lang == QLatin1String("my") || lang == QLatin1String("ph");
+    if (auto rule = _popup->getChildByName("rule"))
+        rule->setY(tall ? 170 : 80 + FIELD_H + 40);
+    Localize::fixFontLocalizeTextInput(*_displayName, kit::format(kit::LATIN, 30, QColor(0xFF, 0xEA, 0x00), "left"),
+                                       kit::format(kit::KHMER, 30, QColor(0xFF, 0xEA, 0x00), "left"),
+                                       kit::format(kit::MYANMAR, 30, QColor(0xFF, 0xEA, 0x00), "left"));
+}
+
+void PopupEditDisplayName::onAccept()
+{
+    if (m_sending || isDestroyed())
+        return;
+    const QString name = _displayName->text();
+    if (const QString failed = ProfileChecks::displayName(name); !failed.isEmpty()) {
+        if (popupManager)
+            popupManager->showNotifyError(gameText(languageManager, failed));
+        return;
+    }
+    IWebService* ws = preloader ? preloader->webService() : nullptr;
+    m_sending = true;
+    btnAccept.root->setTouchable(false);
+    if (popupManager)
+        popupManager->showWaiting();
+    std::weak_ptr<platform::DisplayObject> layerRef;
+    if (popupManager)
+        layerRef = popupManager->weak_from_this();
+    IPreloader* hub = preloader;
+    auto done = [this, guard = m_guard.ticket()] {
+        if (guard.valid()) {
+            m_sending = false;
+            btnAccept.root->setTouchable(true);
+        }
+    };
+    auto onReply = [done, layerRef, hub, name](const QJsonValue& v) {
+        done();
+        auto layer = std::dynamic_pointer_cast<PopupManager>(layerRef.lock());
+        const QJsonObject reply = v.toObject();
+        if (layer)
+            layer->hideWaiting();
+        const bool handled = json::toNumber(reply.value(K::RESULT)) == 1;
+        if (handled && reply.contains(K::DATA) && !reply.value(K::DATA).isNull()) {
+            if (layer) {
+                layer->hideAllPopup();
+                layer->showNotifyError(gameText(hub ? hub->languageManager() : nullptr,
+                                                "key_text_updated_information_successfully"));
+            }
+            if (UserInfo* user = hub ? hub->userInfo() : nullptr)
+                user->setDisplayName(name);
+            if (Lobby* lobby = Lobby::getInstance())
+                lobby->initDataUser();
+            return;
+        }
+        if (layer)
+            layer->showNotifyByErrorCode(int(json::toNumber(reply.value(K::CODE))));
+    };
+    auto onError = [done, layerRef](const QString&) {
+        done();
+        if (auto layer = std::dynamic_pointer_cast<PopupManager>(layerRef.lock())) {
+            layer->hideWaiting();
+            layer->showNotifyByErrorCode(K::ERROR_CODE_API_NOT_RETURN_CALLBACK);
+        }
+    };
+    if (!ws || !kit::serviceIsHttps(preloader)) {
+        platform::post([onError] { onError(QString()); });
+        return;
+    }
+    ws->callWebService({QJsonObject{{"an", ACTION}}, QJsonObject{{"dn", name}}}, onReply, onError);
+}
+
+void PopupEditDisplayName::destroy()
+{
+    if (isDestroyed())
+        return;
+    m_guard.invalidate();
+    if (_displayName) {
+        _displayName->clearFocus();
+        _displayName->removeEventListeners();
+    }
+    if (btnAccept.root)
+        btnAccept.root->removeEventListeners();
+    ContentGeneral::destroy();
+}
+
+} // namespace mirvo::lobby

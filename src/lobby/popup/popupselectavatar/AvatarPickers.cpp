@@ -1,0 +1,286 @@
+#include "lobby/popup/popupselectavatar/AvatarPickers.h"
+
+#include "general/contract/IDeviceInfo.h"
+#include "general/contract/ILanguageManager.h"
+#include "general/contract/IPreloader.h"
+#include "lobby/manager/PopupManager.h"
+#include "platform/display/AssetManager.h"
+#include "platform/display/Quad.h"
+#include "platform/display/Texture.h"
+#include "platform/display/Touch.h"
+#include "platform/ui/ScrollContainer.h"
+
+#include <QImageReader>
+
+#include <algorithm>
+
+namespace mirvo::lobby {
+
+namespace {
+QJsonValue asJson(const QVariantMap& data)
+{
+    QJsonObject o;
+    for (auto it = data.begin(); it != data.end(); ++it) {
+        if (it.value().typeId() == QMetaType::QByteArray)
+            o.insert(it.key(), QString::fromLatin1(it.value().toByteArray().toBase64()));
+        else
+            o.insert(it.key(), QJsonValue::fromVariant(it.value()));
+    }
+    return o;
+}
+} // namespace
+
+// --- source chooser -----------------------------------------------------------------
+
+PopupUploadAvatar::PopupUploadAvatar(IPreloader* preloader, PopupManager* manager,
+                                     std::function<void(const QJsonValue&)> done,
+                                     std::function<void(const QJsonValue&)> error, std::function<void()> onTouchGIF)
+    : ContentGeneral(preloader, manager), _doneCallBack(std::move(done)), _errorCallBack(std::move(error)),
+      _onTouchGIF(std::move(onTouchGIF))
+{
+    title = "txt_choose";
+    auto panel = kit::panel(assetManager, "bgContent", 605, 285);
+    panel->setPosition((BG_WIDTH - 605) / 2, 50);
+    addChild(panel);
+    _btnPNG = kit::image(assetManager, "popup-profile/profile-avatar");
+    _btnGIF = kit::image(assetManager, "popup-profile/profile-avatar");
+    int i = 0;
+    for (auto& b : {_btnPNG, _btnGIF}) {
+        b->alignPivot();
+        b->setPosition(BG_WIDTH / 2 + (i++ == 0 ? -140 : 140), 50 + 285 / 2.0);
+        addChild(b);
+    }
+    auto png = kit::image(assetManager, "icon_png");
+    png->alignPivot();
+    png->setPosition(_btnPNG->x(), _btnPNG->y());
+    png->setTouchable(false);
+    addChild(png);
+    auto gifFrames = assetManager ? assetManager->getTextures("fbf_gif_seletor_") : std::vector<platform::TexturePtr>{};
+    auto gif = kit::image(assetManager, gifFrames.empty() ? QString() : "fbf_gif_seletor_00");
+    if (!gifFrames.empty())
+        gif->setTexture(gifFrames.front());
+    gif->readjustSize();
+    gif->alignPivot();
+    gif->setPosition(_btnGIF->x(), _btnGIF->y());
+    gif->setTouchable(false);
+    addChild(gif);
+    kit::onTap(_btnPNG, [this] { onTouchPNG(); });
+    kit::onTap(_btnGIF, [this] { onTouchGIFButton(); });
+    doneInit = true;
+}
+
+void PopupUploadAvatar::onTouchPNG()
+{
+    IDeviceInfo* device = preloader ? preloader->deviceInfo() : nullptr;
+    if (!device)
+        return;
+    // The chooser stays open while the device's picker is up.
+    device->openMyGallery(
+        m_guard.wrap([this](const QVariantMap& data) {
+            auto done = _doneCallBack;
+            if (popupManager)
+                popupManager->hideAllPopup();
+            if (done)
+                done(asJson(data));
+        }),
+        m_guard.wrap([this](const QVariantMap& data) {
+            auto error = _errorCallBack;
+            if (popupManager)
+                popupManager->hideAllPopup();
+            if (error)
+                error(asJson(data));
+        }),
+        PopupSelectAvatar::SIZE_LIMIT, false);
+}
+
+void PopupUploadAvatar::onTouchGIFButton()
+{
+    auto next = _onTouchGIF;
+    if (popupManager)
+        popupManager->hideAllPopup();
+    if (next)
+        next();
+}
+
+// --- GIF picker --------------------------------------------------------------------------
+
+PopupSelectAvatar::PopupSelectAvatar(IPreloader* preloader, PopupManager* manager,
+                                     std::function<void(const QJsonValue&)> done,
+                                     std::function<void(const QJsonValue&)> error)
+    : ContentGeneral(preloader, manager), _doneCallBack(std::move(done)), _errorCallBack(std::move(error))
+{
+    id = 29;
+    title = "txt_title_gif";
+    auto panel = kit::panel(assetManager, "bgContent", 470, 390);
+    panel->setPosition(15, 40);
+    addChild(panel);
+    _scrollContainer = std::make_shared<platform::ScrollContainer>();
+    _scrollContainer->setSize(470, 370);
+    _scrollContainer->setPosition(15, 50);
+    _scrollContainer->setHorizontalScrollPolicy(platform::ScrollContainer::ScrollPolicy::Off);
+    // Tiles out of view are hidden; the ones the view comes to rest on load.
+    _scrollContainer->addEventListener(platform::ScrollContainer::SCROLL, [this](platform::Event&) { cullTiles(false); });
+    _scrollContainer->addEventListener(platform::ScrollContainer::SCROLL_END, [this](platform::Event&) { cullTiles(true); });
+    addChild(_scrollContainer);
+    _btnOK = kit::labelButton(assetManager, "btnGreen", 167, 59);
+    _btnOK.root->setPosition(BG_WIDTH / 2, BG_HEIGHT - 40);
+    _btnOK.root->setVisible(false);
+    addChild(_btnOK.root);
+    kit::onTap(_btnOK.root, [this] { onTouchOK(); });
+    onUpdateLanguage(nullptr);
+    doneInit = true;
+}
+
+void PopupSelectAvatar::onUpdateLanguage(platform::Event*)
+{
+    if (!_btnOK.label)
+        return;
+    _btnOK.label->setText((languageManager ? languageManager->textGeneral("txtAccept") : QString("txtAccept")).toUpper());
+    kit::styleByLanguage(*_btnOK.label, kit::styles(28, 24, 24));
+}
+
+void PopupSelectAvatar::cbShowStart()
+{
+    IDeviceInfo* device = preloader ? preloader->deviceInfo() : nullptr;
+    _files = device ? device->searchImageFiles({QStringLiteral("gif")}) : QFileInfoList();
+    _selectedAvatar = -1;
+    _btnOK.root->setVisible(false);
+    if (_files.isEmpty())
+        return;
+    for (auto& t : tiles)
+        t->removeFromParent(true);
+    tiles.clear();
+    m_loaded.clear();
+    auto frameTexture = assetManager ? assetManager->getTexture("popup-profile/frame_select_avatar") : nullptr;
+    const double tw = frameTexture ? frameTexture->width() : 140, th = frameTexture ? frameTexture->height() : 140;
+    for (int i = 0; i < _files.size(); ++i) {
+        auto tile = std::make_shared<platform::Sprite>();
+        tile->setName(QString::number(i));
+        auto skin = std::make_shared<platform::Image>(frameTexture);
+        skin->setName("skin");
+        tile->addChild(skin);
+        // The tile shows its own file (its first frame), not an avatar-host picture,
+        // once it is loaded: the first rows at once, the others when scrolled into view.
+        auto view = std::make_shared<platform::Image>(assetManager ? assetManager->getTexture("avatar_loading") : nullptr);
+        view->setName("AvatarGIF");
+        view->setWidth(tw - 10);
+        view->setHeight(th - 15);
+        view->setPosition(5, 7.5);
+        view->setTouchable(false);
+        tile->addChild(view);
+        // Grey 0x808080 tint of the skin and the view: half black over both.
+        auto shade = std::make_shared<platform::Quad>(tw, th, Qt::black);
+        shade->setName("shade");
+        shade->setAlpha(0.5);
+        shade->setTouchable(false);
+        tile->addChild(shade);
+        tile->setPosition(8 + (i % 3) * (tw + 8), 8 + (i / 3) * (th + 8));
+        _scrollContainer->addContent(tile);
+        tiles.push_back(tile);
+        tint(i, false);
+        m_loaded.push_back(false);
+        if (i < FIRST_LOADS)
+            loadTile(i);
+        tile->addEventListener(platform::TouchEvent::TOUCH, [this, i, raw = tile.get()](platform::Event& e) {
+            auto& te = static_cast<platform::TouchEvent&>(e);
+            if (te.getTouch(raw, platform::TouchPhase::Began))
+                raw->setScale(0.9);
+            if (te.getTouch(raw, platform::TouchPhase::Ended)) {
+                raw->setScale(1);
+                if (!_scrollContainer->lastTouchWasDrag())
+                    onTouchTile(i);
+            }
+        });
+    }
+}
+
+void PopupSelectAvatar::loadTile(int index)
+{
+    if (index < 0 || index >= int(tiles.size()) || m_loaded[size_t(index)])
+        return;
+    m_loaded[size_t(index)] = true;
+    QImageReader reader(_files[index].absoluteFilePath());
+    const QImage first = reader.read();
+    if (first.isNull())
+        return; // the loading picture stays
+    if (auto view = tiles[size_t(index)]->getChildByNameAs<platform::Image>("AvatarGIF")) {
+        const double w = view->width(), h = view->height();
+        view->setTexture(platform::Texture::fromImage(first));
+        view->setWidth(w);
+        view->setHeight(h);
+    }
+}
+
+int PopupSelectAvatar::loadedCount() const { return int(std::count(m_loaded.begin(), m_loaded.end(), true)); }
+
+void PopupSelectAvatar::cullTiles(bool load)
+{
+    const double top = _scrollContainer->verticalScrollPosition(), height = 370;
+    for (int i = 0; i < int(tiles.size()); ++i) {
+        auto& t = tiles[size_t(i)];
+        const double y = t->y() - top;
+        const bool out = y + t->height() < 0 || y > height;
+        t->setVisible(!out);
+        if (!out && load)
+            loadTile(i);
+    }
+}
+
+void PopupSelectAvatar::tint(int index, bool selected)
+{
+    if (index < 0 || index >= int(tiles.size()))
+        return;
+    if (auto shade = tiles[size_t(index)]->getChildByName("shade"))
+        shade->setVisible(!selected);
+}
+
+void PopupSelectAvatar::onTouchTile(int index)
+{
+    if (index == _selectedAvatar) {
+        tint(index, false);
+        _btnOK.root->setVisible(false);
+        _selectedAvatar = -1;
+        return;
+    }
+    _btnOK.root->setVisible(true);
+    tint(_selectedAvatar, false);
+    _selectedAvatar = index;
+    tint(index, true);
+}
+
+void PopupSelectAvatar::onTouchOK()
+{
+    if (_selectedAvatar < 0 || _selectedAvatar >= _files.size())
+        return;
+    const QFileInfo& file = _files[_selectedAvatar];
+    if (file.size() >= SIZE_LIMIT) {
+        if (_errorCallBack)
+            _errorCallBack(QStringLiteral("key_file_exceed_1mb"));
+        return;
+    }
+    IDeviceInfo* device = preloader ? preloader->deviceInfo() : nullptr;
+    const QByteArray bytes = device ? device->getBytesFromFile(file) : QByteArray();
+    if (bytes.isEmpty()) {
+        if (_errorCallBack)
+            _errorCallBack(QStringLiteral("key_invalid_file"));
+        return;
+    }
+    auto done = _doneCallBack;
+    if (popupManager)
+        popupManager->hideAllPopup();
+    if (done)
+        done(QJsonObject{{"bytes", QString::fromLatin1(bytes.toBase64())}, {"isGIF", true}});
+}
+
+void PopupSelectAvatar::destroy()
+{
+    if (isDestroyed())
+        return;
+    _files.clear();
+    _selectedAvatar = -1;
+    tiles.clear();
+    m_loaded.clear();
+    ContentGeneral::destroy();
+}
+
+} // namespace mirvo::lobby

@@ -1,0 +1,65 @@
+#pragma once
+
+// The avatar source chooser (a still picture from the photo library or a
+// GIF from the device's files) and the GIF picker; the profile card uploads
+// what they hand back.
+#include "lobby/popup/ContentRegistry.h"
+#include "lobby/popup/popupprofile/ProfileKit.h"
+#include "platform/runtime/Async.h"
+
+#include <QFileInfoList>
+
+namespace platform {
+class ScrollContainer;
+}
+
+namespace mirvo::lobby {
+
+class PopupUploadAvatar : public ContentGeneral {
+public:
+    static constexpr double BG_WIDTH = 655, BG_HEIGHT = 355;
+    PopupUploadAvatar(IPreloader* preloader, PopupManager* popupManager, std::function<void(const QJsonValue&)> done,
+                      std::function<void(const QJsonValue&)> error, std::function<void()> onTouchGIF);
+    void onTouchPNG();
+    void onTouchGIFButton();
+    std::shared_ptr<platform::Image> _btnPNG, _btnGIF;
+
+private:
+    std::function<void(const QJsonValue&)> _doneCallBack, _errorCallBack;
+    std::function<void()> _onTouchGIF;
+    platform::LifetimeGuard m_guard;
+};
+
+// The done callback gets {"bytes": Base64 of the file, "isGIF": true}.
+class PopupSelectAvatar : public ContentGeneral {
+public:
+    static constexpr double BG_WIDTH = 500, BG_HEIGHT = 500;
+    static constexpr qint64 SIZE_LIMIT = 500000;
+    static constexpr int FIRST_LOADS = 9;
+    PopupSelectAvatar(IPreloader* preloader, PopupManager* popupManager, std::function<void(const QJsonValue&)> done,
+                      std::function<void(const QJsonValue&)> error);
+    void cbShowStart() override;
+    void onTouchTile(int index);
+    void onTouchOK();
+    void destroy() override;
+    // Hides tiles wholly out of view; with `load` the ones in view load their pictures.
+    void cullTiles(bool load);
+    int loadedCount() const;
+
+    QFileInfoList _files;
+    int _selectedAvatar = -1;
+    std::vector<std::shared_ptr<platform::Sprite>> tiles;
+    kit::LabelButton _btnOK;
+    std::shared_ptr<platform::ScrollContainer> _scrollContainer;
+
+protected:
+    void onUpdateLanguage(platform::Event*) override;
+
+private:
+    void tint(int index, bool selected);
+    void loadTile(int index);
+    std::vector<bool> m_loaded;
+    std::function<void(const QJsonValue&)> _doneCallBack, _errorCallBack;
+};
+
+} // namespace mirvo::lobby

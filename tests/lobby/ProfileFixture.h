@@ -1,0 +1,103 @@
+#pragma once
+
+// The profile and settings popups against the test portal: a signed-in
+// player (a cached sign-in refreshed with "gu"), the portal's avatar folder
+// as the avatar host, a message box that keeps its buttons' actions and a
+// clipboard that can be read back.
+#include "LobbyTestHub.h"
+
+#include "LobbyPortal.h"
+#include "TestPortal.h"
+#include "WebServicePortal.h"
+#include "lobby/manager/PopupManager.h"
+#include "platform/runtime/Network.h"
+
+#include <gtest/gtest.h>
+
+namespace profiletest {
+
+using testportal::LobbyPortal;
+using testportal::WebServicePortal;
+using Answer = WebServicePortal::Answer;
+
+// Records every box and keeps the last one's buttons.
+class ButtonNotify : public testsupport::RecordingNotify {
+public:
+    Callback accept, cancel;
+    void showNotifyAccept(const QString& m, Callback a, bool overlay) override
+    {
+        RecordingNotify::showNotifyAccept(m, a, overlay);
+        accept = std::move(a);
+        cancel = nullptr;
+    }
+    void showNotifyConfirm(const QString& m, Callback a, Callback c, bool overlay) override
+    {
+        RecordingNotify::showNotifyConfirm(m, a, c, overlay);
+        accept = std::move(a);
+        cancel = std::move(c);
+    }
+    QString last() const { return shown.isEmpty() ? QString() : shown.last(); }
+};
+
+class ProfileRoad : public lobbytest::LobbyTest {
+protected:
+    void SetUp() override
+    {
+        LobbyTest::SetUp();
+        ASSERT_TRUE(platform::Network::addTrustedCertificates(testportal::TestPortal::caCertificatePath()));
+        hub.config.insert("wsFullPath", ws.httpsUrl());
+        hub.config.insert("decryptKey", lobbyPortal.decryptKey());
+        QJsonObject outLink = hub.config.value("OUT_LINK").toObject();
+        outLink.insert("ImageHostAvatar", portal.httpsUrl("/avatar/"));
+        hub.config.insert("OUT_LINK", outLink);
+        mirvo::AppInfo::getInstance().setConfigObj(std::make_shared<QJsonObject>(hub.config));
+        mirvo::WebserviceApi::getInstance().init(&hub, ws.httpsUrl(), {});
+        mirvo::WebserviceLog::getInstance().init(&hub, ws.logHttpsUrl());
+        hub.realNotify = &box;
+    }
+    void TearDown() override
+    {
+        hub.realNotify = nullptr;
+        LobbyTest::TearDown();
+    }
+    // A Lobby with the account signed in (kind as stored) and its refresh answered.
+    void signIn(const QString& nick, int kind = mirvo::AppInfo::USERNAME_PASSWORD)
+    {
+        auto& app = mirvo::AppInfo::getInstance();
+        const QJsonObject record = lobbyPortal.signInAs(nick);
+        app.setKeyLogin(kind);
+        const QMap<QString, QString> storeKey{{"ui", "UserID"}, {"dn", "DisplayName"}, {"vl", "VipLevel"}, {"oi", "Coin"},
+                                              {"au", "Avatar"}, {"tk", "Token"}, {"nn", "NickName"}};
+        for (auto it = record.begin(); it != record.end(); ++it)
+            app.saveDataUserInfoWhenLogin(storeKey.value(it.key()), it.value().toString());
+        mirvo::UserInfo::signedInPlayer()->setToken(record.value("tk").toString());
+        mirvo::UserInfo::signedInPlayer()->setUserID(record.value("ui").toString().toInt());
+        makeLobby();
+        ASSERT_TRUE(runUntil([&] { return ws.calls("gu").size() >= 1; }));
+        settle();
+        ASSERT_TRUE(app.hasLogin());
+    }
+    void settle(int n = 30) { runUntil([] { return false; }, n); }
+    template <class T>
+    std::shared_ptr<T> shown(mirvo::lobby::PopupManager& layer, const QString& field)
+    {
+        return std::dynamic_pointer_cast<T>(layer.content(field));
+    }
+    void expectCleanCalls()
+    {
+        EXPECT_EQ(ws.signatureFailures(), 0);
+        EXPECT_EQ(lobbyPortal.fieldOrderFailures(), 0);
+    }
+    QString game(const QString& key) { return hub.lobbyLanguage.textGame(key); }
+    static QString readLang(const QString& lang, const QString& key)
+    {
+        return lobbytest::readJson(lobbytest::lobbyAsset("language/" + lang + ".json")).value(key).toString();
+    }
+
+    testportal::TestPortal portal;
+    WebServicePortal ws{portal};
+    LobbyPortal lobbyPortal{ws};
+    ButtonNotify box;
+};
+
+} // namespace profiletest
