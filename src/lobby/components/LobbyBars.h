@@ -39,6 +39,8 @@ public:
     void actionIsModeReview() { isModeReview = true; }
     bool userInfoVisible() const { return m_userVisible; }
     QString shownName() const { return m_name ? m_name->text() : QString(); }
+    void updateCoin(double coin) { shownCoin = coin; }
+    double shownCoin = 0;
     bool isModeReview = false;
     std::function<void()> onHome;
 

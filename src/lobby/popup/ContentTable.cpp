@@ -3,6 +3,8 @@
 #include "general/state/AppInfo.h"
 #include "lobby/popup/ContentRegistry.h"
 #include "lobby/popup/LeastContent.h"
+#include "lobby/popup/popupbuyiap/PopupBuyIAP.h"
+#include "lobby/popup/popuphistory/PopupHistory.h"
 
 namespace mirvo::lobby {
 
@@ -37,14 +39,18 @@ void installDefaultContents(std::map<QString, ContentFactory>& t)
     t["contentBanner"] = [](IPreloader* hub, PopupManager* m, const ContentArgs&) -> ContentPtr {
         return std::make_shared<LeastBanner>(hub, m);
     };
-    t["contentBuyIAP"] = least<LeastBuyIAP>(4, "", "PopupBuyIAP", Cover::AroundCentre);
+    t["contentBuyIAP"] = [](IPreloader* hub, PopupManager* m, const ContentArgs& a) -> ContentPtr {
+        return std::make_shared<PopupBuyIAP>(hub, m, a.flag);
+    };
     t["contentDepositStep1"] = least<LeastParserData>(5, "txt_deposit", "PopupDepositStep1");
     t["contentWithdrawStep1"] = least<LeastParserData>(6, "txt_withdraw", "PopupWithdrawStep1");
     t["contentWithdrawStep2"] = least<LeastParserData>(7, "txt_withdraw", "PopupWithdrawStep2");
     t["contentChooseLang"] = leastLocalized(9, "popup-choose-lang/localize-txt-language_", "PopupChangeLanguage");
     t["contentEvent"] = least(10, "", "PopupEvent");
     t["contentGift"] = least(11, "txt_giftcode", "PopupGiftCode");
-    t["contentHistory"] = least(12, "", "PopupHistory");
+    t["contentHistory"] = [](IPreloader* hub, PopupManager* m, const ContentArgs&) -> ContentPtr {
+        return std::make_shared<PopupHistory>(hub, m);
+    };
     t["contentLogin"] = least(13, "", "PopupLogin", Cover::AroundCentre);
     t["contentMail"] = least(14, "", "PopupMail", Cover::AroundCentre);
     t["contentObtain"] = least(16, "", "PopupObtain2", Cover::WholeScreen);
