@@ -9,6 +9,7 @@
 #include "WebServicePortal.h"
 #include "lobby/manager/PopupManager.h"
 #include "lobby/popup/PopupMain.h"
+#include "lobby/popup/popupbuyiap/PayCommon.h"
 #include "lobby/popup/popupbuyiap/PopupBuyIAP.h"
 #include "lobby/popup/popupbuyiap/PurchaseIAP.h"
 #include "lobby/popup/popupbuyiap/panel/coininfo/PanelCoinInfo.h"

@@ -98,6 +98,8 @@ PanelListTabIAP::PanelListTabIAP(IPreloader* hub, PopupBuyIAP* owner, double wid
     scroll->setVerticalScrollPolicy(platform::ScrollContainer::ScrollPolicy::On);
     scroll->setHasElasticEdges(false);
     scroll->setClipContent(true);
+    // A move of up to 15 px along the scroll is still a tap.
+    scroll->setMinimumDragDistance(15.5);
     addChild(scroll);
     double y = 0;
     for (const TabRecord& r : listTab) {

@@ -58,6 +58,8 @@ PanelListWallet::PanelListWallet(IPreloader* hub, PopupBuyIAP* popup, PanelConte
     scroll->setVerticalScrollPolicy(platform::ScrollContainer::ScrollPolicy::Off);
     scroll->setHorizontalScrollPolicy(platform::ScrollContainer::ScrollPolicy::On);
     scroll->setClipContent(true);
+    // A move of up to 15 px along the scroll is still a tap.
+    scroll->setMinimumDragDistance(15.5);
     addChild(scroll);
     scroll->addEventListener(platform::ScrollContainer::SCROLL, [this](platform::Event&) {
         std::vector<platform::DisplayObjectPtr> all(items.begin(), items.end());
