@@ -75,7 +75,8 @@ PopupHistory::PopupHistory(IPreloader* hub, PopupManager* manager) : ContentGene
         listWidth.push_back(HEAD_WIDTHS[i] + (i == 0 || i == 1 || i == 3 ? 2 : 0));
 
     layoutMain = std::make_shared<platform::Sprite>();
-    layoutMain->setPosition(-widthPopup / 2, -686.0 / 2);
+    // The frame places the content by its box's top-left corner.
+    layoutMain->setPosition(0, (heightPopup - 686) / 2);
     addChild(layoutMain);
     for (double y : {75.0, 570.0}) {
         auto light = pay::image(hub, "popup-light");
