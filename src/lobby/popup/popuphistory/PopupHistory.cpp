@@ -113,9 +113,7 @@ PopupHistory::PopupHistory(IPreloader* hub, PopupManager* manager) : ContentGene
     scroll->setHorizontalScrollPolicy(platform::ScrollContainer::ScrollPolicy::Off);
     scroll->setClipContent(true);
     layoutContent->addChild(scroll);
-    scroll->addEventListener(platform::ScrollContainer::SCROLL, [this](platform::Event&) {
-        pay::hideOutside(scroll.get(), {1115, 446}, scroll->content()->children());
-    });
+    scroll->addEventListener(platform::ScrollContainer::SCROLL, [this](platform::Event&) { hideRowsOutside(); });
 
     txtNoHistory = pay::label(1115, 60, QString(), pay::format("Angkor", 20, Qt::white, "center"));
     txtNoHistory->setY((511 - 60) / 2.0);
@@ -127,6 +125,14 @@ PopupHistory::PopupHistory(IPreloader* hub, PopupManager* manager) : ContentGene
     titlePopup->setPosition(widthPopup / 2, 25);
     layoutMain->addChild(titlePopup);
     doneInit = true;
+}
+
+void PopupHistory::hideRowsOutside()
+{
+    // By the rows' own band: a description lifted for its script does not count.
+    const double top = scroll->verticalScrollPosition(), bottom = top + 446;
+    for (auto& row : shownRows)
+        row->setVisible(row->y() + ROW_H > top && row->y() < bottom);
 }
 
 void PopupHistory::updateContentLanguage()
@@ -218,6 +224,7 @@ void PopupHistory::updateDataHistory(const QJsonArray& data)
         shownRows.push_back(row);
     }
     scroll->setVerticalScrollPosition(0);
+    hideRowsOutside();
     currentPage = 0;
     _apiData = QJsonObject{{"list", data}};
     loadPagination(n);

@@ -63,6 +63,7 @@ public:
 
 private:
     void setPageLook(int page, bool on);
+    void hideRowsOutside();
     void showFailed(bool withNoData);
     platform::LifetimeGuard m_guard;
 };

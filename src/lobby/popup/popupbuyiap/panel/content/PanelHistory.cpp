@@ -165,6 +165,7 @@ void PanelHistory::getApiSuccess(const QJsonValue& data)
     }
     _noDataText->setVisible(false);
     _scrollContainer->setVisible(true);
+    pay::hideOutside(_scrollContainer.get(), {m_width, m_height - HEAD_H}, _scrollContainer->content()->children());
 }
 
 void PanelHistory::getApiFail()

@@ -284,6 +284,8 @@ void PanelListItemPayIAP::updateList(const QJsonObject& data, int type)
         scroll->addContent(row);
         rows.push_back(row);
     }
+    std::vector<platform::DisplayObjectPtr> all(rows.begin(), rows.end());
+    pay::hideOutside(scroll.get(), {scroll->groupWidth(), scroll->groupHeight()}, all);
 }
 
 void PanelListItemPayIAP::dispose()
