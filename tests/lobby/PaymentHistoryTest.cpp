@@ -205,6 +205,26 @@ TEST_F(History, ThePopupReadsThePortalAndShowsNoDataOnlyForAnEmptyList)
     EXPECT_EQ(hub.notify.shown.size(), 1);
 }
 
+TEST_F(History, ThePortalAnswersTheFirstPageOfTwenty)
+{
+    QJsonArray long_;
+    for (int i = 0; i < 25; ++i)
+        long_.append(QJsonObject{{"cc", 1000}, {"vc", i}, {"cd", "2026-12-01 10:00:00"}, {"de", "e"}});
+    lobbyPortal.accountByField("nn", "nova")->insert("coinHistory", long_);
+    ASSERT_TRUE(openCentre());
+    centre()->callHistroy();
+    settle();
+    EXPECT_EQ(tab().rowCount(), 20);
+    popups().hideAllPopup();
+    frames(10);
+    popups().showHistory();
+    settle();
+    ASSERT_TRUE(popup());
+    EXPECT_EQ(popup()->shownRows.size(), 20u);
+    EXPECT_EQ(popup()->pageButtons.size(), 1u);
+    EXPECT_EQ(popup()->shownRows.back()->txtNo->text(), "20");
+}
+
 TEST_F(History, RepliesAfterTheHistoryIsTornDownReachNothing)
 {
     ws.script("glhc", Answer::ok(QJsonObject{{"list", records(3)}}).after(1500));
