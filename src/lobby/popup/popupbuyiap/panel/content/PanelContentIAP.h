@@ -24,10 +24,7 @@ protected:
     IPreloader* preloader;
     PopupBuyIAP* popupBuyIAP;
 };
-class PanelSMS : public PanelTopUp {
-public:
-    using PanelTopUp::PanelTopUp;
-};
+class PanelSMS;
 class PanelCard : public PanelTopUp {
 public:
     using PanelTopUp::PanelTopUp;
