@@ -2,6 +2,7 @@
 
 #include "lobby/popup/popupbuyiap/PopupBuyIAP.h"
 #include "lobby/popup/popupbuyiap/panel/content/PanelHistory.h"
+#include "lobby/popup/popupbuyiap/panel/content/PanelCard.h"
 #include "lobby/popup/popupbuyiap/panel/content/PanelSMS.h"
 #include "lobby/popup/popupbuyiap/panel/content/listitempay/PanelListItemPayIAP.h"
 #include "lobby/popup/popupbuyiap/panel/content/listwallet/PanelListWallet.h"

@@ -25,10 +25,7 @@ protected:
     PopupBuyIAP* popupBuyIAP;
 };
 class PanelSMS;
-class PanelCard : public PanelTopUp {
-public:
-    using PanelTopUp::PanelTopUp;
-};
+class PanelCard;
 
 // The payment centre's content area: its five panels, at most one shown.
 class PanelContentIAP : public platform::Sprite {

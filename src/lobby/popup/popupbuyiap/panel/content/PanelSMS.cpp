@@ -57,7 +57,9 @@ void ItemSmsTab::setHighlighted(bool on)
     m_bg->setTexture(pay::texture(preloader, on ? "popup-iap/iap-sms-acitve" : "popup-iap/iap-sms-inacitve"));
 }
 
-PanelSMS::PanelSMS(IPreloader* hub, PopupBuyIAP* popup) : PanelTopUp(hub, popup)
+PanelSMS::PanelSMS(IPreloader* hub, PopupBuyIAP* popup) : PanelSMS(hub, popup, true) {}
+
+PanelSMS::PanelSMS(IPreloader* hub, PopupBuyIAP* popup, bool build) : PanelTopUp(hub, popup)
 {
     popupManager = popup ? popup->manager() : nullptr;
     m_width = popup ? popup->panelWidth() : 1017;
@@ -70,7 +72,8 @@ PanelSMS::PanelSMS(IPreloader* hub, PopupBuyIAP* popup) : PanelTopUp(hub, popup)
     if (total > m_width)
         for (double& w : m_columns)
             w *= (m_width - 8) / (total - 8);
-    _initUI();
+    if (build)
+        _initUI();
 }
 
 void PanelSMS::_initUI()
@@ -351,6 +354,7 @@ void PanelSMS::getApiData()
         popupManager->showWaiting();
     _initTabTopClient(operatorNames({}));
     ws->callWebService({QJsonObject{{"an", action()}}}, m_guard.wrap([this](const QJsonValue& v) {
+                           onAnyReply();
                            if (popupManager)
                                popupManager->hideWaiting();
                            const QJsonObject reply = v.toObject();

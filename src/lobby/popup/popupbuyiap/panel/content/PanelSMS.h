@@ -47,6 +47,8 @@ public:
     bool isLoaded() const { return m_loaded; }
 
 protected:
+    // For subclasses that build through their own overrides: no _initUI here.
+    PanelSMS(IPreloader* preloader, PopupBuyIAP* popupBuyIAP, bool build);
     void _initUI();
     virtual void _initTableContent();
     void _initInfo();
@@ -60,6 +62,8 @@ protected:
     virtual QString action() const { return QStringLiteral("gsms"); }
     virtual QString nameKey() const { return QStringLiteral("tn"); }
     virtual void onLoaded(const QJsonArray& d);
+    // Runs first on every reply of the load, whatever it holds.
+    virtual void onAnyReply() {}
     // The operator names: SMSOrder, or the reply's own order without it.
     QStringList operatorNames(const QJsonArray& d) const;
 
