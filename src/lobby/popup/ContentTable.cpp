@@ -4,6 +4,7 @@
 #include "lobby/popup/ContentRegistry.h"
 #include "lobby/popup/LeastContent.h"
 #include "lobby/popup/popupbuyiap/PopupBuyIAP.h"
+#include "lobby/popup/popupbuyiap/PopupWithdraw.h"
 #include "lobby/popup/popuphistory/PopupHistory.h"
 
 namespace mirvo::lobby {
@@ -43,8 +44,12 @@ void installDefaultContents(std::map<QString, ContentFactory>& t)
         return std::make_shared<PopupBuyIAP>(hub, m, a.flag);
     };
     t["contentDepositStep1"] = least<LeastParserData>(5, "txt_deposit", "PopupDepositStep1");
-    t["contentWithdrawStep1"] = least<LeastParserData>(6, "txt_withdraw", "PopupWithdrawStep1");
-    t["contentWithdrawStep2"] = least<LeastParserData>(7, "txt_withdraw", "PopupWithdrawStep2");
+    t["contentWithdrawStep1"] = [](IPreloader* hub, PopupManager* m, const ContentArgs&) -> ContentPtr {
+        return std::make_shared<PopupWithdrawStep1>(hub, m);
+    };
+    t["contentWithdrawStep2"] = [](IPreloader* hub, PopupManager* m, const ContentArgs&) -> ContentPtr {
+        return std::make_shared<PopupWithdrawStep2>(hub, m);
+    };
     t["contentChooseLang"] = leastLocalized(9, "popup-choose-lang/localize-txt-language_", "PopupChangeLanguage");
     t["contentEvent"] = least(10, "", "PopupEvent");
     t["contentGift"] = least(11, "txt_giftcode", "PopupGiftCode");
