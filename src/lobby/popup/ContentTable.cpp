@@ -4,6 +4,7 @@
 #include "lobby/popup/ContentRegistry.h"
 #include "lobby/popup/LeastContent.h"
 #include "lobby/popup/popupbuyiap/PopupBuyIAP.h"
+#include "lobby/popup/popupbuyiap/PopupDeposit.h"
 #include "lobby/popup/popupbuyiap/PopupWithdraw.h"
 #include "lobby/popup/popuphistory/PopupHistory.h"
 
@@ -43,7 +44,9 @@ void installDefaultContents(std::map<QString, ContentFactory>& t)
     t["contentBuyIAP"] = [](IPreloader* hub, PopupManager* m, const ContentArgs& a) -> ContentPtr {
         return std::make_shared<PopupBuyIAP>(hub, m, a.flag);
     };
-    t["contentDepositStep1"] = least<LeastParserData>(5, "txt_deposit", "PopupDepositStep1");
+    t["contentDepositStep1"] = [](IPreloader* hub, PopupManager* m, const ContentArgs&) -> ContentPtr {
+        return std::make_shared<PopupDepositStep1>(hub, m);
+    };
     t["contentWithdrawStep1"] = [](IPreloader* hub, PopupManager* m, const ContentArgs&) -> ContentPtr {
         return std::make_shared<PopupWithdrawStep1>(hub, m);
     };
@@ -72,7 +75,9 @@ void installDefaultContents(std::map<QString, ContentFactory>& t)
     t["contentPopupWheel"] = least(27, "", "PopupWheel");
     t["contentMission"] = least(28, "", "PopupMission", Cover::AroundCentre);
     t["contentSelecteAvatar"] = least(29, "txt_title_gif", "PopupSelectAvatar");
-    t["contentPopupDepositPhStep1"] = least<LeastParserData>(31, "", "PopupDepositPhStep1", Cover::WholeScreen);
+    t["contentPopupDepositPhStep1"] = [](IPreloader* hub, PopupManager* m, const ContentArgs&) -> ContentPtr {
+        return std::make_shared<PopupDepositPhStep1>(hub, m);
+    };
     t["contentPopupEditDisplayName"] = least(32, "localize-title-edit-displayname", "PopupEditDisplayName");
     t["contentPopupUserOnline"] = least(33, "", "PopupUserOnline", Cover::WholeScreen);
     t["contentUploadAvatar"] = least(0, "txt_choose", "PopupUploadAvatar");

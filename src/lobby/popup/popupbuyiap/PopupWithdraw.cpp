@@ -37,11 +37,12 @@ double number(const QString& text) { return text.isEmpty() ? 0 : text.toDouble()
 QString plain(double v) { return std::isnan(v) ? QStringLiteral("NaN") : platform::json::numberText(v); }
 } // namespace
 
-WithdrawForm::WithdrawForm(IPreloader* hub, PopupManager* manager, unsigned formId, double panelWidth)
+PaymentForm::PaymentForm(IPreloader* hub, PopupManager* manager, unsigned formId, double panelWidth,
+                         const QString& formTitle)
     : ContentGeneral(hub, manager), m_panelWidth(panelWidth)
 {
     id = formId;
-    title = QStringLiteral("txt_withdraw");
+    title = formTitle;
     isShowTitle = true;
     layoutContent = std::make_shared<platform::Sprite>();
     auto bg = pay::image(hub, "bgContent");
@@ -62,7 +63,7 @@ WithdrawForm::WithdrawForm(IPreloader* hub, PopupManager* manager, unsigned form
     layoutContent->addChild(walletIcon);
 }
 
-std::shared_ptr<platform::TextField> WithdrawForm::text(const QString& name, double x, double y, double w,
+std::shared_ptr<platform::TextField> PaymentForm::text(const QString& name, double x, double y, double w,
                                                         const QString& t, QColor colour, const QString& align)
 {
     auto l = pay::label(w, ROW_H, t, pay::format("UTM Swiss Condensed", 27, colour, align, 22, 22));
@@ -72,7 +73,7 @@ std::shared_ptr<platform::TextField> WithdrawForm::text(const QString& name, dou
     return l;
 }
 
-std::shared_ptr<platform::Sprite> WithdrawForm::button(const QString& texture, const QString& caption, double x, double y,
+std::shared_ptr<platform::Sprite> PaymentForm::button(const QString& texture, const QString& caption, double x, double y,
                                                        std::function<void()> onTap)
 {
     auto b = std::make_shared<platform::Sprite>();
@@ -89,7 +90,7 @@ std::shared_ptr<platform::Sprite> WithdrawForm::button(const QString& texture, c
     return b;
 }
 
-void WithdrawForm::addInput(double x, double y, double bgWidth, double inputWidth, const QString& promptKey, double sizeMy)
+void PaymentForm::addInput(double x, double y, double bgWidth, double inputWidth, const QString& promptKey, double sizeMy)
 {
     auto bg = pay::image(preloader, "popup-profile/profile-bg-1");
     bg->setScale9Grid(QRectF(20, 15, 10, 10));
@@ -135,7 +136,7 @@ void WithdrawForm::addInput(double x, double y, double bgWidth, double inputWidt
     }
 }
 
-void WithdrawForm::playHandLater()
+void PaymentForm::playHandLater()
 {
     if (!hand)
         return;
@@ -148,7 +149,7 @@ void WithdrawForm::playHandLater()
                                         0.3);
 }
 
-void WithdrawForm::coinAt(double x, double y)
+void PaymentForm::coinAt(double x, double y)
 {
     auto coin = pay::image(preloader, "icon-coin");
     coin->setWidth(36);
@@ -157,7 +158,7 @@ void WithdrawForm::coinAt(double x, double y)
     layoutContent->addChild(coin);
 }
 
-void WithdrawForm::loadIcon(const QString& icon)
+void PaymentForm::loadIcon(const QString& icon)
 {
     if (icon.isEmpty())
         return;
@@ -171,7 +172,7 @@ void WithdrawForm::loadIcon(const QString& icon)
     walletIcon->setSource(address);
 }
 
-void WithdrawForm::afterShow()
+void PaymentForm::afterShow()
 {
     PopupMain* frame = popupMain;
     if (frame)
@@ -181,7 +182,7 @@ void WithdrawForm::afterShow()
     layoutContent->setVisible(true);
 }
 
-void WithdrawForm::setPosYInputActiveKeyBoard()
+void PaymentForm::setPosYInputActiveKeyBoard()
 {
     if (!inputCode)
         return;
@@ -189,7 +190,7 @@ void WithdrawForm::setPosYInputActiveKeyBoard()
     pointInputActive = AppInfo::getInstance().getPointPositionToScreen(global.x(), global.y()).y();
 }
 
-void WithdrawForm::tweenPositionPopupInput()
+void PaymentForm::tweenPositionPopupInput()
 {
     if (!m_shown || !popupMain)
         return;
@@ -203,7 +204,7 @@ void WithdrawForm::tweenPositionPopupInput()
     platform::Juggler::main().add(_tweenPopup);
 }
 
-void WithdrawForm::resetPositionPopupInput()
+void PaymentForm::resetPositionPopupInput()
 {
     if (!m_shown || !popupMain)
         return;
@@ -215,14 +216,14 @@ void WithdrawForm::resetPositionPopupInput()
     platform::Juggler::main().add(_tweenPopup);
 }
 
-void WithdrawForm::cbHideComplete()
+void PaymentForm::cbHideComplete()
 {
     layoutContent->setVisible(false);
     m_shown = false;
     ContentGeneral::cbHideComplete();
 }
 
-void WithdrawForm::destroy()
+void PaymentForm::destroy()
 {
     if (isDestroyed())
         return;
@@ -237,7 +238,7 @@ void WithdrawForm::destroy()
 // --- step 1 ------------------------------------------------------------------------
 
 PopupWithdrawStep1::PopupWithdrawStep1(IPreloader* hub, PopupManager* manager)
-    : WithdrawForm(hub, manager, K::ID_POPUP_WITHDRAW_STEP1, 1010)
+    : PaymentForm(hub, manager, K::ID_POPUP_WITHDRAW_STEP1, 1010)
 {
     layoutContent->setPosition(30, 40);
     const double lx = 250, lw = 320, vx = 600, vw = 330;
@@ -386,7 +387,7 @@ bool PopupWithdrawStep1::goToStep2()
 // --- step 2 ------------------------------------------------------------------------
 
 PopupWithdrawStep2::PopupWithdrawStep2(IPreloader* hub, PopupManager* manager)
-    : WithdrawForm(hub, manager, K::ID_POPUP_WITHDRAW_STEP2, 1024)
+    : PaymentForm(hub, manager, K::ID_POPUP_WITHDRAW_STEP2, 1024)
 {
     layoutContent->setPosition(33, 40);
     text("labelSubtract", 260, 40, 300, pay::text(hub, "key_withdraw_confirm_chip"), Qt::white, "center");

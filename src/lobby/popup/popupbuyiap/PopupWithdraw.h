@@ -15,11 +15,12 @@
 
 namespace mirvo::lobby {
 
-// What the two withdrawal forms share: the content panel, the wallet icon,
+// What the withdrawal and deposit forms share: the content panel, the wallet icon,
 // the support button, the pointing hand and the soft-keyboard lift.
-class WithdrawForm : public ContentGeneral, public IParserDataContent {
+class PaymentForm : public ContentGeneral, public IParserDataContent {
 public:
-    WithdrawForm(IPreloader* preloader, PopupManager* popupManager, unsigned id, double panelWidth);
+    PaymentForm(IPreloader* preloader, PopupManager* popupManager, unsigned id, double panelWidth,
+                const QString& title = QStringLiteral("txt_withdraw"));
     void cbHideComplete() override;
     void tweenPositionPopupInput() override;
     void resetPositionPopupInput() override;
@@ -54,7 +55,7 @@ protected:
 };
 
 // Step 1: the balance, the packet's rate, the coins taken and the amount.
-class PopupWithdrawStep1 : public WithdrawForm {
+class PopupWithdrawStep1 : public PaymentForm {
 public:
     PopupWithdrawStep1(IPreloader* preloader, PopupManager* popupManager);
     void parserData(const QJsonValue& data, const QJsonValue& dataRecieve) override;
@@ -80,7 +81,7 @@ private:
 };
 
 // Step 2: the coins paid, the money received and the receiver; sends "swd".
-class PopupWithdrawStep2 : public WithdrawForm {
+class PopupWithdrawStep2 : public PaymentForm {
 public:
     PopupWithdrawStep2(IPreloader* preloader, PopupManager* popupManager);
     void parserData(const QJsonValue& data, const QJsonValue& dataRecieve = {}) override;
