@@ -4,7 +4,8 @@
 #include "PaymentTestHub.h"
 
 #include "lobby/data/LobbyManifest.h"
-#include "lobby/popup/LeastContent.h"
+#include "lobby/popup/popupbuyiap/PopupDeposit.h"
+#include "lobby/popup/popupbuyiap/PopupWithdraw.h"
 #include "lobby/popup/popupbuyiap/panel/content/listwallet/PanelListWallet.h"
 
 using namespace mirvo::lobby;
@@ -197,15 +198,15 @@ TEST_F(Centre, TheWithdrawTabShowsWalletsAndTheirPacketsAndStartsAWithdrawal)
     runUntil([&] { return popups().content("contentWithdrawStep1") != nullptr; });
     ASSERT_EQ(ws.calls("lwd").size(), 1);
     EXPECT_EQ(ws.calls("lwd").first().fields.value("tc"), "GCASH");
-    auto* form = dynamic_cast<LeastParserData*>(popups().content("contentWithdrawStep1").get());
+    auto* form = dynamic_cast<PopupWithdrawStep1*>(popups().content("contentWithdrawStep1").get());
     ASSERT_TRUE(form);
-    const QJsonObject choice = form->lastData.toObject();
+    const QJsonObject choice = form->data;
     EXPECT_EQ(choice.value("telco").toString(), "GCASH");
     EXPECT_EQ(choice.value("product").toObject().value("coin").toString(), "120000");
     EXPECT_EQ(choice.value("product").toObject().value("currency").toString(), "php");
     EXPECT_FALSE(choice.value("product").toObject().contains("pn"));
-    EXPECT_EQ(form->lastReply.toObject().value("am").toDouble(), 5000);
-    EXPECT_EQ(form->lastReply.toObject().value("vid").toString(), "09171234567");
+    EXPECT_EQ(form->dataRecieve.value("am").toDouble(), 5000);
+    EXPECT_EQ(form->dataRecieve.value("vid").toString(), "09171234567");
     // The payment centre waits under the form and comes back when it closes.
     popups().hidePopup();
     frames(30);
@@ -242,9 +243,9 @@ TEST_F(Centre, ADepositStartOpensTheFormTheCurrencyChooses)
     EXPECT_EQ(ct.fields.value("pid"), "201");
     EXPECT_EQ(ct.fields.value("rid"), "21");
     EXPECT_EQ(ct.fields.value("st"), "1");
-    auto* ph = dynamic_cast<LeastParserData*>(popups().content("contentPopupDepositPhStep1").get());
+    auto* ph = dynamic_cast<PopupDepositPhStep1*>(popups().content("contentPopupDepositPhStep1").get());
     ASSERT_TRUE(ph);
-    EXPECT_EQ(ph->lastReply.toObject().value("xid").toString(), "DP-1001-1");
+    EXPECT_EQ(ph->dataRecieve.value("xid").toString(), "DP-1001-1");
     popups().hidePopup();
     frames(30);
     // Shown again, the centre loads its first tab; the deposit list comes back by its load.
