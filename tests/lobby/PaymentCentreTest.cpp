@@ -307,10 +307,10 @@ TEST_F(Centre, RepliesAfterTheCentreIsTornDownReachNothing)
     packets().rows[0]->onTapPrice();
     frames(5);
     popups().hideAllPopup();
-    for (int i = 0; i < 2 * 60; ++i)
-        frame();
+    // The late answer only takes the busy overlay down.
+    EXPECT_TRUE(runUntil([&] { return !lobby->waiting()->visible(); }));
+    frames(10);
     EXPECT_EQ(popups().content("contentWithdrawStep1"), nullptr);
-    EXPECT_FALSE(lobby->waiting()->visible());
 }
 
 TEST_F(Centre, TheSupportButtonInReviewModeOnlySaysComingSoon)
