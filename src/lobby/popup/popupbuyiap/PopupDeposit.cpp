@@ -125,49 +125,70 @@ void DepositSender::send(IPreloader* hub, PopupManager* manager, const QJsonObje
 
 // --- deposit form ---------------------------------------------------------------------
 
+namespace {
+// The deposit form: the content box of 1024 x 568 and its controls.
+const char* const DEPOSIT_LAYOUT = R"json({"version": "2.0", "setting": {"width": 1024, "height": 568},
+ "layout": {"cls": "Sprite", "children": [
+  {"cls": "Sprite", "params": {"name": "layoutContent", "x": 32, "y": 35}, "children": [
+{"cls": "Image", "constructorParams": [{"texture": "bgContent"}], "params": {"x": 0, "y": 0, "touchable": false, "scale9Grid": [20, 20, 10, 10], "width": 1024, "height": 568}},
+{"cls": "Image", "constructorParams": [{"texture": "popup-iap/iap-wallet-outline"}], "params": {"x": 40, "y": 30, "touchable": false}},
+{"cls": "ImageLoader", "params": {"name": "walletIcon", "x": 40, "y": 30, "width": 200, "height": 100, "touchable": false}},
+{"cls": "TextField", "constructorParams": [200, 46, ""], "params": {"name": "headId", "x": 260, "y": 20, "fontName": "UTM Swiss Condensed", "fontSize": 24, "color": "#FFFFFF", "horizontalAlign": "left"}},
+{"cls": "TextField", "constructorParams": [300, 46, ""], "params": {"name": "textId", "x": 460, "y": 20, "fontName": "UTM Swiss Condensed", "fontSize": 24, "color": "#FFBA00", "horizontalAlign": "left"}},
+{"cls": "Image", "constructorParams": [{"texture": "icon-copy"}], "params": {"name": "iconCopy", "x": 770, "y": 25}},
+{"cls": "TextField", "constructorParams": [740, 46, ""], "params": {"name": "guide", "x": 260, "y": 66, "fontName": "UTM Swiss Condensed", "fontSize": 24, "color": "#FF4E4E", "horizontalAlign": "left"}},
+{"cls": "TextField", "constructorParams": [200, 46, ""], "params": {"name": "step1", "x": 40, "y": 150, "fontName": "UTM Swiss Condensed", "fontSize": 24, "color": "#FFBA00", "horizontalAlign": "left"}},
+{"cls": "TextField", "constructorParams": [760, 46, ""], "params": {"name": "textStep1", "x": 240, "y": 150, "fontName": "UTM Swiss Condensed", "fontSize": 24, "color": "#FFFFFF", "horizontalAlign": "left"}},
+{"cls": "TextField", "constructorParams": [300, 46, ""], "params": {"name": "priceHead", "x": 240, "y": 196, "fontName": "UTM Swiss Condensed", "fontSize": 24, "color": "#FFFFFF", "horizontalAlign": "left"}},
+{"cls": "TextField", "constructorParams": [300, 46, ""], "params": {"name": "textCoinChange", "x": 540, "y": 196, "fontName": "UTM Swiss Condensed", "fontSize": 24, "color": "#11FB04", "horizontalAlign": "left"}},
+{"cls": "Image", "constructorParams": [{"texture": "popup-profile/profile-bg-1"}], "params": {"x": 240, "y": 248, "touchable": false, "scale9Grid": [20, 15, 10, 10], "width": 500, "height": 50}},
+{"cls": "TextInput", "params": {"name": "inputCode", "x": 250, "y": 252, "width": 485, "height": 42}},
+{"cls": "TextField", "constructorParams": [200, 46, ""], "params": {"name": "step2", "x": 40, "y": 320, "fontName": "UTM Swiss Condensed", "fontSize": 24, "color": "#FFBA00", "horizontalAlign": "left"}},
+{"cls": "TextField", "constructorParams": [760, 46, ""], "params": {"name": "step2desc", "x": 240, "y": 320, "fontName": "UTM Swiss Condensed", "fontSize": 24, "color": "#FFFFFF", "horizontalAlign": "left"}},
+{"cls": "TextField", "constructorParams": [250, 46, ""], "params": {"name": "amountHead", "x": 240, "y": 366, "fontName": "UTM Swiss Condensed", "fontSize": 24, "color": "#FFFFFF", "horizontalAlign": "left"}},
+{"cls": "TextField", "constructorParams": [300, 46, ""], "params": {"name": "textAmount", "x": 500, "y": 366, "fontName": "UTM Swiss Condensed", "fontSize": 24, "color": "#FFBA00", "horizontalAlign": "left"}},
+{"cls": "TextField", "constructorParams": [250, 46, ""], "params": {"name": "nameHead", "x": 240, "y": 406, "fontName": "UTM Swiss Condensed", "fontSize": 24, "color": "#FFFFFF", "horizontalAlign": "left"}},
+{"cls": "TextField", "constructorParams": [300, 46, ""], "params": {"name": "textName", "x": 500, "y": 406, "fontName": "UTM Swiss Condensed", "fontSize": 24, "color": "#FFBA00", "horizontalAlign": "left"}},
+{"cls": "TextField", "constructorParams": [250, 46, ""], "params": {"name": "walletHead", "x": 240, "y": 446, "fontName": "UTM Swiss Condensed", "fontSize": 24, "color": "#FFFFFF", "horizontalAlign": "left"}},
+{"cls": "TextField", "constructorParams": [260, 46, ""], "params": {"name": "textWingId", "x": 500, "y": 446, "fontName": "UTM Swiss Condensed", "fontSize": 24, "color": "#FFBA00", "horizontalAlign": "left"}},
+{"cls": "Image", "constructorParams": [{"texture": "icon-copy-wing-id"}], "params": {"name": "iconCopyWingId", "x": 770, "y": 451}},
+{"cls": "TextField", "constructorParams": [960, 46, ""], "params": {"name": "step3", "x": 40, "y": 492, "fontName": "UTM Swiss Condensed", "fontSize": 24, "color": "#FF4E4E", "horizontalAlign": "left"}},
+{"cls": "Sprite", "params": {"name": "btnEdit", "x": 900, "y": 278, "pivotX": 110, "pivotY": 38}, "children": [{"cls": "Image", "constructorParams": [{"texture": "btnGreen"}], "params": {"x": 0, "y": 0, "touchable": false}}, {"cls": "TextField", "constructorParams": [204, 76, ""], "params": {"name": "btnEditText", "x": 8, "y": 0, "fontName": "UTM Swiss CondensedBold", "fontSize": 24, "color": "#FFFFFF"}}]},
+{"cls": "Sprite", "params": {"name": "btnSupport", "x": 900, "y": 378, "pivotX": 110, "pivotY": 38}, "children": [{"cls": "Image", "constructorParams": [{"texture": "btnSupportTelegram"}], "params": {"x": 0, "y": 0, "touchable": false}}, {"cls": "TextField", "constructorParams": [204, 76, ""], "params": {"name": "btnSupportText", "x": 8, "y": 0, "fontName": "UTM Swiss CondensedBold", "fontSize": 24, "color": "#FFFFFF"}}]}
+]}]}})json";
+} // namespace
+
 PopupDepositStep1::PopupDepositStep1(IPreloader* hub, PopupManager* manager)
-    : PaymentForm(hub, manager, K::ID_POPUP_DEPOSIT_STEP1, 1024, QStringLiteral("txt_deposit"))
+    : PaymentForm(hub, manager, K::ID_POPUP_DEPOSIT_STEP1, 1024, QStringLiteral("txt_deposit"), DEPOSIT_LAYOUT)
 {
-    layoutContent->setPosition(32, 35);
-    auto label = [&](const QString& name, double x, double y, double w, const QString& t, QColor c = Qt::white,
-                     const QString& align = "left") {
-        auto l = pay::label(w, ROW_H, t, pay::format("UTM Swiss Condensed", 24, c, align, 20, 20));
-        l->setName(name);
-        l->setPosition(x, y);
-        layoutContent->addChild(l);
-        return l;
-    };
-    label("headId", 260, 20, 200, pay::text(hub, "key_deposit_trans_id"));
-    textId = label("textId", 460, 20, 300, QString(), YELLOW);
-    iconCopy = std::make_shared<platform::Image>(pay::texture(hub, "icon-copy"));
-    iconCopy->setPosition(770, 20 + (ROW_H - iconCopy->height()) / 2);
-    ButtonUtils::addTouchEffect(iconCopy, m_guard.wrap([this](platform::TouchEvent&) {
-        copy(textId->text(), iconCopy.get(), {80, 0});
-    }));
-    layoutContent->addChild(iconCopy);
-    label("guide", 260, 66, 740, pay::text(hub, "key_deposit_trans_guide"), RED);
-    label("step1", 40, 150, 200, pay::text(hub, "key_deposit_step_1"), YELLOW);
-    textStep1 = label("textStep1", 240, 150, 760, QString());
-    label("priceHead", 240, 196, 300, pay::text(hub, "key_deposit_step_1_desc_2"));
-    textCoinChange = label("textCoinChange", 540, 196, 300, QString(), GREEN);
-    addInput(240, 248, 500, 495, "key_deposit_wallet_name_desc", 20);
-    label("step2", 40, 320, 200, pay::text(hub, "key_deposit_step_2"), YELLOW);
-    label("step2desc", 240, 320, 760, pay::text(hub, "key_deposit_step_2_desc"));
-    label("amountHead", 240, 366, 250, pay::text(hub, "key_deposit_amount"));
-    textAmount = label("textAmount", 500, 366, 300, QString(), YELLOW);
-    label("nameHead", 240, 406, 250, pay::text(hub, "key_deposit_wallet_name"));
-    textName = label("textName", 500, 406, 300, QString(), YELLOW);
-    textWalletName = label("walletHead", 240, 446, 250, QString());
-    textWingId = label("textWingId", 500, 446, 260, QString(), YELLOW);
-    iconCopyWingId = std::make_shared<platform::Image>(pay::texture(hub, "icon-copy-wing-id"));
-    iconCopyWingId->setPosition(770, 446 + (ROW_H - iconCopyWingId->height()) / 2);
-    ButtonUtils::addTouchEffect(iconCopyWingId, m_guard.wrap([this](platform::TouchEvent&) {
-        copy(textWingId->text(), iconCopyWingId.get(), {0, -50});
-    }));
-    layoutContent->addChild(iconCopyWingId);
-    label("step3", 40, 492, 960, pay::text(hub, "key_deposit_step_3"), RED);
-    button("btnGreen", pay::text(hub, "key_deposit_get_chips"), 790, 240, [this] { send(); });
-    button("btnSupportTelegram", pay::text(hub, "key_text_telegram"), 790, 340, [this] { support(preloader, popupManager); });
+    const QList<std::pair<QString, QString>> fixed{
+        {"headId", "key_deposit_trans_id"},     {"guide", "key_deposit_trans_guide"},
+        {"step1", "key_deposit_step_1"},        {"priceHead", "key_deposit_step_1_desc_2"},
+        {"step2", "key_deposit_step_2"},        {"step2desc", "key_deposit_step_2_desc"},
+        {"amountHead", "key_deposit_amount"},   {"nameHead", "key_deposit_wallet_name"},
+        {"step3", "key_deposit_step_3"}};
+    for (const auto& [name, key] : fixed)
+        wireText(name, pay::text(hub, key), 24, 20);
+    textId = wireText("textId", {}, 24, 20);
+    textStep1 = wireText("textStep1", {}, 24, 20);
+    textCoinChange = wireText("textCoinChange", {}, 24, 20);
+    textAmount = wireText("textAmount", {}, 24, 20);
+    textName = wireText("textName", {}, 24, 20);
+    textWalletName = wireText("walletHead", {}, 24, 20);
+    textWingId = wireText("textWingId", {}, 24, 20);
+    iconCopy = control<platform::Image>("iconCopy");
+    iconCopyWingId = control<platform::Image>("iconCopyWingId");
+    if (iconCopy)
+        ButtonUtils::addTouchEffect(iconCopy, m_guard.wrap([this](platform::TouchEvent&) {
+            copy(textId->text(), iconCopy.get(), {80, 0});
+        }));
+    if (iconCopyWingId)
+        ButtonUtils::addTouchEffect(iconCopyWingId, m_guard.wrap([this](platform::TouchEvent&) {
+            copy(textWingId->text(), iconCopyWingId.get(), {0, -50});
+        }));
+    wireInput("key_deposit_wallet_name_desc", 20);
+    wireButton("btnEdit", pay::text(hub, "key_deposit_get_chips"), [this] { send(); });
+    wireButton("btnSupport", pay::text(hub, "key_text_telegram"), [this] { support(preloader, popupManager); });
     doneInit = true;
 }
 

@@ -38,12 +38,27 @@ QString plain(double v) { return std::isnan(v) ? QStringLiteral("NaN") : platfor
 } // namespace
 
 PaymentForm::PaymentForm(IPreloader* hub, PopupManager* manager, unsigned formId, double panelWidth,
-                         const QString& formTitle)
+                         const QString& formTitle, const char* layout)
     : ContentGeneral(hub, manager), m_panelWidth(panelWidth)
 {
     id = formId;
     title = formTitle;
     isShowTitle = true;
+    if (layout) {
+        const auto record = platform::json::parseObject(QByteArray(layout));
+        if (record && createUIJson(*record)) {
+            layoutContent = control<platform::Sprite>("layoutContent");
+            walletIcon = control<platform::ImageLoader>("walletIcon");
+            inputCode = control<platform::TextInput>("inputCode");
+        }
+        if (layoutContent && walletIcon) {
+            layoutContent->setVisible(false);
+            return;
+        }
+        qWarning("payment form: its layout did not build; building in code");
+        removeChildren(0, -1, true);
+        inputCode.reset();
+    }
     layoutContent = std::make_shared<platform::Sprite>();
     auto bg = pay::image(hub, "bgContent");
     bg->setScale9Grid(QRectF(20, 20, 10, 10));
@@ -102,6 +117,14 @@ void PaymentForm::addInput(double x, double y, double bgWidth, double inputWidth
     inputCode->setName("inputCode");
     inputCode->setSize(inputWidth - 10, ROW_H - 8);
     inputCode->setPosition(x + 10, y + 4);
+    layoutContent->addChild(inputCode);
+    wireInput(promptKey, sizeMy);
+}
+
+void PaymentForm::wireInput(const QString& promptKey, double sizeMy)
+{
+    if (!inputCode)
+        return;
     inputCode->setFormat(pay::format("UTM Swiss Condensed", 26, QColor(0xCDB8D2), "left", 23, sizeMy));
     m_prompt = pay::text(preloader, promptKey);
     inputCode->setPrompt(m_prompt);
@@ -122,18 +145,44 @@ void PaymentForm::addInput(double x, double y, double bgWidth, double inputWidth
         inputCode->clearFocus();
         onInputEnter();
     }));
-    layoutContent->addChild(inputCode);
     auto frames = preloader && preloader->assetManager() ? preloader->assetManager()->getTextures("pay_hand_")
                                                           : std::vector<platform::TexturePtr>{};
     if (!frames.empty()) {
         hand = std::make_shared<platform::MovieClip>(frames, 20);
         hand->setLoop(true);
         hand->setTouchable(false);
-        hand->setPosition(x + inputWidth - 40, y + ROW_H - 10);
+        hand->setPosition(inputCode->x() + inputCode->width() - 30, inputCode->y() + inputCode->height() - 6);
         layoutContent->addChild(hand);
         platform::Juggler::main().add(hand->asAnimatable());
         hand->play();
     }
+}
+
+void PaymentForm::wireButton(const QString& name, const QString& caption, std::function<void()> onTap)
+{
+    auto b = control<platform::Sprite>(name);
+    if (!b)
+        return;
+    if (auto label = control<platform::TextField>(name + "Text")) {
+        label->setFormat(pay::format("UTM Swiss CondensedBold", 24, Qt::white, "center", 22, 27));
+        label->setText(caption);
+        label->setTouchable(false);
+    }
+    ButtonUtils::addTouchEffect(b, m_guard.wrap([onTap](platform::TouchEvent&) { onTap(); }));
+}
+
+std::shared_ptr<platform::TextField> PaymentForm::wireText(const QString& name, const QString& t, double size,
+                                                           double sizeOther)
+{
+    auto l = control<platform::TextField>(name);
+    if (!l)
+        return l;
+    const platform::TextFormat& was = *l->format();
+    l->setFormat(pay::format(was.font, size, was.color, was.horizontalAlign, sizeOther, sizeOther));
+    if (!t.isNull())
+        l->setText(t);
+    l->setTouchable(false);
+    return l;
 }
 
 void PaymentForm::playHandLater()
@@ -237,32 +286,52 @@ void PaymentForm::destroy()
 
 // --- step 1 ------------------------------------------------------------------------
 
+namespace {
+// The step-1 form: the content panel of 1010 x 568 and its controls.
+const char* const STEP1_LAYOUT = R"json({"version": "2.0", "setting": {"width": 1070, "height": 633},
+ "layout": {"cls": "Sprite", "children": [
+  {"cls": "Sprite", "params": {"name": "layoutContent", "x": 30, "y": 40}, "children": [
+{"cls": "Image", "constructorParams": [{"texture": "bgContent"}], "params": {"x": 0, "y": 0, "touchable": false, "scale9Grid": [20, 20, 10, 10], "width": 1010, "height": 568}},
+{"cls": "Image", "constructorParams": [{"texture": "popup-iap/iap-wallet-outline"}], "params": {"x": 40, "y": 30, "touchable": false}},
+{"cls": "ImageLoader", "params": {"name": "walletIcon", "x": 40, "y": 30, "width": 200, "height": 100, "touchable": false}},
+{"cls": "TextField", "constructorParams": [320, 50, ""], "params": {"name": "labelCurrentBalance", "x": 250, "y": 30, "fontName": "UTM Swiss Condensed", "fontSize": 27, "color": "#FFFFFF", "horizontalAlign": "right"}},
+{"cls": "Image", "constructorParams": [{"texture": "icon-coin"}], "params": {"x": 600, "y": 37, "touchable": false, "width": 36, "height": 36}},
+{"cls": "TextField", "constructorParams": [286, 50, ""], "params": {"name": "textBalance", "x": 644, "y": 30, "fontName": "UTM Swiss Condensed", "fontSize": 27, "color": "#FFBA00", "horizontalAlign": "left"}},
+{"cls": "TextField", "constructorParams": [320, 50, ""], "params": {"name": "labelExchangeRate", "x": 250, "y": 110, "fontName": "UTM Swiss Condensed", "fontSize": 27, "color": "#FFFFFF", "horizontalAlign": "right"}},
+{"cls": "Image", "constructorParams": [{"texture": "icon-coin"}], "params": {"x": 600, "y": 117, "touchable": false, "width": 36, "height": 36}},
+{"cls": "TextField", "constructorParams": [130, 50, ""], "params": {"name": "textRateCoin", "x": 644, "y": 110, "fontName": "UTM Swiss Condensed", "fontSize": 27, "color": "#FFBA00", "horizontalAlign": "left"}},
+{"cls": "Image", "constructorParams": [{"texture": "iconChange"}], "params": {"x": 780, "y": 115, "touchable": false}},
+{"cls": "TextField", "constructorParams": [170, 50, ""], "params": {"name": "textRateDollar", "x": 830, "y": 110, "fontName": "UTM Swiss Condensed", "fontSize": 27, "color": "#11FB04", "horizontalAlign": "left"}},
+{"cls": "TextField", "constructorParams": [320, 50, ""], "params": {"name": "labelSubtract", "x": 250, "y": 190, "fontName": "UTM Swiss Condensed", "fontSize": 27, "color": "#FF4E4E", "horizontalAlign": "right"}},
+{"cls": "Image", "constructorParams": [{"texture": "icon-coin"}], "params": {"x": 600, "y": 197, "touchable": false, "width": 36, "height": 36}},
+{"cls": "TextField", "constructorParams": [286, 50, ""], "params": {"name": "textSubtract", "x": 644, "y": 190, "fontName": "UTM Swiss Condensed", "fontSize": 27, "color": "#FFBA00", "horizontalAlign": "left"}},
+{"cls": "TextField", "constructorParams": [320, 50, ""], "params": {"name": "labelResultBalance", "x": 250, "y": 270, "fontName": "UTM Swiss Condensed", "fontSize": 27, "color": "#FFFFFF", "horizontalAlign": "right"}},
+{"cls": "Image", "constructorParams": [{"texture": "icon-coin"}], "params": {"x": 600, "y": 277, "touchable": false, "width": 36, "height": 36}},
+{"cls": "TextField", "constructorParams": [286, 50, ""], "params": {"name": "textResultBalance", "x": 644, "y": 270, "fontName": "UTM Swiss Condensed", "fontSize": 27, "color": "#FFBA00", "horizontalAlign": "left"}},
+{"cls": "TextField", "constructorParams": [420, 50, ""], "params": {"name": "labelWithdraw", "x": 150, "y": 360, "fontName": "UTM Swiss Condensed", "fontSize": 27, "color": "#FFFFFF", "horizontalAlign": "right"}},
+{"cls": "Image", "constructorParams": [{"texture": "popup-profile/profile-bg-1"}], "params": {"x": 580, "y": 360, "touchable": false, "scale9Grid": [20, 15, 10, 10], "width": 400, "height": 50}},
+{"cls": "TextInput", "params": {"name": "inputCode", "x": 590, "y": 364, "width": 320, "height": 42}},
+{"cls": "TextField", "constructorParams": [60, 50, ""], "params": {"name": "labelWithdrawDollar", "x": 910, "y": 360, "fontName": "UTM Swiss Condensed", "fontSize": 27, "color": "#FFFFFF", "horizontalAlign": "right"}},
+{"cls": "Sprite", "params": {"name": "btnWithdraw", "x": 380, "y": 498, "pivotX": 110, "pivotY": 38}, "children": [{"cls": "Image", "constructorParams": [{"texture": "btnGreen"}], "params": {"x": 0, "y": 0, "touchable": false}}, {"cls": "TextField", "constructorParams": [204, 76, ""], "params": {"name": "btnWithdrawText", "x": 8, "y": 0, "fontName": "UTM Swiss CondensedBold", "fontSize": 24, "color": "#FFFFFF"}}]},
+{"cls": "Sprite", "params": {"name": "btnSupport", "x": 650, "y": 498, "pivotX": 110, "pivotY": 38}, "children": [{"cls": "Image", "constructorParams": [{"texture": "btnSupportTelegram"}], "params": {"x": 0, "y": 0, "touchable": false}}, {"cls": "TextField", "constructorParams": [204, 76, ""], "params": {"name": "btnSupportText", "x": 8, "y": 0, "fontName": "UTM Swiss CondensedBold", "fontSize": 24, "color": "#FFFFFF"}}]}
+]}]}})json";
+} // namespace
+
 PopupWithdrawStep1::PopupWithdrawStep1(IPreloader* hub, PopupManager* manager)
-    : PaymentForm(hub, manager, K::ID_POPUP_WITHDRAW_STEP1, 1010)
+    : PaymentForm(hub, manager, K::ID_POPUP_WITHDRAW_STEP1, 1010, QStringLiteral("txt_withdraw"), STEP1_LAYOUT)
 {
-    layoutContent->setPosition(30, 40);
-    const double lx = 250, lw = 320, vx = 600, vw = 330;
-    text("labelCurrentBalance", lx, 30, lw, QString(), Qt::white, "right");
-    textBalance = text("textBalance", vx + 44, 30, vw - 44, QString(), YELLOW, "left");
-    coinAt(vx, 30);
-    text("labelExchangeRate", lx, 110, lw, QString(), Qt::white, "right");
-    coinAt(vx, 110);
-    textRateCoin = text("textRateCoin", vx + 44, 110, 130, QString(), YELLOW, "left");
-    auto change = pay::image(hub, "iconChange");
-    change->setPosition(vx + 180, 110 + (ROW_H - change->height()) / 2);
-    layoutContent->addChild(change);
-    textRateDollar = text("textRateDollar", vx + 230, 110, 170, QString(), GREEN, "left");
-    text("labelSubtract", lx, 190, lw, QString(), RED, "right");
-    coinAt(vx, 190);
-    textSubtract = text("textSubtract", vx + 44, 190, vw - 44, QString(), YELLOW, "left");
-    text("labelResultBalance", lx, 270, lw, QString(), Qt::white, "right");
-    coinAt(vx, 270);
-    textResultBalance = text("textResultBalance", vx + 44, 270, vw - 44, QString(), YELLOW, "left");
-    text("labelWithdraw", lx - 100, 360, lw + 100, QString(), Qt::white, "right");
-    addInput(vx - 20, 360, 400, 330, "key_withdraw_amount_title", 23);
-    labelWithdrawDollar = text("labelWithdrawDollar", vx + 310, 360, 60, QString(), Qt::white, "right");
-    button("btnGreen", pay::text(hub, "key_withdraw").toUpper(), 270, 460, [this] { goToStep2(); });
-    button("btnSupportTelegram", pay::text(hub, "key_text_telegram"), 540, 460, [this] {
+    for (const QString& name : {"labelCurrentBalance", "labelExchangeRate", "labelSubtract", "labelResultBalance",
+                                "labelWithdraw", "labelWithdrawDollar"})
+        wireText(name);
+    textBalance = wireText("textBalance");
+    textRateCoin = wireText("textRateCoin");
+    textRateDollar = wireText("textRateDollar");
+    textSubtract = wireText("textSubtract");
+    textResultBalance = wireText("textResultBalance");
+    labelWithdrawDollar = control<platform::TextField>("labelWithdrawDollar");
+    wireInput("key_withdraw_amount_title", 23);
+    wireButton("btnWithdraw", pay::text(hub, "key_withdraw").toUpper(), [this] { goToStep2(); });
+    wireButton("btnSupport", pay::text(hub, "key_text_telegram"), [this] {
         if (LobbyManifest::isReview()) {
             if (popupManager)
                 popupManager->showNotifyError(pay::text(preloader, "key_coming_soon"));

@@ -19,8 +19,10 @@ namespace mirvo::lobby {
 // the support button, the pointing hand and the soft-keyboard lift.
 class PaymentForm : public ContentGeneral, public IParserDataContent {
 public:
+    // With a layout description the content panel "layoutContent" and the
+    // controls come from it; without one the form builds them in code.
     PaymentForm(IPreloader* preloader, PopupManager* popupManager, unsigned id, double panelWidth,
-                const QString& title = QStringLiteral("txt_withdraw"));
+                const QString& title = QStringLiteral("txt_withdraw"), const char* layout = nullptr);
     void cbHideComplete() override;
     void tweenPositionPopupInput() override;
     void resetPositionPopupInput() override;
@@ -39,6 +41,13 @@ protected:
     std::shared_ptr<platform::Sprite> button(const QString& texture, const QString& caption, double x, double y,
                                              std::function<void()> onTap);
     void addInput(double x, double y, double bgWidth, double inputWidth, const QString& promptKey, double sizeMy);
+    // The layout's input "inputCode": prompt, fonts, focus and enter, and the pointing hand beside it.
+    void wireInput(const QString& promptKey, double sizeMy);
+    // The layout's button `name` (a sprite holding its picture and a text field): caption and tap.
+    void wireButton(const QString& name, const QString& caption, std::function<void()> onTap);
+    // The layout's text field `name`: the per-language font and, when given, its text.
+    std::shared_ptr<platform::TextField> wireText(const QString& name, const QString& text = {}, double size = 27,
+                                                  double sizeOther = 22);
     void coinAt(double x, double y);
     void loadIcon(const QString& icon);
     void afterShow();
