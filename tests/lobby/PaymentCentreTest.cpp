@@ -333,3 +333,28 @@ TEST_F(Centre, VisibleWithdrawShowsTheWithdrawTabWhenTheColumnHasOne)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Centre, TheTutorialsPaymentStepsFollowTheCentresShowAndHide)
+{
+    lobby->stepTutorialPlay = 3;
+    popups().showPopupBuyIAP(true);
+    frames(40);
+    ASSERT_TRUE(centre());
+    EXPECT_EQ(lobby->stepTutorialPlay, 4u); // at the show's end
+    EXPECT_EQ(centre()->panelListTab->tabs.size(), 1u);
+    popups().hidePopup();
+    frames(10);
+    // The hide hands the tutorial on; the centre let go of the parts the tutorial took.
+    EXPECT_EQ(lobby->stepTutorialPlay, 5u);
+    EXPECT_EQ(centre(), nullptr);
+    // Outside the tutorial's step nothing moves.
+    lobby->stepTutorialPlay = 7;
+    openCentre();
+    popups().hidePopup();
+    frames(10);
+    EXPECT_EQ(lobby->stepTutorialPlay, 7u);
+}
+
+} // namespace
