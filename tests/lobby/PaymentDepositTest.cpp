@@ -125,6 +125,22 @@ TEST_F(Deposit, RefusalsKeepTheFormAndAnAnswerWithoutABalanceChangesNothing)
     EXPECT_TRUE(user()->IsShowWithdraw());
 }
 
+TEST_F(Deposit, NoAnswerWithoutNetworkClosesEveryPopup)
+{
+    openDeposit(1);
+    ASSERT_TRUE(form());
+    form()->inputCode->setText("acc-1");
+    ws.script("st", Answer::raw("", 502));
+    mirvo::AppInfo::getInstance().isNetwork = false;
+    form()->send();
+    runUntil([&] { return !form() || !form()->sender.busy(); });
+    frames(20);
+    mirvo::AppInfo::getInstance().isNetwork = true;
+    EXPECT_EQ(hub.notify.shown.last(), hub.lobbyLanguage.textGeneral("CheckInternet"));
+    EXPECT_FALSE(popups().isShow());
+    EXPECT_FALSE(lobby->waiting()->visible());
+}
+
 TEST_F(Deposit, ANewOpeningShowsOnlyItsOwnOrder)
 {
     openDeposit(1);

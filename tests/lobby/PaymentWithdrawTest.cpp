@@ -136,6 +136,34 @@ TEST_F(Withdraw, StepTwoSendsTheWithdrawalOnceAndLowersTheBalance)
     expectCleanCalls();
 }
 
+TEST_F(Withdraw, NoAnswerKeepsStepTwoWithTheNetworkAndClosesAllWithout)
+{
+    openStep1();
+    typeAndLeave(*step1()->inputCode, "50");
+    ASSERT_TRUE(step1()->goToStep2());
+    runUntil([&] { return step2() && step2()->layoutContent->visible(); });
+    for (const bool network : {true, false}) {
+        SCOPED_TRACE(network);
+        ws.script("swd", Answer::raw("", 502));
+        mirvo::AppInfo::getInstance().isNetwork = network;
+        step2()->_callWithdrawAction();
+        runUntil([&] { return !hub.notify.shown.isEmpty() && !lobby->waiting()->visible(); });
+        frames(20);
+        mirvo::AppInfo::getInstance().isNetwork = true;
+        if (network) {
+            EXPECT_EQ(hub.notify.shown.last(), en("error_code_api_not_return_callback") + " [6666]");
+            EXPECT_TRUE(popups().isShow());
+            ASSERT_TRUE(step2());
+            EXPECT_TRUE(step2()->sendEnabled());
+            hub.notify.shown.clear();
+        } else {
+            EXPECT_EQ(hub.notify.shown.last(), hub.lobbyLanguage.textGeneral("CheckInternet"));
+            EXPECT_FALSE(popups().isShow());
+        }
+    }
+    EXPECT_EQ(portalBalance(), 125000);
+}
+
 TEST_F(Withdraw, BackShowsStepOneWithTheAmountTyped)
 {
     openStep1();
