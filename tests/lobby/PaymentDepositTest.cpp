@@ -194,7 +194,12 @@ TEST_F(Deposit, ThePesoPageLaysOutItsAccountsTwoToARow)
     EXPECT_EQ(p->cells[2]->y(), p->cells[0]->y() + p->cells[0]->height() - 1);
     EXPECT_EQ(p->lastRowTop, p->cells[2]->y());
     p->copyAccount(1);
-    EXPECT_EQ(copied, QStringList{"0917-2"});
+    p->copyAccount(0);
+    EXPECT_EQ(copied, (QStringList{"0917-2", "0917-1"}));
+    ASSERT_TRUE(p->bubble);
+    EXPECT_TRUE(p->bubble->visible());
+    frames(50);
+    EXPECT_FALSE(p->bubble->visible());
     p->parserData(p->data, QJsonObject{{"vid", 42}, {"am", 100}});
     EXPECT_TRUE(p->cells.empty());
     EXPECT_EQ(p->lastRowTop, 144);

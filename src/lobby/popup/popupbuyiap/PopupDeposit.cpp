@@ -18,6 +18,8 @@
 #include "platform/runtime/Crypto.h"
 #include "platform/runtime/Json.h"
 
+#include <algorithm>
+
 namespace mirvo::lobby {
 
 using K = JsonKeys;
@@ -346,6 +348,12 @@ PopupDepositPhStep1::PopupDepositPhStep1(IPreloader* hub, PopupManager* manager)
     _inputAccountId->setSize(600, 56);
     _inputAccountId->setPosition(50, y + 2);
     _inputAccountId->setFormat(pay::format("UTM Swiss Condensed", 28.59, Qt::black, "left"));
+    // The page does not move for the keyboard: it scrolls the input to the middle of the view.
+    _inputAccountId->addEventListener(platform::TextInput::FOCUS_IN, m_guard.wrap([this](platform::Event&) {
+        const QRectF b = _inputAccountId->getBounds(scroll->content().get());
+        const double target = std::clamp(b.center().y() - scroll->groupHeight() / 2, 0.0, scroll->maxVerticalScrollPosition());
+        scroll->scrollToPosition(0, target, 1.0);
+    }));
     _inputAccountId->addEventListener(platform::TextInput::ENTER, m_guard.wrap([this](platform::Event&) {
         _inputAccountId->clearFocus();
         send();
@@ -394,6 +402,7 @@ void PopupDepositPhStep1::parserData(const QJsonValue& d, const QJsonValue& r)
     for (auto& c : cells)
         c->removeFromParent(true);
     cells.clear();
+    m_copyButtons.clear();
     const QJsonValue vid = dataRecieve.value(K::RECEIVER_ID), rna = dataRecieve.value(K::RECEIVER_NAME);
     _listAccounts = QJsonArray();
     if (vid.isArray())
@@ -421,6 +430,7 @@ void PopupDepositPhStep1::parserData(const QJsonValue& d, const QJsonValue& r)
         const int index = int(i);
         ButtonUtils::addTouchEffect(copyBtn, m_guard.wrap([this, index](platform::TouchEvent&) { copyAccount(index); }));
         cell->addChild(copyBtn);
+        m_copyButtons.push_back(copyBtn);
         if (i % 2 == 0) {
             if (i > 0)
                 rowTop += rowH - 1;
@@ -453,6 +463,35 @@ void PopupDepositPhStep1::parserData(const QJsonValue& d, const QJsonValue& r)
 void PopupDepositPhStep1::copyAccount(int index)
 {
     platform::Clipboard::setText(platform::json::toText(_listAccounts.at(index).toObject().value("vid")));
+    if (!_isTouchCopy || index >= int(m_copyButtons.size()))
+        return;
+    if (!bubble) {
+        bubble = std::make_shared<platform::Sprite>();
+        auto skin = pay::image(preloader, "popup-profile/profile-bg-1");
+        skin->setScale9Grid(QRectF(20, 15, 10, 10));
+        skin->setWidth(100);
+        bubble->addChild(skin);
+        platform::TextFormat f;
+        f.font = QStringLiteral("UTM Swiss Condensed");
+        f.size = 22;
+        f.color = Qt::white;
+        bubble->addChild(pay::label(100, skin->height(), QStringLiteral("Copied"), platform::makeTextFormat(f)));
+        bubble->setPivot(50, skin->height() / 2);
+        bubble->setTouchable(false);
+        scroll->addContent(bubble); // scrolls with the page
+    }
+    const QRectF b = m_copyButtons[index]->getBounds(scroll->content().get());
+    bubble->setPosition(b.center().x() + 120, b.center().y());
+    bubble->setAlpha(0);
+    bubble->setVisible(true);
+    _isTouchCopy = false;
+    auto fade = std::make_shared<platform::Tween>(bubble, 0.65, "easeOut");
+    fade->fadeTo(1);
+    fade->onComplete = m_guard.wrap([this] {
+        bubble->setVisible(false);
+        _isTouchCopy = true;
+    });
+    platform::Juggler::main().add(fade);
 }
 
 void PopupDepositPhStep1::send()

@@ -74,8 +74,12 @@ public:
     double lastRowTop = 144;
     DepositSender sender;
 
+    std::shared_ptr<platform::Sprite> bubble;
+
 private:
     void layOutBelowGrid();
+    bool _isTouchCopy = true;
+    std::vector<std::shared_ptr<platform::Image>> m_copyButtons;
     std::shared_ptr<platform::Sprite> m_column, m_below, m_amountPanel;
     platform::LifetimeGuard m_guard;
 };
