@@ -301,7 +301,9 @@ TEST_F(Purchase, OwnedPurchasesAtSetUpAreCreditedOnceEachAndASecondCreditIsRefus
     EXPECT_EQ(billingCalls("consume:"), (QStringList{"consume:coin.pack.1", "consume:coin.pack.2"}));
     EXPECT_TRUE(ws.calls("InitCreditTrans").isEmpty());
 
-    // The store reports the same purchase again: the server refuses it and nothing is counted twice.
+    // The store reports the same purchase again on a device that forgot it (a new install):
+    // the server refuses it and nothing is counted twice.
+    mirvo::AppInfo::getInstance().settingStorage().remove(PurchaseIAP::CREDITED_KEY);
     billing->owned = {a};
     popups().hideAllPopup();
     frames(10);
@@ -311,6 +313,27 @@ TEST_F(Purchase, OwnedPurchasesAtSetUpAreCreditedOnceEachAndASecondCreditIsRefus
     EXPECT_EQ(portalBalance(), before + 100000 + 550000);
     EXPECT_EQ(billingCalls("consume:").size(), 2);
     EXPECT_EQ(billing->owned.size(), 1);
+}
+
+TEST_F(Purchase, ACreditedPurchaseWhoseConsumeFailedIsConsumedLaterWithoutASecondCredit)
+{
+    ASSERT_TRUE(openCentre());
+    billing->outcomes = {{State::Purchased, {}}};
+    billing->consumeSucceeds = false;
+    const double before = portalBalance();
+    buy();
+    EXPECT_EQ(portalBalance(), before + 100000);
+    ASSERT_EQ(billing->owned.size(), 1);
+    EXPECT_TRUE(PurchaseIAP::creditedOnDevice().contains(billing->owned.first().transactionId));
+    billing->consumeSucceeds = true;
+    frames(20);
+    ASSERT_TRUE(openCentre());
+    runUntil([&] { return billing->owned.isEmpty(); });
+    frames(10);
+    EXPECT_EQ(ws.calls("CreditGoogleV2").size(), 1);
+    EXPECT_EQ(billingCalls("consume:").size(), 2);
+    EXPECT_EQ(portalBalance(), before + 100000);
+    EXPECT_FALSE(centre()->purchaseIAP->isBusy());
 }
 
 TEST_F(Purchase, TheTransactionIdIsEscapedOnceByThePercentRule)

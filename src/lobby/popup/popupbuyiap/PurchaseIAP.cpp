@@ -20,6 +20,7 @@
 #include "platform/runtime/Json.h"
 
 #include <QLoggingCategory>
+#include <QJsonArray>
 #include <QMap>
 
 #include <numbers>
@@ -63,6 +64,28 @@ PurchaseIAP::PurchaseIAP(IPreloader* hub, PopupManager* manager, PopupBuyIAP* ow
 PurchaseIAP::~PurchaseIAP() { releaseService(); }
 
 QString PurchaseIAP::tokenIAP(const QString& transactionId) { return platform::crypto::escape(transactionId); }
+
+QStringList PurchaseIAP::creditedOnDevice()
+{
+    QStringList out;
+    for (const QJsonValue& v : AppInfo::getInstance().settingStorage().get(CREDITED_KEY).toArray())
+        out << v.toString();
+    return out;
+}
+
+namespace {
+void rememberCredited(const QString& transactionId)
+{
+    QStringList ids = PurchaseIAP::creditedOnDevice();
+    ids.removeAll(transactionId);
+    ids << transactionId;
+    while (ids.size() > 50)
+        ids.removeFirst();
+    auto& store = AppInfo::getInstance().settingStorage();
+    store.set(PurchaseIAP::CREDITED_KEY, QJsonArray::fromStringList(ids));
+    AppInfo::getInstance().saveValueSetting();
+}
+} // namespace
 
 QString PurchaseIAP::text(const QString& key) const
 {
@@ -126,11 +149,16 @@ void PurchaseIAP::onOwned(const QList<Purchase>& owned)
 {
     // Purchases the store holds as bought are finished and sent for credit,
     // each on its own record; none is consumed before the server credited it.
+    const QStringList credited = creditedOnDevice();
     for (const Purchase& p : owned) {
         if (p.state != State::Purchased)
             continue;
         m_billing->finishPurchase(p);
-        queueForCredit(p);
+        // Credited before, its consume not gone through: consume only.
+        if (credited.contains(p.transactionId))
+            m_billing->consumePurchase(p);
+        else
+            queueForCredit(p);
     }
     for (const Purchase& p : m_billing->pendingPurchases()) {
         m_billing->finishPurchase(p);
@@ -207,6 +235,7 @@ void PurchaseIAP::onCredited(const Purchase& record, bool isMain, const QJsonVal
         onCreditLost(record, isMain, m);
         return;
     }
+    rememberCredited(record.transactionId);
     m_billing->consumePurchase(record);
     const double goldReal = platform::json::toNumber(d.value("goldReal"));
     const double gold = platform::json::toNumber(d.value("gold"));

@@ -51,6 +51,11 @@ public:
     bool isBusy() const { return m_stage != Stage::Idle; }
     // The text a purchase is sent with: the server's percent escaping.
     static QString tokenIAP(const QString& transactionId);
+    // Transaction ids the server credited whose consume may not have gone
+    // through; kept in the settings store so a later flow consumes them
+    // without sending them for credit again (the newest 50).
+    static QStringList creditedOnDevice();
+    static inline const QString CREDITED_KEY = QStringLiteral("iap_credited");
     // The store public key: the build's setting in the application configuration.
     static inline const QString KEY_SETTING = QStringLiteral("GOOGLE_PLAY_INAPP_BILLING_KEY");
 
