@@ -416,4 +416,33 @@ void Lobby::openLinkTelegram()
         app.openUrl(link);
 }
 
+void Lobby::resetTutorialStep3()
+{
+    if (stepTutorialPlay != 3)
+        return;
+}
+
+void Lobby::playTutorialStep4()
+{
+    if (stepTutorialPlay != 3)
+        return;
+    stepTutorialPlay = 4;
+    if (auto* buy = popupManager ? dynamic_cast<IBuyIAPContent*>(popupManager->content("contentBuyIAP").get()) : nullptr)
+        buy->playTutorialStep4();
+}
+
+void Lobby::resetTutorialStep4()
+{
+    if (stepTutorialPlay != 4)
+        return;
+    if (auto* buy = popupManager ? dynamic_cast<IBuyIAPContent*>(popupManager->content("contentBuyIAP").get()) : nullptr)
+        buy->resetPlayTutorialStep4();
+}
+
+void Lobby::playTutorialStep5()
+{
+    if (stepTutorialPlay == 4)
+        stepTutorialPlay = 5;
+}
+
 } // namespace mirvo::lobby

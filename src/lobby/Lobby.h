@@ -46,6 +46,11 @@ public:
     void initDataUser();
     void updateDepositInfo();
     void openLinkTelegram();
+    // The first-run tutorial's payment steps (each acts only at its own step).
+    void resetTutorialStep3();
+    void playTutorialStep4();
+    void resetTutorialStep4();
+    void playTutorialStep5();
     void _actionHandleBack();
     PanelBroadCast* broadCast() const { return _panelBroadcast.get(); }
 

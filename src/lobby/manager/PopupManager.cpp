@@ -244,7 +244,9 @@ void PopupManager::showBanner()
 
 void PopupManager::showPopupBuyIAP(bool isPlayTutorial)
 {
-    ContentPtr c = ensure("contentBuyIAP");
+    ContentArgs a;
+    a.flag = isPlayTutorial; // in force while the tab column is built
+    ContentPtr c = ensure("contentBuyIAP", a);
     if (auto* buy = dynamic_cast<IBuyIAPContent*>(c.get()))
         buy->isPlayTutorial = isPlayTutorial;
     showField("contentBuyIAP", {0, 0}, false, false);

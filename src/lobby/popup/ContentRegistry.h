@@ -61,6 +61,8 @@ class IBuyIAPContent {
 public:
     virtual ~IBuyIAPContent() = default;
     bool isPlayTutorial = false;
+    virtual void playTutorialStep4() {}
+    virtual void resetPlayTutorialStep4() {}
 };
 
 } // namespace mirvo::lobby

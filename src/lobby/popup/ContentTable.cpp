@@ -4,8 +4,12 @@
 #include "lobby/popup/ContentRegistry.h"
 #include "lobby/popup/LeastContent.h"
 #include "lobby/popup/popupbanner/PopupBanner.h"
+#include "lobby/popup/popupbuyiap/PopupBuyIAP.h"
+#include "lobby/popup/popupbuyiap/PopupDeposit.h"
+#include "lobby/popup/popupbuyiap/PopupWithdraw.h"
 #include "lobby/popup/popupchanglelanguage/PopupChangeLanguage.h"
 #include "lobby/popup/popupevent/PopupEvent.h"
+#include "lobby/popup/popuphistory/PopupHistory.h"
 #include "lobby/popup/popuplogin/PopupLogin.h"
 #include "lobby/popup/popupmail/PopupMail.h"
 #include "lobby/popup/popupprofile/PopupProfile.h"
@@ -59,16 +63,26 @@ void installDefaultContents(std::map<QString, ContentFactory>& t)
     t["contentBanner"] = [](IPreloader* hub, PopupManager* m, const ContentArgs&) -> ContentPtr {
         return std::make_shared<PopupBanner>(hub, m);
     };
-    t["contentBuyIAP"] = least<LeastBuyIAP>(4, "", "PopupBuyIAP", Cover::AroundCentre);
-    t["contentDepositStep1"] = least<LeastParserData>(5, "txt_deposit", "PopupDepositStep1");
-    t["contentWithdrawStep1"] = least<LeastParserData>(6, "txt_withdraw", "PopupWithdrawStep1");
-    t["contentWithdrawStep2"] = least<LeastParserData>(7, "txt_withdraw", "PopupWithdrawStep2");
+    t["contentBuyIAP"] = [](IPreloader* hub, PopupManager* m, const ContentArgs& a) -> ContentPtr {
+        return std::make_shared<PopupBuyIAP>(hub, m, a.flag);
+    };
+    t["contentDepositStep1"] = [](IPreloader* hub, PopupManager* m, const ContentArgs&) -> ContentPtr {
+        return std::make_shared<PopupDepositStep1>(hub, m);
+    };
+    t["contentWithdrawStep1"] = [](IPreloader* hub, PopupManager* m, const ContentArgs&) -> ContentPtr {
+        return std::make_shared<PopupWithdrawStep1>(hub, m);
+    };
+    t["contentWithdrawStep2"] = [](IPreloader* hub, PopupManager* m, const ContentArgs&) -> ContentPtr {
+        return std::make_shared<PopupWithdrawStep2>(hub, m);
+    };
     t["contentChooseLang"] = own<PopupChangeLanguage>();
     t["contentEvent"] = [](IPreloader* hub, PopupManager* m, const ContentArgs&) -> ContentPtr {
         return std::make_shared<PopupEvent>(hub, m);
     };
     t["contentGift"] = least(11, "txt_giftcode", "PopupGiftCode");
-    t["contentHistory"] = least(12, "", "PopupHistory");
+    t["contentHistory"] = [](IPreloader* hub, PopupManager* m, const ContentArgs&) -> ContentPtr {
+        return std::make_shared<PopupHistory>(hub, m);
+    };
     t["contentLogin"] = [](IPreloader* hub, PopupManager* m, const ContentArgs&) -> ContentPtr {
         return std::make_shared<PopupLogin>(hub, m);
     };
@@ -97,7 +111,9 @@ void installDefaultContents(std::map<QString, ContentFactory>& t)
     t["contentSelecteAvatar"] = [](IPreloader* hub, PopupManager* m, const ContentArgs& a) -> ContentPtr {
         return std::make_shared<PopupSelectAvatar>(hub, m, a.doneCallback, a.errorCallback);
     };
-    t["contentPopupDepositPhStep1"] = least<LeastParserData>(31, "", "PopupDepositPhStep1", Cover::WholeScreen);
+    t["contentPopupDepositPhStep1"] = [](IPreloader* hub, PopupManager* m, const ContentArgs&) -> ContentPtr {
+        return std::make_shared<PopupDepositPhStep1>(hub, m);
+    };
     t["contentPopupEditDisplayName"] = own<PopupEditDisplayName>();
     t["contentPopupUserOnline"] = own<PopupUserOnline>();
     t["contentUploadAvatar"] = [](IPreloader* hub, PopupManager* m, const ContentArgs& a) -> ContentPtr {

@@ -1,0 +1,116 @@
+#include "lobby/popup/popupbuyiap/PayCommon.h"
+
+#include "general/contract/ILanguageManager.h"
+#include "general/localize/Localize.h"
+#include "general/utils/StringUtils.h"
+#include "platform/display/AssetManager.h"
+#include "platform/display/Touch.h"
+#include "platform/runtime/Json.h"
+
+#include <cmath>
+
+namespace mirvo::lobby::pay {
+
+QString text(IPreloader* hub, const QString& key)
+{
+    ILanguageManager* texts = hub ? hub->languageManager() : nullptr;
+    return texts ? texts->textGame(key) : key;
+}
+
+platform::TexturePtr texture(IPreloader* hub, const QString& name)
+{
+    platform::AssetManager* assets = hub ? hub->assetManager() : nullptr;
+    return assets ? assets->getTexture(name) : nullptr;
+}
+
+std::shared_ptr<platform::Image> image(IPreloader* hub, const QString& name)
+{
+    auto img = std::make_shared<platform::Image>(texture(hub, name));
+    img->setTouchable(false);
+    return img;
+}
+
+platform::TextFormatPtr format(const QString& latinFont, double size, QColor color, const QString& align,
+                               double sizeKm, double sizeMy)
+{
+    platform::TextFormat f;
+    f.font = latinFont;
+    f.size = size;
+    f.color = color;
+    f.horizontalAlign = align;
+    const QString lang = Localize::getCurrentLangCode();
+    if (lang == Localize::LANG_CODE_KHMER()) {
+        f.font = Localize::FONT_KM;
+        if (sizeKm > 0)
+            f.size = sizeKm;
+    } else if (lang == Localize::LANG_CODE_MYANMAR()) {
+        f.font = Localize::FONT_MY;
+        if (sizeMy > 0)
+            f.size = sizeMy;
+    }
+    return platform::makeTextFormat(f);
+}
+
+std::shared_ptr<platform::TextField> label(double w, double h, const QString& t, const platform::TextFormatPtr& f)
+{
+    auto l = std::make_shared<platform::TextField>(w, h, t, f);
+    l->setTouchable(false);
+    return l;
+}
+
+QString valueText(const QJsonValue& v)
+{
+    if (!platform::json::isTruthy(v))
+        return {};
+    return platform::json::toText(v);
+}
+
+QString price(const QString& amount, const QString& currency, bool upperCase)
+{
+    const QString grouped = StringUtils::formatCoin(amount.toDouble());
+    if (currency == "$")
+        return "$" + grouped;
+    return grouped + " " + (upperCase ? currency.toUpper() : currency);
+}
+
+void addTap(platform::DisplayObject* target, bool verticalAxis, std::function<void()> onTap)
+{
+    struct Watch {
+        QPointF start;
+        bool cancelled = true;
+    };
+    auto watch = std::make_shared<Watch>();
+    target->addEventListener(platform::TouchEvent::TOUCH, [target, verticalAxis, watch, onTap](platform::Event& e) {
+        auto& te = static_cast<platform::TouchEvent&>(e);
+        for (const platform::Touch& t : te.getTouches(target)) {
+            const QPointF p(t.globalX, t.globalY);
+            if (t.phase == platform::TouchPhase::Began) {
+                watch->start = p;
+                watch->cancelled = false;
+            } else if (t.phase == platform::TouchPhase::Moved) {
+                const double d = verticalAxis ? p.y() - watch->start.y() : p.x() - watch->start.x();
+                if (std::abs(d) > 15)
+                    watch->cancelled = true;
+            } else if (t.phase == platform::TouchPhase::Cancelled) {
+                watch->cancelled = true;
+            } else if (t.phase == platform::TouchPhase::Ended) {
+                const bool tap = !watch->cancelled;
+                watch->cancelled = true;
+                if (tap && onTap)
+                    onTap();
+            }
+        }
+    });
+}
+
+void hideOutside(platform::DisplayObject* view, QSizeF viewSize, const std::vector<platform::DisplayObjectPtr>& items)
+{
+    const QRectF visible(QPointF(0, 0), viewSize);
+    for (const auto& item : items) {
+        const QRectF b = item->getBounds(view);
+        item->setVisible(!(b.bottom() < visible.top() || b.top() > visible.bottom() || b.right() < visible.left() ||
+                           b.left() > visible.right()));
+    }
+}
+
+} // namespace mirvo::lobby::pay

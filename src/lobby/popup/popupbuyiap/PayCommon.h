@@ -1,0 +1,37 @@
+#pragma once
+
+// Small pieces the payment centre's panels share: texts, formats, money and
+// the tap rule of its scrolling lists.
+#include "general/contract/IPreloader.h"
+#include "platform/display/DisplayObject.h"
+#include "platform/display/Image.h"
+#include "platform/display/TextField.h"
+
+#include <QJsonValue>
+#include <QString>
+
+#include <functional>
+
+namespace mirvo::lobby::pay {
+
+// PayType ids.
+inline constexpr int DEPOSIT_ID = 0, IAP_ID = 1, WITHDRAW_ID = 2, HISTORY_ID = 3, SMS_ID = 4, CARD_ID = 5;
+
+QString text(IPreloader* hub, const QString& key);
+platform::TexturePtr texture(IPreloader* hub, const QString& name);
+std::shared_ptr<platform::Image> image(IPreloader* hub, const QString& name);
+// A format in the Latin font, or the current language's Khmer / Myanmar font.
+platform::TextFormatPtr format(const QString& latinFont, double size, QColor color, const QString& align = "center",
+                               double sizeKm = 0, double sizeMy = 0);
+std::shared_ptr<platform::TextField> label(double w, double h, const QString& text, const platform::TextFormatPtr& f);
+// A record value as text: numbers in their shortest form, false values "".
+QString valueText(const QJsonValue& v);
+// "$" before the grouped amount, any other currency after it with a blank.
+QString price(const QString& amount, const QString& currency, bool upperCase);
+// Calls onTap when a touch that began on the target ends having moved no
+// more than 15 px along the scroll axis (vertical or horizontal).
+void addTap(platform::DisplayObject* target, bool verticalAxis, std::function<void()> onTap);
+// Hides the children of a scrolled content that lie wholly outside the view.
+void hideOutside(platform::DisplayObject* view, QSizeF viewSize, const std::vector<platform::DisplayObjectPtr>& items);
+
+} // namespace mirvo::lobby::pay

@@ -1,0 +1,96 @@
+#include "lobby/popup/popupbuyiap/panel/content/PanelContentIAP.h"
+
+#include "lobby/popup/popupbuyiap/PopupBuyIAP.h"
+#include "lobby/popup/popupbuyiap/panel/content/PanelHistory.h"
+#include "lobby/popup/popupbuyiap/panel/content/PanelCard.h"
+#include "lobby/popup/popupbuyiap/panel/content/PanelSMS.h"
+#include "lobby/popup/popupbuyiap/panel/content/listitempay/PanelListItemPayIAP.h"
+#include "lobby/popup/popupbuyiap/panel/content/listwallet/PanelListWallet.h"
+
+#include <QJsonArray>
+
+namespace mirvo::lobby {
+
+PanelContentIAP::PanelContentIAP(IPreloader* hub, PopupBuyIAP* popup)
+{
+    panelSMS = std::make_shared<PanelSMS>(hub, popup);
+    panelCard = std::make_shared<PanelCard>(hub, popup);
+    panelListWallet = std::make_shared<PanelListWallet>(hub, popup, this);
+    panelListItemPay = std::make_shared<PanelListItemPayIAP>(hub, popup);
+    panelHistory = std::make_shared<PanelHistory>(hub, popup);
+    for (const platform::DisplayObjectPtr& p :
+         {platform::DisplayObjectPtr(panelSMS), platform::DisplayObjectPtr(panelCard),
+          platform::DisplayObjectPtr(panelListWallet), platform::DisplayObjectPtr(panelListItemPay),
+          platform::DisplayObjectPtr(panelHistory)}) {
+        p->setVisible(false);
+        addChild(p);
+    }
+}
+
+void PanelContentIAP::updateListItemPay(const QJsonValue& data, int type)
+{
+    panelListItemPay->updateList(data.toObject(), type);
+    panelListItemPay->setVisible(true);
+}
+
+void PanelContentIAP::updateListWallet(const QJsonValue& data, int type)
+{
+    panelListWallet->updateList(data.toArray(), type);
+    panelListWallet->callUpdateListItemPay();
+    panelListWallet->setVisible(true);
+}
+
+void PanelContentIAP::showSMS()
+{
+    panelSMS->getApiData();
+    panelSMS->setVisible(true);
+}
+
+void PanelContentIAP::showCard()
+{
+    panelCard->getApiData();
+    panelCard->setVisible(true);
+}
+
+void PanelContentIAP::showHistory()
+{
+    panelHistory->getApiData();
+    panelHistory->setVisible(true);
+}
+
+void PanelContentIAP::hideContent()
+{
+    for (platform::DisplayObject* p : {static_cast<platform::DisplayObject*>(panelSMS.get()),
+                                       static_cast<platform::DisplayObject*>(panelCard.get()),
+                                       static_cast<platform::DisplayObject*>(panelListWallet.get()),
+                                       static_cast<platform::DisplayObject*>(panelListItemPay.get()),
+                                       static_cast<platform::DisplayObject*>(panelHistory.get())})
+        if (p)
+            p->setVisible(false);
+}
+
+void PanelContentIAP::tweenPositionPopupInput()
+{
+    if (panelCard && panelCard->visible())
+        panelCard->tweenPositionPopupInput();
+}
+
+void PanelContentIAP::resetPositionPopupInput()
+{
+    if (panelCard)
+        panelCard->resetPositionPopupInput();
+}
+
+void PanelContentIAP::dispose()
+{
+    for (platform::DisplayObject* p : {static_cast<platform::DisplayObject*>(panelSMS.get()),
+                                       static_cast<platform::DisplayObject*>(panelCard.get()),
+                                       static_cast<platform::DisplayObject*>(panelListWallet.get()),
+                                       static_cast<platform::DisplayObject*>(panelListItemPay.get()),
+                                       static_cast<platform::DisplayObject*>(panelHistory.get())})
+        if (p)
+            p->dispose();
+    platform::Sprite::dispose();
+}
+
+} // namespace mirvo::lobby

@@ -1,0 +1,188 @@
+#include "lobby/popup/popupbuyiap/panel/content/PanelHistory.h"
+
+#include "general/contract/IWebService.h"
+#include "general/localize/Localize.h"
+#include "general/state/AppInfo.h"
+#include "general/utils/StringUtils.h"
+#include "lobby/keys/JsonKeys.h"
+#include "lobby/manager/PopupManager.h"
+#include "lobby/popup/popupbuyiap/PayCommon.h"
+#include "lobby/popup/popupbuyiap/PopupBuyIAP.h"
+#include "platform/display/Quad.h"
+#include "platform/runtime/Json.h"
+
+#include <QJsonArray>
+
+namespace mirvo::lobby {
+
+using K = JsonKeys;
+
+namespace {
+const QStringList HEADS{"key_txt_order_number", "key_offline_store_chip", "key_txt_changed_coins", "key_txt_datetime",
+                        "key_txt_description"};
+constexpr double HEAD_H = 54, ROW_H = 54;
+} // namespace
+
+QString PanelHistory::dateText(const QJsonValue& cd)
+{
+    if (cd.isUndefined() || cd.isNull())
+        return {};
+    const QString t = platform::json::toText(cd);
+    const qsizetype dot = t.indexOf('.');
+    return dot < 0 ? t : t.left(dot);
+}
+
+PanelHistory::PanelHistory(IPreloader* hub, PopupBuyIAP* popup)
+    : preloader(hub), popupBuyIAP(popup), popupManager(popup ? popup->manager() : nullptr)
+{
+    m_width = popup ? popup->panelWidth() : 1017;
+    m_height = popup ? popup->panelHeight() : 536;
+    // Design widths mapped to the screen, then fitted to the panel.
+    double total = 0;
+    for (double w : {98.0, 150.0, 168.0, 257.0, 350.0}) {
+        m_columns.push_back(AppInfo::getInstance().getPointPositionToScreen(w, 0).x());
+        total += m_columns.back();
+    }
+    if (total > m_width)
+        for (double& w : m_columns)
+            w *= m_width / total;
+
+    _bgHeader = pay::image(hub, "popup-iap/iap-hisotry-header");
+    _bgHeader->setScale9Grid(QRectF(35, 20, 91, 14));
+    _bgHeader->setWidth(m_width);
+    _bgHeader->setHeight(HEAD_H);
+    addChild(_bgHeader);
+    const QString lang = Localize::getCurrentLangCode();
+    const double shift = lang == Localize::LANG_CODE_KHMER() ? -9 : lang == Localize::LANG_CODE_MYANMAR() ? -5 : 0;
+    double x = 0;
+    for (qsizetype i = 0; i < HEADS.size(); ++i) {
+        auto head = pay::label(m_columns[i] - 4, HEAD_H - 6, pay::text(hub, HEADS[i]),
+                               pay::format("UTM Swiss Condensed", 24, Qt::white, "center", 23, 22));
+        head->setPosition(x + 2, 3 + shift / 3);
+        addChild(head);
+        x += m_columns[i];
+    }
+    _noDataText = pay::label(m_width, 520, pay::text(hub, "key_text_nodata"),
+                             pay::format("UTM Swiss Condensed", 24, Qt::white, "center", 23, 24));
+    _noDataText->setY(HEAD_H);
+    _noDataText->setVisible(false);
+    addChild(_noDataText);
+    _scrollContainer = std::make_shared<platform::ScrollContainer>();
+    _scrollContainer->setSize(m_width, m_height - HEAD_H);
+    _scrollContainer->setY(HEAD_H);
+    _scrollContainer->setHorizontalScrollPolicy(platform::ScrollContainer::ScrollPolicy::Off);
+    _scrollContainer->setClipContent(true);
+    _scrollContainer->setVisible(false);
+    addChild(_scrollContainer);
+    _scrollContainer->addEventListener(platform::ScrollContainer::SCROLL, [this](platform::Event&) {
+        pay::hideOutside(_scrollContainer.get(), {m_width, m_height - HEAD_H}, _scrollContainer->content()->children());
+    });
+}
+
+int PanelHistory::rowCount() const { return int(_scrollContainer->content()->numChildren()); }
+
+void PanelHistory::getApiData()
+{
+    if (!_apiData.isEmpty()) {
+        getApiSuccess(_apiData);
+        return;
+    }
+    IWebService* ws = preloader ? preloader->webService() : nullptr;
+    if (!ws)
+        return;
+    if (popupManager)
+        popupManager->showWaiting();
+    ws->callWebService({QJsonObject{{"an", "glhc"}}, QJsonObject{{"pgn", 0}}, QJsonObject{{"pgs", 20}}},
+                       m_guard.wrap([this](const QJsonValue& v) { getApiSuccess(v); }),
+                       m_guard.wrap([this](const QString&) { getApiFail(); }));
+}
+
+void PanelHistory::getApiSuccess(const QJsonValue& data)
+{
+    if (popupManager)
+        popupManager->hideWaiting();
+    const QJsonObject reply = data.toObject();
+    if (platform::json::toNumber(reply.value(K::RESULT)) != 1 || !reply.value(K::DATA).isObject()) {
+        _noDataText->setVisible(true);
+        _scrollContainer->setVisible(false);
+        if (popupManager)
+            popupManager->showNotifyByErrorCode(int(platform::json::toNumber(reply.value(K::CODE))));
+        return;
+    }
+    _apiData = reply;
+    const QJsonArray list = reply.value(K::DATA).toObject().value("list").toArray();
+    _scrollContainer->content()->removeChildren(0, -1, true);
+    _scrollContainer->setVerticalScrollPosition(0);
+    if (list.isEmpty()) {
+        _noDataText->setVisible(true);
+        _scrollContainer->setVisible(false);
+        return;
+    }
+    const QString lang = Localize::getCurrentLangCode();
+    double y = 0;
+    for (const QJsonValue& v : list) {
+        const QJsonObject r = v.toObject();
+        auto row = std::make_shared<platform::Sprite>();
+        const int rn = int(platform::json::toNumber(r.value("rn")));
+        if (rn % 2 == 0) {
+            auto plate = std::make_shared<platform::Quad>(m_width, ROW_H, QColor(0x420101));
+            plate->setAlpha(0.75);
+            row->addChild(plate);
+        }
+        const double vc = platform::json::toNumber(r.value("vc"));
+        QString change = StringUtils::formatCoin(vc);
+        QColor changeColour = Qt::white;
+        if (vc > 0) {
+            change = "+" + change;
+            changeColour = QColor(0x00FF00);
+        } else if (vc < 0) {
+            changeColour = QColor(0xFF0000);
+        }
+        const QStringList texts{QString::number(rn), StringUtils::formatCoin(platform::json::toNumber(r.value("cc"))),
+                                change, dateText(r.value("cd")), r.value("de").toString()};
+        double x = 0;
+        for (qsizetype i = 0; i < texts.size(); ++i) {
+            auto f = pay::format("UTM Swiss Condensed", 24, i == 2 ? changeColour : QColor(Qt::white));
+            if (i == 4) {
+                // The description's font follows its own script.
+                f->font = QStringLiteral("UTM Swiss Condensed");
+                f->size = 24;
+                if (Localize::detectLanguage(texts[i], Localize::LANG_CODE_KHMER())) {
+                    f->font = Localize::FONT_KM;
+                    f->size = 23;
+                } else if (Localize::detectLanguage(texts[i], Localize::LANG_CODE_MYANMAR())) {
+                    f->font = Localize::FONT_MY;
+                }
+            }
+            auto cell = pay::label(m_columns[i] - 4, ROW_H - 4, texts[i], f);
+            cell->setPosition(x + 2, 2);
+            row->addChild(cell);
+            x += m_columns[i];
+        }
+        row->setY(y);
+        y += ROW_H;
+        _scrollContainer->addContent(row);
+    }
+    _noDataText->setVisible(false);
+    _scrollContainer->setVisible(true);
+    pay::hideOutside(_scrollContainer.get(), {m_width, m_height - HEAD_H}, _scrollContainer->content()->children());
+}
+
+void PanelHistory::getApiFail()
+{
+    if (!popupManager)
+        return;
+    popupManager->showNotifyByErrorCode(K::ERROR_CODE_API_NOT_RETURN_CALLBACK);
+    popupManager->hideWaiting();
+    _noDataText->setVisible(true);
+    _scrollContainer->setVisible(false);
+}
+
+void PanelHistory::dispose()
+{
+    m_guard.invalidate();
+    popupManager = nullptr;
+    platform::Sprite::dispose();
+}
+
+} // namespace mirvo::lobby
