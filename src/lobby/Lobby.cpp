@@ -15,6 +15,7 @@
 #include "lobby/keys/JsonKeys.h"
 #include "lobby/keys/LogKeys.h"
 #include "lobby/popup/popuplogin/LoginApi.h"
+#include "lobby/popup/popupwheel/PopupWheel.h"
 #include "platform/display/AssetManager.h"
 #include "platform/display/Juggler.h"
 #include "platform/runtime/Json.h"
@@ -382,6 +383,7 @@ void Lobby::_afterLoginSuccess(bool)
 
 void Lobby::_afterLogoutSuccess()
 {
+    PopupWheel::isHaveLuckySpin = false;
     if (UserInfo* user = preloader ? preloader->userInfo() : nullptr)
         user->parseDataLogin(QJsonObject());
     if (header)
@@ -391,6 +393,80 @@ void Lobby::_afterLogoutSuccess()
         footer->setUserOnline(int(AppData::listUserOnline.size()));
         footer->setJackpotNumber(-1);
     }
+}
+
+std::shared_ptr<PopupManager> Lobby::makeLayer(platform::DisplayObject* below)
+{
+    auto layer = std::make_shared<PopupManager>(preloader, this);
+    AppInfo::getInstance().scaleToScreen(*layer);
+    const int at = below ? getChildIndex(below) : -1;
+    addChildAt(layer, at < 0 ? numChildren() : at);
+    return layer;
+}
+
+PopupManager* Lobby::getSpinManager()
+{
+    if (!spinManager && !m_cleared)
+        spinManager = makeLayer(bannerManager.get());
+    return spinManager.get();
+}
+
+PopupManager* Lobby::getVipManager()
+{
+    if (!vipManager && !m_cleared)
+        vipManager = makeLayer(bannerManager.get());
+    return vipManager.get();
+}
+
+PopupManager* Lobby::getWheelManager()
+{
+    if (!wheelManager && !m_cleared)
+        wheelManager = makeLayer(waitingScence.get());
+    return wheelManager.get();
+}
+
+void Lobby::onShowPopupAwardCoin(double coin, int typeBroadcast)
+{
+    if (PopupManager* layer = getVipManager())
+        layer->showPopupAwardCoin(coin, typeBroadcast);
+}
+
+void Lobby::onShowAwardCoinInOneSignal(double coin, int typeBroadcast)
+{
+    if (PopupManager* layer = getSpinManager())
+        layer->showPopupAwardCoin(coin, typeBroadcast);
+}
+
+void Lobby::onShowPopupObtain(const QJsonValue& obj)
+{
+    if (PopupManager* layer = getVipManager())
+        layer->showPopupObtain(obj);
+}
+
+void Lobby::onShowPopupWheel(const QJsonValue& payload)
+{
+    if (payload.isNull() || payload.isUndefined())
+        return;
+    if (PopupManager* layer = getWheelManager())
+        layer->showPopupWheel(payload);
+}
+
+void Lobby::updateCoinAfterFlyBonusLogin()
+{
+    if (UserInfo* user = preloader ? preloader->userInfo() : nullptr)
+        user->setCoin(LoginApi::myCoin);
+    if (header)
+        header->initUserData();
+}
+
+void Lobby::_afterRegisterSuccess()
+{
+    // A feature flag of the configuration record; off in the embedded one.
+    const QJsonObject config = preloader ? preloader->getConfigData() : QJsonObject();
+    if (!platform::json::isTruthy(config.value("showPopupGetLogWhenReview")))
+        return;
+    if (PopupManager* layer = getWheelManager())
+        layer->showPopupBonus();
 }
 
 void Lobby::logoutNotClearCache()

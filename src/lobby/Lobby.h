@@ -42,6 +42,19 @@ public:
     void _actionHandleBack();
     PanelBroadCast* broadCast() const { return _panelBroadcast.get(); }
 
+    // The award layers, made on first need: the spin and VIP layers directly
+    // below the banner layer, the wheel layer directly below the busy overlay.
+    PopupManager* getSpinManager();
+    PopupManager* getVipManager();
+    PopupManager* getWheelManager();
+    void onShowPopupAwardCoin(double coin, int typeBroadcast = 0);
+    void onShowAwardCoinInOneSignal(double coin, int typeBroadcast = 0);
+    void onShowPopupObtain(const QJsonValue& obj);
+    void onShowPopupWheel(const QJsonValue& payload);
+    // The user record takes LoginApi::myCoin and the header is refilled.
+    void updateCoinAfterFlyBonusLogin();
+    void _afterRegisterSuccess();
+
     platform::AssetManager* assetManager = nullptr;
     SpineManager* spineManager = nullptr;
     std::shared_ptr<PopupManager> popupManager;
@@ -72,7 +85,7 @@ private:
     void _onUpdateUserInfoFail(int code);
     void _afterLoginSuccessByCache();
     void _afterLoginSuccess(bool isUpdateHaveDeposit);
-    void _afterRegisterSuccess() {}
+    std::shared_ptr<PopupManager> makeLayer(platform::DisplayObject* below);
     void _afterLogoutSuccess();
     void onChangeStateNetwork(bool reachable = true, bool mobileData = false) override;
     QString cachedToken() const;

@@ -7,6 +7,7 @@
 #include "general/state/AppInfo.h"
 #include "platform/display/AssetManager.h"
 #include "platform/display/Image.h"
+#include "platform/display/Juggler.h"
 
 namespace mirvo::lobby {
 
@@ -95,5 +96,11 @@ void Header::isVisibleUserInfo(bool visible)
 Middle::Middle(IPreloader* preloader, Lobby*) : LobbyBar(preloader, "lobby_middle", "key_lobby_games", 240) {}
 
 Footer::Footer(IPreloader* preloader) : LobbyBar(preloader, "lobby_footer", "key_lobby_footer", 30) {}
+
+void EffectManager::playCoinFly(double, double, double, double, std::function<void()> onComplete)
+{
+    ++coinFlies;
+    platform::Juggler::main().delayCall([done = std::move(onComplete)] { if (done) done(); }, 3.0, this);
+}
 
 } // namespace mirvo::lobby

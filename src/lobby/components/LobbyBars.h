@@ -9,6 +9,10 @@
 #include "platform/display/TextField.h"
 
 #include <QJsonValue>
+#include <QPointF>
+#include <QStringList>
+
+#include <functional>
 
 namespace mirvo::lobby {
 
@@ -37,6 +41,8 @@ public:
     void initUserDataByCache();
     void isVisibleUserInfo(bool visible);
     void actionIsModeReview() { isModeReview = true; }
+    // The stage point of the header's coin icon, where coin flies end.
+    QPointF getGlobalPointSpineCoin() const { return localToGlobal(QPointF(120, 50)); }
     bool userInfoVisible() const { return m_userVisible; }
     QString shownName() const { return m_name ? m_name->text() : QString(); }
     bool isModeReview = false;
@@ -73,11 +79,19 @@ public:
 class PanelBroadCast : public platform::Sprite {
 public:
     void destroy() {}
+    void showBroadCastRepeat(const QString& title, const QString& displayName, const QString& coin,
+                             const QString& currency, int repeat) { lastBroadCast = {title, displayName, coin, currency, QString::number(repeat)}; }
+    QStringList lastBroadCast;
 };
 
 class EffectManager : public platform::Sprite {
 public:
     void destroy() {}
+    // The least coin fly lands 3 s after it starts.
+    void playCoinFly(double fromX, double fromY, double toX, double toY, std::function<void()> onComplete = {});
+    void playNotifyCoin(const QString& msg, double coin) { lastNotifyCoin = {msg, QString::number(coin, 'f', 2)}; }
+    int coinFlies = 0;
+    QStringList lastNotifyCoin;
 };
 
 } // namespace mirvo::lobby

@@ -3,6 +3,8 @@
 #include "general/state/AppInfo.h"
 #include "lobby/popup/ContentRegistry.h"
 #include "lobby/popup/LeastContent.h"
+#include "lobby/popup/popupaward/PopupAwardCoin.h"
+#include "lobby/popup/popupwheel/PopupWheel.h"
 
 namespace mirvo::lobby {
 
@@ -31,9 +33,15 @@ ContentFactory leastLocalized(unsigned id, QString titlePrefix, QString name)
 
 void installDefaultContents(std::map<QString, ContentFactory>& t)
 {
-    t["contentAwardCoin"] = least(1, "", "PopupAwardCoin", Cover::WholeScreen);
-    t["contentAwardSpin"] = least(2, "", "PopupAwardSpin", Cover::WholeScreen);
-    t["contentAwardRoulette"] = least(30, "", "PopupAwardSpin", Cover::WholeScreen);
+    t["contentAwardCoin"] = [](IPreloader* hub, PopupManager* m, const ContentArgs& a) -> ContentPtr {
+        return std::make_shared<PopupAwardCoin>(hub, m, a.newCoin, unsigned(a.typeBroadcast));
+    };
+    t["contentAwardSpin"] = [](IPreloader* hub, PopupManager* m, const ContentArgs& a) -> ContentPtr {
+        return std::make_shared<PopupAwardSpin>(hub, m, a.newSpin, false);
+    };
+    t["contentAwardRoulette"] = [](IPreloader* hub, PopupManager* m, const ContentArgs& a) -> ContentPtr {
+        return std::make_shared<PopupAwardSpin>(hub, m, a.newSpin, true);
+    };
     t["contentBanner"] = [](IPreloader* hub, PopupManager* m, const ContentArgs&) -> ContentPtr {
         return std::make_shared<LeastBanner>(hub, m);
     };
@@ -58,7 +66,9 @@ void installDefaultContents(std::map<QString, ContentFactory>& t)
     t["contentPopupEditProfileFull"] = least(24, "localize-title-edit-profile", "PopupEditProfileFull");
     t["contentPopupChangePassword"] = least(25, "localize-title-change-pass", "PopupChangePassword");
     t["contentService"] = least(26, "localize-txt-support", "PopupService");
-    t["contentPopupWheel"] = least(27, "", "PopupWheel");
+    t["contentPopupWheel"] = [](IPreloader* hub, PopupManager* m, const ContentArgs& a) -> ContentPtr {
+        return std::make_shared<PopupWheel>(hub, m, a.data);
+    };
     t["contentMission"] = least(28, "", "PopupMission", Cover::AroundCentre);
     t["contentSelecteAvatar"] = least(29, "txt_title_gif", "PopupSelectAvatar");
     t["contentPopupDepositPhStep1"] = least<LeastParserData>(31, "", "PopupDepositPhStep1", Cover::WholeScreen);
