@@ -108,7 +108,7 @@ PopupWheel::PopupWheel(IPreloader* hub, PopupManager* manager, const QJsonValue&
     addChild(dayBar);
 
     wheel = std::make_shared<Wheel>(hub);
-    wheel->setPosition(WIDTH / 2, 330);
+    wheel->setPosition(WIDTH / 2, 322);
     addChild(wheel);
 
     btnSpin = std::make_shared<platform::Sprite>();

@@ -51,6 +51,7 @@ public:
     std::shared_ptr<platform::Image> btnSpinCover;
     std::shared_ptr<platform::Sprite> btnClose;
 
+    const platform::TextField* spinLabel() const { return m_spinLabel.get(); }
     double userCurrentCoin() const { return _userCurrentCoin; }
     double awardCoin() const { return _awardCoin; }
 

@@ -57,8 +57,8 @@ void Wheel::update(const QJsonArray& rows)
     for (int i = 0; i < rows.size(); ++i) {
         if (i >= int(m_labels.size())) {
             auto format = reward::format(i % 2 == 0 ? QStringLiteral("FontNumWheelWhite") : QStringLiteral("FontNumWheelYellow"),
-                                         40, Qt::white, QStringLiteral("left"));
-            auto l = std::make_shared<platform::TextField>(150, 48, QString(), format);
+                                         26, Qt::white, QStringLiteral("left"));
+            auto l = std::make_shared<platform::TextField>(100, 36, QString(), format);
             l->setTouchable(false);
             m_labels.push_back(l);
             addChild(l);
