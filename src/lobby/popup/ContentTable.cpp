@@ -4,6 +4,7 @@
 #include "lobby/popup/ContentRegistry.h"
 #include "lobby/popup/LeastContent.h"
 #include "lobby/popup/popupaward/PopupAwardCoin.h"
+#include "lobby/popup/popupmission/PopupMission.h"
 #include "lobby/popup/popupwheel/PopupWheel.h"
 
 namespace mirvo::lobby {
@@ -69,7 +70,9 @@ void installDefaultContents(std::map<QString, ContentFactory>& t)
     t["contentPopupWheel"] = [](IPreloader* hub, PopupManager* m, const ContentArgs& a) -> ContentPtr {
         return std::make_shared<PopupWheel>(hub, m, a.data);
     };
-    t["contentMission"] = least(28, "", "PopupMission", Cover::AroundCentre);
+    t["contentMission"] = [](IPreloader* hub, PopupManager* m, const ContentArgs&) -> ContentPtr {
+        return std::make_shared<PopupMission>(hub, m);
+    };
     t["contentSelecteAvatar"] = least(29, "txt_title_gif", "PopupSelectAvatar");
     t["contentPopupDepositPhStep1"] = least<LeastParserData>(31, "", "PopupDepositPhStep1", Cover::WholeScreen);
     t["contentPopupEditDisplayName"] = least(32, "localize-title-edit-displayname", "PopupEditDisplayName");
