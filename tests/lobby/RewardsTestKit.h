@@ -67,7 +67,17 @@ protected:
         mirvo::UserInfo::signedInPlayer()->setToken(record.value("tk").toString());
         mirvo::UserInfo::signedInPlayer()->setUserID(record.value("ui").toString().toInt());
         makeLobby();
-        ASSERT_TRUE(runUntil([&] { return !ws.calls("gu").isEmpty() && mirvo::lobby::LoginApi::myCoin > 0; }));
+        // Signed in from the cache at once; the refresh's reply sets the balances again.
+        bool refreshed = false;
+        auto lobbyHook = mirvo::lobby::LoginApi::callBackSuccess;
+        mirvo::lobby::LoginApi::callBackSuccess = [&refreshed, lobbyHook](bool deposit) {
+            refreshed = true;
+            if (lobbyHook)
+                lobbyHook(deposit);
+        };
+        const bool ok = runUntil([&] { return refreshed; });
+        mirvo::lobby::LoginApi::callBackSuccess = lobbyHook;
+        ASSERT_TRUE(ok);
         tick(5);
     }
     // Frames that also move the skeletons (they advance with the stage's frames).

@@ -4,6 +4,7 @@
 #include "lobby/popup/ContentRegistry.h"
 #include "lobby/popup/LeastContent.h"
 #include "lobby/popup/popupaward/PopupAwardCoin.h"
+#include "lobby/popup/popupgiftcode/PopupGiftCode.h"
 #include "lobby/popup/popupmission/PopupMission.h"
 #include "lobby/popup/popupwheel/PopupWheel.h"
 
@@ -52,7 +53,9 @@ void installDefaultContents(std::map<QString, ContentFactory>& t)
     t["contentWithdrawStep2"] = least<LeastParserData>(7, "txt_withdraw", "PopupWithdrawStep2");
     t["contentChooseLang"] = leastLocalized(9, "popup-choose-lang/localize-txt-language_", "PopupChangeLanguage");
     t["contentEvent"] = least(10, "", "PopupEvent");
-    t["contentGift"] = least(11, "txt_giftcode", "PopupGiftCode");
+    t["contentGift"] = [](IPreloader* hub, PopupManager* m, const ContentArgs&) -> ContentPtr {
+        return std::make_shared<PopupGiftCode>(hub, m);
+    };
     t["contentHistory"] = least(12, "", "PopupHistory");
     t["contentLogin"] = least(13, "", "PopupLogin", Cover::AroundCentre);
     t["contentMail"] = least(14, "", "PopupMail", Cover::AroundCentre);
