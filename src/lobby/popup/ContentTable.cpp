@@ -4,8 +4,10 @@
 #include "lobby/popup/ContentRegistry.h"
 #include "lobby/popup/LeastContent.h"
 #include "lobby/popup/popupaward/PopupAwardCoin.h"
+#include "lobby/popup/popupbonus/PopupBonus.h"
 #include "lobby/popup/popupgiftcode/PopupGiftCode.h"
 #include "lobby/popup/popupmission/PopupMission.h"
+#include "lobby/popup/popupobtain/PopupObtain2.h"
 #include "lobby/popup/popupwheel/PopupWheel.h"
 
 namespace mirvo::lobby {
@@ -59,7 +61,9 @@ void installDefaultContents(std::map<QString, ContentFactory>& t)
     t["contentHistory"] = least(12, "", "PopupHistory");
     t["contentLogin"] = least(13, "", "PopupLogin", Cover::AroundCentre);
     t["contentMail"] = least(14, "", "PopupMail", Cover::AroundCentre);
-    t["contentObtain"] = least(16, "", "PopupObtain2", Cover::WholeScreen);
+    t["contentObtain"] = [](IPreloader* hub, PopupManager* m, const ContentArgs& a) -> ContentPtr {
+        return std::make_shared<PopupObtain2>(hub, m, a.data);
+    };
     t["contentPopupEditProfile"] = least(17, "localize-title-edit-profile", "PopupEditProfile");
     t["contentPopupProfile"] = least<LeastProfile>(18, "localize-title-profile", "PopupProfile");
     t["contentPopupPlayerProfile"] = least<LeastProfile>(18, "localize-title-profile", "PopupProfile");
@@ -81,7 +85,9 @@ void installDefaultContents(std::map<QString, ContentFactory>& t)
     t["contentPopupEditDisplayName"] = least(32, "localize-title-edit-displayname", "PopupEditDisplayName");
     t["contentPopupUserOnline"] = least(33, "", "PopupUserOnline", Cover::WholeScreen);
     t["contentUploadAvatar"] = least(0, "txt_choose", "PopupUploadAvatar");
-    t["contentPopupBonus"] = leastLocalized(0, "popup-bonus/txt_bonus_", "PopupBonus");
+    t["contentPopupBonus"] = [](IPreloader* hub, PopupManager* m, const ContentArgs&) -> ContentPtr {
+        return std::make_shared<PopupBonus>(hub, m);
+    };
 }
 
 } // namespace mirvo::lobby
