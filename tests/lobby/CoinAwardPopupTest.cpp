@@ -132,6 +132,25 @@ TEST_F(CoinAward, SpinAwardNamesItsTurnsAndTheRouletteVariantCanBeCollectedAtOnc
     EXPECT_EQ(layer->content("contentAwardRoulette"), nullptr);
 }
 
+TEST_F(CoinAward, TheAwardMidFlightInEveryLanguage)
+{
+    signedInLobby();
+    for (const QString& lang : languages()) {
+        SCOPED_TRACE(lang.toStdString());
+        mirvo::AppInfo::getInstance().setKeyLanguage(lang);
+        LoginApi::myCoin += 2500;
+        lobby->onShowPopupAwardCoin(2500);
+        auto popup = award();
+        ASSERT_TRUE(popup);
+        ASSERT_TRUE(waitFor([&] { return popup->btnCollect->visible(); }, 120));
+        tap(*popup->btnCollect);
+        popup.reset();
+        seconds(0.8);
+        shoot("coin_award_mid_flight", lang, *stage);
+        seconds(3);
+    }
+}
+
 class AwardScreens : public lobbytest::LobbyTest {
 protected:
     void SetUp() override

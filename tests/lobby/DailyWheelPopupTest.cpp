@@ -83,7 +83,6 @@ TEST_F(DailyWheel, SpinsToThePortalsPrizeCountsTheResultAndCollectsIntoTheAwardW
     ASSERT_TRUE(waitFor([&] { return popup->footer->mode() == PanelWheelFooter::Mode::Stop; }));
     EXPECT_FALSE(PopupWheel::isHaveLuckySpin);
     seconds(2);
-    shoot("daily_wheel_mid_spin", "en", *stage);
     EXPECT_EQ(popup->footer->counters.at(3)->text(), "0");
     seconds(2.1);
     EXPECT_NEAR(popup->wheel->rotation(), normalised(-Wheel::angleOf(1, 8)), 1e-6);
@@ -285,9 +284,15 @@ class WheelScreens : public RewardsTest {};
 TEST_F(WheelScreens, TheWheelInEveryLanguage)
 {
     signedInLobby();
+    const QJsonObject wheel = lobbyPortal.seed().value("rewards").toObject().value("wheel").toObject();
+    const QJsonObject offer{{"bi", QJsonObject{{"rrb", wheel.value("prizes")}, {"vb", wheel.value("vip")}, {"dlb", wheel.value("days")}}},
+                            {"un", QJsonObject{{"cdl", 4}}}};
     for (const QString& lang : languages()) {
         SCOPED_TRACE(lang.toStdString());
         mirvo::AppInfo::getInstance().setKeyLanguage(lang);
+        ws.script("edb", Answer::ok(offer));
+        ws.script("edbr", Answer::ok(QJsonObject{{"rrid", 16}, {"ttba", 10500}, {"va", 3150}, {"ca", 3150}, {"tta", 16800},
+                                                 {"cc", 141800}}));
         PopupWheel::checkSpinBonus();
         ASSERT_TRUE(waitFor([&] {
             auto p = std::dynamic_pointer_cast<PopupWheel>(lobby->wheelManager ? lobby->wheelManager->content("contentPopupWheel") : nullptr);
@@ -303,7 +308,14 @@ TEST_F(WheelScreens, TheWheelInEveryLanguage)
         audit.exempt(p->spinLabel(), "under the VIP table's opaque panel");
         shoot("daily_wheel_vip_table", lang, *stage, audit);
         tap(*p->hintVip);
-        tap(*p->btnClose);
+        tap(*p->btnSpin);
+        ASSERT_TRUE(waitFor([&] { return p->footer->mode() == PanelWheelFooter::Mode::Stop; }));
+        seconds(1.5);
+        shoot("daily_wheel_mid_spin", lang, *stage);
+        seconds(3);
+        shoot("daily_wheel_result", lang, *stage);
+        tap(*p->btnClose); // collects
+        lobby->wheelManager->hideAllPopup();
         tick(2);
     }
 }
