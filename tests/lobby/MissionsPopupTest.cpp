@@ -154,7 +154,8 @@ TEST_F(Missions, TheSelectedTabIgnoresTapsAndAVerticalDragSelectsNothing)
     tick(2);
     EXPECT_EQ(ws.calls("gtll").size(), 1);
     drag(*p->tabs->rows.at(1), 16);
-    tick(2);
+    seconds(1); // the column settles after the drag
+
     EXPECT_EQ(p->currentTabId(), 1);
     drag(*p->tabs->rows.at(1), -15);
     EXPECT_EQ(p->currentTabId(), 2);
