@@ -54,17 +54,17 @@ TEST_F(CoinAward, RevealsThenCollectsAndBringsTheHeaderToTheStoredBalanceOnceThe
     mirvo::AppInfo::getInstance().setKeyBoardActive(true); // a stale keyboard notice must not keep it up
     tap(*popup->btnCollect);
     EXPECT_FALSE(lobby->vipManager->isShow());
-    EXPECT_EQ(lobby->effectManager->coinFlies, 1);
-    EXPECT_EQ(lobby->effectManager->lastNotifyCoin.value(0), "You got");
+    EXPECT_EQ(coinFlies(*lobby), 1);
+    EXPECT_EQ(notifyCoin(*lobby).value(0), "You got");
     tick(2);
     EXPECT_EQ(award(), nullptr); // destroyed at the end of its hide
     popup.reset();
     seconds(1);
     EXPECT_EQ(user->Coin(), 125000); // not before the coins land
-    EXPECT_TRUE(lobby->broadCast()->lastBroadCast.isEmpty());
+    EXPECT_TRUE(tickerMessage(*lobby).isEmpty());
     seconds(3);
     EXPECT_EQ(user->Coin(), 130000); // to the stored balance, not old balance plus award
-    const QStringList message = lobby->broadCast()->lastBroadCast;
+    const QStringList message = tickerMessage(*lobby);
     ASSERT_EQ(message.size(), 5);
     EXPECT_EQ(message.at(0), "Congratulations ");
     EXPECT_EQ(message.at(1), "Nova won ");
@@ -89,7 +89,7 @@ TEST_F(CoinAward, OnlyTypeOneBroadcastsAndAHeldPopupShowsItsFirstAmount)
         tap(*popup->btnCollect);
         popup.reset();
         seconds(4);
-        EXPECT_TRUE(lobby->broadCast()->lastBroadCast.isEmpty());
+        EXPECT_TRUE(tickerMessage(*lobby).isEmpty());
     }
 }
 

@@ -190,6 +190,26 @@ TEST_F(DailyWheel, AClosedWheelRunsTheChainOnceAndAZeroBalanceCollectOpensNoAwar
     EXPECT_EQ(wheelPopup(), nullptr);
 }
 
+TEST_F(DailyWheel, AWheelReplacedByANewerCheckKeepsTheChainForTheNewOne)
+{
+    signedInLobby();
+    auto first = openByCheck(); // the sign-in check
+    ASSERT_TRUE(first);
+    PopupWheel::checkSpinBonus(true); // a footer tap while it is up
+    ASSERT_TRUE(waitFor([&] { return wheelPopup() && wheelPopup() != first; }));
+    EXPECT_TRUE(first->isDestroyed());
+    first.reset(); // nothing but the layer holds a popup
+    EXPECT_NE(PopupWheel::callBackAfterCheckSpin, nullptr);
+    seconds(0.5);
+    ASSERT_TRUE(wheelPopup()->spinEnabled());
+    EXPECT_EQ(wheelPopup()->closeAction(), PopupWheel::CloseAction::Close);
+    tap(*wheelPopup()->btnClose);
+    EXPECT_FALSE(lobby->wheelManager->isShow());
+    tick(2);
+    EXPECT_EQ(continued, 1);
+    EXPECT_EQ(PopupWheel::callBackAfterCheckSpin, nullptr);
+}
+
 TEST_F(DailyWheel, ARefusedSpinGoesBackToReadyAndTheHintClosesOnAnyTap)
 {
     signedInLobby();

@@ -113,11 +113,11 @@ TEST_F(Missions, AReceivePaysOnceTakesTheServersBalanceAndIsRememberedForTheOpen
     ASSERT_TRUE(waitFor([&] { return !p->award->isBusy(); }, 120));
     tapAt(QPointF(640, 360));
     EXPECT_TRUE(p->award->isBusy());
-    EXPECT_EQ(lobby->effectManager->coinFlies, 1);
+    EXPECT_EQ(coinFlies(*lobby), 1);
     seconds(3.1);
     EXPECT_FALSE(p->award->visible());
     seconds(3);
-    EXPECT_EQ(lobby->effectManager->coinFlies, 1); // the scheduled hide found it hidden
+    EXPECT_EQ(coinFlies(*lobby), 1); // the scheduled hide found it hidden
 
     // Another tab, then back: served from the cache, the mission shown as received.
     tap(*p->tabs->rows.at(1));

@@ -78,8 +78,8 @@ TEST_F(Obtain, ShowsInAFifthOfASecondAndItsCollectTakesTheCoinAwardBeneathDownTo
     const ContentPtr beneath = layer.content("contentAwardCoin"); // the layer keeps it marked, off screen
     EXPECT_TRUE(!beneath || beneath->isMarked());
     EXPECT_FALSE(layer.isShow());
-    EXPECT_EQ(lobby->effectManager->coinFlies, 0); // no fly, no notice
-    EXPECT_TRUE(lobby->effectManager->lastNotifyCoin.isEmpty());
+    EXPECT_EQ(coinFlies(*lobby), 0); // no fly, no notice
+    EXPECT_TRUE(notifyCoin(*lobby).isEmpty());
 }
 
 class Bonus : public RewardsTest {

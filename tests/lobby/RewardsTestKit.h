@@ -127,6 +127,12 @@ protected:
     LobbyPortal lobbyPortal{ws};
 };
 
+// What the effect layer and the news ticker were asked to do: the one place
+// the rewards tests read the bars' records.
+inline int coinFlies(const mirvo::lobby::Lobby& l) { return l.effectManager->coinFlies; }
+inline QStringList notifyCoin(const mirvo::lobby::Lobby& l) { return l.effectManager->lastNotifyCoin; }
+inline QStringList tickerMessage(const mirvo::lobby::Lobby& l) { return l.broadCast()->lastBroadCast; }
+
 inline const QStringList& languages()
 {
     static const QStringList all{"vi", "en", "ph", "km", "my"};

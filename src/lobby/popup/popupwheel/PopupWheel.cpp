@@ -297,11 +297,7 @@ void PopupWheel::cbHideComplete()
     showTicker(true);
     if (Lobby* lobby = Lobby::getInstance())
         lobby->showBehindLobby(true);
-    if (callBackAfterCheckSpin) {
-        // It stays set here; the destroy below clears it.
-        auto next = callBackAfterCheckSpin;
-        next();
-    }
+    runContinuation();
     if (isDispose)
         destroy();
 }
@@ -310,8 +306,8 @@ void PopupWheel::destroy()
 {
     if (isDestroyed())
         return;
-    if (_userCurrentCoin == 0)
-        callBackAfterCheckSpin = nullptr;
+    // The continuation stays: a wheel replaced by a newer one, or taken down
+    // with its layer, must not drop the rest of the after-sign-in chain.
     m_guard.invalidate();
     showTicker(true);
     if (wheel)

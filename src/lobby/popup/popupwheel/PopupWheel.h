@@ -30,6 +30,8 @@ public:
     static void checkSpinBonus(bool isShowPopup = false);
     // Runs the continuation once and forgets it.
     static void runContinuation();
+    // The continuation runs once: when a check offers no turn, at a collect,
+    // or when a hide of the popup completes.
 
     PopupWheel(IPreloader* preloader, PopupManager* manager, const QJsonValue& data);
     ~PopupWheel() override;
