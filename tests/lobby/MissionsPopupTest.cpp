@@ -213,6 +213,27 @@ TEST_F(Missions, AReplyAfterThePopupClosedStillSetsTheBalance)
     EXPECT_TRUE(hub.notify.shown.isEmpty());
 }
 
+TEST_F(Missions, RowsShowTheirTabsIconAndHideWhileScrolledOutOfView)
+{
+    signedInLobby();
+    const platform::TexturePtr daily = platform::Texture::fromColor(40, 40, Qt::yellow);
+    AppData::textureCache().add("icons/mission-daily.png", daily);
+    auto p = open();
+    ASSERT_TRUE(p);
+    for (const auto& r : p->list->rows)
+        EXPECT_EQ(r->icon->texture(), daily);
+    ASSERT_EQ(p->list->rows.size(), 6u);
+    for (const auto& r : p->list->rows)
+        EXPECT_TRUE(r->visible()); // until the first scroll
+    p->list->scroll->setVerticalScrollPosition(0);
+    EXPECT_TRUE(p->list->rows.at(4)->visible());
+    EXPECT_FALSE(p->list->rows.at(5)->visible()); // below the view
+    p->list->scroll->setVerticalScrollPosition(200);
+    EXPECT_FALSE(p->list->rows.at(0)->visible()); // wholly above it
+    EXPECT_TRUE(p->list->rows.at(1)->visible());
+    EXPECT_TRUE(p->list->rows.at(5)->visible());
+}
+
 class MissionScreens : public Missions {};
 
 TEST_F(MissionScreens, TheMissionsInEveryLanguage)

@@ -195,7 +195,11 @@ void ItemMission::updateData(const QJsonObject& record)
         icon->setSource(cached);
         place();
     } else if (!url.isEmpty()) {
-        icon->addEventListener(platform::Event::COMPLETE, m_guard.wrap([this, place](platform::Event&) { place(); }));
+        icon->addEventListener(platform::Event::COMPLETE, m_guard.wrap([this, place, url](platform::Event&) {
+            if (icon->texture())
+                AppData::textureCache().add(url, icon->texture());
+            place();
+        }));
         icon->addEventListener(platform::ImageLoader::IO_ERROR, m_guard.wrap([this](platform::Event&) {
             icon->setSource(platform::TexturePtr());
         }));
