@@ -126,6 +126,23 @@ TEST_F(GiftCode, TheFrameRisesOnlyWhenTheCaptchaInputIsBelowTheKeyboardLine)
     EXPECT_NEAR(frame.y(), rest, 1e-6);
 }
 
+TEST_F(GiftCode, PromptsGiveWayWhileEditingAndEnterInTheCaptchaSubmits)
+{
+    signedInLobby();
+    auto p = open();
+    ASSERT_TRUE(p);
+    p->inputCaptcha->dispatchEventWith(platform::TextInput::FOCUS_IN);
+    EXPECT_EQ(p->inputCaptcha->prompt(), " ");
+    p->inputCaptcha->dispatchEventWith(platform::TextInput::FOCUS_OUT);
+    EXPECT_EQ(p->inputCaptcha->prompt(), "Input Captcha");
+    p->inputCode->setText("LUCKY777");
+    p->inputCaptcha->setText(answer());
+    p->inputCaptcha->dispatchEventWith(platform::TextInput::ENTER);
+    ASSERT_TRUE(waitFor([&] { return !lobby->popupManager->isShow(); }));
+    EXPECT_EQ(ws.calls("EventsGiftCode").size(), 1);
+    EXPECT_EQ(balanceOf("nova"), 125000 + 7777);
+}
+
 class GiftCodeScreens : public GiftCode {};
 
 TEST_F(GiftCodeScreens, TheGiftCodeInEveryLanguage)
