@@ -134,6 +134,14 @@ TEST_F(Bonus, OpensInPhilippineAndItsFlagsSwitchTheTextsOnly)
     EXPECT_EQ(p->txtContent->text(), before);
     EXPECT_EQ(mirvo::AppInfo::getInstance().getKeyLanguage(), "km"); // the app's language stays
     EXPECT_FALSE(p->listDataLang().at(1).active->visible());
+    // Every language names the amount and what OK does; none promises more for a tap on the text.
+    for (const QString code : {"ph", "en", "km", "my"}) {
+        SCOPED_TRACE(code.toStdString());
+        p->_onChangeLanguage(code);
+        EXPECT_TRUE(p->txtContent->text().contains("5,000 Chips"));
+        EXPECT_TRUE(p->txtContent->text().contains("OK"));
+        EXPECT_FALSE(p->txtContent->text().contains("higit pang"));
+    }
 }
 
 TEST_F(Bonus, OkSendsTheRequestOnceAndEveryOtherWayOutSendsNothing)
