@@ -86,9 +86,10 @@ void playOnce(const platform::SkeletonAnimationPtr& anim, const QString& name, s
             platform::post(std::move(done));
         return;
     }
+    // Called on the next turn: `done` may replace this very listener.
     anim->state().onComplete = [name, done = std::move(done)](const platform::TrackEntry& entry) {
         if (entry.name() == name && done)
-            done();
+            platform::post(done);
     };
 }
 

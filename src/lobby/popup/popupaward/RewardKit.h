@@ -35,8 +35,8 @@ void restyle(platform::TextField& label, const QString& en, double enSize, doubl
              QColor color = Qt::white, const QString& align = QStringLiteral("center"));
 QString language();
 
-// A skeleton's named animation once, then `done` when it completes (at
-// once when the skeleton or the animation is missing).
+// A skeleton's named animation once, then `done` on the turn after it
+// completes (the next turn when the skeleton or the animation is missing).
 void playOnce(const platform::SkeletonAnimationPtr& anim, const QString& name, std::function<void()> done);
 
 } // namespace mirvo::lobby::reward
