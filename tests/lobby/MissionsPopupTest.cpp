@@ -119,6 +119,17 @@ TEST_F(Missions, AReceivePaysOnceTakesTheServersBalanceAndIsRememberedForTheOpen
     seconds(3);
     EXPECT_EQ(coinFlies(*lobby), 1); // the scheduled hide found it hidden
 
+    // Untouched, the celebration flies its coins 3 s after the show.
+    tap(*row(*p, 106)->btnGet);
+    ASSERT_TRUE(waitFor([&] { return p->award->visible(); }));
+    seconds(2.9);
+    EXPECT_EQ(coinFlies(*lobby), 1);
+    seconds(0.2);
+    EXPECT_EQ(coinFlies(*lobby), 2);
+    seconds(3.1);
+    EXPECT_FALSE(p->award->visible());
+    EXPECT_EQ(balanceOf("nova"), 130000 + 1500);
+
     // Another tab, then back: served from the cache, the mission shown as received.
     tap(*p->tabs->rows.at(1));
     ASSERT_TRUE(waitFor([&] { return p->currentTabId() == 2 && !p->list->rows.empty(); }));
@@ -126,7 +137,7 @@ TEST_F(Missions, AReceivePaysOnceTakesTheServersBalanceAndIsRememberedForTheOpen
     tap(*p->tabs->rows.at(0));
     tick(2);
     EXPECT_EQ(ws.calls("gtll").size(), 2);
-    EXPECT_EQ(order(*p), (QList<int>{106, 102, 105, 101, 103, 104}));
+    EXPECT_EQ(order(*p), (QList<int>{102, 105, 101, 103, 104, 106}));
     EXPECT_EQ(row(*p, 103)->buttonState(), ItemMission::ButtonState::Received);
 
     // Closing and opening again asks for everything afresh.
@@ -138,7 +149,7 @@ TEST_F(Missions, AReceivePaysOnceTakesTheServersBalanceAndIsRememberedForTheOpen
     EXPECT_EQ(ws.calls("glts").size(), 2);
     EXPECT_EQ(ws.calls("gtll").size(), 3);
     EXPECT_EQ(row(*p, 103)->buttonState(), ItemMission::ButtonState::Received); // the portal remembers too
-    EXPECT_EQ(balanceOf("nova"), 130000);
+    EXPECT_EQ(balanceOf("nova"), 131500);
     expectCleanCalls();
 }
 
