@@ -12,6 +12,7 @@
 #include "platform/runtime/Network.h"
 
 #include <QImage>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace mirvo::lobby;
@@ -398,7 +399,10 @@ TEST_F(LobbyRoad, GoingBackToTheBannerPopupRestoresItsMappedSize)
     PopupManager& layer = *lobby->bannerManager;
     layer.showBanner();
     ASSERT_TRUE(runUntil([&] { return layer.isShow(); })); // once its pages have loaded
-    EXPECT_EQ(ws.calls("gbn").last().fields.value("bnt"), "4");
+    // The footer's "gbn" may arrive after the popup banner's: look for the banner's.
+    const auto banners = ws.calls("gbn");
+    EXPECT_TRUE(std::any_of(banners.cbegin(), banners.cend(),
+                            [](const WebServicePortal::Call& c) { return c.fields.value("bnt") == "4"; }));
     EXPECT_EQ(layer.getPopupMain()->currentContent()->id, JsonKeys::ID_POPUP_BANNER);
     EXPECT_DOUBLE_EQ(layer.getPopupMain()->frameWidth(), 904); // not mapped when first shown
     layer.showGiftCode();
