@@ -76,10 +76,15 @@ public:
     PopupManager* vipLayer();
     PopupManager* spinLayer();
     PopupManager* wheelLayer();
+    PopupManager* getSpinManager() { return spinLayer(); }
+    PopupManager* getVipManager() { return vipLayer(); }
+    PopupManager* getWheelManager() { return wheelLayer(); }
     bool isOneSignalUpdateIAP() const { return _isOneSignalUpdateIAP; }
 
     // The after-sign-in chain and the lists it loads.
     void _afterLoginSuccess(bool isUpdateHaveDeposit = true);
+    // The account calls' registration callback.
+    void _afterRegisterSuccess();
     void onShowPopupWheel(const QJsonValue& payload);
     // Loads or reloads the game list; an event's data {isReload: true} skips the cached grid.
     void getListGameAll(const platform::Event* event = nullptr);
@@ -118,7 +123,6 @@ private:
     void _callRecieveAward();
     // The first-run tutorial's check; the tutorial builds on it.
     void _callActionTutorial() {}
-    void _afterRegisterSuccess();
     void _afterLogoutSuccess();
     QString cachedToken() const;
     QString textGame(const QString& key) const;
