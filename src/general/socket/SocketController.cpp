@@ -613,9 +613,13 @@ bool SocketController::readSized(FrameReader& reader)
         // The view starts behind the size field, at the ids, and stands at the payload.
         m_message.moveView(frame + 4, header.size - 4, 8);
         last->dataHandler(header.size, header.mainId, header.subId, m_message);
+        // The handler may have reset or ended the client: nothing of it is read before the ticket says it stands.
+        if (!ticket) [[unlikely]]
+            return false;
+        // A copy of the header, so the loop keeps its own in registers.
         if (m_message.overrun()) [[unlikely]]
-            warnOverrun(header);
-        return bool(ticket);
+            warnOverrun(FrameReader::Header{header.size, header.mainId, header.subId});
+        return true;
     });
     if (status == FrameReader::Status::BadSize) {
         failConnection("frame size out of range");
