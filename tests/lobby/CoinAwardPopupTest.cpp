@@ -59,10 +59,10 @@ TEST_F(CoinAward, RevealsThenCollectsAndBringsTheHeaderToTheStoredBalanceOnceThe
     tick(2);
     EXPECT_EQ(award(), nullptr); // destroyed at the end of its hide
     popup.reset();
-    seconds(1);
-    EXPECT_EQ(user->Coin(), 125000); // not before the coins land
+    seconds(3.8);
+    EXPECT_EQ(user->Coin(), 125000); // not before the coins land, 4 s after the collect
     EXPECT_TRUE(tickerMessage(*lobby).isEmpty());
-    seconds(3);
+    seconds(0.3);
     EXPECT_EQ(user->Coin(), 130000); // to the stored balance, not old balance plus award
     const QStringList message = tickerMessage(*lobby);
     ASSERT_EQ(message.size(), 5);
@@ -88,7 +88,7 @@ TEST_F(CoinAward, OnlyTypeOneBroadcastsAndAHeldPopupShowsItsFirstAmount)
         ASSERT_TRUE(waitFor([&] { return popup->btnCollect->visible(); }, 120));
         tap(*popup->btnCollect);
         popup.reset();
-        seconds(4);
+        seconds(4.1);
         EXPECT_TRUE(tickerMessage(*lobby).isEmpty());
     }
 }
@@ -147,7 +147,7 @@ TEST_F(CoinAward, TheAwardMidFlightInEveryLanguage)
         popup.reset();
         seconds(0.8);
         shoot("coin_award_mid_flight", lang, *stage);
-        seconds(3);
+        seconds(3.3); // landed before the next language's award
     }
 }
 

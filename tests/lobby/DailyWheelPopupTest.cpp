@@ -104,7 +104,7 @@ TEST_F(DailyWheel, SpinsToThePortalsPrizeCountsTheResultAndCollectsIntoTheAwardW
     EXPECT_TRUE(lobby->broadCast()->visible());
     ASSERT_TRUE(waitFor([&] { return award->btnCollect->visible(); }, 120));
     tap(*award->btnCollect);
-    seconds(4);
+    seconds(4.1); // the coins land 4 s after the collect
     EXPECT_EQ(mirvo::UserInfo::signedInPlayer()->Coin(), 126300);
     EXPECT_EQ(continued, 1);
 
@@ -118,7 +118,7 @@ TEST_F(DailyWheel, SpinsToThePortalsPrizeCountsTheResultAndCollectsIntoTheAwardW
 
 TEST_F(DailyWheel, StopNowShowsTheResultAtOnceAndLandsOnTheSamePrizeOneSecondLater)
 {
-    signedInLobby("kiri"); // user 1002: prize 13 (2000), no bonus
+    signedInLobby("kiri"); // user 1002: prize 13 (2000), no bonus; its sign-in award (1500) is paid at sign-in
     auto popup = openByCheck();
     ASSERT_TRUE(popup);
     tap(*popup->btnSpin);
@@ -137,7 +137,8 @@ TEST_F(DailyWheel, StopNowShowsTheResultAtOnceAndLandsOnTheSamePrizeOneSecondLat
     seconds(1.2);
     EXPECT_NEAR(popup->wheel->rotation(), normalised(-Wheel::angleOf(2, 8)), 1e-6);
     tap(*popup->btnClose); // now it collects
-    EXPECT_EQ(LoginApi::myCoin, 4200 + 2000);
+    EXPECT_EQ(LoginApi::myCoin, 4200 + 1500 + 2000); // the sign-in award came first, the server's balance
+    EXPECT_EQ(balanceOf("kiri"), 4200 + 1500 + 2000);
     EXPECT_EQ(continued, 1);
 }
 
@@ -171,6 +172,7 @@ TEST_F(DailyWheel, AClosedWheelRunsTheChainOnceAndAZeroBalanceCollectOpensNoAwar
     EXPECT_EQ(PopupWheel::callBackAfterCheckSpin, nullptr);
     EXPECT_EQ(wheelPopup(), nullptr);
     EXPECT_TRUE(lobby->header->visible());
+    EXPECT_TRUE(lobby->wheelManager->touchOverlay); // the next popup on this layer closes by the overlay
 
     ws.script("edbr", Answer::ok(QJsonObject{{"rrid", 99}, {"ttba", 0}, {"va", 0}, {"ca", 0}, {"tta", 0}, {"cc", 0}}));
     popup = openByCheck();

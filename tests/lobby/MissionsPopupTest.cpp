@@ -114,7 +114,9 @@ TEST_F(Missions, AReceivePaysOnceTakesTheServersBalanceAndIsRememberedForTheOpen
     tapAt(QPointF(640, 360));
     EXPECT_TRUE(p->award->isBusy());
     EXPECT_EQ(coinFlies(*lobby), 1);
-    seconds(3.1);
+    seconds(3.9);
+    EXPECT_TRUE(p->award->visible()); // until the coins land, 4 s after the fly starts
+    seconds(0.2);
     EXPECT_FALSE(p->award->visible());
     seconds(3);
     EXPECT_EQ(coinFlies(*lobby), 1); // the scheduled hide found it hidden
@@ -126,7 +128,7 @@ TEST_F(Missions, AReceivePaysOnceTakesTheServersBalanceAndIsRememberedForTheOpen
     EXPECT_EQ(coinFlies(*lobby), 1);
     seconds(0.2);
     EXPECT_EQ(coinFlies(*lobby), 2);
-    seconds(3.1);
+    seconds(4.1);
     EXPECT_FALSE(p->award->visible());
     EXPECT_EQ(balanceOf("nova"), 130000 + 1500);
 
@@ -236,16 +238,32 @@ TEST_F(Missions, RowsShowTheirTabsIconAndHideWhileScrolledOutOfView)
     ASSERT_EQ(p->list->rows.size(), 6u);
     for (const auto& r : p->list->rows)
         EXPECT_TRUE(r->visible()); // until the first scroll
-    p->list->scroll->setVerticalScrollPosition(0);
-    EXPECT_TRUE(p->list->rows.at(4)->visible());
-    EXPECT_FALSE(p->list->rows.at(5)->visible()); // below the view
-    p->list->scroll->setVerticalScrollPosition(200);
-    EXPECT_FALSE(p->list->rows.at(0)->visible()); // wholly above it
-    EXPECT_TRUE(p->list->rows.at(1)->visible());
-    EXPECT_TRUE(p->list->rows.at(5)->visible());
+    // Positions taken from the rows' own geometry (the row art sets their height).
+    const auto& rows = p->list->rows;
+    const double view = p->list->scroll->height();
+    p->list->scroll->setVerticalScrollPosition(rows.at(5)->y() - view - 1); // the last row's top 1 px below the view
+    EXPECT_TRUE(rows.at(4)->visible());
+    EXPECT_FALSE(rows.at(5)->visible()); // below the view
+    p->list->scroll->setVerticalScrollPosition(rows.at(0)->height() + 1);
+    EXPECT_FALSE(rows.at(0)->visible()); // wholly above it
+    EXPECT_TRUE(rows.at(1)->visible());
+    EXPECT_TRUE(rows.at(5)->visible());
+    p->list->scroll->setVerticalScrollPosition(rows.at(0)->height() - 1);
+    EXPECT_TRUE(rows.at(0)->visible()); // a sliver still in view
 }
 
-class MissionScreens : public Missions {};
+class MissionScreens : public Missions {
+protected:
+    // The full-screen popup covers the news ticker, which keeps running behind it.
+    testsupport::LayoutAudit coveredTicker()
+    {
+        testsupport::LayoutAudit audit;
+        for (const auto& row : lobby->broadCast()->broadcast()->window()->children())
+            for (const auto& label : std::static_pointer_cast<platform::Sprite>(row)->children())
+                audit.exempt(label.get(), QStringLiteral("the news ticker, covered by the full-screen mission popup"));
+        return audit;
+    }
+};
 
 TEST_F(MissionScreens, TheMissionsInEveryLanguage)
 {
@@ -256,10 +274,10 @@ TEST_F(MissionScreens, TheMissionsInEveryLanguage)
         auto p = open();
         ASSERT_TRUE(p);
         seconds(0.5);
-        shoot("missions", lang, *stage);
+        shoot("missions", lang, *stage, coveredTicker());
         p->showPopupAward({MissionAwardModel(MissionAwardType::Coin, 25000)});
         seconds(1);
-        shoot("mission_award", lang, *stage);
+        shoot("mission_award", lang, *stage, coveredTicker());
         lobby->popupManager->hideAllPopup();
         tick(3);
     }

@@ -47,6 +47,10 @@ TEST_F(Obtain, TheRecordGivesTheBarTheLinesTheLevelsAndTheItemIcons)
     EXPECT_EQ(q.txtBottom->text(), "Need more 0 VP");
     PopupObtain2 empty(&hub, nullptr, QJsonObject());
     EXPECT_TRUE(empty.items.empty());
+    EXPECT_EQ(empty.txtTop->text(), "You got 0 VP"); // a field left out counts as 0
+    PopupObtain2 thin(&hub, nullptr, QJsonObject{{"cvp", 5}});
+    EXPECT_EQ(thin.txtBottom->text(), "Need more 0 VP");
+    EXPECT_DOUBLE_EQ(thin.percentage, 100);
     mirvo::AppInfo::getInstance().setKeyLanguage("vi");
     PopupObtain2 vi(&hub, nullptr, obtainRecord(0, 10, 0, 2, 3, {}));
     EXPECT_EQ(vi.nameCurrent->name(), "localize-text-vip-vi2");
@@ -163,7 +167,7 @@ TEST_F(Bonus, OkSendsTheRequestOnceAndEveryOtherWayOutSendsNothing)
         [&](PopupBonus& b) { tap(*b.btnCancel); },
         [&](PopupBonus& b) { tap(*b.txtContent); },
         [&](PopupBonus&) { tap(*lobby->wheelManager->getPopupMain()->btnClose); },
-        [&](PopupBonus&) { tapOverlay(); },
+        [&](PopupBonus&) { tapOverlay(); }, // also after the sign-in's wheel used this layer
     };
     for (std::size_t i = 0; i < ways.size(); ++i) {
         SCOPED_TRACE(i);
@@ -188,7 +192,8 @@ TEST_F(Bonus, TheEmbeddedFlagKeepsItAway)
     lobby->_afterRegisterSuccess();
     seconds(0.5);
     EXPECT_EQ(popup(), nullptr);
-    EXPECT_EQ(lobby->wheelManager, nullptr);
+    // The layer may exist (the sign-in's wheel used it); nothing shows on it.
+    EXPECT_FALSE(lobby->wheelManager && lobby->wheelManager->isShow());
 }
 
 class ObtainBonusScreens : public RewardsTest {};

@@ -148,20 +148,22 @@ TEST_F(PopupFramework, StackingGoesOneLevelDeepAndBack)
     layer->showPopupSetting();
     frames(30);
     std::weak_ptr<ContentGeneral> setting = layer->content("contentPopupSetting");
-    layer->showGiftCode();
+    // A content that asks nothing on show: the gift code's captcha request
+    // fails here, and its notice takes the overlay away while it is up.
+    layer->showChooseLanguage();
     frames(30);
     EXPECT_EQ(layer->prevPopupContent(), setting.lock());
     layer->showPopupService(); // the oldest is freed, not left behind
     frames(30);
     EXPECT_TRUE(setting.expired());
     EXPECT_EQ(layer->content("contentPopupSetting"), nullptr);
-    std::weak_ptr<ContentGeneral> gift = layer->content("contentGift");
+    std::weak_ptr<ContentGeneral> language = layer->content("contentChooseLang");
     std::weak_ptr<ContentGeneral> service = layer->content("contentService");
 
-    layer->hidePopup(); // back to the gift code; the service content goes at once
+    layer->hidePopup(); // back to the language choice; the service content goes at once
     EXPECT_TRUE(service.expired());
-    EXPECT_EQ(frame().currentContent(), gift.lock());
-    EXPECT_DOUBLE_EQ(frame().frameWidth(), 640);
+    EXPECT_EQ(frame().currentContent(), language.lock());
+    EXPECT_DOUBLE_EQ(frame().frameWidth(), 480);
     frames(30);
     EXPECT_TRUE(frame().visible());
     EXPECT_TRUE(layer->overlay->visible());
@@ -169,7 +171,7 @@ TEST_F(PopupFramework, StackingGoesOneLevelDeepAndBack)
 
     layer->hidePopup();
     frames(2);
-    EXPECT_TRUE(gift.expired());
+    EXPECT_TRUE(language.expired());
     EXPECT_FALSE(layer->isShow());
     EXPECT_FALSE(layer->overlay->visible());
 }

@@ -13,6 +13,7 @@
 #include "lobby/popup/ContentRegistry.h"
 #include "support/LayoutAudit.h"
 #include "lobby/popup/PopupMain.h"
+#include "lobby/popup/popupwheel/PopupWheel.h"
 #include "platform/display/Touch.h"
 #include "platform/runtime/Network.h"
 
@@ -69,6 +70,7 @@ protected:
             app.saveDataUserInfoWhenLogin(storeKey.value(it.key()), it.value().toString());
         mirvo::UserInfo::signedInPlayer()->setToken(record.value("tk").toString());
         mirvo::UserInfo::signedInPlayer()->setUserID(record.value("ui").toString().toInt());
+        const auto awards = ws.calls("elpb").size();
         makeLobby();
         // Signed in from the cache at once; the refresh's reply sets the balances again.
         bool refreshed = false;
@@ -82,6 +84,39 @@ protected:
         mirvo::lobby::LoginApi::callBackSuccess = lobbyHook;
         ASSERT_TRUE(ok);
         tick(5);
+        closeSignInChain(awards);
+    }
+    // The after-sign-in chain opens the daily wheel (the player has a turn),
+    // then asks for the sign-in award and the popup banner. The player closes
+    // each, so a case starts from a quiet Lobby with its turn unspent and no
+    // continuation of the chain left over.
+    void closeSignInChain(qsizetype awardsBefore)
+    {
+        using mirvo::lobby::PopupWheel;
+        auto chainWheel = [&]() -> std::shared_ptr<PopupWheel> {
+            mirvo::lobby::PopupManager* layer = lobby->wheelManager.get();
+            return layer ? std::dynamic_pointer_cast<PopupWheel>(layer->content("contentPopupWheel")) : nullptr;
+        };
+        auto awardAsked = [&] { return ws.calls("elpb").size() > awardsBefore; };
+        ASSERT_TRUE(waitFor([&] { return (chainWheel() && chainWheel()->spinEnabled()) || awardAsked(); }));
+        if (auto wheel = chainWheel()) {
+            seconds(0.5);
+            tap(*wheel->btnClose);
+            ASSERT_TRUE(waitFor(awardAsked));
+        }
+        // The popup banner shows once its pictures have answered.
+        const auto popupBanner = [&] {
+            const auto banners = ws.calls("gbn");
+            return std::any_of(banners.begin(), banners.end(), [](const auto& c) { return c.fields.value("bnt") == "4"; });
+        };
+        ASSERT_TRUE(waitFor(popupBanner));
+        waitFor([&] { return lobby->bannerManager->isShow(); }, 300);
+        for (mirvo::lobby::PopupManager* layer : {lobby->bannerManager.get(), lobby->vipManager.get(), lobby->spinManager.get()})
+            if (layer)
+                layer->hideAllPopup();
+        seconds(0.5);
+        ASSERT_EQ(chainWheel(), nullptr);
+        ASSERT_EQ(PopupWheel::callBackAfterCheckSpin, nullptr);
     }
     // Frames that also move the skeletons (they advance with the stage's frames).
     void tick(int n = 1)
@@ -164,11 +199,12 @@ inline void installLobbyArt(platform::AssetManager& assets)
                                    lobbytest::readJson(lobbytest::lobbyAsset("res/LobbyArt.json")));
 }
 
-// Saves build/screenshots/rewards/<screen>_<lang>.png through the layout audit.
+// Saves build/screenshots/rewards/<screen>_<lang>.png through the layout
+// audit, by the Lobby's one screenshot path (it knows the running ticker).
 inline void shoot(const QString& screen, const QString& lang, platform::Stage& root,
                   testsupport::LayoutAudit audit = {})
 {
-    testsupport::checkScreen(QStringLiteral("rewards"), screen, lang, root.drawToImage(), root, audit);
+    lobbytest::shootLobbyScreen(screen, lang, root, {}, &audit, QStringLiteral("rewards"));
 }
 
 } // namespace rewardstest

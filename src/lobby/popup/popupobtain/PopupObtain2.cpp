@@ -134,11 +134,12 @@ PopupObtain2::~PopupObtain2() { m_guard.invalidate(); }
 
 void PopupObtain2::fill(const QJsonObject& record)
 {
-    const double cvp = json::toNumber(record.value(K::A_COIN_CURRENT_VIP_POINT));
-    const double vpg = json::toNumber(record.value(K::A_COIN_VIP_POINT_GET));
+    // A field the record leaves out counts as 0 (never shown as "NaN").
+    const double cvp = json::numberOr(record, K::A_COIN_CURRENT_VIP_POINT);
+    const double vpg = json::numberOr(record, K::A_COIN_VIP_POINT_GET);
     const QJsonObject cv = record.value(K::A_COIN_CURRENT_VIP).toObject();
     const QJsonObject nv = record.value(K::A_COIN_NEXT_VIP).toObject();
-    const double needs = json::toNumber(nv.value(K::A_COIN_VIP_POINT));
+    const double needs = json::numberOr(nv, K::A_COIN_VIP_POINT);
     // A record without a next level (or one needing nothing) shows the bar full.
     percentage = needs > 0 ? std::clamp(cvp / needs * 100, 0.0, 100.0) : 100;
     const double missing = std::max(0.0, needs - cvp);
@@ -165,7 +166,7 @@ void PopupObtain2::fill(const QJsonObject& record)
 
     double x = 0;
     for (const QJsonValue& v : record.value(K::A_COIN_AWARDS).toArray()) {
-        const double amount = json::toNumber(v.toObject().value(K::A_COIN_AWARDS_VALUE));
+        const double amount = json::numberOr(v.toObject(), K::A_COIN_AWARDS_VALUE);
         auto item = std::make_shared<platform::Sprite>();
         auto box = reward::image(preloader, QStringLiteral("popup-obtain/obtain-item-bg"));
         item->addChild(box);
@@ -199,7 +200,10 @@ void PopupObtain2::cbShowComplete()
     auto& juggler = platform::Juggler::main();
     if (anim)
         anim->skeleton().setToSetupPose();
+    // Without its skeleton in the store the popup shows with no icon animation.
     reward::playOnce(anim, QStringLiteral("open"), m_guard.wrap([this] {
+        if (!anim)
+            return;
         anim->state().clearTracks();
         anim->state().onComplete = nullptr;
         anim->state().setAnimation(0, QStringLiteral("idle"), true);

@@ -36,6 +36,14 @@ void showTicker(bool visible)
 }
 } // namespace
 
+// The wheel turns overlay taps off on its layer; the popups shown there after
+// it (the registration reward) close by the overlay again.
+void PopupWheel::rearmOverlay(PopupManager* layer)
+{
+    if (layer)
+        layer->touchOverlay = true;
+}
+
 void PopupWheel::runContinuation()
 {
     auto next = std::move(callBackAfterCheckSpin);
@@ -282,6 +290,7 @@ void PopupWheel::onCollect()
     if (!layer)
         return;
     layer->hideAllPopup();
+    rearmOverlay(layer);
     if (_userCurrentCoin != 0) {
         LoginApi::myCoin = _userCurrentCoin;
         showTicker(true);
@@ -294,6 +303,7 @@ void PopupWheel::onCollect()
 
 void PopupWheel::cbHideComplete()
 {
+    rearmOverlay(popupManager);
     showTicker(true);
     if (Lobby* lobby = Lobby::getInstance())
         lobby->showBehindLobby(true);

@@ -30,6 +30,7 @@ public:
     static void checkSpinBonus(bool isShowPopup = false);
     // Runs the continuation once and forgets it.
     static void runContinuation();
+    static void rearmOverlay(PopupManager* layer);
     // The continuation runs once: when a check offers no turn, at a collect,
     // or when a hide of the popup completes.
 
