@@ -111,10 +111,11 @@ std::shared_ptr<HttpFetch> HttpFetch::get(const QString& url, Progress progress,
     state->sink = std::move(sink);
     QNetworkRequest request = platform::Network::request(QUrl(url));
     QNetworkReply* reply = platform::Network::accessManager().get(request);
-    // A sink takes the body as it arrives: the network thread holds back
-    // what the sink has not taken yet, so nothing piles up in memory.
-    if (state->sink)
-        reply->setReadBufferSize(qint64(1) << 20);
+    // The network thread holds back what has not been taken yet: a sink
+    // takes the body as it arrives, and a body kept in memory is measured
+    // against its cap as it comes, so a slow event loop never lets the
+    // network thread read far past the cap.
+    reply->setReadBufferSize(qint64(1) << 20);
     state->reply = reply;
     state->armStall();
     State* s = state.get();
