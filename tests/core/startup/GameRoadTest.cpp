@@ -9,7 +9,6 @@
 #include "core/Main.h"
 #include "fixtures/gameserver/GameServer.h"
 #include "general/contract/IPreloaderBridge.h"
-#include "general/delivery/ConfigData.h"
 #include "general/contract/ModuleGame.h"
 #include "general/state/AppInfo.h"
 #include "general/state/UserInfo.h"
@@ -17,7 +16,10 @@
 #include "platform/display/DisplayObjectContainer.h"
 #include "platform/display/Screenshot.h"
 #include "platform/display/Stage.h"
+#include "platform/display/TextField.h"
+#include "platform/ui/Label.h"
 #include "platform/extensions/NetworkReachability.h"
+#include "platform/extensions/ScriptedGameRunner.h"
 #include "platform/runtime/Network.h"
 #include "platform/runtime/SharedStore.h"
 #include "support/TestEnv.h"
@@ -36,6 +38,8 @@ using testportal::TestPortal;
 namespace {
 
 constexpr int GAME_ID = 500;
+constexpr int SCRIPT_GAME_ID = 463;
+const QString RUNNER_ID = QStringLiteral("net.mirvo.extensions.ccjs"); // the hub's script-engine runner
 
 QByteArray fileBytes(const QString& path)
 {
@@ -69,6 +73,14 @@ platform::DisplayObject* find(platform::DisplayObject* o, const std::function<bo
 bool classNamed(const platform::DisplayObject& o, const char* name)
 {
     return QByteArray(typeid(o).name()).contains(name);
+}
+
+bool inside(const platform::DisplayObject& o, const char* name)
+{
+    for (const platform::DisplayObject* p = o.parent(); p; p = p->parent())
+        if (classNamed(*p, name))
+            return true;
+    return false;
 }
 
 class GameRoad : public testsupport::TempFoldersTest {
@@ -113,15 +125,12 @@ protected:
         for (const QString module : {"Preloader", "LoadingScene", "Plugin", "Lobby"})
             for (const QString& f : QDir(QStringLiteral(MIRVO_APP_DIR) + "/" + module).entryList(QDir::Files))
                 writeFile(appDir() + "/" + module + "/" + f, fileBytes(QStringLiteral(MIRVO_APP_DIR) + "/" + module + "/" + f));
-        // The game is not on the device: the hub downloads its package.
-        for (const QString f : {"SampleGame_full_1.zip", "SampleGame_full_1.zip.sig"})
-            portal.putFile("/SampleGame/" + f, fileBytes(QStringLiteral(HUB_FIXTURE_APP_DIR) + "/SampleGame/" + f));
-        const QString remote = QString(R"({"rootPath":"%1","logFullPath":"%2?","channelId":66,"appVersion":777,
-            "decryptKey":"%3","modules":{"SampleGame":{"gt":9,"gi":%4,"v":1,"vn":1,
-            "configPath":"SampleGame/SampleGame.json"}}})")
-                                   .arg(portal.httpsUrl("/"), portal.httpsUrl("/api/r"), lobbyPortal->decryptKey())
-                                   .arg(GAME_ID);
-        portal.putFile("/config.json", remote.toUtf8());
+        // No game is on the device: the hub downloads their packages.
+        serveFrom(HUB_FIXTURE_APP_DIR, "SampleGame");
+        serveFrom(COCOS_PORTAL_DIR, "CocosCore");
+        serveFrom(COCOS_PORTAL_DIR, "CocosFish");
+        serveConfig(QJsonObject{{"SampleGame", QJsonObject{{"gt", 9}, {"gi", GAME_ID}, {"v", 1}, {"vn", 1},
+                                                           {"configPath", "SampleGame/SampleGame.json"}}}});
 
         QString embed = QString::fromUtf8(fileBytes(testsupport::buildDir() + "/src/core/EmbedConfig.json"));
         embed.replace(QRegularExpression("https://127\\.0\\.0\\.1:\\d+/"), portal.httpsUrl("/"));
@@ -133,8 +142,23 @@ protected:
         options.window = false;
         options.quit = [] {};
     }
+    // The remote configuration, announcing `modules`.
+    void serveConfig(const QJsonObject& modules)
+    {
+        const QJsonObject remote{{"rootPath", portal.httpsUrl("/")}, {"logFullPath", portal.httpsUrl("/api/r") + "?"},
+                                 {"channelId", 66},                   {"appVersion", 777},
+                                 {"decryptKey", lobbyPortal->decryptKey()}, {"modules", modules}};
+        portal.putFile("/config.json", QJsonDocument(remote).toJson());
+    }
+    void serveFrom(const QString& folder, const QString& module)
+    {
+        for (const QString suffix : {".zip", ".zip.sig"})
+            portal.putFile("/" + module + "/" + module + "_full_1" + suffix,
+                           fileBytes(folder + "/" + module + "/" + module + "_full_1" + suffix));
+    }
     void TearDown() override
     {
+        platform::NativeExtension::install(RUNNER_ID, nullptr);
         shell.reset();
         platform::NetworkReachability::setInstance(nullptr);
         TempFoldersTest::TearDown();
@@ -219,6 +243,57 @@ protected:
             out << c.action;
         return out;
     }
+    // A shown text of the screen (a label or a text field) that is exactly `text`.
+    int shownTexts(const QString& text) const
+    {
+        int n = 0;
+        find(root(), [&](platform::DisplayObject& o) {
+            if (auto* l = dynamic_cast<platform::Label*>(&o))
+                n += l->text() == text;
+            if (auto* t = dynamic_cast<platform::TextField*>(&o))
+                n += t->text() == text;
+            return false;
+        });
+        return n;
+    }
+    // Taps the close buttons of the popups over `target` until it takes touches.
+    void uncover(platform::DisplayObject& target)
+    {
+        for (int i = 0; i < 6 && !touchPoint(target); ++i) {
+            platform::DisplayObject* close = find(root(), [&](platform::DisplayObject& o) {
+                return o.parent() && touchPoint(o) &&
+                       ((classNamed(o, "ButtonUI") && classNamed(*o.parent(), "PopupMain")) ||
+                        (classNamed(o, "ButtonUtils") && inside(o, "PopupNotify")));
+            });
+            ASSERT_NE(close, nullptr);
+            tap(*close);
+            settle(40);
+        }
+        ASSERT_TRUE(touchPoint(target));
+    }
+    // The first start on empty storage, signed in with play now from the sign-in popup a tile opened.
+    void startAndPlayNow(const QString& tile)
+    {
+        mirvo::AppInfo::getInstance().setKeyLanguage("en");
+        mirvo::AppInfo::getInstance().setIsChooseLanguage(true);
+        ASSERT_TRUE(mirvo::AppInfo::getInstance().saveValueSetting().ok());
+        shell = std::make_unique<Main>(options);
+        ASSERT_TRUE(runUntil([&] { return lobbyEntries() == 1 && named(tile) && !ws.calls("gg").isEmpty(); }))
+            << hubfixtures::trace().join("\n").toStdString();
+        settle();
+        tap(*named(tile));
+        ASSERT_TRUE(runUntil([&] { return ofClass("CompoOtherWayToLogin") != nullptr; }));
+        settle(30);
+        auto* otherWay = dynamic_cast<platform::DisplayObjectContainer*>(ofClass("CompoOtherWayToLogin"));
+        platform::DisplayObject* playNow = nullptr;
+        for (const auto& child : otherWay->children())
+            if (!playNow && classNamed(*child, "SkinButton"))
+                playNow = child.get();
+        ASSERT_NE(playNow, nullptr);
+        tap(*playNow);
+        ASSERT_TRUE(runUntil([&] { return mirvo::AppInfo::getInstance().hasLogin() && !ws.calls("elpb").isEmpty(); }));
+        settle(120);
+    }
     bool popupBannerAsked(int from) const
     {
         for (const auto& c : ws.calls().mid(from))
@@ -275,14 +350,7 @@ TEST_F(GameRoad, FromAnEmptyStorageToAModuleGameAndBackToThePaymentCentre)
     save("road_signed_in_en");
 
     // Close what the chain opened over the grid, then the tile launches the game.
-    for (int i = 0; i < 6 && !touchPoint(*named(tile)); ++i) {
-        platform::DisplayObject* close = find(root(), [&](platform::DisplayObject& o) {
-            return classNamed(o, "ButtonUI") && o.parent() && classNamed(*o.parent(), "PopupMain") && touchPoint(o);
-        });
-        ASSERT_NE(close, nullptr);
-        tap(*close);
-        settle(40);
-    }
+    uncover(*named(tile));
     ASSERT_TRUE(named(tile));
     // Two taps in a row, the second while the launch is under way: one launch.
     const std::optional<QPointF> at = touchPoint(*named(tile));
@@ -300,13 +368,8 @@ TEST_F(GameRoad, FromAnEmptyStorageToAModuleGameAndBackToThePaymentCentre)
     EXPECT_EQ(gs.fields.value("kid"), "1"); // the fishing room kind
     EXPECT_EQ(gs.fields.value("st"), "0");
     EXPECT_TRUE(gs.signatureChecked && gs.signatureOk);
-    const bool signedIn = runUntil([&] { return hubfixtures::trace().contains("SampleGame:signedIn player-42"); });
-    if (!signedIn) {
-        ADD_FAILURE() << QJsonDocument(mirvo::ConfigData::configData().value("modules").toObject()).toJson().toStdString();
-        for (const auto& r : portal.requests())
-            ADD_FAILURE() << r.path.toStdString();
-    }
-    ASSERT_TRUE(signedIn) << hubfixtures::trace().join("\n").toStdString();
+    ASSERT_TRUE(runUntil([&] { return hubfixtures::trace().contains("SampleGame:signedIn player-42"); }))
+        << hubfixtures::trace().join("\n").toStdString();
     EXPECT_EQ(ws.calls("gs").size(), 1);
     EXPECT_TRUE(hubfixtures::trace().contains("SampleGame:enter roomKind=1"));
     // The package came from the portal and is on the device now.
@@ -338,6 +401,75 @@ TEST_F(GameRoad, FromAnEmptyStorageToAModuleGameAndBackToThePaymentCentre)
     EXPECT_TRUE(mirvo::AppInfo::getInstance().hasLogin());
     save("road_back_payment_en");
 
+    EXPECT_EQ(ws.signatureFailures(), 0);
+    EXPECT_EQ(lobbyPortal->fieldOrderFailures(), 0);
+}
+
+TEST_F(GameRoad, AScriptEngineGameRunsInTheRunnerAndItsExitReasonsReachTheNextLobbyOnce)
+{
+    auto runner = std::make_shared<platform::ScriptedGameRunner>();
+    platform::NativeExtension::install(RUNNER_ID, runner);
+    serveConfig(QJsonObject{
+        {"CocosCore", QJsonObject{{"gt", 0}, {"gi", 0}, {"v", 1}, {"vn", 1}, {"configPath", "CocosCore"}}},
+        {"CocosFish", QJsonObject{{"gt", 10}, {"gi", SCRIPT_GAME_ID}, {"v", 1}, {"vn", 1},
+                                  {"configPath", "CocosFish/CocosFish.json"}}}});
+    const QString tile = QStringLiteral("game-%1").arg(SCRIPT_GAME_ID);
+    startAndPlayNow(tile);
+    platform::Display* display = shell->preloaderBridge()->display();
+    const QString network = QString::fromUtf8(
+        "Your network connection is unstable. Please check your connection or switching networks then try again.");
+    const QString cannotRun = QStringLiteral("Cannot start game. Please try again.");
+
+    struct Round {
+        int reason;
+        QString text;
+    };
+    const Round rounds[] = {{1, {}}, {3, cannotRun}, {2, network}};
+    int launches = 0;
+    for (const Round& round : rounds) {
+        SCOPED_TRACE(round.reason);
+        // The payment centre covers the whole Lobby: the back key closes it.
+        for (int i = 0; i < 3 && named("contentBuyIAP"); ++i) {
+            mirvo::AppInfo::getInstance().callBackHandleBack();
+            settle(40);
+        }
+        ASSERT_TRUE(runUntil([&] { return named(tile) != nullptr; }));
+        uncover(*named(tile));
+        const int gsBefore = ws.calls("gs").size();
+        tap(*named(tile));
+        ASSERT_TRUE(runUntil([&] { return runner->starts.size() == launches + 1; }));
+        ++launches;
+        const auto gs = ws.calls("gs").at(gsBefore);
+        EXPECT_EQ(gs.fields.value("gid"), QString::number(SCRIPT_GAME_ID));
+        EXPECT_EQ(gs.fields.value("kid"), "0");
+        EXPECT_EQ(gs.fields.value("st"), "1");
+        // The runner receives the server "gs" named.
+        EXPECT_TRUE(runner->starts.last().second.contains(R"("gameHost":"127.0.0.1","gamePort":7463)"))
+            << runner->starts.last().second.toStdString();
+        runner->enterGame();
+        ASSERT_TRUE(runUntil([&] { return !display->isStarted(); }));
+        const int entries = lobbyEntries();
+        const int before = ws.calls().size();
+        runner->exitGame(2, round.reason);
+        ASSERT_TRUE(runUntil([&] { return lobbyEntries() == entries + 1 && display->isStarted(); }));
+        settle(120);
+        EXPECT_FALSE(actions(before).contains("pn")); // signed in from the cache
+        EXPECT_TRUE(actions(before).contains("gu"));
+        if (round.reason == 1) {
+            ASSERT_TRUE(runUntil([&] { return named("contentBuyIAP") != nullptr; }));
+            EXPECT_FALSE(popupBannerAsked(before));
+            save("road_script_back_payment_en");
+        } else {
+            EXPECT_TRUE(popupBannerAsked(before));
+            EXPECT_EQ(shownTexts(round.text), 1);
+            save(QStringLiteral("road_script_exit_reason_%1_en").arg(round.reason));
+        }
+        // Only the reason of the game that just ended is shown.
+        for (const QString& other : {network, cannotRun})
+            if (other != round.text)
+                EXPECT_EQ(shownTexts(other), 0);
+        EXPECT_FALSE(runner->storage.contains("COCOS_EXIT_GAME"));
+    }
     EXPECT_EQ(ws.signatureFailures(), 0);
     EXPECT_EQ(lobbyPortal->fieldOrderFailures(), 0);
 }
