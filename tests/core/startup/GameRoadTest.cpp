@@ -22,6 +22,8 @@
 #include "platform/extensions/ScriptedGameRunner.h"
 #include "platform/runtime/Network.h"
 #include "platform/runtime/SharedStore.h"
+#include "support/LayoutAudit.h"
+#include "support/ScreenCheck.h"
 #include "support/TestEnv.h"
 
 #include <QDir>
@@ -83,7 +85,7 @@ bool inside(const platform::DisplayObject& o, const char* name)
     return false;
 }
 
-class GameRoad : public testsupport::TempFoldersTest {
+class GameRoad : public testsupport::TempFoldersTest, public ::testing::WithParamInterface<QString> {
 protected:
     void SetUp() override
     {
@@ -225,9 +227,17 @@ protected:
         return done();
     }
     void settle(int frames = 60) { runUntil([] { return false; }, frames); }
+    // Saved under screenshots/road/ and checked by the layout audit.
     void save(const QString& name)
     {
-        EXPECT_FALSE(platform::Screenshot::save(shell->grabScreen(), name, platform::Screenshot::folder() + "/road").isEmpty());
+        testsupport::LayoutAudit audit;
+        audit.setScreen(QRectF(0, 0, 1280, 720));
+        find(root(), [&](platform::DisplayObject& o) {
+            if (inside(o, "LobbyBroadCast"))
+                audit.exempt(&o, "the news ticker scrolls its line through its clip");
+            return false;
+        });
+        testsupport::checkScreen("road", name, GetParam(), shell->grabScreen(), *stage(), audit);
     }
     int lobbyEntries() const
     {
@@ -274,7 +284,7 @@ protected:
     // The first start on empty storage, signed in with play now from the sign-in popup a tile opened.
     void startAndPlayNow(const QString& tile)
     {
-        mirvo::AppInfo::getInstance().setKeyLanguage("en");
+        mirvo::AppInfo::getInstance().setKeyLanguage(GetParam());
         mirvo::AppInfo::getInstance().setIsChooseLanguage(true);
         ASSERT_TRUE(mirvo::AppInfo::getInstance().saveValueSetting().ok());
         shell = std::make_unique<Main>(options);
@@ -293,6 +303,14 @@ protected:
         tap(*playNow);
         ASSERT_TRUE(runUntil([&] { return mirvo::AppInfo::getInstance().hasLogin() && !ws.calls("elpb").isEmpty(); }));
         settle(120);
+    }
+    // A text of the Lobby's table in the test's language.
+    QString lobbyText(const QString& key) const
+    {
+        return QJsonDocument::fromJson(fileBytes(QStringLiteral(MIRVO_SOURCE_DIR "/assets/Lobby/language/") + GetParam() + ".json"))
+            .object()
+            .value(key)
+            .toString();
     }
     bool popupBannerAsked(int from) const
     {
@@ -313,23 +331,23 @@ protected:
 
 } // namespace
 
-TEST_F(GameRoad, FromAnEmptyStorageToAModuleGameAndBackToThePaymentCentre)
+TEST_P(GameRoad, FromAnEmptyStorageToAModuleGameAndBackToThePaymentCentre)
 {
     const QString tile = QStringLiteral("game-%1").arg(GAME_ID);
-    mirvo::AppInfo::getInstance().setKeyLanguage("en");
+    mirvo::AppInfo::getInstance().setKeyLanguage(GetParam());
     mirvo::AppInfo::getInstance().setIsChooseLanguage(true);
     ASSERT_TRUE(mirvo::AppInfo::getInstance().saveValueSetting().ok());
     shell = std::make_unique<Main>(options);
     ASSERT_TRUE(runUntil([&] { return lobbyEntries() == 1 && named(tile) && !ws.calls("gg").isEmpty(); }))
         << hubfixtures::trace().join("\n").toStdString();
     settle();
-    save("road_lobby_signed_out_en");
+    save("road_lobby_signed_out");
 
     // Signed out, the tile opens the sign-in popup; play now signs in.
     tap(*named(tile));
     ASSERT_TRUE(runUntil([&] { return ofClass("CompoOtherWayToLogin") != nullptr; }));
     settle(30);
-    save("road_sign_in_en");
+    save("road_sign_in");
     auto* otherWay = dynamic_cast<platform::DisplayObjectContainer*>(ofClass("CompoOtherWayToLogin"));
     platform::DisplayObject* playNow = nullptr;
     for (const auto& child : otherWay->children())
@@ -347,7 +365,7 @@ TEST_F(GameRoad, FromAnEmptyStorageToAModuleGameAndBackToThePaymentCentre)
         EXPECT_TRUE(chain.contains(a)) << a;
     EXPECT_LT(chain.indexOf("edb"), chain.indexOf("elpb"));
     EXPECT_TRUE(popupBannerAsked(beforeSignIn)); // a plain sign-in asks for the popup banner
-    save("road_signed_in_en");
+    save("road_signed_in");
 
     // Close what the chain opened over the grid, then the tile launches the game.
     uncover(*named(tile));
@@ -361,7 +379,7 @@ TEST_F(GameRoad, FromAnEmptyStorageToAModuleGameAndBackToThePaymentCentre)
     }
     ASSERT_TRUE(runUntil([&] { return !ws.calls("gs").isEmpty(); }));
     runUntil([] { return false; }, 15); // the loading scene has faded in
-    save("road_loading_game_en");
+    save("road_loading_game");
     const auto gs = ws.calls("gs").first();
     EXPECT_EQ(gs.fieldOrder.mid(gs.fieldOrder.indexOf("an")), (QStringList{"an", "gid", "kid", "st"}));
     EXPECT_EQ(gs.fields.value("gid"), QString::number(GAME_ID));
@@ -382,7 +400,7 @@ TEST_F(GameRoad, FromAnEmptyStorageToAModuleGameAndBackToThePaymentCentre)
     EXPECT_TRUE(server.received().contains("player-42"));
     EXPECT_EQ(mirvo::UserInfo::signedInPlayer()->ServerGame().port, server.port());
     settle(30);
-    save("road_game_en");
+    save("road_game");
 
     // The game asks for the payment centre: a fresh Lobby signs in from its cache.
     auto game = std::dynamic_pointer_cast<mirvo::ModuleGame>(currentModule());
@@ -399,13 +417,13 @@ TEST_F(GameRoad, FromAnEmptyStorageToAModuleGameAndBackToThePaymentCentre)
     EXPECT_FALSE(back.contains("pn")); // the cache, not a new sign-in
     EXPECT_FALSE(popupBannerAsked(beforeReturn));
     EXPECT_TRUE(mirvo::AppInfo::getInstance().hasLogin());
-    save("road_back_payment_en");
+    save("road_back_payment");
 
     EXPECT_EQ(ws.signatureFailures(), 0);
     EXPECT_EQ(lobbyPortal->fieldOrderFailures(), 0);
 }
 
-TEST_F(GameRoad, AScriptEngineGameRunsInTheRunnerAndItsExitReasonsReachTheNextLobbyOnce)
+TEST_P(GameRoad, AScriptEngineGameRunsInTheRunnerAndItsExitReasonsReachTheNextLobbyOnce)
 {
     auto runner = std::make_shared<platform::ScriptedGameRunner>();
     platform::NativeExtension::install(RUNNER_ID, runner);
@@ -416,9 +434,10 @@ TEST_F(GameRoad, AScriptEngineGameRunsInTheRunnerAndItsExitReasonsReachTheNextLo
     const QString tile = QStringLiteral("game-%1").arg(SCRIPT_GAME_ID);
     startAndPlayNow(tile);
     platform::Display* display = shell->preloaderBridge()->display();
-    const QString network = QString::fromUtf8(
-        "Your network connection is unstable. Please check your connection or switching networks then try again.");
-    const QString cannotRun = QStringLiteral("Cannot start game. Please try again.");
+    const QString network = lobbyText("key_cannot_play_game_error_network");
+    const QString cannotRun = lobbyText("key_err_fail_run_js_game");
+    ASSERT_FALSE(network.isEmpty());
+    ASSERT_FALSE(cannotRun.isEmpty());
 
     struct Round {
         int reason;
@@ -458,11 +477,11 @@ TEST_F(GameRoad, AScriptEngineGameRunsInTheRunnerAndItsExitReasonsReachTheNextLo
         if (round.reason == 1) {
             ASSERT_TRUE(runUntil([&] { return named("contentBuyIAP") != nullptr; }));
             EXPECT_FALSE(popupBannerAsked(before));
-            save("road_script_back_payment_en");
+            save("road_script_back_payment");
         } else {
             EXPECT_TRUE(popupBannerAsked(before));
             EXPECT_EQ(shownTexts(round.text), 1);
-            save(QStringLiteral("road_script_exit_reason_%1_en").arg(round.reason));
+            save(QStringLiteral("road_script_exit_reason_%1").arg(round.reason));
         }
         // Only the reason of the game that just ended is shown.
         for (const QString& other : {network, cannotRun})
@@ -473,3 +492,6 @@ TEST_F(GameRoad, AScriptEngineGameRunsInTheRunnerAndItsExitReasonsReachTheNextLo
     EXPECT_EQ(ws.signatureFailures(), 0);
     EXPECT_EQ(lobbyPortal->fieldOrderFailures(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Languages, GameRoad, ::testing::ValuesIn(testsupport::screenLanguages().toVector()),
+                         [](const auto& info) { return info.param.toStdString(); });
