@@ -30,6 +30,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <typeinfo>
@@ -120,7 +121,7 @@ protected:
         entry.insert("pr", server.port());
         servers.insert(QString::number(GAME_ID), entry);
         seed.insert("gameServers", servers);
-        const QString seedPath = storageDir() + "/../road-seed.json";
+        const QString seedPath = seedDir.filePath("lobby-seed.json"); // a folder of this test's own
         writeFile(seedPath, QJsonDocument(seed).toJson());
         lobbyPortal = std::make_unique<testportal::LobbyPortal>(ws, seedPath);
 
@@ -320,6 +321,7 @@ protected:
         return false;
     }
 
+    QTemporaryDir seedDir;
     TestPortal portal;
     testportal::WebServicePortal ws{portal, "/api/ws", "/api/r"};
     std::unique_ptr<testportal::LobbyPortal> lobbyPortal;
