@@ -109,8 +109,12 @@ void Lobby::loadModuleByCocosGame(int gameType, int gameId)
             }
             const QJsonObject d = reply.value(K::DATA).toObject();
             const QJsonObject modules = moduleRecords(preloader);
-            if (!modules.contains("CocosCore") || !modules.contains(moduleName))
+            // Without the engine's or the game's record the runner cannot start: say so.
+            if (!modules.contains("CocosCore") || !modules.contains(moduleName)) {
+                if (IPopupNotify* notify = preloader ? preloader->popupNotify() : nullptr)
+                    notify->showNotifyAccept(textGame("key_err_fail_run_js_game"));
                 return;
+            }
             // The runner connects to this address: an unusable one goes no further.
             if (!ModuleGameJoin::isUsableGameServer(d.value(K::API_GS_GAME_HOST).toString(),
                                                     d.value(K::API_GS_GAME_PORT))) {

@@ -245,10 +245,20 @@ TEST_F(GameLaunch, AScriptEngineGameThatCannotStartSaysWhy)
     ASSERT_EQ(hub.notify.shown.size(), 2);
     EXPECT_TRUE(hub.notify.shown.last().endsWith("[1000]")) << hub.notify.shown.last().toStdString();
 
+    // The engine's record gone by the time "gs" answers: the runner cannot start, and says so.
+    QJsonObject modules = hub.config.value("modules").toObject();
+    modules.remove("CocosCore");
+    hub.config.insert("modules", modules);
+    lobby->loadModuleByCocosGame(10, 464);
+    ASSERT_TRUE(runUntil([&] { return hub.notify.shown.size() == 3; }));
+    EXPECT_EQ(hub.notify.shown.last(), hub.lobbyLanguage.textGame("key_err_fail_run_js_game"));
+    EXPECT_TRUE(hub.cocosLaunches.isEmpty());
+    EXPECT_FALSE(lobby->waitingScence->visible());
+
     // No network: the hub's message and no request.
     mirvo::AppInfo::getInstance().isNetwork = false;
     lobby->loadModuleByCocosGame(10, 464);
-    EXPECT_EQ(ws.calls("gs").size(), 1);
+    EXPECT_EQ(ws.calls("gs").size(), 2);
     ASSERT_FALSE(hub.notify.shown.isEmpty());
     EXPECT_EQ(hub.notify.shown.last(), "Please check your network connection and try again later");
 }

@@ -140,6 +140,8 @@ void GameIcon::applyFields(const QJsonObject& r)
     gameAlias = textField(r, "as");
     iconURL = textField(r, "iu");
     gameOrder = intField(r, "on", 1);
+    // Named after its game, so that tools driving the screen can find it.
+    setName(QStringLiteral("game-%1").arg(gameId));
 }
 
 void GameIcon::resetSize()
@@ -168,6 +170,7 @@ void GameIcon::parseDataFromIcon(const GameIcon& o)
     gameAlias = o.gameAlias;
     iconURL = o.iconURL;
     gameOrder = o.gameOrder;
+    setName(o.name());
     armTap();
     resetSize();
 }
@@ -369,6 +372,13 @@ void GameIcon::onTouch(platform::TouchEvent& e)
         return;
     AudioUtils::playSoundClick();
     onTap();
+}
+
+platform::DisplayObject* GameIcon::hitTest(const QPointF& p)
+{
+    if (platform::DisplayObject* hit = LayoutGroup::hitTest(p))
+        return hit;
+    return visible() && touchable() && QRectF(0, 0, groupWidth(), groupHeight()).contains(p) ? this : nullptr;
 }
 
 void GameIcon::onTap()

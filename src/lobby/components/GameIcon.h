@@ -52,6 +52,8 @@ public:
     void updateIconState();
     void loadTexture();
     void dispose() override;
+    // The whole tile takes the tap, also while an animation stands in for its picture.
+    platform::DisplayObject* hitTest(const QPointF& p) override;
 
     // The record the recent games keep for this tile.
     QJsonObject recentRecord() const;

@@ -66,8 +66,11 @@ ContentPtr PopupManager::ensure(const QString& field, const ContentArgs& args)
     if (ContentPtr c = content(field))
         return c;
     ContentPtr c = ContentRegistry::make(field, preloader, this, args);
-    if (c)
+    if (c) {
+        // Named after its field, so that tools driving the screen can find it.
+        c->setName(field);
         m_contents[field] = c;
+    }
     return c;
 }
 
