@@ -17,6 +17,7 @@
 #include "lobby/keys/JsonKeys.h"
 #include "lobby/keys/LogKeys.h"
 #include "lobby/popup/popuplogin/LoginApi.h"
+#include "lobby/popup/popupwheel/PopupWheel.h"
 #include "platform/display/AssetManager.h"
 #include "platform/display/Juggler.h"
 #include "platform/runtime/Json.h"
@@ -359,6 +360,7 @@ void Lobby::_afterLoginSuccessByCache()
 
 void Lobby::_afterLogoutSuccess()
 {
+    PopupWheel::isHaveLuckySpin = false;
     if (UserInfo* user = preloader ? preloader->userInfo() : nullptr)
         user->parseDataLogin(QJsonObject());
     if (header)

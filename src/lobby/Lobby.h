@@ -102,10 +102,15 @@ public:
     PopupManager* vipLayer();
     PopupManager* spinLayer();
     PopupManager* wheelLayer();
+    PopupManager* getSpinManager() { return spinLayer(); }
+    PopupManager* getVipManager() { return vipLayer(); }
+    PopupManager* getWheelManager() { return wheelLayer(); }
     bool isOneSignalUpdateIAP() const { return _isOneSignalUpdateIAP; }
 
     // The after-sign-in chain and the lists it loads.
     void _afterLoginSuccess(bool isUpdateHaveDeposit = true);
+    // The account calls' registration callback.
+    void _afterRegisterSuccess();
     void onShowPopupWheel(const QJsonValue& payload);
     // Loads or reloads the game list; an event's data {isReload: true} skips the cached grid.
     void getListGameAll(const platform::Event* event = nullptr);
@@ -146,7 +151,6 @@ private:
     void _endTutorial();
     void _cancelTutorialTimers();
     std::vector<std::shared_ptr<platform::Animatable>> m_tutorialTimers;
-    void _afterRegisterSuccess();
     void _afterLogoutSuccess();
     QString cachedToken() const;
     QString textGame(const QString& key) const;

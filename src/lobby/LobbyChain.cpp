@@ -10,7 +10,7 @@
 #include "lobby/data/AppData.h"
 #include "lobby/data/LobbyManifest.h"
 #include "lobby/keys/JsonKeys.h"
-#include "lobby/popup/LeastWheel.h"
+#include "lobby/popup/popupwheel/PopupWheel.h"
 #include "lobby/popup/popuplogin/LoginApi.h"
 #include "platform/display/Event.h"
 #include "platform/runtime/Json.h"

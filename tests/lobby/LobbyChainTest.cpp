@@ -5,7 +5,7 @@
 #include "LobbyRoadFixture.h"
 
 #include "lobby/keys/JsonKeys.h"
-#include "lobby/popup/LeastWheel.h"
+#include "lobby/popup/popupwheel/PopupWheel.h"
 #include "lobby/popup/PopupMain.h"
 
 #include <QJsonDocument>

@@ -234,7 +234,7 @@ TEST_F(PopupFramework, OverlayTapsCloseOnlyWhereAllowed)
     layer->hideAllPopup();
     frames(2);
 
-    layer->showGiftCode();
+    layer->showPopupService();
     frames(2);
     tapOverlay(); // busy with the show
     EXPECT_TRUE(layer->isShow());

@@ -2,6 +2,7 @@
 
 #include "game/api/WebserviceApi.h"
 #include "game/api/WebserviceLog.h"
+#include "game/data/Captcha.h"
 
 namespace mirvo {
 
@@ -31,5 +32,23 @@ QString HubWebService::Decrypt(const QString& text) const { return WebserviceApi
 QString HubWebService::md5HashPassword(const QString& text) const { return WebserviceApi::md5HashPassword(text); }
 
 void HubWebService::sendLog(const QJsonArray& params) { WebserviceLog::getInstance().send(params); }
+
+namespace {
+// The hub's Captcha behind the modules' loader interface.
+class HubCaptchaLoader final : public ICaptchaLoader {
+public:
+    explicit HubCaptchaLoader(TextureCallback callback) : m_captcha(std::move(callback)) {}
+    void cbSuccess(const QString& base64) override { m_captcha.cbSuccess()(base64); }
+    void cbFail() override { m_captcha.cbFail()(); }
+
+private:
+    Captcha m_captcha;
+};
+} // namespace
+
+std::unique_ptr<ICaptchaLoader> HubWebService::createCaptcha(ICaptchaLoader::TextureCallback callback)
+{
+    return std::make_unique<HubCaptchaLoader>(std::move(callback));
+}
 
 } // namespace mirvo

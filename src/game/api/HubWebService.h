@@ -14,6 +14,7 @@ public:
     QString Decrypt(const QString& text) const override;
     QString md5HashPassword(const QString& text) const override;
     void sendLog(const QJsonArray& params) override;
+    std::unique_ptr<ICaptchaLoader> createCaptcha(ICaptchaLoader::TextureCallback callback) override;
 };
 
 } // namespace mirvo

@@ -7,8 +7,26 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
+
+namespace platform {
+class Texture;
+}
 
 namespace mirvo {
+
+// The hub's captcha picture loader for one request: cbSuccess takes the
+// picture's Base64 text and answers the callback with its texture on the
+// event loop, within the hub's captcha limits (a text that is no such
+// picture answers nothing); cbFail answers with none. Dropping the loader
+// drops an answer not yet delivered.
+class ICaptchaLoader {
+public:
+    using TextureCallback = std::function<void(std::shared_ptr<platform::Texture>)>;
+    virtual ~ICaptchaLoader() = default;
+    virtual void cbSuccess(const QString& base64) = 0;
+    virtual void cbFail() = 0;
+};
 
 // The hub's signed web-service client and usage log as modules see them
 // (the hub's WebserviceApi and WebserviceLog behind IPreloader::webService).
@@ -45,6 +63,8 @@ public:
     virtual QString md5HashPassword(const QString& text) const = 0;
     // One usage record; no answer.
     virtual void sendLog(const QJsonArray& params) = 0;
+    // A captcha picture loader answering `callback` (none when the hub has none).
+    virtual std::unique_ptr<ICaptchaLoader> createCaptcha(ICaptchaLoader::TextureCallback) { return nullptr; }
 };
 
 } // namespace mirvo

@@ -33,6 +33,7 @@ void AppData::reset()
     s_manifest = QJsonObject();
     s_listGames = QJsonValue(QJsonValue::Null);
     s_user = nullptr;
+    hub = nullptr; // a test's hub does not outlive its test
     s_apiRankData.reset();
     s_apiRankCallTime = 0;
     s_apiRankCalled = false;

@@ -17,6 +17,7 @@ EffectManager::~EffectManager() = default;
 
 void EffectManager::playCoinFly(double fromX, double fromY, double toX, double toY, std::function<void()> onComplete)
 {
+    ++m_flights;
     // The popup layers are counter-scaled to the screen; this layer is not.
     const PopupManager* layer = m_lobby ? m_lobby->popupManager.get() : nullptr;
     const double sx = layer ? layer->scaleX() : 1, sy = layer ? layer->scaleY() : 1;
@@ -28,6 +29,7 @@ void EffectManager::playCoinFly(double fromX, double fromY, double toX, double t
 
 void EffectManager::playNotifyCoin(const QString& msg, double coin)
 {
+    m_lastNotice = {msg, QString::number(coin, 'f', 2)};
     auto banner = std::make_shared<NotificationCoin>(m_preloader);
     AppInfo::getInstance().scaleToScreen(*banner);
     addChild(banner);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 #include "platform/display/Sprite.h"
 
 #include <functional>
@@ -28,12 +30,17 @@ public:
     void playCoinFly(double fromX, double fromY, double toX, double toY, std::function<void()> onComplete = {});
     void playNotifyCoin(const QString& msg, double coin);
     void playEffectTouch(double x, double y);
+    // What the layer was last asked to show (for whoever follows the awards).
+    int coinFlightsPlayed() const { return m_flights; }
+    QStringList lastNotice() const { return m_lastNotice; }
     void destroy();
 
 private:
     IPreloader* m_preloader;
     Lobby* m_lobby;
     std::shared_ptr<EffectTouch> _effectTouch;
+    int m_flights = 0;
+    QStringList m_lastNotice;
 };
 
 } // namespace mirvo::lobby

@@ -3,15 +3,20 @@
 #include "general/state/AppInfo.h"
 #include "lobby/popup/ContentRegistry.h"
 #include "lobby/popup/LeastContent.h"
+#include "lobby/popup/popupaward/PopupAwardCoin.h"
 #include "lobby/popup/popupbanner/PopupBanner.h"
+#include "lobby/popup/popupbonus/PopupBonus.h"
 #include "lobby/popup/popupbuyiap/PopupBuyIAP.h"
 #include "lobby/popup/popupbuyiap/PopupDeposit.h"
 #include "lobby/popup/popupbuyiap/PopupWithdraw.h"
 #include "lobby/popup/popupchanglelanguage/PopupChangeLanguage.h"
 #include "lobby/popup/popupevent/PopupEvent.h"
+#include "lobby/popup/popupgiftcode/PopupGiftCode.h"
 #include "lobby/popup/popuphistory/PopupHistory.h"
 #include "lobby/popup/popuplogin/PopupLogin.h"
 #include "lobby/popup/popupmail/PopupMail.h"
+#include "lobby/popup/popupmission/PopupMission.h"
+#include "lobby/popup/popupobtain/PopupObtain2.h"
 #include "lobby/popup/popupprofile/PopupProfile.h"
 #include "lobby/popup/popupprofile/ProfileForms.h"
 #include "lobby/popup/popuprank/PopupRank.h"
@@ -21,6 +26,7 @@
 #include "lobby/popup/popuptutorial/PopupTutorial.h"
 #include "lobby/popup/popupuseronline/PopupUserOnline.h"
 #include "lobby/popup/popupvip/PopupVip.h"
+#include "lobby/popup/popupwheel/PopupWheel.h"
 
 namespace mirvo::lobby {
 
@@ -57,9 +63,15 @@ ContentFactory own()
 
 void installDefaultContents(std::map<QString, ContentFactory>& t)
 {
-    t["contentAwardCoin"] = least(1, "", "PopupAwardCoin", Cover::WholeScreen);
-    t["contentAwardSpin"] = least(2, "", "PopupAwardSpin", Cover::WholeScreen);
-    t["contentAwardRoulette"] = least(30, "", "PopupAwardSpin", Cover::WholeScreen);
+    t["contentAwardCoin"] = [](IPreloader* hub, PopupManager* m, const ContentArgs& a) -> ContentPtr {
+        return std::make_shared<PopupAwardCoin>(hub, m, a.newCoin, unsigned(a.typeBroadcast));
+    };
+    t["contentAwardSpin"] = [](IPreloader* hub, PopupManager* m, const ContentArgs& a) -> ContentPtr {
+        return std::make_shared<PopupAwardSpin>(hub, m, a.newSpin, false);
+    };
+    t["contentAwardRoulette"] = [](IPreloader* hub, PopupManager* m, const ContentArgs& a) -> ContentPtr {
+        return std::make_shared<PopupAwardSpin>(hub, m, a.newSpin, true);
+    };
     t["contentBanner"] = [](IPreloader* hub, PopupManager* m, const ContentArgs&) -> ContentPtr {
         return std::make_shared<PopupBanner>(hub, m);
     };
@@ -79,7 +91,9 @@ void installDefaultContents(std::map<QString, ContentFactory>& t)
     t["contentEvent"] = [](IPreloader* hub, PopupManager* m, const ContentArgs&) -> ContentPtr {
         return std::make_shared<PopupEvent>(hub, m);
     };
-    t["contentGift"] = least(11, "txt_giftcode", "PopupGiftCode");
+    t["contentGift"] = [](IPreloader* hub, PopupManager* m, const ContentArgs&) -> ContentPtr {
+        return std::make_shared<PopupGiftCode>(hub, m);
+    };
     t["contentHistory"] = [](IPreloader* hub, PopupManager* m, const ContentArgs&) -> ContentPtr {
         return std::make_shared<PopupHistory>(hub, m);
     };
@@ -89,7 +103,9 @@ void installDefaultContents(std::map<QString, ContentFactory>& t)
     t["contentMail"] = [](IPreloader* hub, PopupManager* m, const ContentArgs&) -> ContentPtr {
         return std::make_shared<PopupMail>(hub, m);
     };
-    t["contentObtain"] = least(16, "", "PopupObtain2", Cover::WholeScreen);
+    t["contentObtain"] = [](IPreloader* hub, PopupManager* m, const ContentArgs& a) -> ContentPtr {
+        return std::make_shared<PopupObtain2>(hub, m, a.data);
+    };
     t["contentPopupEditProfile"] = own<PopupEditProfile>();
     t["contentPopupProfile"] = own<PopupProfile>();
     t["contentPopupPlayerProfile"] = own<PopupProfile>();
@@ -106,8 +122,12 @@ void installDefaultContents(std::map<QString, ContentFactory>& t)
     t["contentPopupEditProfileFull"] = own<PopupEditProfileFull>();
     t["contentPopupChangePassword"] = own<PopupChangePassword>();
     t["contentService"] = own<PopupService>();
-    t["contentPopupWheel"] = least(27, "", "PopupWheel");
-    t["contentMission"] = least(28, "", "PopupMission", Cover::AroundCentre);
+    t["contentPopupWheel"] = [](IPreloader* hub, PopupManager* m, const ContentArgs& a) -> ContentPtr {
+        return std::make_shared<PopupWheel>(hub, m, a.data);
+    };
+    t["contentMission"] = [](IPreloader* hub, PopupManager* m, const ContentArgs&) -> ContentPtr {
+        return std::make_shared<PopupMission>(hub, m);
+    };
     t["contentSelecteAvatar"] = [](IPreloader* hub, PopupManager* m, const ContentArgs& a) -> ContentPtr {
         return std::make_shared<PopupSelectAvatar>(hub, m, a.doneCallback, a.errorCallback);
     };
@@ -119,7 +139,9 @@ void installDefaultContents(std::map<QString, ContentFactory>& t)
     t["contentUploadAvatar"] = [](IPreloader* hub, PopupManager* m, const ContentArgs& a) -> ContentPtr {
         return std::make_shared<PopupUploadAvatar>(hub, m, a.doneCallback, a.errorCallback, a.onTouchGIF);
     };
-    t["contentPopupBonus"] = leastLocalized(0, "popup-bonus/txt_bonus_", "PopupBonus");
+    t["contentPopupBonus"] = [](IPreloader* hub, PopupManager* m, const ContentArgs&) -> ContentPtr {
+        return std::make_shared<PopupBonus>(hub, m);
+    };
 }
 
 } // namespace mirvo::lobby

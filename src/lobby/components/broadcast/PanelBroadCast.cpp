@@ -85,8 +85,9 @@ void PanelBroadCast::showBroadCast(const QString& title, const QString& displayN
 }
 
 void PanelBroadCast::showBroadCastRepeat(const QString& title, const QString& displayName, const QString& coin,
-                                         const QString& currency, int)
+                                         const QString& currency, int repeat)
 {
+    m_lastRepeat = {title, displayName, coin, currency, QString::number(repeat)};
     _broadcast->clear();
     _broadcast->showDistance(title, displayName, coin, currency);
 }

@@ -21,6 +21,8 @@ public:
     void requestGetTopRank();
     void showBroadCast(const QString& title, const QString& displayName, const QString& coin, const QString& currency);
     // The message runs once; the count is accepted for callers that pass one.
+    // The award broadcast asked for last: title, name, coins, currency, repeat.
+    QStringList lastRepeat() const { return m_lastRepeat; }
     void showBroadCastRepeat(const QString& title, const QString& displayName, const QString& coin,
                              const QString& currency, int repeat = 1);
     void destroy();
@@ -37,6 +39,7 @@ private:
     std::shared_ptr<platform::Image> _iconSpeaker;
     std::shared_ptr<LobbyBroadCast> _broadcast;
     QJsonArray _listBroadCast;
+    QStringList m_lastRepeat;
     QList<BroadCastModel> _listData;
     platform::LifetimeGuard m_guard;
 };

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "lobby/popup/ContentGeneral.h"
+#include "platform/display/Image.h"
+#include "platform/display/TextField.h"
+#include "platform/runtime/Async.h"
+#include "platform/spine/SkeletonAnimation.h"
+
+namespace mirvo::lobby {
+
+// The whole-screen award popups that reveal a skeleton ("open", then "idle"
+// looping), a banner and their texts, and close by their collect button.
+class PopupAwardReveal : public ContentGeneral {
+public:
+    PopupAwardReveal(IPreloader* preloader, PopupManager* manager, const QString& spineName, double infoAboveAnim);
+    ~PopupAwardReveal() override;
+
+    static double WIDTH();
+    static double HEIGHT();
+
+    void cbShowComplete() override;
+    void destroy() override;
+
+    std::shared_ptr<platform::Image> banner;
+    std::shared_ptr<platform::TextField> txtInfo;
+    std::shared_ptr<platform::Sprite> btnCollect;
+    platform::SkeletonAnimationPtr anim;
+    bool revealed() const { return m_revealed; }
+
+protected:
+    // The controls shown with the collect button once "open" has played.
+    virtual void onOpenComplete();
+    virtual void onCollect() = 0;
+    std::shared_ptr<platform::Sprite> makeCollectButton();
+    double m_animY = 0;
+    double m_btnY = 0;
+    bool m_revealed = false;
+    platform::LifetimeGuard m_guard;
+};
+
+// Announces a coin award; the collect flies eight coins to the header's coin
+// icon, shows the coin notice and brings the header to LoginApi::myCoin once
+// they have landed (the opener stored the new balance there first).
+class PopupAwardCoin : public PopupAwardReveal {
+public:
+    PopupAwardCoin(IPreloader* preloader, PopupManager* manager, double coin, unsigned typeBroadcast);
+
+    const double coin;
+    unsigned typeBroadcast() const { return _typeBroadcast; }
+    std::shared_ptr<platform::TextField> txtCoin;
+
+    // What the coin fly's landing does; the popup is gone by then.
+    static void afterCoinsLanded(IPreloader* hub, double coin, unsigned typeBroadcast);
+
+protected:
+    void onOpenComplete() override;
+    void onCollect() override;
+
+private:
+    unsigned _typeBroadcast = 0;
+};
+
+// Announces free turns: the spin variant (id 2) reveals like the coin award;
+// the roulette variant (id 30) shows still pictures at once.
+class PopupAwardSpin : public PopupAwardReveal {
+public:
+    PopupAwardSpin(IPreloader* preloader, PopupManager* manager, double spin, bool isRoulette = false);
+
+    const double spin;
+    const bool _isRoulette;
+    static QString infoText(IPreloader* hub, double spin);
+
+    void cbShowComplete() override;
+
+protected:
+    void onCollect() override;
+};
+
+} // namespace mirvo::lobby

@@ -1,0 +1,284 @@
+#include "lobby/popup/popupgiftcode/PopupGiftCode.h"
+
+#include "general/localize/Localize.h"
+#include "general/state/AppInfo.h"
+#include "general/widgets/ButtonUtils.h"
+#include "lobby/keys/JsonKeys.h"
+#include "lobby/manager/PopupManager.h"
+#include "lobby/popup/PopupMain.h"
+#include "lobby/popup/popupaward/RewardKit.h"
+#include "platform/display/Juggler.h"
+#include "platform/display/Transitions.h"
+#include "platform/runtime/Json.h"
+
+namespace mirvo::lobby {
+
+namespace json = platform::json;
+using K = JsonKeys;
+
+namespace {
+constexpr double W = 640, H = 348;
+
+std::shared_ptr<platform::Image> inputFrame(IPreloader* hub, double x, double y, double w, double h)
+{
+    auto frame = reward::image(hub, QStringLiteral("bgContent"));
+    frame->setScale9Grid(QRectF(14, 18, 18, 24));
+    frame->setPosition(x, y);
+    frame->setWidth(w);
+    frame->setHeight(h);
+    frame->setTouchable(false);
+    return frame;
+}
+} // namespace
+
+PopupGiftCode::PopupGiftCode(IPreloader* hub, PopupManager* manager) : ContentGeneral(hub, manager)
+{
+    id = K::ID_POPUP_GIFTCODE;
+    title = QStringLiteral("txt_giftcode");
+
+    auto content = reward::image(hub, QStringLiteral("bgContent"));
+    content->setScale9Grid(QRectF(14, 18, 18, 24));
+    const double cw = content->imageWidth() * 12.53, ch = content->imageHeight() * 4.1;
+    content->setWidth(cw);
+    content->setHeight(ch);
+    content->setPosition(320 - cw / 2, 180 - ch / 2);
+    content->setName(QStringLiteral("bgContent"));
+    addChild(content);
+
+    layoutPopup = std::make_shared<platform::LayoutGroup>();
+    layoutPopup->setSize(W, H);
+    layoutPopup->setName(QStringLiteral("layoutPopup"));
+    addChild(layoutPopup);
+
+    auto makeInput = [&](const QString& name, double x, double y, double w) {
+        layoutPopup->addChild(inputFrame(hub, x, y, w, 50));
+        auto input = std::make_shared<platform::TextInput>();
+        input->setName(name);
+        input->setSize(w, 50);
+        // Khmer marks below the line reach deep: the text sits 2 px high in its frame.
+        input->setPosition(x, y - 2);
+        input->setPadding(12, 12);
+        layoutPopup->addChild(input);
+        input->addEventListener(platform::TextInput::FOCUS_IN, [raw = input.get()](platform::Event&) { raw->setPrompt(QStringLiteral(" ")); });
+        input->addEventListener(platform::TextInput::FOCUS_OUT, [this, raw = input.get(), name](platform::Event&) {
+            raw->setPrompt(dataInput.value(name));
+        });
+        return input;
+    };
+    inputCode = makeInput(QStringLiteral("inputCode"), 70, 78, 500);
+    iconCaptcha = reward::image(hub, QStringLiteral("btnClose"));
+    iconCaptcha->setName(QStringLiteral("iconCaptcha"));
+    iconCaptcha->setPosition(70, 148);
+    iconCaptcha->setVisible(false);
+    iconCaptcha->setTouchable(false);
+    layoutPopup->addChild(iconCaptcha);
+    btnReload = reward::image(hub, QStringLiteral("btnReload"));
+    btnReload->setName(QStringLiteral("btnReload"));
+    btnReload->alignPivot();
+    btnReload->setPosition(255, 173);
+    ButtonUtils::addTouchEffect(btnReload, m_guard.wrap([this](platform::TouchEvent&) { requestCaptcha(); }));
+    layoutPopup->addChild(btnReload);
+    inputCaptcha = makeInput(QStringLiteral("inputCaptcha"), 290, 148, 280);
+
+    btnUse = std::make_shared<platform::Sprite>();
+    auto plate = reward::image(hub, QStringLiteral("btnGreen"));
+    plate->setWidth(149);
+    plate->setHeight(60);
+    btnUse->addChild(plate);
+    txtUse = reward::label(149, 60, QString(), QStringLiteral("UTM Swiss Condensed"), 30, 30, 30);
+    btnUse->addChild(txtUse);
+    btnUse->setName(QStringLiteral("btnUse"));
+    btnUse->setPivot(149.0 / 2, 30);
+    btnUse->setPosition(W / 2, 262);
+    ButtonUtils::addTouchEffect(btnUse, m_guard.wrap([this](platform::TouchEvent&) { submit(); }));
+    layoutPopup->addChild(btnUse);
+
+    inputCode->addEventListener(platform::TextInput::ENTER, m_guard.wrap([this](platform::Event&) { inputCaptcha->setFocus(); }));
+    inputCaptcha->addEventListener(platform::TextInput::ENTER, m_guard.wrap([this](platform::Event&) { submit(); }));
+
+    layoutPopup->setVisible(false); // until a captcha has loaded
+    doneInit = true;
+}
+
+PopupGiftCode::~PopupGiftCode()
+{
+    m_guard.invalidate();
+    m_captchaGuard.invalidate();
+}
+
+void PopupGiftCode::onUpdateLanguage(platform::Event*)
+{
+    txtUse->setText(reward::text(preloader, QStringLiteral("txtUse")));
+    reward::restyle(*txtUse, QStringLiteral("UTM Swiss Condensed"), 30, 30, 30);
+    dataInput.insert(QStringLiteral("inputCode"), reward::text(preloader, QStringLiteral("txtPromptCode")));
+    dataInput.insert(QStringLiteral("inputCaptcha"), reward::text(preloader, QStringLiteral("txtPromptCaptcha")));
+    for (const auto& input : {inputCode, inputCaptcha}) {
+        Localize::fixFontLocalizeTextInput(*input, reward::format(QStringLiteral("UTM Swiss Condensed"), 26, Qt::white, QStringLiteral("left")),
+                                           reward::format(Localize::FONT_KM, 23, Qt::white, QStringLiteral("left")),
+                                           reward::format(Localize::FONT_MY, 23, Qt::white, QStringLiteral("left")));
+        if (!input->hasFocus())
+            input->setPrompt(dataInput.value(input->name()));
+    }
+    if (popupMain)
+        popupMain->setTitleScale(reward::language() == AppInfo::getInstance().LANG_CODE_MYANMAR() ? 0.9 : 1);
+}
+
+void PopupGiftCode::cbShowStart()
+{
+    ContentGeneral::cbShowStart();
+    requestCaptcha();
+}
+
+void PopupGiftCode::requestCaptcha()
+{
+    IWebService* ws = preloader ? preloader->webService() : nullptr;
+    if (!ws || !popupManager)
+        return;
+    popupManager->showWaiting();
+    // A new loader per request: an answer of an earlier one is dropped.
+    m_captchaGuard.nextStep();
+    captcha = ws->createCaptcha(m_captchaGuard.wrap([this](platform::TexturePtr t) { onPicture(std::move(t)); }));
+    ws->callWebService(
+        {QJsonObject{{"an", "CreateCaptcha"}}},
+        m_guard.wrap([this](const QJsonValue& v) {
+            const QJsonObject reply = v.toObject();
+            if (json::toNumber(reply.value(K::RESULT)) == 1) {
+                if (captcha)
+                    captcha->cbSuccess(reply.value(K::DATA).toObject().value("capchar").toString());
+                iconCaptcha->setVisible(true);
+                layoutPopup->setVisible(true);
+                return;
+            }
+            layoutPopup->setVisible(false);
+            popupManager->showNotifyByErrorCode(K::ERROR_CODE_API_NOT_RETURN_CALLBACK);
+            if (captcha)
+                captcha->cbFail();
+        }),
+        m_guard.wrap([this](const QString&) {
+            layoutPopup->setVisible(false);
+            popupManager->showNotifyByErrorCode(K::ERROR_CODE_API_NOT_RETURN_CALLBACK);
+            if (captcha)
+                captcha->cbFail();
+        }));
+}
+
+void PopupGiftCode::onPicture(platform::TexturePtr texture)
+{
+    if (popupManager)
+        popupManager->hideWaiting(false);
+    if (!texture)
+        return;
+    iconCaptcha->setTexture(texture);
+    iconCaptcha->readjustSize();
+    const double scale = texture->height() > 0 ? 50 / texture->height() : 1;
+    iconCaptcha->setScale(scale);
+}
+
+void PopupGiftCode::submit()
+{
+    IWebService* ws = preloader ? preloader->webService() : nullptr;
+    if (m_submitting || !ws || !popupManager)
+        return;
+    // One redemption at a time: the button waits for the answer.
+    m_submitting = true;
+    btnUse->setTouchable(false);
+    popupManager->showWaiting();
+    auto done = [this] {
+        m_submitting = false;
+        btnUse->setTouchable(true);
+    };
+    auto retry = [this] {
+        inputCode->setText(QString());
+        inputCaptcha->setText(QString());
+        requestCaptcha();
+    };
+    ws->callWebService(
+        {QJsonObject{{"an", "EventsGiftCode"}}, QJsonObject{{"Code", inputCode->text()}},
+         QJsonObject{{"Captcha", inputCaptcha->text()}}},
+        m_guard.wrap([this, done, retry](const QJsonValue& v) {
+            const QJsonObject reply = v.toObject();
+            done();
+            popupManager->hideWaiting();
+            if (json::toNumber(reply.value(K::RESULT)) == 1) {
+                popupManager->hideAllPopup();
+                return;
+            }
+            retry();
+            popupManager->showNotifyError(reply.value(K::MESSAGE).toString());
+        }),
+        m_guard.wrap([done, retry](const QString&) {
+            done();
+            retry();
+        }));
+}
+
+void PopupGiftCode::cbShowComplete()
+{
+    ContentGeneral::cbShowComplete();
+    m_showDone = true;
+    _preY = popupMain ? popupMain->y() : 0;
+    setPosYInputActiveKeyBoard();
+}
+
+void PopupGiftCode::setPosYInputActiveKeyBoard()
+{
+    const QPointF corner = inputCaptcha->localToGlobal(QPointF(0, inputCaptcha->height()));
+    m_pointInputActive = AppInfo::getInstance().getPointPositionToScreen(corner.x(), corner.y()).y();
+}
+
+void PopupGiftCode::moveFrameTo(double y)
+{
+    if (!popupMain)
+        return;
+    if (!m_showDone) {
+        popupMain->setY(y);
+        return;
+    }
+    auto& juggler = platform::Juggler::main();
+    if (_tweenPopup)
+        juggler.remove(_tweenPopup.get());
+    popupMain->setY(_preY);
+    _tweenPopup = std::make_shared<platform::Tween>(
+        std::static_pointer_cast<platform::DisplayObject>(popupMain->shared_from_this()), 0.2, platform::Transitions::EASE_IN);
+    _tweenPopup->animate(QStringLiteral("y"), y);
+    juggler.add(_tweenPopup);
+}
+
+void PopupGiftCode::tweenPositionPopupInput()
+{
+    const double line = 0.35 * 720;
+    if (!popupMain)
+        return;
+    if (m_pointInputActive >= line)
+        moveFrameTo(_preY + (line - m_pointInputActive));
+    else
+        moveFrameTo(_preY);
+}
+
+void PopupGiftCode::resetPositionPopupInput() { moveFrameTo(_preY); }
+
+void PopupGiftCode::cbHideComplete()
+{
+    if (isDispose)
+        destroy();
+}
+
+void PopupGiftCode::destroy()
+{
+    if (isDestroyed())
+        return;
+    m_guard.invalidate();
+    m_captchaGuard.invalidate();
+    captcha.reset();
+    if (_tweenPopup)
+        platform::Juggler::main().remove(_tweenPopup.get());
+    _tweenPopup.reset();
+    for (const auto& input : {inputCode, inputCaptcha})
+        if (input) {
+            input->clearFocus();
+            input->dispose();
+        }
+    ContentGeneral::destroy();
+}
+
+} // namespace mirvo::lobby

@@ -1,0 +1,204 @@
+#include "lobby/popup/popupmission/PopupMission.h"
+
+#include "general/contract/IWebService.h"
+#include "general/state/AppInfo.h"
+#include "lobby/keys/JsonKeys.h"
+#include "lobby/manager/PopupManager.h"
+#include "lobby/popup/popupaward/RewardKit.h"
+#include "platform/display/Juggler.h"
+#include "platform/display/Touch.h"
+#include "platform/runtime/Json.h"
+
+namespace mirvo::lobby {
+
+namespace json = platform::json;
+using K = JsonKeys;
+
+PopupMission::PopupMission(IPreloader* hub, PopupManager* manager) : ContentGeneral(hub, manager)
+{
+    id = K::ID_POPUP_MISSION;
+    isShowTitle = false;
+    AppInfo& app = AppInfo::getInstance();
+    const QPointF size = app.getPointPositionToScreen(1280, 720);
+    _sizePopup = QSizeF(size.x(), size.y());
+    // The frame (0 x 0) stands at the screen's centre, 10 px low.
+    setPosition(-size.x() / 2, -size.y() / 2 - 10);
+
+    auto bg = reward::image(hub, QStringLiteral("bg-popup-fullscreen"));
+    bg->setWidth(size.x());
+    bg->setHeight(size.y());
+    bg->setY(size.y() - bg->height());
+    addChild(bg);
+    auto bar = reward::image(hub, QStringLiteral("lobby-bg-header"));
+    const double barW = bar->width(), barH = bar->height();
+    const QPointF barSize = app.getPointPositionToScreen(barW, barH);
+    bar->setWidth(barSize.x());
+    bar->setHeight(barSize.y());
+    bar->setTouchable(false);
+    addChild(bar);
+    const double sx = barW > 0 ? barSize.x() / barW : 1, sy = barH > 0 ? barSize.y() / barH : 1;
+    auto heading = reward::image(hub, QStringLiteral("localize-text-achievement-lobby"));
+    heading->alignPivot();
+    heading->setPosition(128 * sx, barSize.y() / 2 - 10 * sy);
+    heading->setTouchable(false);
+    addChild(heading);
+    btnBack = reward::image(hub, QStringLiteral("btn-back"));
+    btnBack->alignPivot();
+    btnBack->setPosition(btnBack->width() / 2, btnBack->height() / 2);
+    btnBack->setName(QStringLiteral("btnBack"));
+    btnBack->addEventListener(platform::TouchEvent::TOUCH, m_guard.wrap([this](platform::Event& e) {
+        auto& te = static_cast<platform::TouchEvent&>(e);
+        auto& juggler = platform::Juggler::main();
+        if (te.getTouch(btnBack.get(), platform::TouchPhase::Began)) {
+            m_backScale = btnBack->scaleX();
+            if (m_backTween)
+                juggler.remove(m_backTween.get());
+            m_backTween = std::make_shared<platform::Tween>(btnBack, 0.15);
+            m_backTween->scaleTo(m_backScale * 0.9);
+            juggler.add(m_backTween);
+        } else if (te.getTouch(btnBack.get(), platform::TouchPhase::Ended)) {
+            if (m_backTween)
+                juggler.remove(m_backTween.get());
+            m_backTween = std::make_shared<platform::Tween>(btnBack, 0.15);
+            m_backTween->scaleTo(m_backScale);
+            juggler.add(m_backTween);
+            if (popupManager)
+                popupManager->hidePopup();
+        }
+    }));
+    addChild(btnBack);
+
+    list = std::make_shared<PanelListMission>(hub, this);
+    list->setPosition(260, app.getPointPositionToScreen(0, 100).y());
+    addChild(list);
+    tabs = std::make_shared<PanelListTabMission>(hub, this);
+    tabs->setPosition(0, size.y() - tabs->columnHeight());
+    tabs->cbOnTouchItem = m_guard.wrap([this](ItemTabMission* row) { onTouchTab(row); });
+    addChild(tabs);
+    award = std::make_shared<PanelMissionAward>(hub, this);
+    award->cbHide = [] {};
+    addChild(award);
+    doneInit = true;
+}
+
+PopupMission::~PopupMission() { m_guard.invalidate(); }
+
+void PopupMission::showPopupAward(const std::vector<MissionAwardModel>& awards)
+{
+    if (award)
+        award->show(awards);
+}
+
+void PopupMission::updateStatusAfterRecieve(int taid, int tli)
+{
+    auto it = _apiData.find(taid);
+    if (it == _apiData.end())
+        return;
+    QJsonArray missions = it->second.value(K::DATA).toArray();
+    for (qsizetype i = 0; i < missions.size(); ++i) {
+        QJsonObject m = missions.at(i).toObject();
+        if (int(json::toNumber(m.value("tli"))) == tli) {
+            m.insert("sta", 2);
+            missions.replace(i, m);
+        }
+    }
+    it->second.insert(K::DATA, missions);
+}
+
+void PopupMission::cbShowStart()
+{
+    ContentGeneral::cbShowStart();
+    IWebService* ws = preloader ? preloader->webService() : nullptr;
+    if (!ws || !popupManager)
+        return;
+    popupManager->showWaiting();
+    ws->callWebService(
+        {QJsonObject{{"an", "glts"}}},
+        m_guard.wrap([this](const QJsonValue& v) {
+            const QJsonObject reply = v.toObject();
+            popupManager->hideWaiting(true, false);
+            if (json::toNumber(reply.value(K::RESULT)) != 1) {
+                popupManager->showNotifyByErrorCode(int(json::toNumber(reply.value(K::CODE))));
+                return;
+            }
+            const QJsonArray tabList = reply.value(K::DATA).toArray();
+            if (tabList.isEmpty())
+                return;
+            tabs->updateData(tabList);
+            selectTab(tabList.first().toObject());
+        }),
+        m_guard.wrap([this](const QString&) {
+            popupManager->hideWaiting(true, false);
+            popupManager->showNotifyByErrorCode(K::ERROR_CODE_API_NOT_RETURN_CALLBACK);
+        }));
+}
+
+void PopupMission::onTouchTab(ItemTabMission* row)
+{
+    tabs->updateStatusItem(row);
+    selectTab(row->data);
+}
+
+void PopupMission::selectTab(const QJsonObject& tab)
+{
+    dataTitleMission = tab;
+    list->clearData();
+    const int taid = int(json::toNumber(tab.value("taid")));
+    _currentTabId = taid;
+    if (auto it = _apiData.find(taid); it != _apiData.end()) {
+        onMissions(taid, it->second);
+        return;
+    }
+    IWebService* ws = preloader ? preloader->webService() : nullptr;
+    if (!ws || !popupManager)
+        return;
+    popupManager->showWaiting();
+    ws->callWebService(
+        {QJsonObject{{"an", "gtll"}}, QJsonObject{{"taid", taid}}},
+        m_guard.wrap([this, taid](const QJsonValue& v) {
+            const QJsonObject reply = v.toObject();
+            popupManager->hideWaiting(true, false);
+            if (json::toNumber(reply.value(K::RESULT)) != 1) {
+                popupManager->showNotifyByErrorCode(int(json::toNumber(reply.value(K::CODE))));
+                return;
+            }
+            if (!reply.value(K::DATA).isArray())
+                return; // nothing cached: the next choice of the tab asks again
+            _apiData.emplace(taid, reply);
+            onMissions(taid, reply);
+        }),
+        m_guard.wrap([this](const QString&) {
+            popupManager->hideWaiting(true, false);
+            popupManager->showNotifyByErrorCode(K::ERROR_CODE_API_NOT_RETURN_CALLBACK);
+        }));
+}
+
+void PopupMission::onMissions(int taid, const QJsonObject& reply)
+{
+    if (taid != _currentTabId)
+        return;
+    list->updateData(reply.value(K::DATA).toArray());
+}
+
+void PopupMission::destroy()
+{
+    if (isDestroyed())
+        return;
+    m_guard.invalidate();
+    if (m_backTween)
+        platform::Juggler::main().remove(m_backTween.get());
+    m_backTween.reset();
+    if (tabs)
+        tabs->dispose();
+    if (list)
+        list->dispose();
+    if (award)
+        award->dispose();
+    tabs.reset();
+    list.reset();
+    award.reset();
+    dataTitleMission = {};
+    ContentGeneral::destroy();
+}
+
+} // namespace mirvo::lobby

@@ -1,0 +1,174 @@
+#pragma once
+
+// The rewards popups' tests: a Lobby signed in by its cached record against
+// the test portal, the Lobby's skeletons in the asset store, taps on display
+// objects and frames that move the skeletons with the tween clock.
+#include "LobbyTestHub.h"
+
+#include "LobbyPortal.h"
+#include "TestPortal.h"
+#include "WebServicePortal.h"
+#include "lobby/manager/PopupManager.h"
+#include "lobby/manager/WaitingScence.h"
+#include "lobby/popup/ContentRegistry.h"
+#include "support/LayoutAudit.h"
+#include "lobby/popup/PopupMain.h"
+#include "platform/display/Touch.h"
+#include "platform/runtime/Network.h"
+
+#include <gtest/gtest.h>
+
+namespace rewardstest {
+
+using testportal::LobbyPortal;
+using testportal::WebServicePortal;
+using Answer = WebServicePortal::Answer;
+
+inline void addSkeletons(platform::AssetManager& assets)
+{
+    for (const char* name : {"award_coin", "award_spin_turn", "effect_spin_chip", "AwardMission", "popup_obtain_icon",
+                             "award_item_frame"}) {
+        const QString base = lobbytest::lobbyAsset(QStringLiteral("res/spine/") + QString::fromLatin1(name));
+        assets.addObject(QString::fromLatin1(name), lobbytest::readJson(base + ".json"));
+        QFile atlas(base + ".atlas");
+        if (atlas.open(QIODevice::ReadOnly))
+            assets.addByteArray(QString::fromLatin1(name), atlas.readAll());
+    }
+}
+
+class RewardsTest : public lobbytest::LobbyTest {
+protected:
+    void SetUp() override
+    {
+        LobbyTest::SetUp();
+        ASSERT_TRUE(platform::Network::addTrustedCertificates(testportal::TestPortal::caCertificatePath()));
+        hub.config.insert("wsFullPath", ws.httpsUrl());
+        hub.config.insert("decryptKey", lobbyPortal.decryptKey());
+        mirvo::WebserviceApi::getInstance().init(&hub, ws.httpsUrl(), {});
+        mirvo::WebserviceLog::getInstance().init(&hub, ws.logHttpsUrl());
+        addSkeletons(hub.assets);
+    }
+    void TearDown() override
+    {
+        mirvo::lobby::ContentRegistry::restoreDefaults();
+        LobbyTest::TearDown();
+    }
+    // A Lobby whose player signed in earlier (the cached record) and whose
+    // refresh has come back.
+    void signedInLobby(const QString& nick = QStringLiteral("nova"))
+    {
+        auto& app = mirvo::AppInfo::getInstance();
+        // The rewards cases' player has the day's wheel turn.
+        if (QJsonObject* account = lobbyPortal.accountByField("nn", nick))
+            account->insert("wheelTurn", true);
+        const QJsonObject record = lobbyPortal.signInAs(nick);
+        app.setKeyLogin(mirvo::AppInfo::USERNAME_PASSWORD);
+        const QMap<QString, QString> storeKey{{"ui", "UserID"}, {"dn", "DisplayName"}, {"vl", "VipLevel"}, {"oi", "Coin"},
+                                              {"au", "Avatar"}, {"tk", "Token"}, {"nn", "NickName"}};
+        for (auto it = record.begin(); it != record.end(); ++it)
+            app.saveDataUserInfoWhenLogin(storeKey.value(it.key()), it.value().toString());
+        mirvo::UserInfo::signedInPlayer()->setToken(record.value("tk").toString());
+        mirvo::UserInfo::signedInPlayer()->setUserID(record.value("ui").toString().toInt());
+        makeLobby();
+        // Signed in from the cache at once; the refresh's reply sets the balances again.
+        bool refreshed = false;
+        auto lobbyHook = mirvo::lobby::LoginApi::callBackSuccess;
+        mirvo::lobby::LoginApi::callBackSuccess = [&refreshed, lobbyHook](bool deposit) {
+            refreshed = true;
+            if (lobbyHook)
+                lobbyHook(deposit);
+        };
+        const bool ok = runUntil([&] { return refreshed; });
+        mirvo::lobby::LoginApi::callBackSuccess = lobbyHook;
+        ASSERT_TRUE(ok);
+        tick(5);
+    }
+    // Frames that also move the skeletons (they advance with the stage's frames).
+    void tick(int n = 1)
+    {
+        for (int i = 0; i < n; ++i) {
+            frame();
+            stage->advanceTime(1.0 / 60);
+        }
+    }
+    void seconds(double s) { tick(int(std::lround(s * 60))); }
+    bool waitFor(const std::function<bool()>& done, int n = 1200)
+    {
+        for (int i = 0; i < n && !done(); ++i) {
+            tick();
+            testsupport::spinUntil(done, 2);
+        }
+        return done();
+    }
+    static QPointF centreOf(const platform::DisplayObject& o)
+    {
+        return o.getBounds(o.stage()).center();
+    }
+    void tap(const platform::DisplayObject& o) { tapAt(centreOf(o)); }
+    void tapAt(QPointF p)
+    {
+        stage->processTouch(7, platform::TouchPhase::Began, p);
+        stage->processTouch(7, platform::TouchPhase::Ended, p);
+    }
+    void tapOverlay() { tapAt(QPointF(3, 3)); }
+    QStringList actions() const
+    {
+        QStringList out;
+        for (const auto& c : ws.calls())
+            out << c.action;
+        return out;
+    }
+    void expectCleanCalls()
+    {
+        EXPECT_EQ(ws.signatureFailures(), 0);
+        EXPECT_EQ(lobbyPortal.fieldOrderFailures(), 0);
+    }
+    double balanceOf(const QString& nick) { return lobbyPortal.account(nick).value("oi").toDouble(); }
+
+    testportal::TestPortal portal;
+    WebServicePortal ws{portal};
+    LobbyPortal lobbyPortal{ws};
+};
+
+// What the effect layer and the news ticker were asked to do: the one place
+// the rewards tests read the bars' records.
+inline int coinFlies(const mirvo::lobby::Lobby& l) { return l.effectManager->coinFlightsPlayed(); }
+inline QStringList notifyCoin(const mirvo::lobby::Lobby& l) { return l.effectManager->lastNotice(); }
+inline QStringList tickerMessage(const mirvo::lobby::Lobby& l) { return l.broadCast()->lastRepeat(); }
+
+inline const QStringList& languages()
+{
+    static const QStringList all{"vi", "en", "ph", "km", "my"};
+    return all;
+}
+
+} // namespace rewardstest
+
+namespace rewardstest {
+
+// A popup layer of its own on the stage, with the Lobby's art, for the
+// screenshots of one popup in every language.
+class BareHost : public mirvo::lobby::ILobbyHost {
+public:
+    explicit BareHost(mirvo::IPreloader* hub) : busy(std::make_shared<mirvo::lobby::WaitingScence>(hub)) {}
+    void showBehindLobby(bool v) override { barsVisible = v; }
+    mirvo::lobby::WaitingScence* waiting() override { return busy.get(); }
+    void logoutNotClearCache() override {}
+    std::shared_ptr<mirvo::lobby::WaitingScence> busy;
+    bool barsVisible = true;
+};
+
+inline void installLobbyArt(platform::AssetManager& assets)
+{
+    mirvo::PlaceholderArt::install(assets, QStringLiteral("LobbyPlaceholderArt"),
+                                   lobbytest::readJson(lobbytest::lobbyAsset("res/LobbyArt.json")));
+}
+
+// Saves build/screenshots/rewards/<screen>_<lang>.png through the layout audit.
+inline void shoot(const QString& screen, const QString& lang, platform::Stage& root,
+                  testsupport::LayoutAudit audit = {})
+{
+    testsupport::checkScreen(QStringLiteral("rewards"), screen, lang, root.drawToImage(), root, audit);
+}
+
+} // namespace rewardstest
