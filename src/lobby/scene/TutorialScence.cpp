@@ -279,10 +279,18 @@ std::vector<platform::DisplayObject*> TutorialScence::liftedControls() const
 QStringList TutorialScence::calloutTexts() const
 {
     QStringList out;
+    for (platform::TextField* t : calloutLabels())
+        out << t->text();
+    return out;
+}
+
+std::vector<platform::TextField*> TutorialScence::calloutLabels() const
+{
+    std::vector<platform::TextField*> out;
     std::function<void(const platform::DisplayObjectContainer&)> walk = [&](const platform::DisplayObjectContainer& c) {
         for (const auto& child : c.children()) {
             if (auto* t = dynamic_cast<platform::TextField*>(child.get()))
-                out << t->text();
+                out.push_back(t);
             else if (auto* sub = dynamic_cast<platform::DisplayObjectContainer*>(child.get()))
                 walk(*sub);
         }
@@ -717,6 +725,11 @@ void TutorialScence::showStep10()
     copy->parseDataFromIcon(*tile);
     copy->updateIconState();
     copy->loadTexture();
+    // The copy takes its tap over the whole tile, whether or not its picture has come yet.
+    auto area = std::make_shared<platform::Quad>(std::max(tile->width(), GameIcon::TILE_WIDTH),
+                                                 std::max(tile->height(), GameIcon::TILE_HEIGHT), Qt::black);
+    area->setAlpha(0);
+    copy->addChildAt(area, 0);
     copy->alignPivot();
     const QPointF global = tile->parent()->localToGlobal(QPointF(tile->x(), tile->y()));
     const QPointF here = globalToLocal(global);

@@ -18,6 +18,7 @@ class IPreloader;
 
 namespace platform {
 class Animatable;
+class TextField;
 }
 
 namespace mirvo::lobby {
@@ -74,6 +75,7 @@ public:
     bool isWaitingMailDetail() const { return m_waitingDetail; }
     // The label texts shown now, in the order they were added.
     QStringList calloutTexts() const;
+    std::vector<platform::TextField*> calloutLabels() const;
 
     static constexpr int GAME_FISHING = 500;
     // A tapped mail row whose detail card does not open within this time
