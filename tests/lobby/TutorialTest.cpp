@@ -254,8 +254,8 @@ void TutorialRoad::walk()
     shootStep("step09");
     ASSERT_TRUE(reachStep(10, 60));
     EXPECT_EQ(mirvo::InfoStorageData::getData("IsFirtsReg"), "10");
-    // Step 10: a copy of the fishing game's tile over the hidden tile.
-    wait(0.8);
+    // Step 10: a copy of the fishing game's tile over the hidden tile, the hand on it after 0.5 s.
+    wait(1.2);
     ASSERT_TRUE(scene()->gameCopy());
     auto tile = lobby->middle->getGameIconByGameId(TutorialScence::GAME_FISHING);
     ASSERT_TRUE(tile);
@@ -278,11 +278,23 @@ TEST_F(TutorialRoad, ANewAccountGoesThroughAllTenStepsAndEveryControlGoesBack)
     walk();
 }
 
-TEST_F(TutorialRoad, TheTenStepsInKhmer)
+// The screens in the other languages (the contact sheet holds every screen in all five).
+TEST_F(TutorialRoad, TheTenStepsInTheOtherLanguages)
 {
-    mirvo::AppInfo::getInstance().setKeyLanguage("km");
-    shots = true;
-    walk();
+    for (const char* lang : {"km", "vi", "ph", "my"}) {
+        SCOPED_TRACE(lang);
+        if (lobby) {
+            lobby->clear();
+            lobby->removeFromParent(true);
+            lobby.reset();
+        }
+        (void)mirvo::InfoStorageData::saveData("IsFirtsReg", "");
+        mirvo::AppInfo::getInstance().setKeyLanguage(lang);
+        shots = true;
+        walk();
+        if (HasFatalFailure())
+            return;
+    }
 }
 
 TEST_F(Tutorial, TheStartRuleFollowsTheServerFlagTheStoreAndTheConfiguration)
