@@ -26,9 +26,14 @@ platform::TexturePtr ShellArt::background()
 
 platform::TexturePtr ShellArt::logo()
 {
-    QImage img(1006, 1062, QImage::Format_ARGB32_Premultiplied);
+    // Only the part that holds the emblem and its name is drawn and kept (a
+    // trimmed frame of the 1006 x 1062 canvas): the rest is transparent, and
+    // neither start-up nor every frame of the loading screen pays for it.
+    const QRect drawn(200, 180, 606, 400);
+    QImage img(drawn.size(), QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
     QPainter p(&img);
+    p.translate(-drawn.topLeft());
     p.setRenderHint(QPainter::Antialiasing);
     // The emblem sits in the upper middle of the large transparent canvas,
     // clear of the phase text below it.
@@ -42,7 +47,9 @@ platform::TexturePtr ShellArt::logo()
     p.setFont(f);
     p.setPen(QColor(0x3a, 0x12, 0x4a));
     p.drawText(QRectF(0, 280, 1006, 200), Qt::AlignCenter, QStringLiteral("MIRVO"));
-    return platform::Texture::fromImage(img);
+    p.end();
+    return platform::Texture::fromTexture(platform::Texture::fromImage(img), QRectF(QPointF(0, 0), drawn.size()),
+                                          QRectF(-drawn.x(), -drawn.y(), 1006, 1062));
 }
 
 platform::TexturePtr ShellArt::panel()

@@ -12,14 +12,18 @@
 
 namespace mirvo {
 
-Plugin::Plugin(IPreloader* hub, ModuleOptionsPtr options) : ModuleGame(hub, std::move(options))
+Plugin::Plugin(IPreloader* hub, ModuleOptionsPtr options) : ModuleGame(hub, std::move(options)) {}
+
+void Plugin::installArt()
 {
-    if (preloader && preloader->assetManager()) {
-        platform::AssetManager& assets = *preloader->assetManager();
-        const QJsonValue art = assets.getObject("PluginArt");
-        if (art.isObject())
-            PlaceholderArt::install(assets, ART_STORE, art.toObject());
-    }
+    if (!preloader || !preloader->assetManager())
+        return;
+    platform::AssetManager& assets = *preloader->assetManager();
+    if (assets.getChildManager(ART_STORE))
+        return;
+    const QJsonValue art = assets.getObject("PluginArt");
+    if (art.isObject())
+        PlaceholderArt::install(assets, ART_STORE, art.toObject());
 }
 
 Plugin::~Plugin() { clearPlugin(); }
@@ -59,6 +63,7 @@ void Plugin::showFishingAchievement(const std::optional<QJsonObject>& data)
     // Without a record there is no progress to show.
     if (!data || !preloader)
         return;
+    installArt();
     if (!fishingAchievement) {
         fishingAchievement = std::make_shared<FishingNotify>(preloader, this);
         AppInfo::getInstance().scaleToScreen(*fishingAchievement);
@@ -73,6 +78,7 @@ void Plugin::showFishingCongrat(double coin)
 {
     if (!preloader)
         return;
+    installArt();
     auto congrat = std::make_shared<FishingCongrat>(preloader, this);
     AppInfo::getInstance().scaleToScreen(*congrat);
     addChild(congrat);
@@ -83,6 +89,7 @@ void Plugin::showFishingDoneAchievement()
 {
     if (!preloader)
         return;
+    installArt();
     auto done = std::make_shared<FishingDoneAchievement>(preloader, this);
     AppInfo::getInstance().scaleToScreen(*done);
     addChild(done);

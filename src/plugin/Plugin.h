@@ -39,6 +39,11 @@ public:
     std::shared_ptr<FishingNotify> fishingAchievement;
     std::unique_ptr<CompoAds> compoAds;
     bool loginFlag = false;
+
+private:
+    // The placeholder art, drawn when the first notice is shown: the plugin
+    // shows nothing until then, so start-up does not wait for it.
+    void installArt();
 };
 
 } // namespace mirvo

@@ -1,6 +1,7 @@
 #include "core/LogKeys.h"
 #include "core/Main.h"
 #include "core/MirvoScreenScale.h"
+#include "core/ShellArt.h"
 #include "core/ShellBuildConfig.h"
 #include "general/utils/WebService.h"
 #include "platform/extensions/NetworkReachability.h"
@@ -326,4 +327,25 @@ TEST(EmbeddedConfiguration, CarriesThePayloadKeyOfEveryBuildKind)
     for (qsizetype i = 0; i < plain.size(); ++i)
         encoded += QStringLiteral("%1").arg(plain[i].unicode() ^ key[i % key.size()].unicode(), 4, 16, QChar('0'));
     EXPECT_EQ(mirvo::WebService::decrypt(encoded, key), plain);
+}
+
+TEST(ShellArt, TheLogoKeepsItsCanvasAndLosesNoInkToItsTrimmedFrame)
+{
+    const auto logo = ShellArt::logo();
+    EXPECT_DOUBLE_EQ(logo->width(), 1006);
+    EXPECT_DOUBLE_EQ(logo->height(), 1062);
+    // The kept pixels' border is clear: the emblem and its name lie inside.
+    const QImage kept = logo->image().copy(logo->region().toAlignedRect());
+    int inkOnBorder = 0;
+    for (int x = 0; x < kept.width(); ++x)
+        inkOnBorder += (qAlpha(kept.pixel(x, 0)) > 0) + (qAlpha(kept.pixel(x, kept.height() - 1)) > 0);
+    for (int y = 0; y < kept.height(); ++y)
+        inkOnBorder += (qAlpha(kept.pixel(0, y)) > 0) + (qAlpha(kept.pixel(kept.width() - 1, y)) > 0);
+    EXPECT_EQ(inkOnBorder, 0);
+    // On the whole canvas the emblem stands where it always stood.
+    const QImage whole = logo->toImage();
+    EXPECT_EQ(whole.size(), QSize(1006, 1062));
+    EXPECT_GT(qAlpha(whole.pixel(503, 200)), 0);
+    EXPECT_EQ(qAlpha(whole.pixel(503, 100)), 0);
+    EXPECT_EQ(qAlpha(whole.pixel(503, 700)), 0);
 }

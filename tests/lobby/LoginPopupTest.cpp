@@ -136,14 +136,21 @@ protected:
     // The Lobby with its first calls answered, then the login popup shown in full.
     PopupLogin& open()
     {
+        bool chain = !ws.calls("elpb").isEmpty();
         if (!lobby) {
+            const auto awards = ws.calls("elpb").size();
             makeLobby();
             const auto lists = ws.calls("gg").size();
             EXPECT_TRUE(runUntil([&] { return lobby->isGetConfigSuccess() && ws.calls("gg").size() > lists; }));
+            // A Lobby entered with a stored sign-in runs its own after-sign-in
+            // chain: earlier Lobbies' calls say nothing of where this one is.
+            chain = AppInfo::getInstance().hasLogin();
+            if (chain)
+                EXPECT_TRUE(runUntil([&] { return ws.calls("elpb").size() > awards; }));
         }
-        // An earlier sign-in's award and popup banner would cover the popup:
-        // the banner comes once its pictures have answered.
-        if (!ws.calls("elpb").isEmpty())
+        // A sign-in's award and popup banner would cover the popup: the
+        // banner comes once its pictures have answered.
+        if (chain)
             runUntil([&] { return lobby->bannerManager->isShow(); }, 300);
         for (PopupManager* layer : {lobby->bannerManager.get(), lobby->vipManager.get(), lobby->spinManager.get()})
             if (layer)

@@ -185,13 +185,12 @@ TEST_F(Card, ScreenshotsOfTheCardPanelAndItsLift)
         centre()->callCard();
         runUntil([&] { return card().isLoaded(); });
         frames(30);
-        testsupport::checkScreen(QStringLiteral("payments"), QStringLiteral("centre_card"), lang, stage->drawToImage(), *stage);
+        shootPayments("centre_card", lang);
         card()._inputSeries->setText("AB123");
         card().setPosYInputActiveKeyBoard(card()._inputSeries->localToGlobal(QPointF(0, 0)).y());
         centre()->tweenPositionPopupInput();
         frames(30);
-        testsupport::checkScreen(QStringLiteral("payments"), QStringLiteral("centre_card_keyboard"), lang,
-                                 stage->drawToImage(), *stage);
+        shootPayments("centre_card_keyboard", lang);
     }
 }
 

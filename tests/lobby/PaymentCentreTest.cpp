@@ -220,6 +220,7 @@ TEST_F(Centre, ARefusedWithdrawStartOpensNoForm)
     ASSERT_TRUE(openCentre());
     drag(*tabOf(pay::WITHDRAW_ID), 0, 0);
     ws.script("lwd", Answer::refused(0, 106));
+    ASSERT_FALSE(packets().rows.empty());
     packets().rows[0]->onTapPrice();
     runUntil([&] { return !hub.notify.shown.isEmpty(); });
     EXPECT_EQ(popups().content("contentWithdrawStep1"), nullptr);
@@ -252,7 +253,9 @@ TEST_F(Centre, ADepositStartOpensTheFormTheCurrencyChooses)
     EXPECT_FALSE(wallets().visible());
     centre()->callDeposit();
     runUntil([&] { return wallets().visible(); });
+    ASSERT_GE(wallets().items.size(), 2u);
     drag(*wallets().items[1], 0, 0);
+    ASSERT_FALSE(packets().rows.empty());
     packets().rows[0]->onTapPrice(); // $
     runUntil([&] { return popups().content("contentDepositStep1") != nullptr; });
     EXPECT_NE(popups().content("contentDepositStep1"), nullptr);
@@ -304,6 +307,7 @@ TEST_F(Centre, RepliesAfterTheCentreIsTornDownReachNothing)
     drag(*tabOf(pay::WITHDRAW_ID), 0, 0);
     ws.script("lwd", Answer::ok(QJsonObject{{"oi", 1}, {"am", 1}}).after(1000));
     user()->setCoin(9e9);
+    ASSERT_FALSE(packets().rows.empty());
     packets().rows[0]->onTapPrice();
     frames(5);
     popups().hideAllPopup();

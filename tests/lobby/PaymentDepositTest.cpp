@@ -90,8 +90,8 @@ TEST_F(Deposit, TheFormShowsTheOrderAndSendsItOnceWithTheEscapedName)
     EXPECT_EQ(user()->Coin(), before + 100000);
     EXPECT_EQ(LoginApi::myCoin, before + 100000);
     EXPECT_TRUE(user()->IsShowWithdraw());
-    ASSERT_TRUE(lobby->spinManager);
-    EXPECT_NE(lobby->spinManager->content("contentAwardCoin"), nullptr);
+    ASSERT_TRUE(lobby->vipManager);
+    EXPECT_NE(lobby->vipManager->content("contentAwardCoin"), nullptr);
     expectCleanCalls();
 }
 
@@ -214,10 +214,10 @@ TEST_F(Deposit, ScreenshotsOfBothFormsAndALift)
         mirvo::AppInfo::getInstance().setKeyLanguage(lang);
         openDeposit(1);
         ASSERT_TRUE(form());
-        testsupport::checkScreen("payments", "deposit_form", lang, stage->drawToImage(), *stage);
+        shootPayments("deposit_form", lang);
         form()->tweenPositionPopupInput();
         frames(30);
-        testsupport::checkScreen("payments", "deposit_form_keyboard", lang, stage->drawToImage(), *stage);
+        shootPayments("deposit_form_keyboard", lang);
         popups().hideAllPopup();
         frames(20);
         openDeposit(0);
@@ -237,7 +237,7 @@ TEST_F(Deposit, ScreenshotsOfBothFormsAndALift)
                                              static_cast<platform::DisplayObject*>(lobby->broadCast())})
             if (bar)
                 exemptAll(bar);
-        testsupport::checkScreen("payments", "deposit_peso", lang, stage->drawToImage(), *stage, audit);
+        shootPayments("deposit_peso", lang, audit);
     }
 }
 

@@ -44,8 +44,8 @@ TEST_F(Purchase, ACreditedPurchaseSetsTheBalanceClosesThePopupsAndOpensTheAward)
     EXPECT_EQ(lobby->header->storedCoin(), before + 100000);
     // All popups closed; the award opened for the packet's coins.
     EXPECT_EQ(popups().content("contentBuyIAP"), nullptr);
-    ASSERT_TRUE(lobby->spinManager);
-    EXPECT_NE(lobby->spinManager->content("contentAwardCoin"), nullptr);
+    ASSERT_TRUE(lobby->vipManager);
+    EXPECT_NE(lobby->vipManager->content("contentAwardCoin"), nullptr);
     EXPECT_TRUE(hub.notify.shown.isEmpty());
     // Owned purchases first, then the server transaction's id with the purchase, then finish, credit, consume.
     const QString txn = billing->lastRequested().transactionId;
@@ -71,7 +71,7 @@ TEST_F(Purchase, ACreditWithoutGoldShowsTheSuccessNotice)
     buy();
     EXPECT_EQ(user()->Coin(), 130000);
     EXPECT_EQ(hub.notify.shown, QStringList{en("YourPurchaseSuccess")});
-    EXPECT_TRUE(!lobby->spinManager || !lobby->spinManager->content("contentAwardCoin"));
+    EXPECT_TRUE(!lobby->vipManager || !lobby->vipManager->content("contentAwardCoin"));
 }
 
 TEST_F(Purchase, EveryEndStateFinishesThePurchaseAndSaysSo)

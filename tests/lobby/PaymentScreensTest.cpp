@@ -2,9 +2,6 @@
 // five languages, through the layout audit (build/screenshots/payments/).
 #include "PaymentTestHub.h"
 
-#include "platform/display/Screenshot.h"
-
-#include <QFileInfo>
 
 using namespace mirvo::lobby;
 using namespace paytest;
@@ -15,8 +12,7 @@ class PaymentScreens : public PaymentTest {
 protected:
     void shoot(const QString& name, const QString& lang)
     {
-        testsupport::checkScreen(QStringLiteral("payments"), name, lang, stage->drawToImage(), *stage);
-        EXPECT_TRUE(QFileInfo::exists(platform::Screenshot::folder() + QStringLiteral("/payments/%1_%2.png").arg(name, lang)));
+        EXPECT_FALSE(shootPayments(name, lang).isEmpty());
     }
     void tapTab(int type)
     {

@@ -113,7 +113,7 @@ TEST_F(Sms, ScreenshotsOfTheSmsPanel)
         mirvo::AppInfo::getInstance().setKeyLanguage(lang);
         ASSERT_TRUE(openCentre());
         frames(30);
-        testsupport::checkScreen(QStringLiteral("payments"), QStringLiteral("centre_sms"), lang, stage->drawToImage(), *stage);
+        shootPayments("centre_sms", lang);
         popups().hideAllPopup();
         frames(20);
     }

@@ -61,6 +61,14 @@ protected:
         user()->setUserID(record.value("ui").toString().toInt());
         makeLobby();
         ASSERT_TRUE(runUntil([&] { return ws.calls().size() >= 4 && mirvo::lobby::LoginApi::jackpotNum == 7; }));
+        // The after-sign-in chain ends in the sign-in award and the popup
+        // banner, on layers above the centre's: they would take its taps.
+        ASSERT_TRUE(runUntil([&] { return !ws.calls("elpb").isEmpty(); }));
+        // The popup banner shows once its pictures have answered.
+        runUntil([&] { return lobby->bannerManager->isShow(); }, 300);
+        for (auto* layer : {lobby->bannerManager.get(), lobby->vipManager.get(), lobby->spinManager.get()})
+            if (layer)
+                layer->hideAllPopup();
         frames(20);
         hub.notify.shown.clear();
         user()->setIsShowDeposit(true);
@@ -80,6 +88,18 @@ protected:
         runUntil([&] { return !centre() || (!centre()->purchaseIAP->isBusy() && !lobby->waiting()->visible()); });
         frames(5);
         return centre();
+    }
+    // Saves screenshots/payments/<name>_<lang>.png through the layout audit.
+    // The screen under test is the popup: the news ticker runs on under the
+    // popup layer's dimming overlay, its rows drawn beneath the popup's texts.
+    QString shootPayments(const QString& name, const QString& lang, testsupport::LayoutAudit audit = {})
+    {
+        if (popups().isShow() && lobby->broadCast())
+            if (platform::Sprite* window = lobby->broadCast()->broadcast()->window())
+                for (const auto& row : window->children())
+                    for (const auto& label : std::static_pointer_cast<platform::Sprite>(row)->children())
+                        audit.exempt(label.get(), QStringLiteral("a ticker row under the popup layer's dimming overlay"));
+        return lobbytest::shootLobbyScreen(name, lang, *stage, {}, &audit, QStringLiteral("payments"));
     }
     double portalBalance(const QString& nick = "nova") { return lobbyPortal.account(nick).value("oi").toDouble(); }
     QStringList actions() const

@@ -203,17 +203,17 @@ TEST_F(Withdraw, ScreenshotsOfBothStepsAndALift)
         openStep1();
         ASSERT_TRUE(step1());
         frames(30);
-        testsupport::checkScreen("payments", "withdraw_step1", lang, stage->drawToImage(), *stage);
+        shootPayments("withdraw_step1", lang);
         step1()->tweenPositionPopupInput();
         frames(30);
-        testsupport::checkScreen("payments", "withdraw_step1_keyboard", lang, stage->drawToImage(), *stage);
+        shootPayments("withdraw_step1_keyboard", lang);
         step1()->resetPositionPopupInput();
         frames(20);
         typeAndLeave(*step1()->inputCode, "50");
         ASSERT_TRUE(step1()->goToStep2());
         runUntil([&] { return step2() && step2()->layoutContent->visible(); });
         frames(30);
-        testsupport::checkScreen("payments", "withdraw_step2", lang, stage->drawToImage(), *stage);
+        shootPayments("withdraw_step2", lang);
         popups().hideAllPopup();
         frames(20);
         // Step 1 served this withdrawal and stays for the next one; a new Lobby language builds it anew.

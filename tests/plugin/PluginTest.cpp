@@ -334,3 +334,20 @@ TEST_F(PluginTest, KhmerNoticeAndRewardScreenshots)
     wait(400);
     picture();
 }
+
+TEST_F(PluginTest, PlaceholderArtIsDrawnWithTheFirstNoticeNotAtStartUp)
+{
+    // Start-up never waits for the plugin's art: it shows nothing until a notice.
+    EXPECT_EQ(hub.assets.getChildManager(Plugin::ART_STORE), nullptr);
+    EXPECT_EQ(hub.assets.getTexture("plugin-fishing-btn"), nullptr);
+    plugin->showFishingAchievement(quest(3, 10));
+    const auto store = hub.assets.getChildManager(Plugin::ART_STORE);
+    ASSERT_NE(store, nullptr);
+    EXPECT_NE(hub.assets.getTexture("plugin-fishing-btn"), nullptr);
+    // Later notices and a second plugin share the art drawn first.
+    plugin->showFishingCongrat(5);
+    Plugin second(&hub, nullptr);
+    second.showFishingDoneAchievement();
+    EXPECT_EQ(hub.assets.getChildManager(Plugin::ART_STORE), store);
+    second.clearPlugin();
+}

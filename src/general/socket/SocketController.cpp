@@ -590,17 +590,36 @@ bool SocketController::readSized(FrameReader& reader)
     // Only the fast path's minimum holds both ids inside every message.
     static_assert(MinFrameSize >= 12);
     const auto ticket = m_guard.ticket();
+    // controllerFor's answer kept in registers: while messages of one main id
+    // follow each other, a message checks only that the list is unchanged
+    // and that someone besides the cache still holds the controller.
+    bool haveLast = false;
+    int lastId = 0;
+    IController* last = nullptr;
+    std::uint64_t version = 0;
     const FrameReader::Status status = reader.eachSized([&](const FrameReader::Header& header, const char* frame) {
-        IController* c = controllerFor(header.mainId);
-        if (!c)
+        if (!haveLast || header.mainId != lastId || version != m_controllersVersion
+            || (last && m_lastController.use_count() <= 1)) [[unlikely]] {
+            last = lookUpController(header.mainId);
+            haveLast = true;
+            lastId = header.mainId;
+            version = m_controllersVersion;
+        }
+        if (!last)
             return true;
+        // eachSized passed the size field against MinFrameSize.
+        if (header.size < MinFrameSize)
+            __builtin_unreachable();
         // The view starts behind the size field, at the ids, and stands at the payload.
-        m_message.setView(frame + 4, header.size - 4);
-        m_message.setPosition(8);
-        c->dataHandler(header.size, header.mainId, header.subId, m_message);
+        m_message.moveView(frame + 4, header.size - 4, 8);
+        last->dataHandler(header.size, header.mainId, header.subId, m_message);
+        // The handler may have reset or ended the client: nothing of it is read before the ticket says it stands.
+        if (!ticket) [[unlikely]]
+            return false;
+        // A copy of the header, so the loop keeps its own in registers.
         if (m_message.overrun()) [[unlikely]]
-            warnOverrun(header);
-        return bool(ticket);
+            warnOverrun(FrameReader::Header{header.size, header.mainId, header.subId});
+        return true;
     });
     if (status == FrameReader::Status::BadSize) {
         failConnection("frame size out of range");

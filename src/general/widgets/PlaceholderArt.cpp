@@ -135,9 +135,11 @@ std::shared_ptr<platform::AssetManager> PlaceholderArt::install(platform::AssetM
             if (!shared.getTextures(name).empty())
                 continue;
             for (int i = 0; i < frames; ++i)
-                store->addTexture(frameName(name, i), platform::Texture::fromImage(drawTexture(e, i)));
+                store->addTextureDeferred(frameName(name, i),
+                                          [e, i] { return platform::Texture::fromImage(drawTexture(e, i)); });
         } else if (!shared.getTexture(name)) {
-            store->addTexture(name, platform::Texture::fromImage(drawTexture(e)));
+            // Drawn when first shown: most of a module's art is not on its first frame.
+            store->addTextureDeferred(name, [e] { return platform::Texture::fromImage(drawTexture(e)); });
         }
     }
     for (const QJsonValue& v : manifest.value("fonts").toArray()) {

@@ -44,14 +44,32 @@ QString AssetManager::assetName(const QString& path) { return QFileInfo(path).co
 
 void AssetManager::addTexture(const QString& name, TexturePtr texture)
 {
-    if (texture)
-        m_textures[name] = std::move(texture);
+    if (!texture)
+        return;
+    m_deferred.erase(name);
+    m_textures[name] = std::move(texture);
+}
+
+void AssetManager::addTextureDeferred(const QString& name, std::function<TexturePtr()> make)
+{
+    if (!make || m_textures.count(name))
+        return;
+    m_deferred[name] = std::move(make);
 }
 
 TexturePtr AssetManager::getTexture(const QString& name) const
 {
     if (auto it = m_textures.find(name); it != m_textures.end())
         return it->second;
+    if (auto it = m_deferred.find(name); it != m_deferred.end()) {
+        // Taken out first: a maker never runs twice.
+        auto make = std::move(it->second);
+        m_deferred.erase(it);
+        if (TexturePtr made = make()) {
+            m_textures[name] = made;
+            return made;
+        }
+    }
     for (const auto& [n, child] : m_children)
         if (auto t = child->getTexture(name))
             return t;
@@ -60,7 +78,7 @@ TexturePtr AssetManager::getTexture(const QString& name) const
 
 QStringList AssetManager::getTextureNames(const QString& prefix) const
 {
-    QStringList names = namesWithPrefix(m_textures, prefix);
+    QStringList names = namesWithPrefix(m_textures, prefix) + namesWithPrefix(m_deferred, prefix);
     for (const auto& [n, child] : m_children)
         names += child->getTextureNames(prefix);
     names.sort();
@@ -78,6 +96,7 @@ std::vector<TexturePtr> AssetManager::getTextures(const QString& prefix) const
 
 void AssetManager::removeTexture(const QString& name, bool dispose)
 {
+    m_deferred.erase(name);
     auto it = m_textures.find(name);
     if (it == m_textures.end())
         return;
@@ -273,6 +292,7 @@ void AssetManager::purge()
         t->dispose();
     m_atlases.clear();
     m_textures.clear();
+    m_deferred.clear();
     m_objects.clear();
     m_bytes.clear();
     m_sounds.clear();

@@ -49,6 +49,9 @@ public:
 
     // Textures.
     void addTexture(const QString& name, TexturePtr texture);
+    // A texture made on its first get (or listing by getTextures), so art
+    // that a first frame does not show costs nothing before it.
+    void addTextureDeferred(const QString& name, std::function<TexturePtr()> make);
     TexturePtr getTexture(const QString& name) const;
     // Every texture whose name starts with prefix, in name order.
     std::vector<TexturePtr> getTextures(const QString& prefix = {}) const;
@@ -119,7 +122,8 @@ private:
     void process(const QueueItem& item, std::vector<std::pair<QString, QJsonValue>>& pendingAtlases,
                  std::vector<std::pair<QString, QByteArray>>& pendingFonts);
 
-    std::map<QString, TexturePtr> m_textures;
+    mutable std::map<QString, TexturePtr> m_textures;
+    mutable std::map<QString, std::function<TexturePtr()>> m_deferred;
     std::map<QString, TextureAtlasPtr> m_atlases;
     std::map<QString, QJsonValue> m_objects;
     std::map<QString, QByteArray> m_bytes;

@@ -42,6 +42,22 @@ public:
         m_pos = 0;
         m_overrun = false;
     }
+    // setView for a buffer that is usually a view already (the socket
+    // client's message, once per message): then only the bytes move, with
+    // no array to release. Stands at `position`.
+    void moveView(const char* bytes, qsizetype size, qsizetype position)
+    {
+        if (m_view) [[likely]] {
+            auto& d = m_data.data_ptr();
+            d.ptr = const_cast<char*>(bytes);
+            d.size = size < 0 ? 0 : size;
+        } else {
+            m_data = QByteArray::fromRawData(bytes, size < 0 ? 0 : size);
+            m_view = true;
+        }
+        m_pos = position < 0 ? 0 : position;
+        m_overrun = false;
+    }
     bool isView() const { return m_view; }
     // The bytes, without taking a copy of a view.
     const char* constBytes() const { return m_data.constData(); }

@@ -176,3 +176,38 @@ TEST_F(AssetManagerTest, JsonAtlasBecomesNamedRegions)
     EXPECT_EQ(m.getTextureNames("btn_"), QStringList({"btn_a", "btn_b"}));
     EXPECT_FALSE(m.hasObject("ui"));
 }
+
+TEST_F(AssetManagerTest, ADeferredTextureIsMadeOnceOnFirstUseAndListedBefore)
+{
+    platform::AssetManager shared;
+    auto child = std::make_shared<platform::AssetManager>();
+    int made = 0;
+    child->addTextureDeferred("art-b", [&] {
+        ++made;
+        return platform::Texture::fromColor(4, 4, Qt::red);
+    });
+    child->addTextureDeferred("art-a", [&] {
+        ++made;
+        return platform::Texture::fromColor(2, 2, Qt::blue);
+    });
+    child->addTextureDeferred("gone", [&] {
+        ++made;
+        return platform::Texture::fromColor(1, 1, Qt::green);
+    });
+    shared.addChildManager("art", child);
+    EXPECT_EQ(shared.getTextureNames("art-"), (QStringList{"art-a", "art-b"}));
+    EXPECT_EQ(made, 0); // listing names draws nothing
+    auto b = shared.getTexture("art-b");
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->width(), 4);
+    EXPECT_EQ(shared.getTexture("art-b"), b); // made once, then kept
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(shared.getTextures("art-").size(), 2u);
+    EXPECT_EQ(made, 2);
+    // Removed or replaced before first use: the maker never runs.
+    child->removeTexture("gone");
+    EXPECT_FALSE(shared.getTexture("gone"));
+    child->addTextureDeferred("art-a", [&] { return platform::Texture::fromColor(9, 9, Qt::black); });
+    EXPECT_EQ(shared.getTexture("art-a")->width(), 2); // a made texture is not replaced by a later maker
+    EXPECT_EQ(made, 2);
+}

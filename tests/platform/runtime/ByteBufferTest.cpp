@@ -181,3 +181,28 @@ TEST(ByteBuffer, AViewReadsInPlaceAndNeverHandsItsBytesOut)
     second.clear();
     EXPECT_FALSE(second.isView());
 }
+
+TEST(ByteBuffer, MovingAViewFollowsTheNewBytesAndNeverTouchesAnOwnedCopy)
+{
+    const QByteArray source("\x01\x00\x00\x00\x02\x00\x00\x00", 8);
+    ByteBuffer b;
+    b.setEndian(ByteBuffer::Endian::Little);
+    b.setView(source.constData(), 4);
+    b.readInt();
+    b.readInt(); // past the end: overrun
+    EXPECT_TRUE(b.overrun());
+    b.moveView(source.constData() + 4, 4, 0);
+    EXPECT_FALSE(b.overrun());
+    EXPECT_EQ(b.length(), 4);
+    EXPECT_EQ(b.readInt(), 2);
+
+    // A view that took a copy of its bytes (a write) becomes a view again.
+    b.setPosition(0);
+    b.writeByte(9);
+    EXPECT_FALSE(b.isView());
+    b.moveView(source.constData(), 8, 4);
+    EXPECT_TRUE(b.isView());
+    EXPECT_EQ(b.position(), 4);
+    EXPECT_EQ(b.readInt(), 2);
+    EXPECT_EQ(source.at(0), '\x01');
+}
