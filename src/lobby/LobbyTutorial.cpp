@@ -78,31 +78,35 @@ void Lobby::playTutorialStep1()
     if (!tutorialScence)
         return;
     stepTutorialPlay = 1;
-    tutorialScence->showStep1();
+    if (tutorialScence)
+        tutorialScence->showStep1();
 }
 
 void Lobby::resetTutorialStep1()
 {
-    if (stepTutorialPlay != 1 || !tutorialScence)
+    if (stepTutorialPlay != 1)
         return;
     if (header)
         header->resetPlayTutorialStep1();
-    tutorialScence->hideStep1();
+    if (tutorialScence)
+        tutorialScence->hideStep1();
 }
 
 void Lobby::playTutorialStep2()
 {
-    if (stepTutorialPlay != 1 || !tutorialScence)
+    if (stepTutorialPlay != 1)
         return;
     stepTutorialPlay = 2;
-    tutorialScence->showStep2();
+    if (tutorialScence)
+        tutorialScence->showStep2();
 }
 
 void Lobby::resetTutorialStep2()
 {
-    if (stepTutorialPlay != 2 || !tutorialScence)
+    if (stepTutorialPlay != 2)
         return;
-    tutorialScence->hideStep2();
+    if (tutorialScence)
+        tutorialScence->hideStep2();
     if (auto* profile = popupManager ? dynamic_cast<PopupProfile*>(popupManager->content("contentPopupProfile").get()) : nullptr)
         profile->resetPlayTutorialStep2();
     if (popupManager && popupManager->getPopupMain())
@@ -111,53 +115,59 @@ void Lobby::resetTutorialStep2()
 
 void Lobby::playTutorialStep3()
 {
-    if (stepTutorialPlay != 2 || !tutorialScence)
+    if (stepTutorialPlay != 2)
         return;
     stepTutorialPlay = 3;
-    tutorialScence->showStep3();
+    if (tutorialScence)
+        tutorialScence->showStep3();
 }
 
 void Lobby::resetTutorialStep3()
 {
-    if (stepTutorialPlay != 3 || !tutorialScence)
+    if (stepTutorialPlay != 3)
         return;
-    tutorialScence->hideStep3();
+    if (tutorialScence)
+        tutorialScence->hideStep3();
     if (header)
         header->resetPlayTutorialStep3();
 }
 
 void Lobby::playTutorialStep4()
 {
-    if (stepTutorialPlay != 3 || !tutorialScence)
+    if (stepTutorialPlay != 3)
         return;
     stepTutorialPlay = 4;
     if (auto* buy = popupManager ? dynamic_cast<IBuyIAPContent*>(popupManager->content("contentBuyIAP").get()) : nullptr)
         buy->playTutorialStep4();
-    tutorialScence->showStep4();
+    if (tutorialScence)
+        tutorialScence->showStep4();
 }
 
 void Lobby::resetTutorialStep4()
 {
-    if (stepTutorialPlay != 4 || !tutorialScence)
+    if (stepTutorialPlay != 4)
         return;
-    tutorialScence->hideStep4();
+    if (tutorialScence)
+        tutorialScence->hideStep4();
     if (auto* buy = popupManager ? dynamic_cast<IBuyIAPContent*>(popupManager->content("contentBuyIAP").get()) : nullptr)
         buy->resetPlayTutorialStep4();
 }
 
 void Lobby::playTutorialStep5()
 {
-    if (stepTutorialPlay != 4 || !tutorialScence)
+    if (stepTutorialPlay != 4)
         return;
     stepTutorialPlay = 5;
-    tutorialScence->showStep5();
+    if (tutorialScence)
+        tutorialScence->showStep5();
 }
 
 void Lobby::resetTutorialStep5()
 {
-    if (stepTutorialPlay != 5 || !tutorialScence)
+    if (stepTutorialPlay != 5)
         return;
-    tutorialScence->hideStep5();
+    if (tutorialScence)
+        tutorialScence->hideStep5();
     if (header)
         header->resetPlayTutorialStep5();
     // The mail list's reply starts step 6; a request that is never answered starts it all the same.
@@ -168,82 +178,92 @@ void Lobby::resetTutorialStep5()
 
 void Lobby::playTutorialStep6()
 {
-    if (stepTutorialPlay != 5 || !tutorialScence)
+    if (stepTutorialPlay != 5)
         return;
     _cancelTutorialTimers();
     stepTutorialPlay = 6;
-    tutorialScence->showStep6();
+    if (tutorialScence)
+        tutorialScence->showStep6();
 }
 
 void Lobby::updateTutorialStep6()
 {
-    if (stepTutorialPlay != 6 || !tutorialScence)
+    if (stepTutorialPlay != 6)
         return;
-    tutorialScence->updateStep6();
+    if (tutorialScence)
+        tutorialScence->updateStep6();
 }
 
 void Lobby::resetTutorialStep6()
 {
-    if (stepTutorialPlay != 6 || !tutorialScence)
+    if (stepTutorialPlay != 6)
         return;
-    tutorialScence->hideStep6();
+    if (tutorialScence)
+        tutorialScence->hideStep6();
     if (popupManager && popupManager->getPopupMain())
         popupManager->getPopupMain()->resetPlayTutorialStep2();
 }
 
 void Lobby::playTutorialStep7()
 {
-    if (stepTutorialPlay != 6 || !tutorialScence)
+    if (stepTutorialPlay != 6)
         return;
     stepTutorialPlay = 7;
-    tutorialScence->showStep7();
+    if (tutorialScence)
+        tutorialScence->showStep7();
 }
 
 void Lobby::resetTutorialStep7()
 {
-    if (stepTutorialPlay != 7 || !tutorialScence)
+    if (stepTutorialPlay != 7)
         return;
-    tutorialScence->hideStep7();
+    if (tutorialScence)
+        tutorialScence->hideStep7();
     if (header)
         header->resetTutorialStep7();
 }
 
 void Lobby::playTutorialStep8()
 {
-    if (stepTutorialPlay != 7 || !tutorialScence)
+    if (stepTutorialPlay != 7)
         return;
     stepTutorialPlay = 8;
-    tutorialScence->showStep8();
+    if (tutorialScence)
+        tutorialScence->showStep8();
 }
 
 void Lobby::resetTutorialStep8()
 {
-    if (stepTutorialPlay != 8 || !tutorialScence)
+    if (stepTutorialPlay != 8)
         return;
-    tutorialScence->hideStep8();
+    if (tutorialScence)
+        tutorialScence->hideStep8();
     if (popupManager && popupManager->getPopupMain())
         popupManager->getPopupMain()->resetPlayTutorialStep2();
 }
 
 void Lobby::playTutorialStep9()
 {
-    if (stepTutorialPlay != 8 || !tutorialScence)
+    if (stepTutorialPlay != 8)
         return;
     stepTutorialPlay = 9;
-    tutorialScence->showStep9();
+    if (tutorialScence)
+        tutorialScence->showStep9();
 }
 
 void Lobby::playTutorialStep10()
 {
-    if (stepTutorialPlay != 9 || !tutorialScence)
+    if (stepTutorialPlay != 9)
         return;
     stepTutorialPlay = 10;
     if (middle)
         middle->resetTutorialStep10();
     (void)InfoStorageData::saveData(KEY_FIRST_REG, QStringLiteral("10")); // a failed write is noted by the store
     // A resumed tutorial shows the overlay at once.
-    tutorialScence->setAlpha(1);
-    tutorialScence->setVisible(true);
+    if (tutorialScence) {
+        tutorialScence->setAlpha(1);
+        tutorialScence->setVisible(true);
+    }
     _cancelTutorialTimers();
     m_tutorialTimers.push_back(platform::Juggler::main().delayCall(m_guard.wrap([this] { _showTutorialStep10(0); }), 0.4,
                                                                    tutorialScence.get()));
@@ -251,9 +271,10 @@ void Lobby::playTutorialStep10()
 
 void Lobby::_showTutorialStep10(double waited)
 {
-    if (stepTutorialPlay != 10 || !tutorialScence)
+    if (stepTutorialPlay != 10)
         return;
-    tutorialScence->showStep10();
+    if (tutorialScence)
+        tutorialScence->showStep10();
     if (!tutorialScence->isStep10WithoutTile())
         return;
     // The game list may still be on its way (a resumed tutorial); without the tile at last the
@@ -269,7 +290,7 @@ void Lobby::_showTutorialStep10(double waited)
 
 void Lobby::resetTutorialStep10()
 {
-    if (stepTutorialPlay != 10 || !tutorialScence)
+    if (stepTutorialPlay != 10)
         return;
     _endTutorial();
 }
@@ -279,10 +300,12 @@ void Lobby::_endTutorial()
     _cancelTutorialTimers();
     if (!tutorialScence)
         return;
-    tutorialScence->hideStep9();
+    if (tutorialScence)
+        tutorialScence->hideStep9();
     if (footer)
         footer->resetTutorialStep9();
-    tutorialScence->hideStep10();
+    if (tutorialScence)
+        tutorialScence->hideStep10();
     stepTutorialPlay = 0;
     // Freed after the current touch: the tap that ends the tutorial may be on the overlay's copy of a tile.
     std::shared_ptr<TutorialScence> scene = std::move(tutorialScence);

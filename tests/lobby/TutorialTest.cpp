@@ -124,6 +124,12 @@ protected:
         if (scene())
             for (platform::TextField* label : scene()->calloutLabels())
                 audit.exempt(label, QStringLiteral("a tutorial callout over the dimmed lobby"));
+        // The settings' icon captions scroll inside their windows by design (the window clips them).
+        if (auto* setting = shown<PopupSetting>("contentPopupSetting"))
+            for (const auto& b : {setting->btnSupport, setting->btnTutorial, setting->btnHistory})
+                if (auto window = b ? std::dynamic_pointer_cast<platform::Sprite>(b->getChildByName("window")) : nullptr)
+                    if (auto label = window->getChildByName("txt"))
+                        audit.exempt(label.get(), QStringLiteral("a caption scrolling in its window, cut by the window"));
         lobbytest::shootLobbyScreen(name, mirvo::AppInfo::getInstance().getKeyLanguage(), *stage, {}, &audit,
                                     QStringLiteral("tutorial"));
     }
