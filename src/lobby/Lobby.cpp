@@ -212,6 +212,13 @@ void Lobby::clear()
     header.reset();
     middle.reset();
     footer.reset();
+    _cancelTutorialTimers();
+    if (tutorialScence) {
+        tutorialScence->destroy();
+        tutorialScence->removeFromParent(true);
+        tutorialScence.reset();
+    }
+    stepTutorialPlay = 0;
     for (auto* layer : {&spinManager, &popupManager, &wheelManager, &vipManager, &bannerManager})
         if (*layer) {
             (*layer)->destroy();
@@ -416,35 +423,6 @@ void Lobby::openLinkTelegram()
                                                                          : outLink.value("LinkTelegram").toString();
     if (isUsableAddress(link))
         app.openUrl(link);
-}
-
-void Lobby::resetTutorialStep3()
-{
-    if (stepTutorialPlay != 3)
-        return;
-}
-
-void Lobby::playTutorialStep4()
-{
-    if (stepTutorialPlay != 3)
-        return;
-    stepTutorialPlay = 4;
-    if (auto* buy = popupManager ? dynamic_cast<IBuyIAPContent*>(popupManager->content("contentBuyIAP").get()) : nullptr)
-        buy->playTutorialStep4();
-}
-
-void Lobby::resetTutorialStep4()
-{
-    if (stepTutorialPlay != 4)
-        return;
-    if (auto* buy = popupManager ? dynamic_cast<IBuyIAPContent*>(popupManager->content("contentBuyIAP").get()) : nullptr)
-        buy->resetPlayTutorialStep4();
-}
-
-void Lobby::playTutorialStep5()
-{
-    if (stepTutorialPlay == 4)
-        stepTutorialPlay = 5;
 }
 
 } // namespace mirvo::lobby

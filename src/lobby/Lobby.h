@@ -9,6 +9,7 @@
 #include "lobby/manager/ILobbyHost.h"
 #include "lobby/manager/PopupManager.h"
 #include "lobby/manager/WaitingScence.h"
+#include "lobby/scene/TutorialScence.h"
 #include "platform/display/Image.h"
 #include "platform/runtime/Async.h"
 
@@ -16,6 +17,7 @@
 #include <QJsonObject>
 
 #include <memory>
+#include <vector>
 
 namespace mirvo {
 class SpineManager;
@@ -46,11 +48,35 @@ public:
     void initDataUser();
     void updateDepositInfo();
     void openLinkTelegram();
-    // The first-run tutorial's payment steps (each acts only at its own step).
-    void resetTutorialStep3();
+    // The first-run tutorial's step machine: each operation acts only at its
+    // own step (a play at the step before it), so hooks of popups opened
+    // outside the tutorial change nothing.
+    void initTutorialScene(unsigned step = 0);
+    void playTutorialStep1();
+    void playTutorialStep2();
+    void playTutorialStep3();
     void playTutorialStep4();
-    void resetTutorialStep4();
     void playTutorialStep5();
+    void playTutorialStep6();
+    void playTutorialStep7();
+    void playTutorialStep8();
+    void playTutorialStep9();
+    void playTutorialStep10();
+    void resetTutorialStep1();
+    void resetTutorialStep2();
+    void resetTutorialStep3();
+    void resetTutorialStep4();
+    void resetTutorialStep5();
+    void resetTutorialStep6();
+    void resetTutorialStep7();
+    void resetTutorialStep8();
+    void resetTutorialStep10();
+    void updateTutorialStep6();
+    std::shared_ptr<TutorialScence> tutorialScence;
+    // Step 6 starts on the mail list's reply; one that never comes starts it after this time.
+    static constexpr double TUTORIAL_MAIL_TIMEOUT = 8.0;
+    // Step 10 waits this long for the grid's tile of its game, then ends the tutorial.
+    static constexpr double TUTORIAL_TILE_TIMEOUT = 5.0;
     void _actionHandleBack();
     PanelBroadCast* broadCast() const { return _panelBroadcast.get(); }
 
@@ -88,8 +114,6 @@ public:
     void onShowPopupWheel(const QJsonValue& payload);
     // Loads or reloads the game list; an event's data {isReload: true} skips the cached grid.
     void getListGameAll(const platform::Event* event = nullptr);
-    // Least form until the tutorial is built: nothing to end.
-    void resetTutorialStep10() {}
 
     platform::AssetManager* assetManager = nullptr;
     SpineManager* spineManager = nullptr;
@@ -121,8 +145,12 @@ private:
     void _afterLoginSuccessByCache();
     void _updateIsHaveDeposit();
     void _callRecieveAward();
-    // The first-run tutorial's check; the tutorial builds on it.
-    void _callActionTutorial() {}
+    // Starts the first-run tutorial for a player the server does not count as done.
+    void _callActionTutorial();
+    void _showTutorialStep10(double waited);
+    void _endTutorial();
+    void _cancelTutorialTimers();
+    std::vector<std::shared_ptr<platform::Animatable>> m_tutorialTimers;
     void _afterLogoutSuccess();
     QString cachedToken() const;
     QString textGame(const QString& key) const;

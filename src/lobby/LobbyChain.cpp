@@ -90,7 +90,9 @@ void Lobby::_updateIsHaveDeposit()
 
 void Lobby::onShowPopupWheel(const QJsonValue& payload)
 {
-    // The wheel is not shown during the first-run tutorial (no overlay yet).
+    // The wheel is not shown during the first-run tutorial.
+    if (tutorialScence && tutorialScence->visible())
+        return;
     if (payload.isUndefined() || payload.isNull())
         return;
     if (PopupManager* layer = wheelLayer())

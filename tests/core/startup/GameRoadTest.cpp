@@ -145,12 +145,15 @@ protected:
         options.window = false;
         options.quit = [] {};
     }
-    // The remote configuration, announcing `modules`.
+    // The remote configuration, announcing `modules`. The new account's
+    // first-run tutorial is off: it has a road test of its own, and this
+    // road goes straight from the sign-in to the game.
     void serveConfig(const QJsonObject& modules)
     {
         const QJsonObject remote{{"rootPath", portal.httpsUrl("/")}, {"logFullPath", portal.httpsUrl("/api/r") + "?"},
                                  {"channelId", 66},                   {"appVersion", 777},
-                                 {"decryptKey", lobbyPortal->decryptKey()}, {"modules", modules}};
+                                 {"decryptKey", lobbyPortal->decryptKey()}, {"modules", modules},
+                                 {"showTutorialNewBie", false}};
         portal.putFile("/config.json", QJsonDocument(remote).toJson());
     }
     void serveFrom(const QString& folder, const QString& module)

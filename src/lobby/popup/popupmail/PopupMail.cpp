@@ -6,6 +6,7 @@
 #include "general/localize/Localize.h"
 #include "general/state/AppInfo.h"
 #include "general/widgets/ButtonUtils.h"
+#include "lobby/Lobby.h"
 #include "lobby/data/AppData.h"
 #include "lobby/manager/PopupManager.h"
 #include "lobby/popup/popupinfo/InfoKit.h"
@@ -237,6 +238,8 @@ PopupMail::PopupMail(IPreloader* hub, PopupManager* manager) : ContentGeneral(hu
 void PopupMail::cbShowStart()
 {
     ContentGeneral::cbShowStart();
+    if (Lobby* lobby = Lobby::getInstance())
+        lobby->resetTutorialStep5();
     const double now = platform::Clock::instance().now();
     if (!m_fetched || now - _timeGetApi > TimeCoundownApi) {
         m_fetched = true;
@@ -256,8 +259,29 @@ void PopupMail::requestGetListMail(int index)
         return;
     }
     ws->callWebService({QJsonObject{{"an", "gom"}}, QJsonObject{{"pgn", index + 1}}, QJsonObject{{"pgs", MaxItem}}},
-                       m_guard.wrap([this](const QJsonValue& v) { onListReply(v.toObject()); }),
-                       m_guard.wrap([this](const QString&) { failedState(); }));
+                       m_guard.wrap([this](const QJsonValue& v) {
+                           onListReply(v.toObject());
+                           afterListRequest();
+                       }),
+                       m_guard.wrap([this](const QString&) {
+                           failedState();
+                           afterListRequest();
+                       }));
+}
+
+void PopupMail::afterListRequest()
+{
+    platform::Juggler::main().delayCall(m_guard.wrap([] {
+                                            if (Lobby* lobby = Lobby::getInstance())
+                                                lobby->playTutorialStep6();
+                                        }),
+                                        0.5, this);
+}
+
+void PopupMail::cbShowComplete()
+{
+    if (Lobby* lobby = Lobby::getInstance())
+        lobby->updateTutorialStep6();
 }
 
 void PopupMail::onListReply(const QJsonObject& reply)
@@ -358,6 +382,8 @@ void PopupMail::onTouchBtnBack()
 
 void PopupMail::cbHideStart()
 {
+    if (Lobby* lobby = Lobby::getInstance())
+        lobby->resetTutorialStep6();
     if (_btnHome) {
         platform::Juggler::main().removeTweens(_btnHome.get());
         _btnHome->removeEventListeners();
@@ -368,6 +394,8 @@ void PopupMail::cbHideStart()
 
 void PopupMail::cbHideComplete()
 {
+    if (Lobby* lobby = Lobby::getInstance())
+        lobby->playTutorialStep7();
     if (panelContent) {
         panelContent->showListMail();
         panelContent->hideMailDetail();

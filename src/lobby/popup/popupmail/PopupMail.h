@@ -91,6 +91,7 @@ public:
     PanelPagination* pagination() const { return _panelPagination.get(); }
 
     void cbShowStart() override;
+    void cbShowComplete() override;
     void cbHideStart() override;
     void cbHideComplete() override;
     void destroy() override;
@@ -105,6 +106,8 @@ public:
 
 private:
     void onListReply(const QJsonObject& reply);
+    // The tutorial's mail step starts a moment after the list request has ended, however it ended.
+    void afterListRequest();
     void failedState();
     void onDetailAnswer(const QJsonObject& reply, int mid);
     void onDetailFailed(int code);

@@ -203,6 +203,34 @@ void PopupProfile::cbShowStart()
         m_placed = true;
         m_root->setPosition((backgroundWidth() - CARD_W) / 2, (backgroundHeight() - CARD_H) / 2);
     }
+    if (Lobby* lobby = Lobby::getInstance())
+        lobby->resetTutorialStep1();
+}
+
+void PopupProfile::cbShowComplete()
+{
+    if (Lobby* lobby = Lobby::getInstance())
+        lobby->playTutorialStep2();
+}
+
+void PopupProfile::cbHideStart()
+{
+    if (Lobby* lobby = Lobby::getInstance())
+        lobby->resetTutorialStep2();
+}
+
+void PopupProfile::resetPlayTutorialStep2()
+{
+    for (const platform::DisplayObjectPtr& b : std::initializer_list<platform::DisplayObjectPtr>{btnUpload, btnEdit.root}) {
+        if (!b || !m_root || b->parent() == m_root.get())
+            continue;
+        QPointF at(b->x(), b->y());
+        if (platform::DisplayObjectContainer* lifted = b->parent())
+            at = m_root->globalToLocal(lifted->localToGlobal(at));
+        m_root->addChild(b);
+        b->setPosition(at.x(), at.y());
+        b->setTouchable(true);
+    }
 }
 
 void PopupProfile::callAPi(int userId)
@@ -492,6 +520,8 @@ void PopupProfile::resetPositionPopupInput()
 
 void PopupProfile::cbHideComplete()
 {
+    if (Lobby* lobby = Lobby::getInstance())
+        lobby->playTutorialStep3();
     if (isDispose)
         destroy();
 }

@@ -43,7 +43,11 @@ public:
     void onUploadFailed(const QString& keyOrText);
 
     void cbShowStart() override;
+    void cbShowComplete() override;
+    void cbHideStart() override;
     void cbHideComplete() override;
+    // Takes back the upload and edit buttons from the tutorial's overlay.
+    void resetPlayTutorialStep2();
     void tweenPositionPopupInput() override;
     void resetPositionPopupInput() override;
     void destroy() override;

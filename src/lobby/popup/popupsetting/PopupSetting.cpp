@@ -416,7 +416,12 @@ void PopupSetting::reloadIconGame()
     dispatchEventWith("getListGameAll", true, QVariantMap{{"isReload", true}});
 }
 
-void PopupSetting::cbShowStart() { updateStatus(); }
+void PopupSetting::cbShowStart()
+{
+    updateStatus();
+    if (Lobby* lobby = Lobby::getInstance())
+        lobby->resetTutorialStep7();
+}
 
 void PopupSetting::cbShowComplete()
 {
@@ -428,12 +433,21 @@ void PopupSetting::cbShowComplete()
         at = globalToLocal(popupManager->localToGlobal(corner));
     txtVersion->setPosition(at.x(), at.y() - txtVersion->height() / 2);
     txtVersion->setVisible(true);
+    if (Lobby* lobby = Lobby::getInstance())
+        lobby->playTutorialStep8();
 }
 
-void PopupSetting::cbHideStart() { reloadIconGame(); }
+void PopupSetting::cbHideStart()
+{
+    if (Lobby* lobby = Lobby::getInstance())
+        lobby->resetTutorialStep8();
+    reloadIconGame();
+}
 
 void PopupSetting::cbHideComplete()
 {
+    if (Lobby* lobby = Lobby::getInstance())
+        lobby->playTutorialStep9();
     if (isDispose)
         destroy();
 }
@@ -452,6 +466,12 @@ void PopupSetting::destroy()
     platform::Juggler::main().removeTweens(m_arrow.get());
     if (compoLanguage)
         compoLanguage->dispose();
+    // The tutorial may hold these on its overlay: they go from wherever they are.
+    for (const platform::DisplayObjectPtr& c : std::initializer_list<platform::DisplayObjectPtr>{btnSwitchSound,
+                                                compoLanguage,
+                                                btnSignIO.root, btnTutorial, btnSupport})
+        if (c)
+            c->removeFromParent(true);
     if (_subPopupManager) {
         _subPopupManager->destroy();
         _subPopupManager->removeFromParent(true);
