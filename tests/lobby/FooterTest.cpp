@@ -133,7 +133,7 @@ TEST_F(FooterArea, ButtonsOpenTheirPopupsAndTheDataButtonsAskForASignInFirst)
         platform::DisplayObject* target;
         unsigned signedOut, signedIn;
     } cases[] = {
-        {"wheel", footer._btnWheel.get(), JsonKeys::ID_POPUP_LOGIN, JsonKeys::ID_POPUP_WHEEL},
+        {"wheel", footer._btnWheel.get(), JsonKeys::ID_POPUP_LOGIN, 0}, // signed in: the spin check, below
         {"ranking", footer._btnRank.get(), JsonKeys::ID_POPUP_LOGIN, JsonKeys::ID_POPUP_RANK},
         {"event", footer._btnEvent.get(), JsonKeys::ID_POPUP_EVENT, JsonKeys::ID_POPUP_EVENT},
         {"mission", footer._btnMission.get(), JsonKeys::ID_POPUP_LOGIN, JsonKeys::ID_POPUP_MISSION},
@@ -155,15 +155,19 @@ TEST_F(FooterArea, ButtonsOpenTheirPopupsAndTheDataButtonsAskForASignInFirst)
             frames(3);
         }
     }
-    // The wheel stays touchable whatever the Lobby says.
+    // The wheel stays touchable whatever the Lobby says; signed in, a tap asks
+    // for the day's spin ("edb"), and without one says that none is left.
     footer.setDisableBtnWheel(true);
     EXPECT_TRUE(footer._btnWheel->touchable());
     EXPECT_TRUE(footer._btnWheel->visible());
+    runUntil([] { return false; }, 20); // the loop's own spin check answers first
+    const auto checks = ws.calls("edb").size();
+    hub.notify.shown.clear();
     tap(footer._btnWheel.get());
-    ASSERT_TRUE(layer.isShow());
-    EXPECT_EQ(layer.getPopupMain()->currentContent()->id, JsonKeys::ID_POPUP_WHEEL);
-    layer.hideAllPopup();
-    frames(3);
+    ASSERT_TRUE(runUntil([&] { return !hub.notify.shown.isEmpty(); }));
+    EXPECT_EQ(ws.calls("edb").size(), checks + 1);
+    EXPECT_EQ(hub.notify.shown.last(), hub.lobbyLanguage.textGame("key_daily_award_no_more"));
+    EXPECT_FALSE(layer.isShow());
 }
 
 TEST_F(FooterArea, TheAnimatedFacesReplaceThePlainOnesWhenTheSkeletonIsThere)

@@ -6,6 +6,7 @@
 #include "general/widgets/SpineManager.h"
 #include "lobby/data/AppData.h"
 #include "lobby/manager/PopupManager.h"
+#include "lobby/popup/popupwheel/PopupWheel.h"
 #include "platform/display/AssetManager.h"
 #include "platform/display/Juggler.h"
 
@@ -290,9 +291,9 @@ void Footer::onTapWheel()
         popupManager->showLogin();
         return;
     }
-    // The daily wheel's spin check opens the wheel; its least form today is
-    // the wheel popup itself.
-    popupManager->showPopupWheel();
+    // The daily wheel's spin check: the wheel when a spin is left, else the
+    // message that none is.
+    PopupWheel::checkSpinBonus(true);
 }
 
 void Footer::onTapRank()
