@@ -6,6 +6,8 @@
 //   --screen WxH        the screen size instead of the main screen's
 //   --screenshots DIR   save what is shown (each change, as numbered PNGs)
 //   --quit-after MS     end after that many milliseconds
+//   --tap X,Y@MS        tap the screen at (X, Y) MS milliseconds after start
+//                       (repeatable; lets an offscreen run sign in)
 //   --print-marks       print "mark <name>" when a display paints its first
 //                       frame ("hub-first-frame") and the first frame with the
 //                       Lobby shown ("lobby-first-frame"), for start-up timing
@@ -16,6 +18,7 @@
 #include "platform/runtime/SharedStore.h"
 
 #include <QApplication>
+#include <QMouseEvent>
 #include "core/ShellBuildConfig.h"
 
 #include <QCommandLineParser>
@@ -56,6 +59,7 @@ int main(int argc, char** argv)
     args.addOption({"screenshots", "Save what is shown into this folder.", "dir"});
     args.addOption({"quit-after", "End after this many milliseconds.", "ms"});
     args.addOption({"print-marks", "Print a mark line when a display paints its first frame."});
+    args.addOption({"tap", "Tap the screen at X,Y this many milliseconds after start (repeatable).", "x,y@ms"});
     args.process(app);
     platform::Display::setPaintMarksEnabled(args.isSet("print-marks"));
 
@@ -106,6 +110,29 @@ int main(int argc, char** argv)
         }
         if (args.isSet("quit-after"))
             QTimer::singleShot(args.value("quit-after").toInt(), &app, [] { QApplication::exit(0); });
+        // A tap is a press and a release on the window's widget under the point.
+        for (const QString& tap : args.values("tap")) {
+            const QStringList at = tap.split('@');
+            const QStringList xy = at.value(0).split(',');
+            if (at.size() != 2 || xy.size() != 2)
+                continue;
+            const QPoint point(xy[0].toInt(), xy[1].toInt());
+            QTimer::singleShot(at[1].toInt(), &app, [&shell, point] {
+                QWidget* top = shell.window();
+                if (!top)
+                    return;
+                QWidget* target = top->childAt(point);
+                if (!target)
+                    target = top;
+                const QPointF local = target->mapFrom(top, point);
+                const QPointF global = top->mapToGlobal(point);
+                for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+                    QMouseEvent e(type, local, global, Qt::LeftButton,
+                                  type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+                    QCoreApplication::sendEvent(target, &e);
+                }
+            });
+        }
 
         rc = QApplication::exec();
     }
