@@ -98,14 +98,7 @@ protected:
     void cacheSignIn(const QString& nick)
     {
         auto& app = mirvo::AppInfo::getInstance();
-        const QJsonObject record = lobbyPortal.signInAs(nick);
-        app.setKeyLogin(mirvo::AppInfo::USERNAME_PASSWORD);
-        const QMap<QString, QString> storeKey{{"ui", "UserID"}, {"dn", "DisplayName"}, {"vl", "VipLevel"}, {"oi", "Coin"},
-                                              {"au", "Avatar"}, {"tk", "Token"}, {"nn", "NickName"}};
-        for (auto it = record.begin(); it != record.end(); ++it)
-            app.saveDataUserInfoWhenLogin(storeKey.value(it.key()), it.value().toString());
-        mirvo::UserInfo::signedInPlayer()->setToken(record.value("tk").toString());
-        mirvo::UserInfo::signedInPlayer()->setUserID(record.value("ui").toString().toInt());
+        lobbytest::storeCachedSignIn(lobbyPortal.signInAs(nick));
     }
     std::shared_ptr<PanelBroadCast> makePanel()
     {

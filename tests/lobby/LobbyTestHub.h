@@ -194,6 +194,22 @@ public:
     mirvo::IOneSignal* oneSignal() override { return &push; }
 };
 
+// Stores a sign-in record (as the test portal's signInAs answers it) the
+// way an earlier run left it: the sign-in kind, the cached user record, and
+// the signed-in player's token and id.
+inline void storeCachedSignIn(const QJsonObject& record, int kind = mirvo::AppInfo::USERNAME_PASSWORD)
+{
+    auto& app = mirvo::AppInfo::getInstance();
+    app.setKeyLogin(kind);
+    static const QMap<QString, QString> storeKey{{"ui", "UserID"}, {"dn", "DisplayName"}, {"vl", "VipLevel"},
+                                                 {"oi", "Coin"},     {"au", "Avatar"},     {"tk", "Token"},
+                                                 {"nn", "NickName"}};
+    for (auto it = record.begin(); it != record.end(); ++it)
+        app.saveDataUserInfoWhenLogin(storeKey.value(it.key()), it.value().toString());
+    mirvo::UserInfo::signedInPlayer()->setToken(record.value("tk").toString());
+    mirvo::UserInfo::signedInPlayer()->setUserID(record.value("ui").toString().toInt());
+}
+
 // Fresh app state, lobby state and stage for each case.
 class LobbyTest : public testsupport::TempFoldersTest {
 protected:

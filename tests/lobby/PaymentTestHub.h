@@ -51,14 +51,7 @@ protected:
     void signedInLobby(const QString& nick = "nova")
     {
         auto& app = mirvo::AppInfo::getInstance();
-        const QJsonObject record = lobbyPortal.signInAs(nick);
-        app.setKeyLogin(mirvo::AppInfo::USERNAME_PASSWORD);
-        const QMap<QString, QString> storeKey{{"ui", "UserID"}, {"dn", "DisplayName"}, {"vl", "VipLevel"}, {"oi", "Coin"},
-                                              {"au", "Avatar"}, {"tk", "Token"}, {"nn", "NickName"}};
-        for (auto it = record.begin(); it != record.end(); ++it)
-            app.saveDataUserInfoWhenLogin(storeKey.value(it.key()), it.value().toString());
-        user()->setToken(record.value("tk").toString());
-        user()->setUserID(record.value("ui").toString().toInt());
+        lobbytest::storeCachedSignIn(lobbyPortal.signInAs(nick));
         makeLobby();
         ASSERT_TRUE(runUntil([&] { return ws.calls().size() >= 4 && mirvo::lobby::LoginApi::jackpotNum == 7; }));
         // The after-sign-in chain ends in the sign-in award and the popup

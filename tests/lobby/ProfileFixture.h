@@ -64,14 +64,7 @@ protected:
     void signIn(const QString& nick, int kind = mirvo::AppInfo::USERNAME_PASSWORD)
     {
         auto& app = mirvo::AppInfo::getInstance();
-        const QJsonObject record = lobbyPortal.signInAs(nick);
-        app.setKeyLogin(kind);
-        const QMap<QString, QString> storeKey{{"ui", "UserID"}, {"dn", "DisplayName"}, {"vl", "VipLevel"}, {"oi", "Coin"},
-                                              {"au", "Avatar"}, {"tk", "Token"}, {"nn", "NickName"}};
-        for (auto it = record.begin(); it != record.end(); ++it)
-            app.saveDataUserInfoWhenLogin(storeKey.value(it.key()), it.value().toString());
-        mirvo::UserInfo::signedInPlayer()->setToken(record.value("tk").toString());
-        mirvo::UserInfo::signedInPlayer()->setUserID(record.value("ui").toString().toInt());
+        lobbytest::storeCachedSignIn(lobbyPortal.signInAs(nick), kind);
         makeLobby();
         ASSERT_TRUE(runUntil([&] { return ws.calls("gu").size() >= 1; }));
         settle();

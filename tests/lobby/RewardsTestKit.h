@@ -58,18 +58,10 @@ protected:
     // refresh has come back.
     void signedInLobby(const QString& nick = QStringLiteral("nova"))
     {
-        auto& app = mirvo::AppInfo::getInstance();
         // The rewards cases' player has the day's wheel turn.
         if (QJsonObject* account = lobbyPortal.accountByField("nn", nick))
             account->insert("wheelTurn", true);
-        const QJsonObject record = lobbyPortal.signInAs(nick);
-        app.setKeyLogin(mirvo::AppInfo::USERNAME_PASSWORD);
-        const QMap<QString, QString> storeKey{{"ui", "UserID"}, {"dn", "DisplayName"}, {"vl", "VipLevel"}, {"oi", "Coin"},
-                                              {"au", "Avatar"}, {"tk", "Token"}, {"nn", "NickName"}};
-        for (auto it = record.begin(); it != record.end(); ++it)
-            app.saveDataUserInfoWhenLogin(storeKey.value(it.key()), it.value().toString());
-        mirvo::UserInfo::signedInPlayer()->setToken(record.value("tk").toString());
-        mirvo::UserInfo::signedInPlayer()->setUserID(record.value("ui").toString().toInt());
+        lobbytest::storeCachedSignIn(lobbyPortal.signInAs(nick));
         const auto awards = ws.calls("elpb").size();
         makeLobby();
         // Signed in from the cache at once; the refresh's reply sets the balances again.

@@ -155,8 +155,9 @@ void TutorialRoad::walk()
     EXPECT_TRUE(isLifted(h.getIconVip().get()));
     EXPECT_FALSE(h.getIconVip()->touchable());
     EXPECT_TRUE(scene()->isFocusOn());
-    if (mirvo::AppInfo::getInstance().getKeyLanguage() == "en")
+    if (mirvo::AppInfo::getInstance().getKeyLanguage() == "en") {
         EXPECT_TRUE(scene()->calloutTexts().contains("Tap your avatar to see your profile"));
+    }
     wait(0.3);
     EXPECT_TRUE(h.getAvatar()->touchable());
     shootStep("step01");
