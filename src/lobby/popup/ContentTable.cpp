@@ -1,8 +1,5 @@
-// The popup contents the layers build, by field. Each row is the least form
-// until the content's own class exists; that class then takes its row here.
-#include "general/state/AppInfo.h"
+// The popup contents the layers build, by field: one row per content class.
 #include "lobby/popup/ContentRegistry.h"
-#include "lobby/popup/LeastContent.h"
 #include "lobby/popup/popupaward/PopupAwardCoin.h"
 #include "lobby/popup/popupbanner/PopupBanner.h"
 #include "lobby/popup/popupbonus/PopupBonus.h"
@@ -31,25 +28,6 @@
 namespace mirvo::lobby {
 
 namespace {
-
-using Cover = LeastContent::Cover;
-
-template <class T = LeastContent>
-ContentFactory least(unsigned id, QString title, QString name, Cover cover = Cover::Box)
-{
-    return [=](IPreloader* hub, PopupManager* manager, const ContentArgs&) -> ContentPtr {
-        return std::make_shared<T>(hub, manager, id, title, name, cover);
-    };
-}
-
-// Titles that name the current language.
-ContentFactory leastLocalized(unsigned id, QString titlePrefix, QString name)
-{
-    return [=](IPreloader* hub, PopupManager* manager, const ContentArgs&) -> ContentPtr {
-        return std::make_shared<LeastContent>(hub, manager, id, titlePrefix + AppInfo::getInstance().getKeyLanguage(),
-                                              name);
-    };
-}
 
 template <class T>
 ContentFactory own()
