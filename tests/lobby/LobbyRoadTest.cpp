@@ -8,6 +8,7 @@
 #include "lobby/popup/PopupMain.h"
 #include "platform/runtime/Network.h"
 
+#include <QBuffer>
 #include <QImage>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -262,6 +263,57 @@ TEST_F(LobbyRoad, ThePopupBannerAndTheFooterBannersKeepSeparateSlots)
     EXPECT_EQ(AppData::listBannerCached->value(QString::number(AppData::SLOT_POPUP)).toArray().first().toObject().value("k"),
               "p1");
     EXPECT_EQ(ws.calls("gbn").last().fields.value("bnt"), "4");
+    expectCleanCalls();
+}
+
+// The banner layer takes no touch while its popup's pictures load: the
+// player sees the Lobby and can use it. Once shown, its dimmer closes it.
+TEST_F(LobbyRoad, TheLobbyTakesTapsWhileTheBannerLoadsAndTheShownBannersDimmerClosesIt)
+{
+    QImage picture(904, 500, QImage::Format_ARGB32);
+    picture.fill(QColor(220, 120, 40));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    portal.putFile("/banners/slow.png", bytes);
+    portal.delay("/banners/slow.png", 4000);
+    cacheSignIn("nova"); // no sign-in award, no wheel turn: nothing else opens
+    makeLobby();
+    // The footer asks for its banners at the entry; the chain's request comes after the sign-in award.
+    ASSERT_TRUE(runUntil([&] { return !ws.calls("gbn").isEmpty(); }));
+    ASSERT_NE(ws.calls("gbn").first().fields.value("bnt"), "4");
+    ws.script("gbn", Answer::ok(QJsonArray{QJsonObject{{"k", "s"}, {"i", portal.httpsUrl("/banners/slow.png")}, {"at", 0}}}));
+    PopupManager& banners = *lobby->bannerManager;
+    ASSERT_TRUE(runUntil([&] { return banners.content("contentBanner") != nullptr; }));
+    EXPECT_EQ(ws.calls("gbn").last().fields.value("bnt"), "4");
+    settle();
+    ASSERT_FALSE(banners.isShow());
+    auto onBannerLayer = [&](QPointF p) {
+        for (platform::DisplayObject* hit = stage->hitTest(p); hit; hit = hit->parent())
+            if (hit == &banners)
+                return true;
+        return false;
+    };
+    const QPointF setting = lobby->header->btnSetting->getBounds(stage.get()).center();
+    for (const QPointF p : {QPointF(3, 3), QPointF(640, 360), setting})
+        EXPECT_FALSE(onBannerLayer(p)) << p.x() << "," << p.y();
+    stage->processTouch(1, platform::TouchPhase::Began, setting);
+    stage->processTouch(1, platform::TouchPhase::Ended, setting);
+    ASSERT_TRUE(runUntil([&] { return lobby->popupManager->isShow(); }));
+    lobby->popupManager->hidePopup();
+    frames(30);
+
+    // The picture arrives: the popup shows over the Lobby, and a tap on its dimmer closes it.
+    ASSERT_TRUE(runUntil([&] { return banners.isShow(); }, 600));
+    frames(40);
+    EXPECT_TRUE(onBannerLayer(QPointF(3, 3)));
+    EXPECT_TRUE(onBannerLayer(setting));
+    stage->processTouch(2, platform::TouchPhase::Began, QPointF(3, 3));
+    stage->processTouch(2, platform::TouchPhase::Ended, QPointF(3, 3));
+    frames(30);
+    EXPECT_FALSE(banners.isShow());
+    EXPECT_FALSE(onBannerLayer(setting));
     expectCleanCalls();
 }
 

@@ -2,41 +2,23 @@
 // the test portal, a play-now sign-in from the screen, a module game whose
 // package the hub downloads, the game on the loopback game server, and its
 // return to a fresh Lobby that opens the payment centre.
-#include "ModuleTrace.h"
-#include "LobbyPortal.h"
-#include "TestPortal.h"
-#include "WebServicePortal.h"
-#include "core/Main.h"
+#include "ShellRoad.h"
+
 #include "fixtures/gameserver/GameServer.h"
-#include "general/contract/IPreloaderBridge.h"
 #include "general/contract/ModuleGame.h"
 #include "general/state/AppInfo.h"
 #include "general/state/UserInfo.h"
-#include "platform/display/Display.h"
-#include "platform/display/DisplayObjectContainer.h"
-#include "platform/display/Screenshot.h"
-#include "platform/display/Stage.h"
 #include "platform/display/TextField.h"
 #include "platform/ui/Label.h"
-#include "platform/extensions/NetworkReachability.h"
 #include "platform/extensions/ScriptedGameRunner.h"
-#include "platform/runtime/Network.h"
 #include "platform/runtime/SharedStore.h"
-#include "support/LayoutAudit.h"
-#include "support/ScreenCheck.h"
-#include "support/TestEnv.h"
 
-#include <QDir>
-#include <QFile>
-#include <QJsonDocument>
-#include <QRegularExpression>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
-
-#include <typeinfo>
 
 using namespace mirvo::core;
-using testportal::TestPortal;
+using roadtest::classNamed;
+using roadtest::find;
+using roadtest::inside;
 
 namespace {
 
@@ -44,144 +26,45 @@ constexpr int GAME_ID = 500;
 constexpr int SCRIPT_GAME_ID = 463;
 const QString RUNNER_ID = QStringLiteral("net.mirvo.extensions.ccjs"); // the hub's script-engine runner
 
-QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool shown(const platform::DisplayObject* o)
-{
-    for (; o; o = o->parent())
-        if (!o->visible())
-            return false;
-    return true;
-}
-
-// The first shown object of the tree that `match` accepts. The Lobby is a
-// module library: the test knows its objects by name and by class name only.
-platform::DisplayObject* find(platform::DisplayObject* o, const std::function<bool(platform::DisplayObject&)>& match)
-{
-    if (!o || !o->visible())
-        return nullptr;
-    if (match(*o))
-        return o;
-    if (auto* c = dynamic_cast<platform::DisplayObjectContainer*>(o))
-        for (const auto& child : c->children())
-            if (auto* hit = find(child.get(), match))
-                return hit;
-    return nullptr;
-}
-
-bool classNamed(const platform::DisplayObject& o, const char* name)
-{
-    return QByteArray(typeid(o).name()).contains(name);
-}
-
-bool inside(const platform::DisplayObject& o, const char* name)
-{
-    for (const platform::DisplayObject* p = o.parent(); p; p = p->parent())
-        if (classNamed(*p, name))
-            return true;
-    return false;
-}
-
-class GameRoad : public testsupport::TempFoldersTest, public ::testing::WithParamInterface<QString> {
+class GameRoad : public roadtest::ShellRoad, public ::testing::WithParamInterface<QString> {
 protected:
     void SetUp() override
     {
-        TempFoldersTest::SetUp();
-        hubfixtures::trace().clear();
+        ShellRoad::SetUp();
         mirvo::AppInfo::resetForTests();
         mirvo::UserInfo::resetForTests();
         platform::SharedStore::resetAll();
         platform::ProtectedStore::resetAll();
-        ASSERT_TRUE(platform::Network::addTrustedCertificates(TestPortal::caCertificatePath()));
-        network = std::make_shared<platform::ScriptedNetworkReachability>(true, true);
-        platform::NetworkReachability::setInstance(network);
-
-        // The game server answers a login message with the name it received.
+        // The game server answers a login message with the name it received;
+        // the portal's seed has the game's server at it (in a folder of this test's own).
         ASSERT_TRUE(server.listen());
-        server.setResponder([](QByteArray& inbox) -> QByteArray {
-            if (inbox.size() < 8)
-                return {};
-            const QByteArray name = inbox.mid(10);
-            inbox.clear();
-            QByteArray payload;
-            payload.append(char(name.size()));
-            payload.append(char(0));
-            payload.append(name);
-            return testsupport::GameServer::frame(1, 1, payload);
-        });
-        // The portal's seed, with the game's server at the loopback one.
-        QJsonObject seed = QJsonDocument::fromJson(fileBytes(testportal::LobbyPortal::defaultSeedPath())).object();
-        QJsonObject servers = seed.value("gameServers").toObject();
-        QJsonObject entry = servers.value(QString::number(GAME_ID)).toObject();
-        entry.insert("ip", server.host());
-        entry.insert("pr", server.port());
-        servers.insert(QString::number(GAME_ID), entry);
-        seed.insert("gameServers", servers);
-        const QString seedPath = seedDir.filePath("lobby-seed.json"); // a folder of this test's own
-        writeFile(seedPath, QJsonDocument(seed).toJson());
+        server.answerLoginWithName();
+        const QString seedPath = testportal::LobbyPortal::writeSeedWithGameServer(seedDir.path(), GAME_ID, server.host(), server.port());
+        ASSERT_FALSE(seedPath.isEmpty());
         lobbyPortal = std::make_unique<testportal::LobbyPortal>(ws, seedPath);
-
-        for (const QString module : {"Preloader", "LoadingScene", "Plugin", "Lobby"})
-            for (const QString& f : QDir(QStringLiteral(MIRVO_APP_DIR) + "/" + module).entryList(QDir::Files))
-                writeFile(appDir() + "/" + module + "/" + f, fileBytes(QStringLiteral(MIRVO_APP_DIR) + "/" + module + "/" + f));
         // No game is on the device: the hub downloads their packages.
         serveFrom(HUB_FIXTURE_APP_DIR, "SampleGame");
         serveFrom(COCOS_PORTAL_DIR, "CocosCore");
         serveFrom(COCOS_PORTAL_DIR, "CocosFish");
-        serveConfig(QJsonObject{{"SampleGame", QJsonObject{{"gt", 9}, {"gi", GAME_ID}, {"v", 1}, {"vn", 1},
-                                                           {"configPath", "SampleGame/SampleGame.json"}}}});
-
-        QString embed = QString::fromUtf8(fileBytes(testsupport::buildDir() + "/src/core/EmbedConfig.json"));
-        embed.replace(QRegularExpression("https://127\\.0\\.0\\.1:\\d+/"), portal.httpsUrl("/"));
-        options.embedConfig = embed;
-        options.configUrl = portal.httpsUrl("/config.json");
-        options.backupConfigUrl = portal.httpsUrl("/config.json");
-        options.development = true;
-        options.screenSize = QSize(1280, 720);
-        options.window = false;
-        options.quit = [] {};
+        serveGames(QJsonObject{{"SampleGame", QJsonObject{{"gt", 9}, {"gi", GAME_ID}, {"v", 1}, {"vn", 1},
+                                                          {"configPath", "SampleGame/SampleGame.json"}}}});
     }
     // The remote configuration, announcing `modules`. The new account's
     // first-run tutorial is off: it has a road test of its own, and this
     // road goes straight from the sign-in to the game.
-    void serveConfig(const QJsonObject& modules)
-    {
-        const QJsonObject remote{{"rootPath", portal.httpsUrl("/")}, {"logFullPath", portal.httpsUrl("/api/r") + "?"},
-                                 {"channelId", 66},                   {"appVersion", 777},
-                                 {"decryptKey", lobbyPortal->decryptKey()}, {"modules", modules},
-                                 {"showTutorialNewBie", false}};
-        portal.putFile("/config.json", QJsonDocument(remote).toJson());
-    }
+    void serveGames(const QJsonObject& modules) { serveConfig(modules, QJsonObject{{"showTutorialNewBie", false}}); }
     void serveFrom(const QString& folder, const QString& module)
     {
         for (const QString suffix : {".zip", ".zip.sig"})
             portal.putFile("/" + module + "/" + module + "_full_1" + suffix,
-                           fileBytes(folder + "/" + module + "/" + module + "_full_1" + suffix));
+                           roadtest::fileBytes(folder + "/" + module + "/" + module + "_full_1" + suffix));
     }
     void TearDown() override
     {
         platform::NativeExtension::install(RUNNER_ID, nullptr);
-        shell.reset();
-        platform::NetworkReachability::setInstance(nullptr);
-        TempFoldersTest::TearDown();
+        ShellRoad::TearDown();
     }
 
-    platform::Stage* stage() const
-    {
-        mirvo::IPreloaderBridge* bridge = shell ? shell->preloaderBridge() : nullptr;
-        platform::Display* display = bridge ? bridge->display() : nullptr;
-        return display ? display->stage().get() : nullptr;
-    }
-    platform::DisplayObjectContainer* root() const
-    {
-        mirvo::IPreloaderBridge* bridge = shell ? shell->preloaderBridge() : nullptr;
-        platform::Display* display = bridge ? bridge->display() : nullptr;
-        return display ? dynamic_cast<platform::DisplayObjectContainer*>(display->root().get()) : nullptr;
-    }
     // The module on the hub's first layer.
     std::shared_ptr<platform::DisplayObject> currentModule() const
     {
@@ -189,14 +72,6 @@ protected:
         auto* layer = r && r->numChildren() > 0 ? dynamic_cast<platform::DisplayObjectContainer*>(r->getChildAt(0).get())
                                                 : nullptr;
         return layer && layer->numChildren() > 0 ? layer->getChildAt(-1) : nullptr;
-    }
-    platform::DisplayObject* named(const QString& name) const
-    {
-        return find(root(), [&](platform::DisplayObject& o) { return o.name() == name; });
-    }
-    platform::DisplayObject* ofClass(const char* name) const
-    {
-        return find(root(), [&](platform::DisplayObject& o) { return classNamed(o, name); });
     }
     // A point of `o` that the stage hands to it (a tile's picture may leave
     // parts of its box to the grid behind; a popup may cover it).
@@ -221,42 +96,7 @@ protected:
         stage()->processTouch(9, platform::TouchPhase::Ended, *at);
         settle(10);
     }
-    bool runUntil(const std::function<bool()>& done, int frames = 3600)
-    {
-        for (int i = 0; i < frames && !done(); ++i) {
-            testsupport::spinEvents();
-            testsupport::spinUntil(done, 2);
-            platform::Clock::instance().advance(1000.0 / 60);
-        }
-        return done();
-    }
-    void settle(int frames = 60) { runUntil([] { return false; }, frames); }
-    // Saved under screenshots/road/ and checked by the layout audit.
-    void save(const QString& name)
-    {
-        testsupport::LayoutAudit audit;
-        audit.setScreen(QRectF(0, 0, 1280, 720));
-        find(root(), [&](platform::DisplayObject& o) {
-            if (inside(o, "LobbyBroadCast"))
-                audit.exempt(&o, "the news ticker scrolls its line through its clip");
-            return false;
-        });
-        testsupport::checkScreen("road", name, GetParam(), shell->grabScreen(), *stage(), audit);
-    }
-    int lobbyEntries() const
-    {
-        int n = 0;
-        for (const QString& b : ws.beacons())
-            n += b.contains("|fl|");
-        return n;
-    }
-    QStringList actions(int from = 0) const
-    {
-        QStringList out;
-        for (const auto& c : ws.calls().mid(from))
-            out << c.action;
-        return out;
-    }
+    void save(const QString& name) { checkRoad(name, GetParam()); }
     // A shown text of the screen (a label or a text field) that is exactly `text`.
     int shownTexts(const QString& text) const
     {
@@ -285,8 +125,8 @@ protected:
         }
         ASSERT_TRUE(touchPoint(target));
     }
-    // The first start on empty storage, signed in with play now from the sign-in popup a tile opened.
-    void startAndPlayNow(const QString& tile)
+    // The first start on empty storage, on to the Lobby's grid with `tile`.
+    void startLobby(const QString& tile)
     {
         mirvo::AppInfo::getInstance().setKeyLanguage(GetParam());
         mirvo::AppInfo::getInstance().setIsChooseLanguage(true);
@@ -295,23 +135,38 @@ protected:
         ASSERT_TRUE(runUntil([&] { return lobbyEntries() == 1 && named(tile) && !ws.calls("gg").isEmpty(); }))
             << hubfixtures::trace().join("\n").toStdString();
         settle();
+    }
+    // Signed out, the tile opens the sign-in popup.
+    void openSignIn(const QString& tile)
+    {
         tap(*named(tile));
         ASSERT_TRUE(runUntil([&] { return ofClass("CompoOtherWayToLogin") != nullptr; }));
         settle(30);
+    }
+    // Play now signs in, and the after-sign-in chain runs to the sign-in award.
+    void playNow()
+    {
         auto* otherWay = dynamic_cast<platform::DisplayObjectContainer*>(ofClass("CompoOtherWayToLogin"));
-        platform::DisplayObject* playNow = nullptr;
+        ASSERT_NE(otherWay, nullptr);
+        platform::DisplayObject* button = nullptr;
         for (const auto& child : otherWay->children())
-            if (!playNow && classNamed(*child, "SkinButton"))
-                playNow = child.get();
-        ASSERT_NE(playNow, nullptr);
-        tap(*playNow);
+            if (!button && classNamed(*child, "SkinButton"))
+                button = child.get();
+        ASSERT_NE(button, nullptr);
+        tap(*button);
         ASSERT_TRUE(runUntil([&] { return mirvo::AppInfo::getInstance().hasLogin() && !ws.calls("elpb").isEmpty(); }));
         settle(120);
+    }
+    void startAndPlayNow(const QString& tile)
+    {
+        ASSERT_NO_FATAL_FAILURE(startLobby(tile));
+        ASSERT_NO_FATAL_FAILURE(openSignIn(tile));
+        playNow();
     }
     // A text of the Lobby's table in the test's language.
     QString lobbyText(const QString& key) const
     {
-        return QJsonDocument::fromJson(fileBytes(QStringLiteral(MIRVO_SOURCE_DIR "/assets/Lobby/language/") + GetParam() + ".json"))
+        return QJsonDocument::fromJson(roadtest::fileBytes(QStringLiteral(MIRVO_SOURCE_DIR "/assets/Lobby/language/") + GetParam() + ".json"))
             .object()
             .value(key)
             .toString();
@@ -325,13 +180,7 @@ protected:
     }
 
     QTemporaryDir seedDir;
-    TestPortal portal;
-    testportal::WebServicePortal ws{portal, "/api/ws", "/api/r"};
-    std::unique_ptr<testportal::LobbyPortal> lobbyPortal;
     testsupport::GameServer server;
-    std::shared_ptr<platform::ScriptedNetworkReachability> network;
-    ShellOptions options;
-    std::unique_ptr<Main> shell;
 };
 
 } // namespace
@@ -339,30 +188,14 @@ protected:
 TEST_P(GameRoad, FromAnEmptyStorageToAModuleGameAndBackToThePaymentCentre)
 {
     const QString tile = QStringLiteral("game-%1").arg(GAME_ID);
-    mirvo::AppInfo::getInstance().setKeyLanguage(GetParam());
-    mirvo::AppInfo::getInstance().setIsChooseLanguage(true);
-    ASSERT_TRUE(mirvo::AppInfo::getInstance().saveValueSetting().ok());
-    shell = std::make_unique<Main>(options);
-    ASSERT_TRUE(runUntil([&] { return lobbyEntries() == 1 && named(tile) && !ws.calls("gg").isEmpty(); }))
-        << hubfixtures::trace().join("\n").toStdString();
-    settle();
+    ASSERT_NO_FATAL_FAILURE(startLobby(tile));
     save("road_lobby_signed_out");
 
     // Signed out, the tile opens the sign-in popup; play now signs in.
-    tap(*named(tile));
-    ASSERT_TRUE(runUntil([&] { return ofClass("CompoOtherWayToLogin") != nullptr; }));
-    settle(30);
+    ASSERT_NO_FATAL_FAILURE(openSignIn(tile));
     save("road_sign_in");
-    auto* otherWay = dynamic_cast<platform::DisplayObjectContainer*>(ofClass("CompoOtherWayToLogin"));
-    platform::DisplayObject* playNow = nullptr;
-    for (const auto& child : otherWay->children())
-        if (!playNow && classNamed(*child, "SkinButton"))
-            playNow = child.get();
-    ASSERT_NE(playNow, nullptr);
     const int beforeSignIn = ws.calls().size();
-    tap(*playNow);
-    ASSERT_TRUE(runUntil([&] { return mirvo::AppInfo::getInstance().hasLogin() && !ws.calls("elpb").isEmpty(); }));
-    settle(120);
+    ASSERT_NO_FATAL_FAILURE(playNow());
     const QStringList chain = actions(beforeSignIn);
     ASSERT_EQ(chain.value(0), "pn");
     EXPECT_TRUE(ws.calls("pn").first().secure);
@@ -424,20 +257,19 @@ TEST_P(GameRoad, FromAnEmptyStorageToAModuleGameAndBackToThePaymentCentre)
     EXPECT_TRUE(mirvo::AppInfo::getInstance().hasLogin());
     save("road_back_payment");
 
-    EXPECT_EQ(ws.signatureFailures(), 0);
-    EXPECT_EQ(lobbyPortal->fieldOrderFailures(), 0);
+    expectCleanCalls();
 }
 
 TEST_P(GameRoad, AScriptEngineGameRunsInTheRunnerAndItsExitReasonsReachTheNextLobbyOnce)
 {
     auto runner = std::make_shared<platform::ScriptedGameRunner>();
     platform::NativeExtension::install(RUNNER_ID, runner);
-    serveConfig(QJsonObject{
+    serveGames(QJsonObject{
         {"CocosCore", QJsonObject{{"gt", 0}, {"gi", 0}, {"v", 1}, {"vn", 1}, {"configPath", "CocosCore"}}},
         {"CocosFish", QJsonObject{{"gt", 10}, {"gi", SCRIPT_GAME_ID}, {"v", 1}, {"vn", 1},
                                   {"configPath", "CocosFish/CocosFish.json"}}}});
     const QString tile = QStringLiteral("game-%1").arg(SCRIPT_GAME_ID);
-    startAndPlayNow(tile);
+    ASSERT_NO_FATAL_FAILURE(startAndPlayNow(tile));
     platform::Display* display = shell->preloaderBridge()->display();
     const QString network = lobbyText("key_cannot_play_game_error_network");
     const QString cannotRun = lobbyText("key_err_fail_run_js_game");
@@ -489,13 +321,14 @@ TEST_P(GameRoad, AScriptEngineGameRunsInTheRunnerAndItsExitReasonsReachTheNextLo
             save(QStringLiteral("road_script_exit_reason_%1").arg(round.reason));
         }
         // Only the reason of the game that just ended is shown.
-        for (const QString& other : {network, cannotRun})
-            if (other != round.text)
+        for (const QString& other : {network, cannotRun}) {
+            if (other != round.text) {
                 EXPECT_EQ(shownTexts(other), 0);
+            }
+        }
         EXPECT_FALSE(runner->storage.contains("COCOS_EXIT_GAME"));
     }
-    EXPECT_EQ(ws.signatureFailures(), 0);
-    EXPECT_EQ(lobbyPortal->fieldOrderFailures(), 0);
+    expectCleanCalls();
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, GameRoad, ::testing::ValuesIn(testsupport::screenLanguages().toVector()),

@@ -123,18 +123,7 @@ TEST_F(PreloaderTest, GameRoundTripThroughTheLoopbackServerReturnsToAFreshLobby)
 {
     testsupport::GameServer server;
     ASSERT_TRUE(server.listen());
-    // The server answers a login message with the user name it received.
-    server.setResponder([](QByteArray& inbox) -> QByteArray {
-        if (inbox.size() < 8)
-            return {};
-        const QByteArray name = inbox.mid(10);
-        inbox.clear();
-        QByteArray payload;
-        payload.append(char(name.size())); // little-endian 16-bit length
-        payload.append(char(0));
-        payload.append(name);
-        return testsupport::GameServer::frame(1, 1, payload);
-    });
+    server.answerLoginWithName();
     startHub();
     Preloader* h = hub();
     AppInfo::getInstance().callBackLowMemory = [] { trace() << "lowMemory"; };
