@@ -11,11 +11,12 @@
 #include "general/state/AppInfo.h"
 #include "general/state/UserInfo.h"
 #include "platform/display/Display.h"
-#include "platform/display/Screenshot.h"
+#include "platform/display/Stage.h"
 #include "platform/runtime/AppFolders.h"
 #include "platform/runtime/Clock.h"
 #include "platform/ui/Label.h"
 #include "support/FakeMainMirvo.h"
+#include "support/ScreenCheck.h"
 #include "support/TestEnv.h"
 
 #include <QDir>
@@ -61,7 +62,8 @@ protected:
     }
 
     // Runs frames until `done`, recording what the loading scene showed and
-    // saving a picture of the first frame that shows `shotPhase`.
+    // checking the first frame that shows `shotPhase` as the screen `shotName`
+    // (screenshots/loadingscene/<shotName>_<language>.png).
     bool runUntil(const std::function<bool()>& done, const QString& shotPhase = {}, const QString& shotName = {})
     {
         // The scene is looked at as soon as it is up, between the load's steps.
@@ -95,8 +97,16 @@ protected:
         if (!shotName.isEmpty() && t.phase == shotPhase && !shots.contains(shotName)) {
             shotAlpha = scene->alpha();
             shots << shotName;
-            EXPECT_FALSE(platform::Screenshot::save(bridge->display()->renderToImage(), shotName).isEmpty());
+            check("loadingscene", shotName);
         }
+    }
+    // The hub's display as the player sees it, through the layout audit.
+    void check(const QString& module, const QString& screen)
+    {
+        testsupport::LayoutAudit audit;
+        audit.setScreen(QRectF(0, 0, 1280, 720));
+        testsupport::checkScreen(module, screen, AppInfo::getInstance().getKeyLanguage(), bridge->display()->renderToImage(),
+                                 *bridge->display()->stage(), audit);
     }
     void startHub(const QString& language, const QString& startingText, const QString& shotName)
     {
@@ -119,8 +129,10 @@ TEST_F(ResidentModulesHubTest, StartUpShowsTheLoadingSceneInTheChosenLanguageUnt
         const char* loading;
         const char* starting;
     };
-    for (const Case& c : {Case{"en", "Loading...", "Starting game..."}, Case{"km", "Loading...", "Starting game..."},
-                          Case{"vi", "Đang tải...", "Bắt đầu game..."}}) {
+    // The Khmer and Myanmar tables keep the English texts.
+    for (const Case& c : {Case{"vi", "Đang tải...", "Bắt đầu game..."}, Case{"en", "Loading...", "Starting game..."},
+                          Case{"ph", "Naglo-load...", "Simula ng laro..."}, Case{"km", "Loading...", "Starting game..."},
+                          Case{"my", "Loading...", "Starting game..."}}) {
         SCOPED_TRACE(c.lang);
         TearDown();
         SetUp();
@@ -128,7 +140,7 @@ TEST_F(ResidentModulesHubTest, StartUpShowsTheLoadingSceneInTheChosenLanguageUnt
         versions.clear();
         shots.clear();
         sawScene = false;
-        startHub(c.lang, QString::fromUtf8(c.starting), QString("startup_road_loadingscene_") + c.lang);
+        startHub(c.lang, QString::fromUtf8(c.starting), "hub_starting_game");
         Preloader* h = bridge->hub();
         ASSERT_NE(h->loadingScene(), nullptr);
         ASSERT_NE(h->plugin(), nullptr);
@@ -168,7 +180,6 @@ TEST_F(ResidentModulesHubTest, TheReturnToTheLobbyClearsThePluginAndShowsNoStart
     ASSERT_EQ(plugin->numChildren(), 1);
     EXPECT_TRUE(plugin->stage() != nullptr);
     testsupport::advance(500, 1000.0 / 60);
-    EXPECT_FALSE(platform::Screenshot::save(bridge->display()->renderToImage(), "startup_road_plugin_notice_en").isEmpty());
 
     trace().clear();
     phases.clear();
@@ -179,4 +190,24 @@ TEST_F(ResidentModulesHubTest, TheReturnToTheLobbyClearsThePluginAndShowsNoStart
     EXPECT_FALSE(phases.isEmpty());
     EXPECT_FALSE(phases.contains("Starting game...")) << phases.join("|").toStdString();
     EXPECT_EQ(plugin->numChildren(), 0);
+}
+
+// The quest notice a game asks for through the hub, over the stand-in Lobby,
+// in every language.
+TEST_F(ResidentModulesHubTest, TheQuestNoticeThroughTheHubInEveryLanguage)
+{
+    for (const QString& lang : testsupport::screenLanguages()) {
+        SCOPED_TRACE(lang.toStdString());
+        TearDown();
+        SetUp();
+        sawScene = false;
+        startHub(lang, {}, {});
+        Preloader* h = bridge->hub();
+        ASSERT_TRUE(runUntil([&] { return !h->loadingScene()->parent(); }));
+        auto quests = std::dynamic_pointer_cast<IPlugin>(h->plugin());
+        ASSERT_NE(quests, nullptr);
+        quests->showFishingAchievement(QJsonObject{{"Current", 3}, {"Target", 10}, {"Award", 0}});
+        testsupport::advance(500, 1000.0 / 60);
+        check("plugin", "hub_quest_notice");
+    }
 }

@@ -1,8 +1,10 @@
 # Writes build/screenshots/index.html: every screen of the screenshot tests
 # (<module>/<screen>_<language>.png) in one row, one column per language, so
-# a reviewer looks at all languages of a screen side by side. Run by ctest
-# after the screenshot tests (fixture "screenshots"); fails when a screen
-# lacks a language.
+# a reviewer looks at all languages of a screen side by side; after them,
+# the pictures that have no language (<module>/<name>.png: widgets, scales,
+# the end-to-end road). Run by ctest after the screenshot tests (fixture
+# "screenshots"); fails when a screen lacks a language. A picture at the
+# root of the folder belongs to no module: it is named in a warning.
 #   cmake -DSHOTS_DIR=<build>/screenshots -DLANGUAGES="vi;en;ph;km;my" -P ContactSheet.cmake
 cmake_policy(SET CMP0057 NEW) # IN_LIST
 if(NOT SHOTS_DIR OR NOT LANGUAGES)
@@ -12,14 +14,18 @@ string(REPLACE ";" "|" lang_pattern "${LANGUAGES}")
 
 file(GLOB shots RELATIVE ${SHOTS_DIR} ${SHOTS_DIR}/*/*.png)
 set(modules)
+set(single)
 foreach(shot IN LISTS shots)
   if(shot MATCHES "^([^/]+)/(.+)_(${lang_pattern})\\.png$")
     set(module ${CMAKE_MATCH_1})
     set(screen ${CMAKE_MATCH_2})
     list(APPEND modules ${module})
     list(APPEND screens_${module} ${screen})
+  else()
+    list(APPEND single ${shot})
   endif()
 endforeach()
+list(SORT single)
 list(REMOVE_DUPLICATES modules)
 # The order the player meets them: the shell, the hub's popups, the loading
 # scene, the plugin; any other module after them.
@@ -65,9 +71,27 @@ foreach(module IN LISTS ordered)
   endforeach()
   string(APPEND html "</table>\n")
 endforeach()
+if(single)
+  string(APPEND html "<h2>Pictures without languages</h2>\n<table>\n<tr>")
+  set(column 0)
+  foreach(file IN LISTS single)
+    if(column EQUAL 5)
+      string(APPEND html "</tr>\n<tr>")
+      set(column 0)
+    endif()
+    string(APPEND html "<td><a href=\"${file}\"><img src=\"${file}\" alt=\"${file}\"></a>${file}</td>")
+    math(EXPR column "${column} + 1")
+  endforeach()
+  string(APPEND html "</tr>\n</table>\n")
+endif()
 string(APPEND html "</body></html>\n")
 file(WRITE ${SHOTS_DIR}/index.html "${html}")
-message(STATUS "contact sheet: ${count} screens in ${SHOTS_DIR}/index.html")
+list(LENGTH single singles)
+message(STATUS "contact sheet: ${count} screens and ${singles} pictures without languages in ${SHOTS_DIR}/index.html")
+file(GLOB loose RELATIVE ${SHOTS_DIR} ${SHOTS_DIR}/*.png)
+if(loose)
+  message(WARNING "contact sheet: pictures at the root of ${SHOTS_DIR} belong to no module (left from an older build?): ${loose}")
+endif()
 if(count EQUAL 0)
   message(FATAL_ERROR "contact sheet: no screenshots under ${SHOTS_DIR}")
 endif()

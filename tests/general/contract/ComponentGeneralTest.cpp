@@ -108,8 +108,8 @@ TEST_F(ComponentGeneralTest, LayoutFileIsBuiltWithNamesBoundAndShown)
     auto stage = std::make_shared<platform::Stage>();
     stage->addChild(popup);
     const QImage shot = stage->drawToImage();
-    QDir().mkpath(testsupport::buildDir() + "/screenshots");
-    ASSERT_TRUE(shot.save(testsupport::buildDir() + "/screenshots/layout_component.png"));
+    QDir().mkpath(testsupport::buildDir() + "/screenshots/widgets");
+    ASSERT_TRUE(shot.save(testsupport::buildDir() + "/screenshots/widgets/layout_component.png"));
     // The panel's fill and the OK button show where the layout put them.
     EXPECT_EQ(shot.pixelColor(330 + 20, 160 + 200).rgb() & 0xFFFFFF, QColor(70, 40, 120).rgb() & 0xFFFFFF);
     const QRectF ok = popup->control("btnOk")->getBounds(stage.get());

@@ -112,8 +112,8 @@ TEST_F(AvatarTest, GifAndPngAvatarsFromTheServerWithOneFetchPerGif)
         stage->addChild(a);
     }
     const QImage shot = stage->drawToImage();
-    QDir().mkpath(testsupport::buildDir() + "/screenshots");
-    shot.save(testsupport::buildDir() + "/screenshots/avatars.png");
+    QDir().mkpath(testsupport::buildDir() + "/screenshots/widgets");
+    shot.save(testsupport::buildDir() + "/screenshots/widgets/avatars.png");
     EXPECT_EQ(shot.pixelColor(10 + 50, 20 + 50).rgb() & 0xFFFFFF, QColor(20, 120, 240).rgb() & 0xFFFFFF);
     EXPECT_EQ(shot.pixelColor(240 + 50, 20 + 50).rgb() & 0xFFFFFF, QColor(30, 200, 60).rgb() & 0xFFFFFF);
     // The circle mask cuts the corners of the PNG avatar.

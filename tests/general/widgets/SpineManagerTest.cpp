@@ -66,8 +66,8 @@ TEST_F(SpineManagerTest, ParsedOnceForIndependentAnimations)
     EXPECT_NEAR(b->skeleton().bones()[1].x, 12.5, 1e-6);
 
     const QImage shot = stage->drawToImage();
-    QDir().mkpath(testsupport::buildDir() + "/screenshots");
-    ASSERT_TRUE(shot.save(testsupport::buildDir() + "/screenshots/skeletons_mid_animation.png"));
+    QDir().mkpath(testsupport::buildDir() + "/screenshots/widgets");
+    ASSERT_TRUE(shot.save(testsupport::buildDir() + "/screenshots/widgets/skeletons_mid_animation.png"));
     // Bodies at their bones (blue), the red-skinned arm on the walker, the
     // default yellow arm on the waver, turned 135 degrees.
     EXPECT_EQ(shot.pixelColor(120, 200 - 40), QColor(60, 120, 220));

@@ -155,7 +155,7 @@ TEST_F(ScreenshotTest, SceneWithPivotsMasksNineSliceAndShapedLabels)
     }
 
     const QImage shot = stage->drawToImage();
-    const QString path = Screenshot::save(shot, "display_scene");
+    const QString path = Screenshot::save(shot, "display_scene", Screenshot::folder() + "/display");
     EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString();
 
     auto at = [&](int x, int y) { return shot.pixelColor(x, y); };
