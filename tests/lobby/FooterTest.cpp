@@ -2,11 +2,8 @@
 // portal, on virtual time: the buttons' taps signed in and out, the layout,
 // the language refresh, the tutorial's return of the buttons, the pager's
 // paging and differences, and the ticker's order, drop rule, fonts and links.
-#include "LobbyTestHub.h"
+#include "LobbyRoadFixture.h"
 
-#include "LobbyPortal.h"
-#include "TestPortal.h"
-#include "WebServicePortal.h"
 #include "lobby/keys/JsonKeys.h"
 #include "lobby/manager/PopupManager.h"
 #include "lobby/popup/PopupMain.h"
@@ -25,16 +22,11 @@ using Answer = WebServicePortal::Answer;
 
 namespace {
 
-class FooterArea : public lobbytest::LobbyTest {
+class FooterArea : public lobbytest::PortalLobbyTest {
 protected:
     void SetUp() override
     {
-        LobbyTest::SetUp();
-        ASSERT_TRUE(platform::Network::addTrustedCertificates(testportal::TestPortal::caCertificatePath()));
-        hub.config.insert("wsFullPath", ws.httpsUrl());
-        hub.config.insert("decryptKey", lobbyPortal.decryptKey());
-        mirvo::WebserviceApi::getInstance().init(&hub, ws.httpsUrl(), {});
-        mirvo::WebserviceLog::getInstance().init(&hub, ws.logHttpsUrl());
+        PortalLobbyTest::SetUp();
         mirvo::AppInfo::getInstance().setConfigObj(std::make_shared<QJsonObject>(hub.config));
         platform::UrlOpener::setOpener([this](const QString& url) { opened << url; });
         AppData::hub = &hub; // the pagers built without a Lobby store their lists through this hub
@@ -47,7 +39,7 @@ protected:
             panel.reset();
         }
         platform::UrlOpener::setOpener({});
-        LobbyTest::TearDown();
+        PortalLobbyTest::TearDown();
     }
     void tap(platform::DisplayObject* target)
     {
@@ -94,12 +86,6 @@ protected:
         auto title = row ? row->getChildByNameAs<platform::TextField>("title") : nullptr;
         return title ? title->text().trimmed() : QString();
     }
-    // A cached sign-in of the account, as an earlier run left it.
-    void cacheSignIn(const QString& nick)
-    {
-        auto& app = mirvo::AppInfo::getInstance();
-        lobbytest::storeCachedSignIn(lobbyPortal.signInAs(nick));
-    }
     std::shared_ptr<PanelBroadCast> makePanel()
     {
         panel = std::make_shared<PanelBroadCast>(&hub);
@@ -107,9 +93,6 @@ protected:
         return panel;
     }
 
-    testportal::TestPortal portal;
-    WebServicePortal ws{portal};
-    LobbyPortal lobbyPortal{ws};
     std::shared_ptr<PanelBroadCast> panel;
     QStringList opened;
 };

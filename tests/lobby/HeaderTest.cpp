@@ -2,11 +2,8 @@
 // in and out, review mode, the coin count, the buy frames and the language,
 // the online time bonus on the portal's clock, the clock, the coin flight and
 // banner of the effect layer, the jackpot button, and the screenshots.
-#include "LobbyTestHub.h"
+#include "LobbyRoadFixture.h"
 
-#include "LobbyPortal.h"
-#include "TestPortal.h"
-#include "WebServicePortal.h"
 #include "lobby/button/ButtonJackpot.h"
 #include "lobby/components/NotificationCoin.h"
 #include "lobby/effects/GroupCoinFly.h"
@@ -49,27 +46,17 @@ public:
     }
 };
 
-class HeaderTest : public lobbytest::LobbyTest {
+class HeaderTest : public lobbytest::PortalLobbyTest {
 protected:
     void SetUp() override
     {
-        LobbyTest::SetUp();
-        ASSERT_TRUE(platform::Network::addTrustedCertificates(testportal::TestPortal::caCertificatePath()));
-        hub.config.insert("wsFullPath", ws.httpsUrl());
-        hub.config.insert("decryptKey", lobbyPortal.decryptKey());
-        mirvo::WebserviceApi::getInstance().init(&hub, ws.httpsUrl(), {});
-        mirvo::WebserviceLog::getInstance().init(&hub, ws.logHttpsUrl());
+        PortalLobbyTest::SetUp();
         BoxTimeNow::localTime = [] { return QTime(21, 5); };
     }
     void TearDown() override
     {
         BoxTimeNow::localTime = [] { return QTime::currentTime(); };
-        LobbyTest::TearDown();
-    }
-    void cacheSignIn(const QString& nick)
-    {
-        auto& app = mirvo::AppInfo::getInstance();
-        lobbytest::storeCachedSignIn(lobbyPortal.signInAs(nick));
+        PortalLobbyTest::TearDown();
     }
     // A signed-in Lobby whose refresh and first time-bonus answer are in.
     void signedInLobby(const QString& nick = "nova")
@@ -120,15 +107,6 @@ protected:
         const ContentPtr c = layer && layer->isShow() && layer->getPopupMain() ? layer->getPopupMain()->currentContent() : nullptr;
         return c ? int(c->id) : -1;
     }
-    void expectCleanCalls()
-    {
-        EXPECT_EQ(ws.signatureFailures(), 0);
-        EXPECT_EQ(lobbyPortal.fieldOrderFailures(), 0);
-    }
-
-    testportal::TestPortal portal;
-    WebServicePortal ws{portal};
-    LobbyPortal lobbyPortal{ws};
 };
 
 // --- the bar ---------------------------------------------------------------------------

@@ -4,14 +4,8 @@
 // a stage with the busy overlay, the real web-service client against the
 // test portal's LobbyPortal, nova signed in, taps, a recording web page and
 // the screenshots under screenshots/info/.
-#include "LobbyTestHub.h"
+#include "LobbyRoadFixture.h"
 
-#include "LobbyPortal.h"
-#include "TestPortal.h"
-#include "WebServicePortal.h"
-#include "lobby/manager/ILobbyHost.h"
-#include "lobby/manager/PopupManager.h"
-#include "lobby/manager/WaitingScence.h"
 #include "platform/display/Touch.h"
 #include "platform/extensions/UrlOpener.h"
 #include "platform/runtime/Network.h"
@@ -26,16 +20,6 @@ namespace infotest {
 using testportal::LobbyPortal;
 using testportal::WebServicePortal;
 using Answer = WebServicePortal::Answer;
-
-class Host : public mirvo::lobby::ILobbyHost {
-public:
-    explicit Host(mirvo::IPreloader* hub) : busy(std::make_shared<mirvo::lobby::WaitingScence>(hub)) {}
-    void showBehindLobby(bool v) override { barsVisible = v; }
-    mirvo::lobby::WaitingScence* waiting() override { return busy.get(); }
-    void logoutNotClearCache() override {}
-    std::shared_ptr<mirvo::lobby::WaitingScence> busy;
-    bool barsVisible = true;
-};
 
 class RecordingWeb : public mirvo::IPopupWeb {
 public:
@@ -60,20 +44,16 @@ inline QByteArray png(int w, int h, QColor c)
     return bytes;
 }
 
-class InfoTest : public lobbytest::LobbyTest {
+class InfoTest : public lobbytest::PortalLobbyTest {
 protected:
     void SetUp() override
     {
-        LobbyTest::SetUp();
-        ASSERT_TRUE(platform::Network::addTrustedCertificates(testportal::TestPortal::caCertificatePath()));
-        hub.config.insert("wsFullPath", ws.httpsUrl());
+        PortalLobbyTest::SetUp();
         QJsonObject outLink = hub.config.value("OUT_LINK").toObject();
         outLink.insert("ArticleHost", "https://articles.example.test/");
         outLink.insert("ImageHostAvatar", portal.httpsUrl("/avatar/"));
         hub.config.insert("OUT_LINK", outLink);
         mirvo::AppInfo::getInstance().setConfigObj(std::make_shared<QJsonObject>(hub.config));
-        mirvo::WebserviceApi::getInstance().init(&hub, ws.httpsUrl(), {});
-        mirvo::WebserviceLog::getInstance().init(&hub, ws.logHttpsUrl());
         mirvo::lobby::LobbyManifest::load(&hub);
         mirvo::lobby::AppData::hub = &hub;
         // The Lobby's placeholder art, as the Lobby draws it at its start.
@@ -81,22 +61,15 @@ protected:
         hub.webPage = &web;
         platform::UrlOpener::setOpener([this](const QString& url) { opened << url; });
         signIn("nova");
-        host = std::make_unique<Host>(&hub);
-        layer = std::make_shared<mirvo::lobby::PopupManager>(&hub, host.get());
-        stage->addChild(layer);
-        stage->addChild(host->busy);
+        lobbytest::addPopupLayer(hub, *stage, host, layer);
     }
     void TearDown() override
     {
-        layer->destroy();
-        layer->removeFromParent(true);
-        layer.reset();
-        host->busy->destroy();
-        host.reset();
+        lobbytest::removePopupLayer(host, layer);
         platform::UrlOpener::setOpener({});
         hub.webPage = nullptr;
         mirvo::lobby::AppData::hub = nullptr;
-        LobbyTest::TearDown();
+        PortalLobbyTest::TearDown();
     }
     void signIn(const QString& nick)
     {
@@ -118,11 +91,6 @@ protected:
         stage->processTouch(7, platform::TouchPhase::Began, p);
         stage->processTouch(7, platform::TouchPhase::Ended, p);
     }
-    void expectCleanCalls()
-    {
-        EXPECT_EQ(ws.signatureFailures(), 0);
-        EXPECT_EQ(lobbyPortal.fieldOrderFailures(), 0);
-    }
     bool busyShown() const { return host->busy->visible(); }
     // Saves screenshots/info/<name>_<lang>.png through the layout audit.
     void shoot(const QString& name, const QString& lang, testsupport::LayoutAudit audit = {})
@@ -131,10 +99,7 @@ protected:
     }
     void setLanguage(const QString& lang) { mirvo::AppInfo::getInstance().setKeyLanguage(lang); }
 
-    testportal::TestPortal portal;
-    WebServicePortal ws{portal};
-    LobbyPortal lobbyPortal{ws};
-    std::unique_ptr<Host> host;
+    std::unique_ptr<lobbytest::LayerHost> host;
     std::shared_ptr<mirvo::lobby::PopupManager> layer;
     RecordingWeb web;
     QStringList opened;

@@ -14,7 +14,10 @@
 
 namespace lobbytest {
 
-class LobbyRoad : public LobbyTest {
+// A Lobby test whose hub talks to the loopback test portal: the hub's
+// web-service client and its usage log pointed at it, the Lobby's seeded
+// accounts behind it.
+class PortalLobbyTest : public LobbyTest {
 protected:
     void SetUp() override
     {
@@ -25,17 +28,27 @@ protected:
         mirvo::WebserviceApi::getInstance().init(&hub, ws.httpsUrl(), {});
         mirvo::WebserviceLog::getInstance().init(&hub, ws.logHttpsUrl());
     }
+    // Stores a cached sign-in of the account, as an earlier run left it.
+    void cacheSignIn(const QString& nick) { lobbytest::storeCachedSignIn(lobbyPortal.signInAs(nick)); }
+    void expectCleanCalls()
+    {
+        EXPECT_EQ(ws.signatureFailures(), 0);
+        EXPECT_EQ(lobbyPortal.fieldOrderFailures(), 0);
+    }
+
+    testportal::TestPortal portal;
+    testportal::WebServicePortal ws{portal};
+    testportal::LobbyPortal lobbyPortal{ws};
+};
+
+class LobbyRoad : public PortalLobbyTest {
+protected:
     QStringList actions() const
     {
         QStringList out;
         for (const auto& c : ws.calls())
             out << c.action;
         return out;
-    }
-    // Stores a cached sign-in of the account, as an earlier run left it.
-    void cacheSignIn(const QString& nick)
-    {
-        lobbytest::storeCachedSignIn(lobbyPortal.signInAs(nick));
     }
     // Lets the replies under way arrive: loopback answers within milliseconds.
     void settle(int n = 30)
@@ -53,15 +66,6 @@ protected:
         ASSERT_TRUE(runUntil([&] { return ws.calls("elpb").size() > awards; }));
         settle();
     }
-    void expectCleanCalls()
-    {
-        EXPECT_EQ(ws.signatureFailures(), 0);
-        EXPECT_EQ(lobbyPortal.fieldOrderFailures(), 0);
-    }
-
-    testportal::TestPortal portal;
-    testportal::WebServicePortal ws{portal};
-    testportal::LobbyPortal lobbyPortal{ws};
 };
 
 } // namespace lobbytest

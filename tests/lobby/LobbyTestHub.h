@@ -23,6 +23,9 @@
 #include "lobby/Lobby.h"
 #include "lobby/data/AppData.h"
 #include "lobby/data/LobbyManifest.h"
+#include "lobby/manager/ILobbyHost.h"
+#include "lobby/manager/PopupManager.h"
+#include "lobby/manager/WaitingScence.h"
 #include "lobby/popup/popuplogin/LoginApi.h"
 #include "platform/display/Juggler.h"
 #include "platform/display/Screenshot.h"
@@ -208,6 +211,38 @@ inline void storeCachedSignIn(const QJsonObject& record, int kind = mirvo::AppIn
         app.saveDataUserInfoWhenLogin(storeKey.value(it.key()), it.value().toString());
     mirvo::UserInfo::signedInPlayer()->setToken(record.value("tk").toString());
     mirvo::UserInfo::signedInPlayer()->setUserID(record.value("ui").toString().toInt());
+}
+
+// The host of a popup layer shown without a Lobby: it records the bars'
+// visibility and the sign-outs, and owns the busy overlay.
+class LayerHost : public mirvo::lobby::ILobbyHost {
+public:
+    explicit LayerHost(mirvo::IPreloader* hub) : busy(std::make_shared<mirvo::lobby::WaitingScence>(hub)) {}
+    void showBehindLobby(bool v) override { barsVisible = v; }
+    mirvo::lobby::WaitingScence* waiting() override { return busy.get(); }
+    void logoutNotClearCache() override { ++logouts; }
+    std::shared_ptr<mirvo::lobby::WaitingScence> busy;
+    bool barsVisible = true;
+    int logouts = 0;
+};
+
+// A popup layer on the stage, its host's busy overlay above it.
+inline void addPopupLayer(mirvo::IPreloader& hub, platform::Stage& stage, std::unique_ptr<LayerHost>& host,
+                          std::shared_ptr<mirvo::lobby::PopupManager>& layer)
+{
+    host = std::make_unique<LayerHost>(&hub);
+    layer = std::make_shared<mirvo::lobby::PopupManager>(&hub, host.get());
+    stage.addChild(layer);
+    stage.addChild(host->busy);
+}
+
+inline void removePopupLayer(std::unique_ptr<LayerHost>& host, std::shared_ptr<mirvo::lobby::PopupManager>& layer)
+{
+    layer->destroy();
+    layer->removeFromParent(true);
+    layer.reset();
+    host->busy->destroy();
+    host.reset();
 }
 
 // Fresh app state, lobby state and stage for each case.

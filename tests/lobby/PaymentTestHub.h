@@ -2,11 +2,8 @@
 
 // The payment centre's tests: a signed-in Lobby against the test portal's
 // payment actions, with the scripted store installed as the billing service.
-#include "LobbyTestHub.h"
+#include "LobbyRoadFixture.h"
 
-#include "LobbyPortal.h"
-#include "TestPortal.h"
-#include "WebServicePortal.h"
 #include "lobby/manager/PopupManager.h"
 #include "lobby/popup/PopupMain.h"
 #include "lobby/popup/popupbuyiap/PayCommon.h"
@@ -26,16 +23,11 @@ namespace paytest {
 using Answer = testportal::WebServicePortal::Answer;
 using Billing = platform::InAppBilling;
 
-class PaymentTest : public lobbytest::LobbyTest {
+class PaymentTest : public lobbytest::PortalLobbyTest {
 protected:
     void SetUp() override
     {
-        LobbyTest::SetUp();
-        ASSERT_TRUE(platform::Network::addTrustedCertificates(testportal::TestPortal::caCertificatePath()));
-        hub.config.insert("wsFullPath", ws.httpsUrl());
-        hub.config.insert("decryptKey", lobbyPortal.decryptKey());
-        mirvo::WebserviceApi::getInstance().init(&hub, ws.httpsUrl(), {});
-        mirvo::WebserviceLog::getInstance().init(&hub, ws.logHttpsUrl());
+        PortalLobbyTest::SetUp();
         billing = std::make_shared<platform::ScriptedInAppBilling>();
         for (int i = 1; i <= 6; ++i)
             billing->products << QStringLiteral("coin.pack.%1").arg(i);
@@ -43,15 +35,14 @@ protected:
     }
     void TearDown() override
     {
-        LobbyTest::TearDown();
+        PortalLobbyTest::TearDown();
         Billing::install(nullptr);
     }
 
     // A Lobby signed in as nova from the cache, its first calls answered.
     void signedInLobby(const QString& nick = "nova")
     {
-        auto& app = mirvo::AppInfo::getInstance();
-        lobbytest::storeCachedSignIn(lobbyPortal.signInAs(nick));
+        cacheSignIn(nick);
         makeLobby();
         ASSERT_TRUE(runUntil([&] { return ws.calls().size() >= 4 && mirvo::lobby::LoginApi::jackpotNum == 7; }));
         // The after-sign-in chain ends in the sign-in award and the popup
@@ -103,15 +94,7 @@ protected:
         return out;
     }
     QString en(const QString& key) { return hub.lobbyLanguage.textGame(key); }
-    void expectCleanCalls()
-    {
-        EXPECT_EQ(ws.signatureFailures(), 0);
-        EXPECT_EQ(lobbyPortal.fieldOrderFailures(), 0);
-    }
 
-    testportal::TestPortal portal;
-    testportal::WebServicePortal ws{portal};
-    testportal::LobbyPortal lobbyPortal{ws};
     std::shared_ptr<platform::ScriptedInAppBilling> billing;
 };
 

@@ -23,35 +23,17 @@ using namespace mirvo::lobby;
 
 namespace {
 
-class Host : public ILobbyHost {
-public:
-    explicit Host(mirvo::IPreloader* hub) : busy(std::make_shared<WaitingScence>(hub)) {}
-    void showBehindLobby(bool v) override { barsVisible = v; }
-    WaitingScence* waiting() override { return busy.get(); }
-    void logoutNotClearCache() override { ++logouts; }
-    std::shared_ptr<WaitingScence> busy;
-    bool barsVisible = true;
-    int logouts = 0;
-};
-
 class PopupFramework : public lobbytest::LobbyTest {
 protected:
     void SetUp() override
     {
         LobbyTest::SetUp();
         LobbyManifest::load(&hub);
-        host = std::make_unique<Host>(&hub);
-        layer = std::make_shared<PopupManager>(&hub, host.get());
-        stage->addChild(layer);
-        stage->addChild(host->busy);
+        lobbytest::addPopupLayer(hub, *stage, host, layer);
     }
     void TearDown() override
     {
-        layer->destroy();
-        layer->removeFromParent(true);
-        layer.reset();
-        host->busy->destroy();
-        host.reset();
+        lobbytest::removePopupLayer(host, layer);
         LobbyTest::TearDown();
     }
     PopupMain& frame() { return *layer->getPopupMain(); }
@@ -62,7 +44,7 @@ protected:
         stage->processTouch(0, platform::TouchPhase::Ended, QPointF(3, 3));
     }
 
-    std::unique_ptr<Host> host;
+    std::unique_ptr<lobbytest::LayerHost> host;
     std::shared_ptr<PopupManager> layer;
 };
 

@@ -3,11 +3,8 @@
 // The rewards popups' tests: a Lobby signed in by its cached record against
 // the test portal, the Lobby's skeletons in the asset store, taps on display
 // objects and frames that move the skeletons with the tween clock.
-#include "LobbyTestHub.h"
+#include "LobbyRoadFixture.h"
 
-#include "LobbyPortal.h"
-#include "TestPortal.h"
-#include "WebServicePortal.h"
 #include "lobby/manager/PopupManager.h"
 #include "lobby/manager/WaitingScence.h"
 #include "lobby/popup/ContentRegistry.h"
@@ -37,22 +34,17 @@ inline void addSkeletons(platform::AssetManager& assets)
     }
 }
 
-class RewardsTest : public lobbytest::LobbyTest {
+class RewardsTest : public lobbytest::PortalLobbyTest {
 protected:
     void SetUp() override
     {
-        LobbyTest::SetUp();
-        ASSERT_TRUE(platform::Network::addTrustedCertificates(testportal::TestPortal::caCertificatePath()));
-        hub.config.insert("wsFullPath", ws.httpsUrl());
-        hub.config.insert("decryptKey", lobbyPortal.decryptKey());
-        mirvo::WebserviceApi::getInstance().init(&hub, ws.httpsUrl(), {});
-        mirvo::WebserviceLog::getInstance().init(&hub, ws.logHttpsUrl());
+        PortalLobbyTest::SetUp();
         addSkeletons(hub.assets);
     }
     void TearDown() override
     {
         mirvo::lobby::ContentRegistry::restoreDefaults();
-        LobbyTest::TearDown();
+        PortalLobbyTest::TearDown();
     }
     // A Lobby whose player signed in earlier (the cached record) and whose
     // refresh has come back.
@@ -61,7 +53,7 @@ protected:
         // The rewards cases' player has the day's wheel turn.
         if (QJsonObject* account = lobbyPortal.accountByField("nn", nick))
             account->insert("wheelTurn", true);
-        lobbytest::storeCachedSignIn(lobbyPortal.signInAs(nick));
+        cacheSignIn(nick);
         const auto awards = ws.calls("elpb").size();
         makeLobby();
         // Signed in from the cache at once; the refresh's reply sets the balances again.
@@ -145,16 +137,7 @@ protected:
             out << c.action;
         return out;
     }
-    void expectCleanCalls()
-    {
-        EXPECT_EQ(ws.signatureFailures(), 0);
-        EXPECT_EQ(lobbyPortal.fieldOrderFailures(), 0);
-    }
     double balanceOf(const QString& nick) { return lobbyPortal.account(nick).value("oi").toDouble(); }
-
-    testportal::TestPortal portal;
-    WebServicePortal ws{portal};
-    LobbyPortal lobbyPortal{ws};
 };
 
 // What the effect layer and the news ticker were asked to do: the one place
