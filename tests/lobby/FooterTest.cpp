@@ -11,7 +11,6 @@
 #include "platform/extensions/UrlOpener.h"
 #include "platform/runtime/Network.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <gtest/gtest.h>
 
@@ -52,11 +51,7 @@ protected:
     {
         const QImage img = mirvo::PlaceholderArt::drawTexture(QJsonObject{
             {"width", 529}, {"height", 117}, {"shape", "gradient"}, {"color", color.name()}, {"label", "Banner " + name}});
-        QByteArray bytes;
-        QBuffer buf(&bytes);
-        buf.open(QIODevice::WriteOnly);
-        img.save(&buf, "PNG");
-        portal.putFile("/banners/" + name + ".png", bytes);
+        portal.putFile("/banners/" + name + ".png", lobbytest::pngBytes(img));
         return portal.httpsUrl("/banners/" + name + ".png");
     }
     QJsonArray bannerList(const QStringList& names)

@@ -7,8 +7,6 @@
 #include "lobby/Lobby.h"
 #include "lobby/popup/popupgiftcode/PopupGiftCode.h"
 
-#include <QBuffer>
-
 using namespace mirvo::lobby;
 using namespace rewardstest;
 
@@ -16,10 +14,7 @@ namespace {
 
 class GiftCode : public RewardsTest {
 protected:
-    std::shared_ptr<PopupGiftCode> popup()
-    {
-        return std::dynamic_pointer_cast<PopupGiftCode>(lobby->popupManager->content("contentGift"));
-    }
+    std::shared_ptr<PopupGiftCode> popup() { return lobbytest::contentOf<PopupGiftCode>(lobby->popupManager.get(), "contentGift"); }
     std::shared_ptr<PopupGiftCode> open()
     {
         lobby->popupManager->showGiftCode();
@@ -97,10 +92,7 @@ TEST_F(GiftCode, AFailedCaptchaRequestLeavesOnlyTheFrameAndAnOversizedPictureIsR
     // A picture beyond the hub's captcha limits never reaches the popup.
     QImage huge(3000, 20, QImage::Format_ARGB32);
     huge.fill(Qt::white);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    huge.save(&buffer, "PNG");
+    const QByteArray png = lobbytest::pngBytes(huge);
     ws.script("CreateCaptcha", Answer::ok(QJsonObject{{"capchar", QString::fromLatin1(png.toBase64())}}));
     popup()->requestCaptcha(); // the reload button went with the form
     ASSERT_TRUE(waitFor([&] { return popup()->layoutPopup->visible(); }));

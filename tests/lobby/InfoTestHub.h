@@ -10,7 +10,6 @@
 #include "platform/extensions/UrlOpener.h"
 #include "platform/runtime/Network.h"
 
-#include <QBuffer>
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -33,16 +32,7 @@ public:
     QStringList shown;
 };
 
-inline QByteArray png(int w, int h, QColor c)
-{
-    QImage img(w, h, QImage::Format_ARGB32);
-    img.fill(c);
-    QByteArray bytes;
-    QBuffer buf(&bytes);
-    buf.open(QIODevice::WriteOnly);
-    img.save(&buf, "PNG");
-    return bytes;
-}
+using lobbytest::png;
 
 class InfoTest : public lobbytest::PortalLobbyTest {
 protected:

@@ -8,7 +8,6 @@
 #include "lobby/popup/PopupMain.h"
 #include "platform/runtime/Network.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -270,13 +269,7 @@ TEST_F(LobbyRoad, ThePopupBannerAndTheFooterBannersKeepSeparateSlots)
 // player sees the Lobby and can use it. Once shown, its dimmer closes it.
 TEST_F(LobbyRoad, TheLobbyTakesTapsWhileTheBannerLoadsAndTheShownBannersDimmerClosesIt)
 {
-    QImage picture(904, 500, QImage::Format_ARGB32);
-    picture.fill(QColor(220, 120, 40));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
-    portal.putFile("/banners/slow.png", bytes);
+    portal.putFile("/banners/slow.png", lobbytest::png(904, 500, QColor(220, 120, 40)));
     portal.delay("/banners/slow.png", 4000);
     cacheSignIn("nova"); // no sign-in award, no wheel turn: nothing else opens
     makeLobby();

@@ -34,8 +34,10 @@
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/Json.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QPainter>
 
 namespace lobbytest {
@@ -46,6 +48,24 @@ inline QJsonObject readJson(const QString& path)
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return platform::json::parseObject(f.readAll()).value_or(QJsonObject{});
+}
+
+// A picture as PNG bytes, for the portal to serve.
+inline QByteArray pngBytes(const QImage& img)
+{
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "PNG");
+    return bytes;
+}
+
+// A picture of one colour as PNG bytes.
+inline QByteArray png(int w, int h, QColor c)
+{
+    QImage img(w, h, QImage::Format_ARGB32);
+    img.fill(c);
+    return pngBytes(img);
 }
 
 inline QString lobbyAsset(const QString& rel) { return QStringLiteral(MIRVO_SOURCE_DIR "/assets/Lobby/") + rel; }
@@ -225,6 +245,13 @@ public:
     bool barsVisible = true;
     int logouts = 0;
 };
+
+// The content a layer keeps in `field`, as its class (null when none).
+template <class T>
+std::shared_ptr<T> contentOf(const mirvo::lobby::PopupManager* layer, const QString& field)
+{
+    return layer ? std::dynamic_pointer_cast<T>(layer->content(field)) : nullptr;
+}
 
 // A popup layer on the stage, its host's busy overlay above it.
 inline void addPopupLayer(mirvo::IPreloader& hub, platform::Stage& stage, std::unique_ptr<LayerHost>& host,

@@ -2,11 +2,8 @@
 // tables, the remember rules, the four ways in with their stores, the
 // provider doubles, late and hung replies, panels, flags, the keyboard lift
 // and the screenshots of every panel.
-#include "LobbyTestHub.h"
+#include "LobbyRoadFixture.h"
 
-#include "LobbyPortal.h"
-#include "TestPortal.h"
-#include "WebServicePortal.h"
 #include "lobby/keys/JsonKeys.h"
 #include "lobby/manager/ILobbyHost.h"
 #include "lobby/manager/WaitingScence.h"
@@ -113,17 +110,12 @@ TEST(LoginFieldChecks, EveryRowOfTheRegistrationRefusalTable)
 
 // --- the popup in the Lobby, against the portal ---------------------------------------
 
-class LoginPopup : public lobbytest::LobbyTest {
+class LoginPopup : public lobbytest::PortalLobbyTest {
 protected:
     void SetUp() override
     {
-        LobbyTest::SetUp();
-        ASSERT_TRUE(platform::Network::addTrustedCertificates(testportal::TestPortal::caCertificatePath()));
-        hub.config.insert("wsFullPath", ws.httpsUrl());
-        hub.config.insert("decryptKey", lobbyPortal.decryptKey());
+        PortalLobbyTest::SetUp();
         hub.config.insert("googleServiceId", "google-server-client-1");
-        mirvo::WebserviceApi::getInstance().init(&hub, ws.httpsUrl(), {});
-        mirvo::WebserviceLog::getInstance().init(&hub, ws.logHttpsUrl());
         platform::UrlOpener::setOpener([this](const QString& url) { opened << url; });
     }
     void TearDown() override
@@ -131,7 +123,7 @@ protected:
         platform::FacebookSignIn::setService(nullptr);
         platform::GoogleSignIn::setService(nullptr);
         platform::UrlOpener::setOpener({});
-        LobbyTest::TearDown();
+        PortalLobbyTest::TearDown();
     }
     // The Lobby with its first calls answered, then the login popup shown in full.
     PopupLogin& open()
@@ -173,11 +165,6 @@ protected:
     bool busy() const { return lobby->waitingScence && lobby->waitingScence->visible(); }
     QString text(const QString& key) { return hub.lobbyLanguage.textGame(key); }
     QString coded(const QString& key, int code) { return QString("%1 [%2]").arg(text(key)).arg(code); }
-    void expectCleanCalls()
-    {
-        EXPECT_EQ(ws.signatureFailures(), 0);
-        EXPECT_EQ(lobbyPortal.fieldOrderFailures(), 0);
-    }
     CompoLoginByUsernamePassword& loginPanel()
     {
         PopupLogin& p = *popup();
@@ -202,9 +189,6 @@ protected:
         EXPECT_FALSE(busy());
     }
 
-    testportal::TestPortal portal;
-    WebServicePortal ws{portal};
-    LobbyPortal lobbyPortal{ws};
     QStringList opened;
 };
 

@@ -15,10 +15,7 @@ namespace {
 
 class Missions : public RewardsTest {
 protected:
-    std::shared_ptr<PopupMission> popup()
-    {
-        return std::dynamic_pointer_cast<PopupMission>(lobby->popupManager->content("contentMission"));
-    }
+    std::shared_ptr<PopupMission> popup() { return lobbytest::contentOf<PopupMission>(lobby->popupManager.get(), "contentMission"); }
     std::shared_ptr<PopupMission> open()
     {
         lobby->popupManager->showPopupMission();

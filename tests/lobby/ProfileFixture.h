@@ -4,11 +4,8 @@
 // player (a cached sign-in refreshed with "gu"), the portal's avatar folder
 // as the avatar host, a message box that keeps its buttons' actions and a
 // clipboard that can be read back.
-#include "LobbyTestHub.h"
+#include "LobbyRoadFixture.h"
 
-#include "LobbyPortal.h"
-#include "TestPortal.h"
-#include "WebServicePortal.h"
 #include "lobby/manager/PopupManager.h"
 #include "platform/runtime/Network.h"
 
@@ -39,26 +36,21 @@ public:
     QString last() const { return shown.isEmpty() ? QString() : shown.last(); }
 };
 
-class ProfileRoad : public lobbytest::LobbyTest {
+class ProfileRoad : public lobbytest::PortalLobbyTest {
 protected:
     void SetUp() override
     {
-        LobbyTest::SetUp();
-        ASSERT_TRUE(platform::Network::addTrustedCertificates(testportal::TestPortal::caCertificatePath()));
-        hub.config.insert("wsFullPath", ws.httpsUrl());
-        hub.config.insert("decryptKey", lobbyPortal.decryptKey());
+        PortalLobbyTest::SetUp();
         QJsonObject outLink = hub.config.value("OUT_LINK").toObject();
         outLink.insert("ImageHostAvatar", portal.httpsUrl("/avatar/"));
         hub.config.insert("OUT_LINK", outLink);
         mirvo::AppInfo::getInstance().setConfigObj(std::make_shared<QJsonObject>(hub.config));
-        mirvo::WebserviceApi::getInstance().init(&hub, ws.httpsUrl(), {});
-        mirvo::WebserviceLog::getInstance().init(&hub, ws.logHttpsUrl());
         hub.realNotify = &box;
     }
     void TearDown() override
     {
         hub.realNotify = nullptr;
-        LobbyTest::TearDown();
+        PortalLobbyTest::TearDown();
     }
     // A Lobby with the account signed in (kind as stored) and its refresh answered.
     void signIn(const QString& nick, int kind = mirvo::AppInfo::USERNAME_PASSWORD)
@@ -76,20 +68,12 @@ protected:
     {
         return std::dynamic_pointer_cast<T>(layer.content(field));
     }
-    void expectCleanCalls()
-    {
-        EXPECT_EQ(ws.signatureFailures(), 0);
-        EXPECT_EQ(lobbyPortal.fieldOrderFailures(), 0);
-    }
     QString game(const QString& key) { return hub.lobbyLanguage.textGame(key); }
     static QString readLang(const QString& lang, const QString& key)
     {
         return lobbytest::readJson(lobbytest::lobbyAsset("language/" + lang + ".json")).value(key).toString();
     }
 
-    testportal::TestPortal portal;
-    WebServicePortal ws{portal};
-    LobbyPortal lobbyPortal{ws};
     ButtonNotify box;
 };
 

@@ -11,7 +11,6 @@
 #include "lobby/popup/popupselectavatar/AvatarPickers.h"
 #include "general/widgets/AvatarGIF.h"
 
-#include <QBuffer>
 #include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
@@ -40,16 +39,7 @@ protected:
     {
         return card._subPopupManager ? shown<T>(*card._subPopupManager, field) : nullptr;
     }
-    static QByteArray pngBytes(QColor c)
-    {
-        QImage img(196, 196, QImage::Format_ARGB32);
-        img.fill(c);
-        QByteArray bytes;
-        QBuffer buf(&bytes);
-        buf.open(QIODevice::WriteOnly);
-        img.save(&buf, "PNG");
-        return bytes;
-    }
+    static QByteArray pngBytes(QColor c) { return lobbytest::png(196, 196, c); }
 };
 
 TEST(ProfileChecks, EachFormShowsOnlyItsFirstFailedCheck)
