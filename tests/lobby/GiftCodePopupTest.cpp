@@ -17,10 +17,9 @@ protected:
     std::shared_ptr<PopupGiftCode> popup() { return lobbytest::contentOf<PopupGiftCode>(lobby->popupManager.get(), "contentGift"); }
     std::shared_ptr<PopupGiftCode> open()
     {
-        lobby->popupManager->showGiftCode();
-        EXPECT_TRUE(waitFor([&] { return popup() && popup()->iconCaptcha->texture() && pictureShown(); }));
-        seconds(0.5);
-        return popup();
+        return openMain<PopupGiftCode>(
+            "contentGift", [&] { lobby->popupManager->showGiftCode(); },
+            [&](PopupGiftCode& p) { return p.iconCaptcha->texture() && pictureShown(); }, 30);
     }
     bool pictureShown() { return popup()->iconCaptcha->texture()->width() == 140; }
     QString answer() { return lobbyPortal.account("nova").value("captcha").toString(); }

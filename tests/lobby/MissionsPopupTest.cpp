@@ -18,10 +18,9 @@ protected:
     std::shared_ptr<PopupMission> popup() { return lobbytest::contentOf<PopupMission>(lobby->popupManager.get(), "contentMission"); }
     std::shared_ptr<PopupMission> open()
     {
-        lobby->popupManager->showPopupMission();
-        EXPECT_TRUE(waitFor([&] { return popup() && !popup()->list->rows.empty(); }));
-        tick(2);
-        return popup();
+        return openMain<PopupMission>(
+            "contentMission", [&] { lobby->popupManager->showPopupMission(); },
+            [](PopupMission& p) { return !p.list->rows.empty(); }, 2);
     }
     static QList<int> order(const PopupMission& p)
     {

@@ -119,6 +119,21 @@ protected:
         }
         return done();
     }
+    // Runs `show`, waits until the main layer's content in `field` is
+    // `ready`, then lets `after` frames pass.
+    template <class T>
+    std::shared_ptr<T> openMain(const QString& field, const std::function<void()>& show,
+                                const std::function<bool(T&)>& ready, int after)
+    {
+        show();
+        auto content = [&] { return lobbytest::contentOf<T>(lobby->popupManager.get(), field); };
+        EXPECT_TRUE(waitFor([&] {
+            auto c = content();
+            return c && ready(*c);
+        }));
+        tick(after);
+        return content();
+    }
     static QPointF centreOf(const platform::DisplayObject& o)
     {
         return o.getBounds(o.stage()).center();
