@@ -80,7 +80,8 @@ protected:
         TempFoldersTest::TearDown();
     }
 
-    static QString screenshots() { return testsupport::buildDir() + "/screenshots/road"; }
+    // The stand-in hub's pictures, apart from the real road's (screenshots/road/).
+    static QString screenshots() { return testsupport::buildDir() + "/screenshots/e2e"; }
     void screenshot(const QString& name) { shell->grabScreen().save(screenshots() + "/" + name + ".png"); }
 
     // Lets the network and the clock run until `done` or a time limit.
