@@ -166,9 +166,18 @@ protected:
     {
         testsupport::LayoutAudit audit;
         audit.setScreen(QRectF(0, 0, 1280, 720));
+        // A ticker row entering or leaving its clipped window crosses the
+        // window's edge by design; a row wholly inside is checked.
         find(root(), [&](platform::DisplayObject& o) {
-            if (inside(o, "LobbyBroadCast"))
-                audit.exempt(&o, "the news ticker scrolls its line through its clip");
+            auto* window = dynamic_cast<platform::DisplayObjectContainer*>(&o);
+            if (!window || !window->clipRect() || !o.parent() || !classNamed(*o.parent(), "LobbyBroadCast"))
+                return false;
+            for (const auto& row : window->children())
+                if (!window->clipRect()->contains(row->getBounds(window)))
+                    find(row.get(), [&](platform::DisplayObject& text) {
+                        audit.exempt(&text, "a ticker row crossing its window's edge, cut by the window");
+                        return false;
+                    });
             return false;
         });
         const QImage shot = shell->grabScreen();
