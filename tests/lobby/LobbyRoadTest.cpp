@@ -271,15 +271,16 @@ TEST_F(LobbyRoad, TheLobbyTakesTapsWhileTheBannerLoadsAndTheShownBannersDimmerCl
 {
     portal.putFile("/banners/slow.png", lobbytest::png(904, 500, QColor(220, 120, 40)));
     portal.delay("/banners/slow.png", 4000);
+    // The popup banner's one picture is slow; the footer keeps the seed's banners.
+    const QJsonArray slow{QJsonObject{{"k", "s"}, {"i", portal.httpsUrl("/banners/slow.png")}, {"at", 0}}};
+    const QJsonValue footer = lobbyPortal.seed().value("banners").toObject().value("footer");
+    ws.handleAction("gbn", [&](const WebServicePortal::Call& call) {
+        return Answer::ok(call.fields.value("bnt") == "4" ? QJsonValue(slow) : footer);
+    });
     cacheSignIn("nova"); // no sign-in award, no wheel turn: nothing else opens
     makeLobby();
-    // The footer asks for its banners at the entry; the chain's request comes after the sign-in award.
-    ASSERT_TRUE(runUntil([&] { return !ws.calls("gbn").isEmpty(); }));
-    ASSERT_NE(ws.calls("gbn").first().fields.value("bnt"), "4");
-    ws.script("gbn", Answer::ok(QJsonArray{QJsonObject{{"k", "s"}, {"i", portal.httpsUrl("/banners/slow.png")}, {"at", 0}}}));
     PopupManager& banners = *lobby->bannerManager;
     ASSERT_TRUE(runUntil([&] { return banners.content("contentBanner") != nullptr; }));
-    EXPECT_EQ(ws.calls("gbn").last().fields.value("bnt"), "4");
     settle();
     ASSERT_FALSE(banners.isShow());
     auto onBannerLayer = [&](QPointF p) {
