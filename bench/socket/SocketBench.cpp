@@ -59,7 +59,20 @@ public:
     explicit CountingController(int id) : m_id(id) {}
     int mainId() const override { return m_id; }
     void connectHandler(const mirvo::InfoSocketModel&) override {}
-    void dataHandler(int size, int, int, platform::ByteBuffer& data) override
+    void dataHandler(int size, int, int, platform::ByteBuffer& data) override { take(size, data); }
+    // A run of small messages in one loop, as a game's update controller
+    // would take a burst of them.
+    void dataRunHandler(mirvo::MessageRun& run) override
+    {
+        while (run.next())
+            take(run.size(), run.data());
+    }
+    static inline qint64 frames = 0;
+    static inline qint64 bytes = 0;
+    static inline quint64 checksum = 0;
+
+private:
+    static void take(int size, platform::ByteBuffer& data)
     {
         ++frames;
         bytes += size;
@@ -67,11 +80,7 @@ public:
         if (data.bytesAvailable() > 0)
             checksum += data.readUnsignedByte();
     }
-    static inline qint64 frames = 0;
-    static inline qint64 bytes = 0;
-    static inline quint64 checksum = 0;
 
-private:
     int m_id;
 };
 

@@ -8,6 +8,7 @@
 #include <QTcpSocket>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <exception>
 
@@ -42,6 +43,8 @@ SocketController::SocketController()
 
 SocketController::~SocketController()
 {
+    if (m_gone)
+        *m_gone = true;
     clearTimerReconnect();
     dropSocket();
 }
@@ -79,6 +82,7 @@ void SocketController::removeListenner()
 void SocketController::dropSocket()
 {
     m_guard.nextStep();
+    stopRun();
     clearTimeOut();
     m_connectPending = false;
     removeListenner();
@@ -167,6 +171,7 @@ void SocketController::disconnect()
         return;
     if (isConnected()) {
         m_guard.nextStep();
+        stopRun();
         _socket->disconnectFromHost();
     } else if (_socket->state() != QAbstractSocket::UnconnectedState || m_connectPending) {
         initSocket();
@@ -211,6 +216,7 @@ void SocketController::addController(const std::shared_ptr<IController>& control
         return;
     _listControllers[controller->mainId()] = controller;
     ++m_controllersVersion;
+    cutRun();
 }
 
 IController* SocketController::lookUpController(int mainId)
@@ -315,6 +321,7 @@ void SocketController::closeHandler()
     qCInfo(lcSocket).noquote() << "[SocketController] close" << _socketKey;
     clearTimeOut();
     m_guard.nextStep();
+    stopRun();
     const InfoSocketModel info = makeInfo();
     fire(callbackClose, info);
     if (!_socket || _isDisconnected)
@@ -447,6 +454,9 @@ void SocketController::dataHandler()
         return;
     }
     m_reading = true;
+    // A controller may destroy the client: then nothing of it is touched again.
+    bool gone = false;
+    m_gone = &gone;
     do {
         m_readAgain = false;
         if (!_socket)
@@ -467,7 +477,10 @@ void SocketController::dataHandler()
         default:
             break; // unknown mode: the bytes stay unread
         }
+        if (gone)
+            return;
     } while (m_readAgain && _socket && _socket->bytesAvailable() > 0);
+    m_gone = nullptr;
     m_reading = false;
 }
 
@@ -585,47 +598,115 @@ void SocketController::readMessages(FrameReader::Format format, bool askComplete
         failConnection("incomplete message too large");
 }
 
+namespace {
+
+// The controllers of the main ids one receive meets, held until its end, so
+// switching between a few of them costs no reference counting. An entry
+// holds one reference: with the owner's, its count is at least two.
+class HeldControllers {
+public:
+    explicit HeldControllers(const std::unordered_map<int, std::weak_ptr<IController>>& table) : m_table(table) {}
+
+    // The entry for `mainId` under the table of `version`: looked up again
+    // when the table changed or the owner let its controller go (which then
+    // goes before the table is asked). Its controller is null for a main id
+    // nobody handles.
+    const std::shared_ptr<IController>& hold(int mainId, std::uint64_t version)
+    {
+        if (version != m_version) {
+            for (Entry& e : m_entries)
+                e = {};
+            m_used = 0;
+            m_version = version;
+        }
+        Entry* entry = nullptr;
+        for (int i = 0; i < m_used; ++i)
+            if (m_entries[i].mainId == mainId)
+                entry = &m_entries[i];
+        if (!entry) {
+            if (m_used < int(m_entries.size()))
+                entry = &m_entries[m_used++];
+            else
+                entry = &m_entries[m_next++ % m_entries.size()];
+            entry->controller.reset();
+            entry->mainId = mainId;
+            entry->looked = false;
+        }
+        if (!entry->looked || (entry->controller && entry->controller.use_count() <= 1)) {
+            entry->controller.reset();
+            const auto it = m_table.find(mainId);
+            if (it != m_table.end())
+                entry->controller = it->second.lock();
+            entry->looked = true;
+        }
+        return entry->controller;
+    }
+
+private:
+    struct Entry {
+        int mainId = 0;
+        bool looked = false;
+        std::shared_ptr<IController> controller;
+    };
+    const std::unordered_map<int, std::weak_ptr<IController>>& m_table;
+    std::array<Entry, 4> m_entries;
+    int m_used = 0;
+    unsigned m_next = 0;
+    std::uint64_t m_version = 0;
+};
+
+} // namespace
+
 bool SocketController::readSized(FrameReader& reader)
 {
-    // Only the fast path's minimum holds both ids inside every message.
-    static_assert(MinFrameSize >= 12);
     const auto ticket = m_guard.ticket();
-    // controllerFor's answer kept in registers: while messages of one main id
-    // follow each other, a message checks only that the list is unchanged
-    // and that someone besides the cache still holds the controller.
-    bool haveLast = false;
+    HeldControllers held(_listControllers);
+    MessageRun run;
+    // The entry of the last run, kept while runs of its main id follow under
+    // the same table and its owner holds it.
+    const std::shared_ptr<IController>* last = nullptr;
     int lastId = 0;
-    IController* last = nullptr;
     std::uint64_t version = 0;
-    const FrameReader::Status status = reader.eachSized([&](const FrameReader::Header& header, const char* frame) {
-        if (!haveLast || header.mainId != lastId || version != m_controllersVersion
-            || (last && m_lastController.use_count() <= 1)) [[unlikely]] {
-            last = lookUpController(header.mainId);
-            haveLast = true;
-            lastId = header.mainId;
-            version = m_controllersVersion;
-        }
-        if (!last)
-            return true;
-        // eachSized passed the size field against MinFrameSize.
-        if (header.size < MinFrameSize)
-            __builtin_unreachable();
-        // The view starts behind the size field, at the ids, and stands at the payload.
-        m_message.moveView(frame + 4, header.size - 4, 8);
-        last->dataHandler(header.size, header.mainId, header.subId, m_message);
-        // The handler may have reset or ended the client: nothing of it is read before the ticket says it stands.
-        if (!ticket) [[unlikely]]
-            return false;
-        // A copy of the header, so the loop keeps its own in registers.
-        if (m_message.overrun()) [[unlikely]]
-            warnOverrun(FrameReader::Header{header.size, header.mainId, header.subId});
-        return true;
-    });
+    const FrameReader::Status status =
+        reader.eachSized([&](const FrameReader::Header& header, const char* frame, const char* end) -> const char* {
+            if (!last || header.mainId != lastId || version != m_controllersVersion
+                || (*last && last->use_count() <= 1)) [[unlikely]] {
+                version = m_controllersVersion;
+                last = &held.hold(header.mainId, version);
+                lastId = header.mainId;
+            }
+            IController* const controller = last->get();
+            if (!controller)
+                return frame + header.size; // nobody handles it: passed over
+            run.begin(frame, end, header.mainId, header.size, last);
+            m_run = &run;
+            controller->dataRunHandler(run);
+            // The handler may have reset or destroyed the client: the ticket
+            // is checked before anything of the client is read.
+            if (!ticket) [[unlikely]]
+                return nullptr;
+            // What the handler left goes to dataHandler one by one (nothing
+            // when it took the run to its end).
+            controller->IController::dataRunHandler(run);
+            if (!ticket) [[unlikely]]
+                return nullptr;
+            return run.position();
+        });
+    if (status == FrameReader::Status::Message)
+        return false; // the client was reset or destroyed: nothing of it is touched
+    m_run = nullptr;
     if (status == FrameReader::Status::BadSize) {
         failConnection("frame size out of range");
         return false;
     }
-    return status == FrameReader::Status::Incomplete;
+    return true;
+}
+
+void MessageRun::warnOverrun()
+{
+    qCWarning(lcSocket).noquote() << "[SocketController] controller read past its frame" << m_mainId << m_subId
+                                  << "size" << m_size;
+    m_data.clearOverrun();
 }
 
 void SocketController::dispatchSized(FrameReader& reader, const FrameReader::Header& header)

@@ -46,6 +46,7 @@ public:
     // JSON mode counts the two one-byte ids.
     static constexpr std::int32_t MinFrameSize = 12;
     static constexpr std::int32_t MinJsonFrameSize = 2;
+    static_assert(MinFrameSize == MessageRun::MinSize && MaxFrameSize == MessageRun::MaxSize);
     // At most this much is taken from the socket per receive.
     static constexpr qint64 ReadBatch = 256 * 1024;
 
@@ -170,9 +171,24 @@ private:
     // The one read loop of every mode: frames what has arrived and hands
     // each message to its controller.
     void readMessages(FrameReader::Format format, bool askComplete = false);
-    // The sized mode's loop, with nothing out of line per message but the
-    // controller's handler. False: the client was reset or the stream failed.
+    // The sized mode's loop: hands each run of messages of one main id to
+    // its controller at once (IController::dataRunHandler). False: the
+    // client was reset or destroyed, or the stream failed.
     bool readSized(FrameReader& reader);
+    // The running MessageRun ends at once (the read stops) / behind the
+    // message in hand (the controller table changed).
+    void stopRun()
+    {
+        if (m_run) {
+            m_run->stop();
+            m_run = nullptr;
+        }
+    }
+    void cutRun()
+    {
+        if (m_run)
+            m_run->cut();
+    }
     void dispatchSized(FrameReader& reader, const FrameReader::Header& header);
     void warnOverrun(const FrameReader::Header& header);
     void dispatchJson(FrameReader& reader, const FrameReader::Header& header);
@@ -196,6 +212,12 @@ private:
     // answer of an earlier connection stops at once.
     platform::LifetimeGuard m_guard;
     bool m_connectPending = false;
+    // The run of the read in progress (on readSized's stack), and the read's
+    // flag that the client was destroyed (on dataHandler's stack): what a
+    // handler does to the client reaches the read without the read looking
+    // at the client again.
+    MessageRun* m_run = nullptr;
+    bool* m_gone = nullptr;
     bool m_reading = false;
     bool m_readAgain = false;
     // A connection made by a reconnect attempt that drops again before the

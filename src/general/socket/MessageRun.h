@@ -1,0 +1,126 @@
+#pragma once
+
+#include "platform/runtime/ByteBuffer.h"
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+
+namespace mirvo {
+
+class IController;
+class SocketController;
+
+// Consecutive whole sized messages of one main id, read in place from the
+// socket client's receive buffer and handed to their controller at once
+// (IController::dataRunHandler). next() moves to the next message and checks
+// it as the client does: its size field in range, all of it arrived, the
+// same main id. The run also ends when the client was reset, closed or
+// destroyed, or the controller's owner has let it go, and a change of the
+// controller table ends it behind the message in hand; after next() has
+// answered false nothing of the run may be read any more (its bytes may be
+// gone with the client).
+class MessageRun {
+public:
+    // The sized mode's bounds of a size field (SocketController's).
+    static constexpr std::int32_t MinSize = 12;
+    static constexpr std::int32_t MaxSize = 4 * 1024 * 1024;
+
+    MessageRun() { m_data.setEndian(platform::ByteBuffer::Endian::Little); }
+    MessageRun(const MessageRun&) = delete;
+    MessageRun& operator=(const MessageRun&) = delete;
+
+    // Inline: a controller's loop over small messages runs nothing else per
+    // message but its own code.
+    bool next()
+    {
+        if (m_data.overrun()) [[unlikely]]
+            warnOverrun();
+        // An ended run has no bytes left (its end moved to where it stands),
+        // so nothing is read after the client stopped it.
+        const qsizetype left = m_end - m_at;
+        if (left < MinSize) [[unlikely]]
+            return finish();
+        // Its owner let it go: nothing more for it.
+        if (m_controller->use_count() <= 1) [[unlikely]]
+            return finish();
+        const std::int32_t size = littleInt(m_at);
+        // Anything else than a whole message of this run is left to the
+        // client, which reads it again (and closes on a bad size).
+        if (size < MinSize || size > MaxSize || size > left || littleInt(m_at + 4) != m_mainId) [[unlikely]]
+            return finish();
+        m_size = size;
+        m_subId = littleInt(m_at + 8);
+        // The view starts behind the size field, at the ids, and stands at the payload.
+        m_data.moveView(m_at + 4, size - 4, 8);
+        m_at += size;
+        return true;
+    }
+
+    // The message next() moved to: its size field, ids and a view of it
+    // standing at the payload (valid until the next call of next()).
+    int size() const { return m_size; }
+    int mainId() const { return m_mainId; }
+    int subId() const { return m_subId; }
+    platform::ByteBuffer& data() { return m_data; }
+
+private:
+    friend class SocketController;
+
+    static std::int32_t littleInt(const char* p)
+    {
+        std::uint32_t v;
+        std::memcpy(&v, p, 4);
+        if constexpr (std::endian::native == std::endian::big)
+            v = __builtin_bswap32(v);
+        return static_cast<std::int32_t>(v);
+    }
+    bool finish()
+    {
+        m_end = m_at;
+        return false;
+    }
+    // The message handled last read past its end: logged, the mark cleared.
+    void warnOverrun();
+
+    // For the client: a run from `at` (a whole message of `mainId`, `size`
+    // bytes long) to `end`, for the controller `controller` holds.
+    void begin(const char* at, const char* end, int mainId, std::int32_t size,
+               const std::shared_ptr<IController>* controller)
+    {
+        m_controller = controller;
+        m_at = at;
+        m_end = end;
+        m_first = at + size;
+        m_mainId = mainId;
+    }
+    // For the client, when its controller table changed: the run ends with
+    // the message in hand, or with its first one if none was taken yet (the
+    // table named this controller for it), as one call per message would.
+    void cut()
+    {
+        const char* const keep = m_at < m_first ? m_first : m_at;
+        if (keep < m_end)
+            m_end = keep;
+    }
+    // For the client, when it stops reading (reset, closed, destroyed): the
+    // run ends at once, before any byte is read again.
+    void stop() { m_end = m_at; }
+    // Where the first message not handed out starts.
+    const char* position() const { return m_at; }
+
+    const char* m_at = nullptr;
+    const char* m_end = nullptr;
+    const char* m_first = nullptr; // the end of the run's first message
+    int m_mainId = 0;
+    int m_subId = 0;
+    std::int32_t m_size = 0;
+    platform::ByteBuffer m_data;
+    // The client's reference to the run's controller (on the reading
+    // stack), which holds it through its handler; the table keeps only a
+    // weak reference, so its owner is the only other holder.
+    const std::shared_ptr<IController>* m_controller = nullptr;
+};
+
+} // namespace mirvo
