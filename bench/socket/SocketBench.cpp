@@ -64,8 +64,7 @@ public:
     // would take a burst of them.
     void dataRunHandler(mirvo::MessageRun& run) override
     {
-        while (run.next())
-            take(run.size(), run.data());
+        run.each([](mirvo::MessageRun& m) { take(m.size(), m.data()); });
     }
     static inline qint64 frames = 0;
     static inline qint64 bytes = 0;

@@ -30,11 +30,11 @@ public:
     // The buffer stands at the message's payload.
     virtual void dataHandler(int size, int mainId, int subId, platform::ByteBuffer& data) = 0;
     // Sized mode: a run of messages of this controller's main id that
-    // arrived together, taken with run.next() one after the other. The
-    // default hands each to dataHandler; a controller overrides it to handle
-    // many small messages in one loop of its own, and must treat each message
-    // as dataHandler would: the client may still hand some to dataHandler
-    // (the ones a run handler returns without taking, or all of them while
+    // arrived together, taken with run.next() or run.each(...). The default
+    // hands each to dataHandler; a controller overrides it to handle many
+    // small messages in one loop of its own, and must treat each message as
+    // dataHandler would: the client may still hand some to dataHandler (the
+    // ones a run handler returns without taking, or all of them while
     // per-message tracing is on).
     virtual void dataRunHandler(MessageRun& run)
     {

@@ -16,11 +16,11 @@ class SocketController;
 // socket client's receive buffer and handed to their controller at once
 // (IController::dataRunHandler). next() moves to the next message and checks
 // it as the client does: its size field in range, all of it arrived, the
-// same main id. The run also ends when the client was reset, closed or
-// destroyed, or the controller's owner has let it go, and a change of the
-// controller table ends it behind the message in hand; after next() has
-// answered false nothing of the run may be read any more (its bytes may be
-// gone with the client).
+// same main id; each() does the same for every message in one loop. The run
+// also ends when the client was reset, closed or destroyed, or the
+// controller's owner has let it go, and a change of the controller table
+// ends it behind the message in hand; after the run has ended nothing of it
+// may be read any more (its bytes may be gone with the client).
 class MessageRun {
 public:
     // The sized mode's bounds of a size field (SocketController's).
@@ -31,38 +31,50 @@ public:
     MessageRun(const MessageRun&) = delete;
     MessageRun& operator=(const MessageRun&) = delete;
 
-    // Inline: a controller's loop over small messages runs nothing else per
-    // message but its own code.
+    // Moves to the next message; false once the run has ended, or when the
+    // controller's owner has let it go.
     bool next()
     {
-        if (m_data.overrun()) [[unlikely]]
-            warnOverrun();
-        // An ended run has no bytes left (its end moved to where it stands),
-        // so nothing is read after the client stopped it.
-        const qsizetype left = m_end - m_at;
-        if (left < MinSize) [[unlikely]]
-            return finish();
-        // Its owner let it go: nothing more for it.
-        if (m_controller->use_count() <= 1) [[unlikely]]
-            return finish();
-        const std::int32_t size = littleInt(m_at);
-        // Anything else than a whole message of this run is left to the
-        // client, which reads it again (and closes on a bad size).
-        if (size < MinSize || size > MaxSize || size > left || littleInt(m_at + 4) != m_mainId) [[unlikely]]
-            return finish();
-        m_size = size;
-        m_subId = littleInt(m_at + 8);
-        // The view starts behind the size field, at the ids, and stands at the payload.
-        m_data.moveView(m_at + 4, size - 4, 8);
-        m_at += size;
+        if (m_controller->use_count() <= 1) [[unlikely]] {
+            finish();
+            return false;
+        }
+        const char* const after = step(m_at, m_mainId);
+        if (!after) [[unlikely]]
+            return false;
+        m_at = after;
         return true;
+    }
+
+    // `take(run)` for each message of the run, to its end (run.size(),
+    // subId() and data() describe the message; `take` does not call next()).
+    // For a controller that takes many small messages in one loop: the loop
+    // keeps its place in registers, and whether the controller's owner still
+    // holds it is asked once, before the first message (a controller that
+    // lets itself go in `take` stays alive to the run's end; it returns from
+    // `take` at once if it wants nothing more).
+    template <class Take>
+    void each(Take&& take)
+    {
+        if (m_controller->use_count() <= 1) [[unlikely]] {
+            finish();
+            return;
+        }
+        const int mainId = m_mainId;
+        for (const char* at = m_at;;) {
+            at = step(at, mainId);
+            if (!at) [[unlikely]]
+                return;
+            m_at = at;
+            take(*this);
+        }
     }
 
     // The message next() moved to: its size field, ids and a view of it
     // standing at the payload (valid until the next call of next()).
-    int size() const { return m_size; }
+    int size() const { return littleInt(m_message); }
     int mainId() const { return m_mainId; }
-    int subId() const { return m_subId; }
+    int subId() const { return littleInt(m_message + 8); }
     platform::ByteBuffer& data() { return m_data; }
 
 private:
@@ -76,10 +88,33 @@ private:
             v = __builtin_bswap32(v);
         return static_cast<std::int32_t>(v);
     }
-    bool finish()
+    // Checks the message at `at` and makes it the current one; where the
+    // one after it starts, or nullptr when the run has ended. Inline: a
+    // controller's loop over small messages runs nothing else per message but
+    // its own code.
+    const char* step(const char* at, int mainId)
+    {
+        if (m_data.overrun()) [[unlikely]]
+            warnOverrun();
+        // An ended run has no bytes left (its end moved to where it stands),
+        // so nothing is read after the client stopped it.
+        const qsizetype left = m_end - at;
+        if (left < MinSize) [[unlikely]]
+            return finish();
+        const std::int32_t size = littleInt(at);
+        // Anything else than a whole message of this run is left to the
+        // client, which reads it again (and closes on a bad size).
+        if (size < MinSize || size > MaxSize || size > left || littleInt(at + 4) != mainId) [[unlikely]]
+            return finish();
+        m_message = at;
+        // The view starts behind the size field, at the ids, and stands at the payload.
+        m_data.moveView(at + 4, size - 4, 8);
+        return at + size;
+    }
+    std::nullptr_t finish()
     {
         m_end = m_at;
-        return false;
+        return nullptr;
     }
     // The message handled last read past its end: logged, the mark cleared.
     void warnOverrun();
@@ -110,12 +145,11 @@ private:
     // Where the first message not handed out starts.
     const char* position() const { return m_at; }
 
-    const char* m_at = nullptr;
+    const char* m_at = nullptr; // where the message after the current one starts
     const char* m_end = nullptr;
     const char* m_first = nullptr; // the end of the run's first message
     int m_mainId = 0;
-    int m_subId = 0;
-    std::int32_t m_size = 0;
+    const char* m_message = nullptr; // the current one
     platform::ByteBuffer m_data;
     // The client's reference to the run's controller (on the reading
     // stack), which holds it through its handler; the table keeps only a

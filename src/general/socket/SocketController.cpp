@@ -704,8 +704,8 @@ bool SocketController::readSized(FrameReader& reader)
 
 void MessageRun::warnOverrun()
 {
-    qCWarning(lcSocket).noquote() << "[SocketController] controller read past its frame" << m_mainId << m_subId
-                                  << "size" << m_size;
+    qCWarning(lcSocket).noquote() << "[SocketController] controller read past its frame" << m_mainId << subId()
+                                  << "size" << size();
     m_data.clearOverrun();
 }
 
