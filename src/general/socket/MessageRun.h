@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <type_traits>
 
 namespace mirvo {
 
@@ -46,13 +47,14 @@ public:
         return true;
     }
 
-    // `take(run)` for each message of the run, to its end (run.size(),
-    // subId() and data() describe the message; `take` does not call next()).
-    // For a controller that takes many small messages in one loop: the loop
-    // keeps its place in registers, and whether the controller's owner still
-    // holds it is asked once, before the first message (a controller that
-    // lets itself go in `take` stays alive to the run's end; it returns from
-    // `take` at once if it wants nothing more).
+    // `take(run)` for each message of the run, to its end or until `take`
+    // answers false (run.size(), subId() and data() describe the message;
+    // `take` does not call next()). For a controller that takes many small
+    // messages in one loop: the loop keeps its place in registers, and
+    // whether the controller's owner still holds it is asked once, before the
+    // first message. A controller whose owner lets it go in `take` stays
+    // alive to the run's end and is handed the rest of the run unless `take`
+    // answers false.
     template <class Take>
     void each(Take&& take)
     {
@@ -66,7 +68,12 @@ public:
             if (!at) [[unlikely]]
                 return;
             m_at = at;
-            take(*this);
+            if constexpr (std::is_same_v<decltype(take(*this)), bool>) {
+                if (!take(*this))
+                    return;
+            } else {
+                take(*this);
+            }
         }
     }
 

@@ -81,23 +81,31 @@ public:
         got.push_back(
             {mainId, subId, QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact).mid(1).chopped(1)});
     }
-    // With a run limit it takes its runs itself, at most that many messages
-    // a call, and leaves the rest to the client.
+    // With a run limit it takes its runs itself with next(), at most that
+    // many messages a call, and leaves the rest to the client; with EachLimit
+    // through each(), stopping where `stopEach` says.
+    static constexpr int EachLimit = -1;
     void dataRunHandler(mirvo::MessageRun& run) override
     {
         if (onRun)
             onRun();
-        if (runLimit == 0) {
+        if (runLimit == EachLimit) {
+            run.each([this](mirvo::MessageRun& m) {
+                dataHandler(m.size(), m.mainId(), m.subId(), m.data());
+                return !stopEach || !stopEach();
+            });
+        } else if (runLimit == 0) {
             IController::dataRunHandler(run);
-            return;
+        } else {
+            for (int taken = 0; taken < runLimit && run.next(); ++taken)
+                dataHandler(run.size(), run.mainId(), run.subId(), run.data());
         }
-        for (int taken = 0; taken < runLimit && run.next(); ++taken)
-            dataHandler(run.size(), run.mainId(), run.subId(), run.data());
     }
 
     int mode = SocketController::DataHaveMessageSize;
     int runLimit = 0;
     std::function<void()> onRun;
+    std::function<bool()> stopEach;
     // Where the sized messages are also recorded (outlives the recorder).
     std::vector<Message>* alsoInto = nullptr;
     bool alwaysIncomplete = false;
@@ -307,6 +315,8 @@ INSTANTIATE_TEST_SUITE_P(Modes, FramingTest,
                                            Framing{SocketController::DataHaveMessageSize, 1, "SizedRunsOneACall"},
                                            Framing{SocketController::DataHaveMessageSize, 2, "SizedRunsTwoACall"},
                                            Framing{SocketController::DataHaveMessageSize, 1000, "SizedRunsWhole"},
+                                           Framing{SocketController::DataHaveMessageSize, Recorder::EachLimit,
+                                                   "SizedRunsEach"},
                                            Framing{SocketController::DataNotMessageSize, 0, "Unsized"},
                                            Framing{SocketController::DataJSON, 0, "Json"},
                                            Framing{SocketController::DataNotMessageSizeReturn, 0, "UnsizedWithAnswer"}),
@@ -545,6 +555,11 @@ TEST_F(SocketControllerTest, ClientEndedOrControllerChangedMidRun)
         std::function<void()> act;
         bool beforeTaking;
         Subs first, replacement, other;
+        // The run limits it runs with (by default all of them); through
+        // each() the recorder stops once the test has let it go, unless it
+        // keeps taking.
+        std::vector<int> limits = {0, 1, 1000, Recorder::EachLimit};
+        bool keepTaking = false;
     };
     std::unique_ptr<SocketController> doomed;
     std::shared_ptr<Recorder> first, replacement, other;
@@ -556,6 +571,10 @@ TEST_F(SocketControllerTest, ClientEndedOrControllerChangedMidRun)
         {"replaced", [&] { doomed->addController(replacement); }, false, {1}, {2, 3}, {4}},
         {"replaced before taking", [&] { doomed->addController(replacement); }, true, {1}, {2, 3}, {4}},
         {"released by its owner", [&] { first.reset(); }, false, {1}, {}, {4}},
+        // each() asks about the owner once a call: the run goes on unless
+        // the controller stops it.
+        {"released, each() takes the rest", [&] { first.reset(); }, false, {1, 2, 3}, {}, {4},
+         {Recorder::EachLimit}, true},
     };
     auto subs = [](const std::vector<Message>& got) {
         Subs out;
@@ -564,13 +583,15 @@ TEST_F(SocketControllerTest, ClientEndedOrControllerChangedMidRun)
         return out;
     };
     for (const Case& c : cases) {
-        for (int runLimit : {0, 1, 1000}) {
+        for (int runLimit : c.limits) {
             SCOPED_TRACE(std::string(c.name) + ", run limit " + std::to_string(runLimit));
             first = std::make_shared<Recorder>(1);
             replacement = std::make_shared<Recorder>(1);
             other = std::make_shared<Recorder>(2);
             for (const auto& r : {first, replacement, other})
                 r->runLimit = runLimit;
+            if (!c.keepTaking)
+                first->stopEach = [&] { return !first; };
             std::vector<Message> firstGot;
             first->alsoInto = &firstGot;
             firstSeen = first;
@@ -595,7 +616,7 @@ TEST_F(SocketControllerTest, ClientEndedOrControllerChangedMidRun)
             EXPECT_EQ(subs(firstGot), c.first);
             EXPECT_EQ(subs(replacement->got), c.replacement);
             EXPECT_EQ(subs(other->got), c.other);
-            if (std::string(c.name) == "released by its owner")
+            if (!first)
                 EXPECT_TRUE(firstSeen.expired()); // gone with the receive that held it
             doomed.reset();
         }
