@@ -38,8 +38,10 @@ public:
     // per-message tracing is on).
     virtual void dataRunHandler(MessageRun& run)
     {
-        while (run.next())
-            dataHandler(run.size(), run.mainId(), run.subId(), run.data());
+        run.each([this](MessageRun& m) {
+            dataHandler(m.size(), m.mainId(), m.subId(), m.data());
+            return m.heldByOwner();
+        });
     }
 
     // Optional, for the mode that carries incomplete messages: true when the

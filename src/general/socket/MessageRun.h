@@ -36,7 +36,7 @@ public:
     // controller's owner has let it go.
     bool next()
     {
-        if (m_controller->use_count() <= 1) [[unlikely]] {
+        if (!heldByOwner()) [[unlikely]] {
             finish();
             return false;
         }
@@ -54,11 +54,11 @@ public:
     // whether the controller's owner still holds it is asked once, before the
     // first message. A controller whose owner lets it go in `take` stays
     // alive to the run's end and is handed the rest of the run unless `take`
-    // answers false.
+    // answers false (e.g. with heldByOwner()).
     template <class Take>
     void each(Take&& take)
     {
-        if (m_controller->use_count() <= 1) [[unlikely]] {
+        if (!heldByOwner()) [[unlikely]] {
             finish();
             return;
         }
@@ -76,6 +76,10 @@ public:
             }
         }
     }
+
+    // Whether the controller's owner still holds it (besides the client,
+    // which holds it through the run).
+    bool heldByOwner() const { return m_controller->use_count() > 1; }
 
     // The message next() moved to: its size field, ids and a view of it
     // standing at the payload (valid until the next call of next()).
