@@ -72,9 +72,9 @@ public:
     // Sized frames, in a loop that keeps the bytes' address and length in
     // registers: `handle(header, frame, end)` gets each whole message
     // (`frame` at its size field, `end` where the bytes end) and answers where
-    // the loop goes on: behind the message, or further when it has handled
-    // the messages after it too (never before the message's end), or nullptr
-    // to stop (Message). The loop also ends when the bytes run out
+    // the loop goes on: behind the message, further when it has handled the
+    // messages after it too, at the message itself to look at it again (its
+    // handler changed what takes it), or nullptr to stop (Message). The loop also ends when the bytes run out
     // (Incomplete) or a size field is out of range (BadSize). The buffer must
     // not change while the loop runs; pending() follows the messages handled.
     template <class Handle>
