@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QLoggingCategory>
 #include <QTcpSocket>
+#include <QtEndian>
 
 #include <algorithm>
 #include <array>
@@ -490,6 +491,9 @@ void SocketController::fillReceiveBuffer()
     // so a large frame arriving in many pieces costs each byte one copy; a
     // small one is copied to the front of the receive buffer, which keeps its
     // capacity (no fresh allocation, and no fresh pages, per receive).
+    // A view of the last sized receive is not copied.
+    if (m_receive.isView())
+        m_receive.clear();
     QByteArray& buf = m_receive.data();
     const qsizetype carried = dataMisssing.size();
     if (carried > 64 * 1024) {
@@ -514,16 +518,15 @@ void SocketController::fillReceiveBuffer()
 
 void SocketController::keepCarry(qsizetype from)
 {
-    QByteArray& buf = m_receive.data();
-    const qsizetype n = buf.size() - from;
+    const qsizetype n = m_receive.length() - from;
     if (n <= 0)
         return;
-    if (from == 0) {
-        dataMisssing.swap(buf);
+    if (from == 0 && !m_receive.isView()) {
+        dataMisssing.swap(m_receive.data());
         return;
     }
     dataMisssing.resize(n);
-    std::memcpy(dataMisssing.data(), buf.constData() + from, static_cast<size_t>(n));
+    std::memcpy(dataMisssing.data(), m_receive.constBytes() + from, static_cast<size_t>(n));
 }
 
 void SocketController::handleDataHaveMessageSize() { readMessages(FrameReader::Format::Sized); }
@@ -547,14 +550,75 @@ void SocketController::readMessages(FrameReader::Format format, bool askComplete
     // What a receive cut short left behind goes before the buffer changes.
     m_message.clear();
     forgetController();
+    if (format == FrameReader::Format::Sized) {
+        readSizedReceive();
+        return;
+    }
     fillReceiveBuffer();
+    readReceived(format, askComplete);
+}
+
+void SocketController::readSizedReceive()
+{
+    const qint64 available = _socket ? _socket->bytesAvailable() : 0;
+    if (available <= 0)
+        return;
+    // The socket's bytes as they are: the whole of its buffer when that is
+    // one block, so nothing is copied; the last receive's view goes first.
+    m_receive.clear();
+    m_chunk = _socket->read(available);
+    qsizetype from = 0;
+    if (!dataMisssing.isEmpty()) {
+        from = completeCarry();
+        if (from < 0)
+            return; // all of it went to the carried message, still not whole
+        // The carried message, now whole (or its bad size field), read alone.
+        m_receive.data().swap(dataMisssing);
+        dataMisssing.clear();
+        if (!readReceived(FrameReader::Format::Sized, false))
+            return; // the client was reset, destroyed or closed: nothing of it is touched
+        m_receive.clear();
+    }
+    m_receive.setView(m_chunk.constData() + from, m_chunk.size() - from);
+    readReceived(FrameReader::Format::Sized, false);
+}
+
+qsizetype SocketController::completeCarry()
+{
+    // The carried message's size field, once its first four bytes are in.
+    const qsizetype carried = dataMisssing.size();
+    const qsizetype got = m_chunk.size();
+    if (carried + got < 4) {
+        dataMisssing.append(m_chunk);
+        return -1;
+    }
+    char head[4];
+    const qsizetype fromCarry = std::min<qsizetype>(carried, 4);
+    std::memcpy(head, dataMisssing.constData(), size_t(fromCarry));
+    std::memcpy(head + fromCarry, m_chunk.constData(), size_t(4 - fromCarry));
+    std::int32_t size;
+    std::memcpy(&size, head, 4);
+    size = qFromLittleEndian(size);
+    // A bad size field: the reader sees it in the carried bytes and closes.
+    const qsizetype need = size < MinFrameSize || size > MaxFrameSize ? std::max<qsizetype>(0, 4 - carried)
+                                                                      : qsizetype(size) - carried;
+    if (need > got) {
+        dataMisssing.append(m_chunk);
+        return -1;
+    }
+    dataMisssing.append(m_chunk.constData(), need);
+    return need;
+}
+
+bool SocketController::readReceived(FrameReader::Format format, bool askComplete)
+{
     FrameReader reader(m_receive, format, format == FrameReader::Format::Json ? MinJsonFrameSize : MinFrameSize,
                        MaxFrameSize);
     const auto ticket = m_guard.ticket();
     const bool traced = lcSocket().isDebugEnabled();
     if (format == FrameReader::Format::Sized && !traced) {
         if (!readSized(reader))
-            return;
+            return false;
     } else {
         // Every other mode, and the sized one with per-message tracing.
         for (;;) {
@@ -562,7 +626,7 @@ void SocketController::readMessages(FrameReader::Format format, bool askComplete
             const FrameReader::Status status = reader.next(header);
             if (status == FrameReader::Status::BadSize) {
                 failConnection("frame size out of range");
-                return;
+                return false;
             }
             if (status == FrameReader::Status::Incomplete)
                 break;
@@ -581,7 +645,7 @@ void SocketController::readMessages(FrameReader::Format format, bool askComplete
                 break;
             }
             if (!ticket)
-                return; // a callback or controller reset, destroyed or disconnected the client
+                return false; // a callback or controller reset, destroyed or disconnected the client
             if (!complete)
                 break;
             reader.consume();
@@ -594,8 +658,11 @@ void SocketController::readMessages(FrameReader::Format format, bool askComplete
     forgetController();
     keepCarry(reader.pending());
     // A size field bounds a sized message; an unsized one is bounded here.
-    if (format == FrameReader::Format::Unsized && dataMisssing.size() > MaxFrameSize)
+    if (format == FrameReader::Format::Unsized && dataMisssing.size() > MaxFrameSize) {
         failConnection("incomplete message too large");
+        return false;
+    }
+    return true;
 }
 
 namespace {

@@ -171,6 +171,16 @@ private:
     // The one read loop of every mode: frames what has arrived and hands
     // each message to its controller.
     void readMessages(FrameReader::Format format, bool askComplete = false);
+    // Sized mode: reads the socket's bytes in place (m_chunk); a message
+    // carried from the last receive is completed from their front and read
+    // first, on its own.
+    void readSizedReceive();
+    // How many of m_chunk's first bytes went into the carried message to
+    // make it whole (or to show its size field); -1 when all of them did and
+    // it is still not whole.
+    qsizetype completeCarry();
+    // Frames m_receive. False: the client was reset, destroyed or closed.
+    bool readReceived(FrameReader::Format format, bool askComplete);
     // The sized mode's loop: hands each run of messages of one main id to
     // its controller at once (IController::dataRunHandler). False: the
     // client was reset or destroyed, or the stream failed.
@@ -196,7 +206,10 @@ private:
     // reading past the end) that it has not all arrived.
     bool dispatchUnsized(const FrameReader::Header& header, bool askComplete);
 
+    // The received bytes: the unsized and JSON modes' own buffer (carry
+    // and new bytes), or in the sized mode a view of m_chunk, the socket's.
     platform::ByteBuffer m_receive;
+    QByteArray m_chunk;
     platform::ByteBuffer m_message;
     // controllerFor's last answer; the strong reference keeps the controller
     // alive through its handler, as the look-up did.
