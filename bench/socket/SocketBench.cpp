@@ -54,12 +54,13 @@ const Stream& stream(int kind)
 }
 
 
-class CountingController : public mirvo::IController {
-public:
-    explicit CountingController(int id) : m_id(id) {}
-    int mainId() const override { return m_id; }
-    void connectHandler(const mirvo::InfoSocketModel&) override {}
-    void dataHandler(int size, int, int, platform::ByteBuffer& data) override
+// What a controller counts of the messages it is handed.
+struct Counts {
+    qint64 frames = 0;
+    qint64 bytes = 0;
+    quint64 checksum = 0;
+
+    void take(int size, platform::ByteBuffer& data)
     {
         ++frames;
         bytes += size;
@@ -67,9 +68,25 @@ public:
         if (data.bytesAvailable() > 0)
             checksum += data.readUnsignedByte();
     }
-    static inline qint64 frames = 0;
-    static inline qint64 bytes = 0;
-    static inline quint64 checksum = 0;
+};
+
+class CountingController : public mirvo::IController {
+public:
+    explicit CountingController(int id) : m_id(id) {}
+    int mainId() const override { return m_id; }
+    void connectHandler(const mirvo::InfoSocketModel&) override {}
+    void dataHandler(int size, int, int, platform::ByteBuffer& data) override { total.take(size, data); }
+    // A run of small messages in one loop, as a game's update controller
+    // would take a burst of them: its running counts stay local to the loop.
+    void dataRunHandler(mirvo::MessageRun& run) override
+    {
+        Counts counts;
+        run.each([&counts](mirvo::MessageRun& m) { counts.take(m.size(), m.data()); });
+        total.frames += counts.frames;
+        total.bytes += counts.bytes;
+        total.checksum += counts.checksum;
+    }
+    static inline Counts total;
 
 private:
     int m_id;
@@ -116,19 +133,18 @@ double clientRun(const Stream& st)
         controllers.push_back(std::make_shared<CountingController>(id));
         client.addController(controllers.back());
     }
-    CountingController::frames = 0;
-    CountingController::bytes = 0;
+    CountingController::total = {};
     bool closed = false;
     client.callbackClose = [&](const mirvo::InfoSocketModel&) { closed = true; };
     client.callbackIOError = [&](const mirvo::InfoSocketModel&) { closed = true; };
     client.enableReconnect = false;
     const auto start = std::chrono::steady_clock::now();
     client.connect("127.0.0.1", server.port());
-    runUntil([&] { return CountingController::frames >= st.frames() || closed; });
+    runUntil([&] { return CountingController::total.frames >= st.frames() || closed; });
     const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     client.destroy();
-    benchmark::DoNotOptimize(CountingController::checksum);
-    return CountingController::bytes == server.totalBytes() ? secs : -1;
+    benchmark::DoNotOptimize(CountingController::total.checksum);
+    return CountingController::total.bytes == server.totalBytes() ? secs : -1;
 }
 
 void BM_PlainReadLoop(benchmark::State& state)

@@ -70,35 +70,39 @@ public:
     }
 
     // Sized frames, in a loop that keeps the bytes' address and length in
-    // registers: `handle(header, frame)` gets each whole message (`frame` at
-    // its size field) until it answers false (Message), the bytes run out
+    // registers: `handle(header, frame, end)` gets each whole message
+    // (`frame` at its size field, `end` where the bytes end) and answers where
+    // the loop goes on: behind the message, further when it has handled the
+    // messages after it too, at the message itself to look at it again (its
+    // handler changed what takes it), or nullptr to stop (Message). The loop also ends when the bytes run out
     // (Incomplete) or a size field is out of range (BadSize). The buffer must
     // not change while the loop runs; pending() follows the messages handled.
     template <class Handle>
     Status eachSized(Handle&& handle)
     {
         const char* const base = m_buffer.constBytes();
-        const qsizetype length = m_buffer.length();
-        qsizetype start = m_start;
+        const char* const end = base + m_buffer.length();
+        const char* p = base + m_start;
         Status status = Status::Incomplete;
-        while (length - start >= 4) {
-            const char* p = base + start;
+        while (end - p >= 4) {
             const std::int32_t size = littleInt(p);
             if (size < m_minSize || size > m_maxSize) [[unlikely]] {
                 status = Status::BadSize;
                 break;
             }
-            if (length - start < size)
+            if (end - p < size)
                 break;
             const Header header{size, littleInt(p + 4), littleInt(p + 8)};
-            start += size;
-            if (!handle(header, p)) [[unlikely]] {
+            const char* const after = handle(header, p, end);
+            if (!after) [[unlikely]] {
+                p += size;
                 status = Status::Message;
                 break;
             }
+            p = after;
         }
-        m_start = start;
-        m_end = start;
+        m_start = p - base;
+        m_end = m_start;
         return status;
     }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "general/socket/InfoSocketModel.h"
+#include "general/socket/MessageRun.h"
 #include "platform/runtime/ByteBuffer.h"
 
 #include <QJsonValue>
@@ -28,6 +29,20 @@ public:
     virtual void connectHandler(const InfoSocketModel& info) = 0;
     // The buffer stands at the message's payload.
     virtual void dataHandler(int size, int mainId, int subId, platform::ByteBuffer& data) = 0;
+    // Sized mode: a run of messages of this controller's main id that
+    // arrived together, taken with run.next() or run.each(...). The default
+    // hands each to dataHandler; a controller overrides it to handle many
+    // small messages in one loop of its own, and must treat each message as
+    // dataHandler would: the client may still hand some to dataHandler (the
+    // ones a run handler returns without taking, or all of them while
+    // per-message tracing is on).
+    virtual void dataRunHandler(MessageRun& run)
+    {
+        run.each([this](MessageRun& m) {
+            dataHandler(m.size(), m.mainId(), m.subId(), m.data());
+            return m.heldByOwner();
+        });
+    }
 
     // Optional, for the mode that carries incomplete messages: true when the
     // message was complete and has been read, false when more bytes are

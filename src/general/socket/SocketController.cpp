@@ -6,8 +6,10 @@
 #include <QJsonObject>
 #include <QLoggingCategory>
 #include <QTcpSocket>
+#include <QtEndian>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <exception>
 
@@ -42,6 +44,8 @@ SocketController::SocketController()
 
 SocketController::~SocketController()
 {
+    if (m_gone)
+        *m_gone = true;
     clearTimerReconnect();
     dropSocket();
 }
@@ -79,6 +83,7 @@ void SocketController::removeListenner()
 void SocketController::dropSocket()
 {
     m_guard.nextStep();
+    stopRun();
     clearTimeOut();
     m_connectPending = false;
     removeListenner();
@@ -167,6 +172,7 @@ void SocketController::disconnect()
         return;
     if (isConnected()) {
         m_guard.nextStep();
+        stopRun();
         _socket->disconnectFromHost();
     } else if (_socket->state() != QAbstractSocket::UnconnectedState || m_connectPending) {
         initSocket();
@@ -211,6 +217,7 @@ void SocketController::addController(const std::shared_ptr<IController>& control
         return;
     _listControllers[controller->mainId()] = controller;
     ++m_controllersVersion;
+    cutRun();
 }
 
 IController* SocketController::lookUpController(int mainId)
@@ -315,6 +322,7 @@ void SocketController::closeHandler()
     qCInfo(lcSocket).noquote() << "[SocketController] close" << _socketKey;
     clearTimeOut();
     m_guard.nextStep();
+    stopRun();
     const InfoSocketModel info = makeInfo();
     fire(callbackClose, info);
     if (!_socket || _isDisconnected)
@@ -447,6 +455,9 @@ void SocketController::dataHandler()
         return;
     }
     m_reading = true;
+    // A controller may destroy the client: then nothing of it is touched again.
+    bool gone = false;
+    m_gone = &gone;
     do {
         m_readAgain = false;
         if (!_socket)
@@ -467,7 +478,10 @@ void SocketController::dataHandler()
         default:
             break; // unknown mode: the bytes stay unread
         }
+        if (gone)
+            return;
     } while (m_readAgain && _socket && _socket->bytesAvailable() > 0);
+    m_gone = nullptr;
     m_reading = false;
 }
 
@@ -477,6 +491,9 @@ void SocketController::fillReceiveBuffer()
     // so a large frame arriving in many pieces costs each byte one copy; a
     // small one is copied to the front of the receive buffer, which keeps its
     // capacity (no fresh allocation, and no fresh pages, per receive).
+    // A view of the last sized receive is not copied.
+    if (m_receive.isView())
+        m_receive.clear();
     QByteArray& buf = m_receive.data();
     const qsizetype carried = dataMisssing.size();
     if (carried > 64 * 1024) {
@@ -501,16 +518,15 @@ void SocketController::fillReceiveBuffer()
 
 void SocketController::keepCarry(qsizetype from)
 {
-    QByteArray& buf = m_receive.data();
-    const qsizetype n = buf.size() - from;
+    const qsizetype n = m_receive.length() - from;
     if (n <= 0)
         return;
-    if (from == 0) {
-        dataMisssing.swap(buf);
+    if (from == 0 && !m_receive.isView()) {
+        dataMisssing.swap(m_receive.data());
         return;
     }
     dataMisssing.resize(n);
-    std::memcpy(dataMisssing.data(), buf.constData() + from, static_cast<size_t>(n));
+    std::memcpy(dataMisssing.data(), m_receive.constBytes() + from, static_cast<size_t>(n));
 }
 
 void SocketController::handleDataHaveMessageSize() { readMessages(FrameReader::Format::Sized); }
@@ -534,14 +550,75 @@ void SocketController::readMessages(FrameReader::Format format, bool askComplete
     // What a receive cut short left behind goes before the buffer changes.
     m_message.clear();
     forgetController();
+    if (format == FrameReader::Format::Sized) {
+        readSizedReceive();
+        return;
+    }
     fillReceiveBuffer();
+    readReceived(format, askComplete);
+}
+
+void SocketController::readSizedReceive()
+{
+    const qint64 available = _socket ? _socket->bytesAvailable() : 0;
+    if (available <= 0)
+        return;
+    // The socket's bytes as they are: the whole of its buffer when that is
+    // one block, so nothing is copied; the last receive's view goes first.
+    m_receive.clear();
+    m_chunk = _socket->read(available);
+    qsizetype from = 0;
+    if (!dataMisssing.isEmpty()) {
+        from = completeCarry();
+        if (from < 0)
+            return; // all of it went to the carried message, still not whole
+        // The carried message, now whole (or its bad size field), read alone.
+        m_receive.data().swap(dataMisssing);
+        dataMisssing.clear();
+        if (!readReceived(FrameReader::Format::Sized, false))
+            return; // the client was reset, destroyed or closed: nothing of it is touched
+        m_receive.clear();
+    }
+    m_receive.setView(m_chunk.constData() + from, m_chunk.size() - from);
+    readReceived(FrameReader::Format::Sized, false);
+}
+
+qsizetype SocketController::completeCarry()
+{
+    // The carried message's size field, once its first four bytes are in.
+    const qsizetype carried = dataMisssing.size();
+    const qsizetype got = m_chunk.size();
+    if (carried + got < 4) {
+        dataMisssing.append(m_chunk);
+        return -1;
+    }
+    char head[4];
+    const qsizetype fromCarry = std::min<qsizetype>(carried, 4);
+    std::memcpy(head, dataMisssing.constData(), size_t(fromCarry));
+    std::memcpy(head + fromCarry, m_chunk.constData(), size_t(4 - fromCarry));
+    std::int32_t size;
+    std::memcpy(&size, head, 4);
+    size = qFromLittleEndian(size);
+    // A bad size field: the reader sees it in the carried bytes and closes.
+    const qsizetype need = size < MinFrameSize || size > MaxFrameSize ? std::max<qsizetype>(0, 4 - carried)
+                                                                      : qsizetype(size) - carried;
+    if (need > got) {
+        dataMisssing.append(m_chunk);
+        return -1;
+    }
+    dataMisssing.append(m_chunk.constData(), need);
+    return need;
+}
+
+bool SocketController::readReceived(FrameReader::Format format, bool askComplete)
+{
     FrameReader reader(m_receive, format, format == FrameReader::Format::Json ? MinJsonFrameSize : MinFrameSize,
                        MaxFrameSize);
     const auto ticket = m_guard.ticket();
     const bool traced = lcSocket().isDebugEnabled();
     if (format == FrameReader::Format::Sized && !traced) {
         if (!readSized(reader))
-            return;
+            return false;
     } else {
         // Every other mode, and the sized one with per-message tracing.
         for (;;) {
@@ -549,7 +626,7 @@ void SocketController::readMessages(FrameReader::Format format, bool askComplete
             const FrameReader::Status status = reader.next(header);
             if (status == FrameReader::Status::BadSize) {
                 failConnection("frame size out of range");
-                return;
+                return false;
             }
             if (status == FrameReader::Status::Incomplete)
                 break;
@@ -568,7 +645,7 @@ void SocketController::readMessages(FrameReader::Format format, bool askComplete
                 break;
             }
             if (!ticket)
-                return; // a callback or controller reset, destroyed or disconnected the client
+                return false; // a callback or controller reset, destroyed or disconnected the client
             if (!complete)
                 break;
             reader.consume();
@@ -581,51 +658,122 @@ void SocketController::readMessages(FrameReader::Format format, bool askComplete
     forgetController();
     keepCarry(reader.pending());
     // A size field bounds a sized message; an unsized one is bounded here.
-    if (format == FrameReader::Format::Unsized && dataMisssing.size() > MaxFrameSize)
+    if (format == FrameReader::Format::Unsized && dataMisssing.size() > MaxFrameSize) {
         failConnection("incomplete message too large");
+        return false;
+    }
+    return true;
 }
+
+namespace {
+
+// The controllers of the main ids one receive meets, held until its end, so
+// switching between a few of them costs no reference counting. An entry
+// holds one reference: with the owner's, its count is at least two.
+class HeldControllers {
+public:
+    explicit HeldControllers(const std::unordered_map<int, std::weak_ptr<IController>>& table) : m_table(table) {}
+
+    // The entry for `mainId` under the table of `version`: looked up again
+    // when the table changed or the owner let its controller go (which then
+    // goes before the table is asked). Its controller is null for a main id
+    // nobody handles.
+    const std::shared_ptr<IController>& hold(int mainId, std::uint64_t version)
+    {
+        if (version != m_version) {
+            for (Entry& e : m_entries)
+                e = {};
+            m_used = 0;
+            m_version = version;
+        }
+        Entry* entry = nullptr;
+        for (int i = 0; i < m_used; ++i)
+            if (m_entries[i].mainId == mainId)
+                entry = &m_entries[i];
+        if (!entry) {
+            if (m_used < int(m_entries.size()))
+                entry = &m_entries[m_used++];
+            else
+                entry = &m_entries[m_next++ % m_entries.size()];
+            entry->controller.reset();
+            entry->mainId = mainId;
+            entry->looked = false;
+        }
+        if (!entry->looked || (entry->controller && entry->controller.use_count() <= 1)) {
+            entry->controller.reset();
+            const auto it = m_table.find(mainId);
+            if (it != m_table.end())
+                entry->controller = it->second.lock();
+            entry->looked = true;
+        }
+        return entry->controller;
+    }
+
+private:
+    struct Entry {
+        int mainId = 0;
+        bool looked = false;
+        std::shared_ptr<IController> controller;
+    };
+    const std::unordered_map<int, std::weak_ptr<IController>>& m_table;
+    std::array<Entry, 4> m_entries;
+    int m_used = 0;
+    unsigned m_next = 0;
+    std::uint64_t m_version = 0;
+};
+
+} // namespace
 
 bool SocketController::readSized(FrameReader& reader)
 {
-    // Only the fast path's minimum holds both ids inside every message.
-    static_assert(MinFrameSize >= 12);
     const auto ticket = m_guard.ticket();
-    // controllerFor's answer kept in registers: while messages of one main id
-    // follow each other, a message checks only that the list is unchanged
-    // and that someone besides the cache still holds the controller.
-    bool haveLast = false;
+    HeldControllers held(_listControllers);
+    MessageRun run;
+    // The entry of the last run, kept while runs of its main id follow under
+    // the same table and its owner holds it.
+    const std::shared_ptr<IController>* last = nullptr;
     int lastId = 0;
-    IController* last = nullptr;
     std::uint64_t version = 0;
-    const FrameReader::Status status = reader.eachSized([&](const FrameReader::Header& header, const char* frame) {
-        if (!haveLast || header.mainId != lastId || version != m_controllersVersion
-            || (last && m_lastController.use_count() <= 1)) [[unlikely]] {
-            last = lookUpController(header.mainId);
-            haveLast = true;
-            lastId = header.mainId;
-            version = m_controllersVersion;
-        }
-        if (!last)
-            return true;
-        // eachSized passed the size field against MinFrameSize.
-        if (header.size < MinFrameSize)
-            __builtin_unreachable();
-        // The view starts behind the size field, at the ids, and stands at the payload.
-        m_message.moveView(frame + 4, header.size - 4, 8);
-        last->dataHandler(header.size, header.mainId, header.subId, m_message);
-        // The handler may have reset or ended the client: nothing of it is read before the ticket says it stands.
-        if (!ticket) [[unlikely]]
-            return false;
-        // A copy of the header, so the loop keeps its own in registers.
-        if (m_message.overrun()) [[unlikely]]
-            warnOverrun(FrameReader::Header{header.size, header.mainId, header.subId});
-        return true;
-    });
+    const FrameReader::Status status =
+        reader.eachSized([&](const FrameReader::Header& header, const char* frame, const char* end) -> const char* {
+            if (!last || header.mainId != lastId || version != m_controllersVersion
+                || (*last && last->use_count() <= 1)) [[unlikely]] {
+                version = m_controllersVersion;
+                last = &held.hold(header.mainId, version);
+                lastId = header.mainId;
+            }
+            IController* const controller = last->get();
+            if (!controller)
+                return frame + header.size; // nobody handles it: passed over
+            run.begin(frame, end, header.mainId, header.size, last);
+            m_run = &run;
+            controller->dataRunHandler(run);
+            // The handler may have reset or destroyed the client: the ticket
+            // is checked before anything of the client is read.
+            if (!ticket) [[unlikely]]
+                return nullptr;
+            // What the handler left goes to dataHandler one by one (nothing
+            // when it took the run to its end).
+            controller->IController::dataRunHandler(run);
+            if (!ticket) [[unlikely]]
+                return nullptr;
+            return run.position();
+        });
+    if (status == FrameReader::Status::Message)
+        return false; // the client was reset or destroyed: nothing of it is touched
+    m_run = nullptr;
     if (status == FrameReader::Status::BadSize) {
         failConnection("frame size out of range");
         return false;
     }
-    return status == FrameReader::Status::Incomplete;
+    return true;
+}
+
+void MessageRun::warnOverrun()
+{
+    qCWarning(lcSocket).noquote() << "[SocketController] controller read past its frame" << m_mainId << subId()
+                                  << "size" << size();
+    m_data.clearOverrun();
 }
 
 void SocketController::dispatchSized(FrameReader& reader, const FrameReader::Header& header)

@@ -46,6 +46,7 @@ public:
     // JSON mode counts the two one-byte ids.
     static constexpr std::int32_t MinFrameSize = 12;
     static constexpr std::int32_t MinJsonFrameSize = 2;
+    static_assert(MinFrameSize == MessageRun::MinSize && MaxFrameSize == MessageRun::MaxSize);
     // At most this much is taken from the socket per receive.
     static constexpr qint64 ReadBatch = 256 * 1024;
 
@@ -170,9 +171,34 @@ private:
     // The one read loop of every mode: frames what has arrived and hands
     // each message to its controller.
     void readMessages(FrameReader::Format format, bool askComplete = false);
-    // The sized mode's loop, with nothing out of line per message but the
-    // controller's handler. False: the client was reset or the stream failed.
+    // Sized mode: reads the socket's bytes in place (m_chunk); a message
+    // carried from the last receive is completed from their front and read
+    // first, on its own.
+    void readSizedReceive();
+    // How many of m_chunk's first bytes went into the carried message to
+    // make it whole (or to show its size field); -1 when all of them did and
+    // it is still not whole.
+    qsizetype completeCarry();
+    // Frames m_receive. False: the client was reset, destroyed or closed.
+    bool readReceived(FrameReader::Format format, bool askComplete);
+    // The sized mode's loop: hands each run of messages of one main id to
+    // its controller at once (IController::dataRunHandler). False: the
+    // client was reset or destroyed, or the stream failed.
     bool readSized(FrameReader& reader);
+    // The running MessageRun ends at once (the read stops) / behind the
+    // message in hand (the controller table changed).
+    void stopRun()
+    {
+        if (m_run) {
+            m_run->stop();
+            m_run = nullptr;
+        }
+    }
+    void cutRun()
+    {
+        if (m_run)
+            m_run->cut();
+    }
     void dispatchSized(FrameReader& reader, const FrameReader::Header& header);
     void warnOverrun(const FrameReader::Header& header);
     void dispatchJson(FrameReader& reader, const FrameReader::Header& header);
@@ -180,7 +206,10 @@ private:
     // reading past the end) that it has not all arrived.
     bool dispatchUnsized(const FrameReader::Header& header, bool askComplete);
 
+    // The received bytes: the unsized and JSON modes' own buffer (carry
+    // and new bytes), or in the sized mode a view of m_chunk, the socket's.
     platform::ByteBuffer m_receive;
+    QByteArray m_chunk;
     platform::ByteBuffer m_message;
     // controllerFor's last answer; the strong reference keeps the controller
     // alive through its handler, as the look-up did.
@@ -196,6 +225,12 @@ private:
     // answer of an earlier connection stops at once.
     platform::LifetimeGuard m_guard;
     bool m_connectPending = false;
+    // The run of the read in progress (on readSized's stack), and the read's
+    // flag that the client was destroyed (on dataHandler's stack): what a
+    // handler does to the client reaches the read without the read looking
+    // at the client again.
+    MessageRun* m_run = nullptr;
+    bool* m_gone = nullptr;
     bool m_reading = false;
     bool m_readAgain = false;
     // A connection made by a reconnect attempt that drops again before the

@@ -103,7 +103,7 @@ public:
     {
         if (!require(1))
             return 0;
-        return static_cast<std::uint8_t>(m_data.constData()[m_pos++]);
+        return static_cast<std::uint8_t>(*readAt(m_pos++));
     }
     std::int16_t readShort() { return static_cast<std::int16_t>(readUnsignedShort()); }
     std::uint16_t readUnsignedShort() { return static_cast<std::uint16_t>(readUInt(2)); }
@@ -144,7 +144,7 @@ private:
         if (!require(size))
             return 0;
         std::uint64_t v = 0;
-        const auto* p = reinterpret_cast<const unsigned char*>(m_data.constData() + m_pos);
+        const auto* p = reinterpret_cast<const unsigned char*>(readAt(m_pos));
         if (m_endian == Endian::Big) {
             for (int i = 0; i < size; ++i)
                 v = (v << 8) | p[i];
@@ -166,6 +166,9 @@ private:
         return true;
     }
     void putRaw(const char* bytes, qsizetype n);
+    // The byte at `pos`, once require() has passed: an array with bytes to
+    // read has its storage, so its pointer needs no test for the empty one.
+    const char* readAt(qsizetype pos) const { return m_data.data_ptr().data() + pos; }
 
     // A view becomes a copy of its own bytes.
     void own() const

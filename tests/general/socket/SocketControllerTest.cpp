@@ -47,6 +47,8 @@ public:
         if (mode == SocketController::DataHaveMessageSize) {
             EXPECT_EQ(data.bytesAvailable(), size - 12);
             got.push_back({mainId, subId, data.readBytes(data.bytesAvailable())});
+            if (alsoInto)
+                alsoInto->push_back(got.back());
         } else if (mode == SocketController::DataNotMessageSize) {
             if (alwaysIncomplete)
                 data.readBytes(data.bytesAvailable() + 1); // past the end: not all there yet
@@ -79,8 +81,33 @@ public:
         got.push_back(
             {mainId, subId, QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact).mid(1).chopped(1)});
     }
+    // With a run limit it takes its runs itself with next(), at most that
+    // many messages a call, and leaves the rest to the client; with EachLimit
+    // through each(), stopping where `stopEach` says.
+    static constexpr int EachLimit = -1;
+    void dataRunHandler(mirvo::MessageRun& run) override
+    {
+        if (onRun)
+            onRun();
+        if (runLimit == EachLimit) {
+            run.each([this](mirvo::MessageRun& m) {
+                dataHandler(m.size(), m.mainId(), m.subId(), m.data());
+                return !stopEach || !stopEach();
+            });
+        } else if (runLimit == 0) {
+            IController::dataRunHandler(run);
+        } else {
+            for (int taken = 0; taken < runLimit && run.next(); ++taken)
+                dataHandler(run.size(), run.mainId(), run.subId(), run.data());
+        }
+    }
 
     int mode = SocketController::DataHaveMessageSize;
+    int runLimit = 0;
+    std::function<void()> onRun;
+    std::function<bool()> stopEach;
+    // Where the sized messages are also recorded (outlives the recorder).
+    std::vector<Message>* alsoInto = nullptr;
     bool alwaysIncomplete = false;
     std::vector<Message> got;
     int calls = 0;
@@ -197,9 +224,11 @@ Stream streamFor(int mode)
     const QByteArray big(40, 'x');
     switch (mode) {
     case SocketController::DataHaveMessageSize:
-        s.bytes = GameServer::frame(1, 10, "abc") + GameServer::frame(9, 0, "unseen") + GameServer::frame(2, 20) +
-                  GameServer::frame(1, -3, big);
-        s.expected = {{1, 10, "abc"}, {2, 20, ""}, {1, -3, big}};
+        // Runs of one main id, also one nobody handles.
+        s.bytes = GameServer::frame(1, 10, "abc") + GameServer::frame(1, 11) + GameServer::frame(1, 12, "de") +
+                  GameServer::frame(9, 0, "unseen") + GameServer::frame(9, 1) + GameServer::frame(2, 20) +
+                  GameServer::frame(2, 21, "fg") + GameServer::frame(1, -3, big);
+        s.expected = {{1, 10, "abc"}, {1, 11, ""}, {1, 12, "de"}, {2, 20, ""}, {2, 21, "fg"}, {1, -3, big}};
         break;
     case SocketController::DataNotMessageSize:
     case SocketController::DataNotMessageSizeReturn:
@@ -218,14 +247,23 @@ Stream streamFor(int mode)
     return s;
 }
 
-class FramingTest : public SocketControllerTest, public ::testing::WithParamInterface<int> {};
+// A mode, and in the sized mode how many messages of a run the controllers
+// take themselves per call (0: one call per message).
+struct Framing {
+    int mode;
+    int runLimit;
+    const char* name;
+};
+
+class FramingTest : public SocketControllerTest, public ::testing::WithParamInterface<Framing> {};
 
 TEST_P(FramingTest, SplitAndMergedAtEveryByteArriveWholeAndInOrder)
 {
-    const int mode = GetParam();
+    const int mode = GetParam().mode;
     auto one = std::make_shared<Recorder>(1);
     auto two = std::make_shared<Recorder>(2);
     one->mode = two->mode = mode;
+    one->runLimit = two->runLimit = GetParam().runLimit;
     client.typeDataHandle = mode;
     client.addController(one);
     client.addController(two);
@@ -272,17 +310,17 @@ TEST_P(FramingTest, SplitAndMergedAtEveryByteArriveWholeAndInOrder)
     EXPECT_TRUE(log.lines.empty());
 }
 
-std::string modeName(const ::testing::TestParamInfo<int>& info)
-{
-    static const char* const names[] = {"SizedFrames", "Unsized", "Json", "UnsizedWithAnswer"};
-    return names[info.param];
-}
-
 INSTANTIATE_TEST_SUITE_P(Modes, FramingTest,
-                         ::testing::Values(SocketController::DataHaveMessageSize, SocketController::DataNotMessageSize,
-                                           SocketController::DataJSON,
-                                           SocketController::DataNotMessageSizeReturn),
-                         modeName);
+                         ::testing::Values(Framing{SocketController::DataHaveMessageSize, 0, "SizedFrames"},
+                                           Framing{SocketController::DataHaveMessageSize, 1, "SizedRunsOneACall"},
+                                           Framing{SocketController::DataHaveMessageSize, 2, "SizedRunsTwoACall"},
+                                           Framing{SocketController::DataHaveMessageSize, 1000, "SizedRunsWhole"},
+                                           Framing{SocketController::DataHaveMessageSize, Recorder::EachLimit,
+                                                   "SizedRunsEach"},
+                                           Framing{SocketController::DataNotMessageSize, 0, "Unsized"},
+                                           Framing{SocketController::DataJSON, 0, "Json"},
+                                           Framing{SocketController::DataNotMessageSizeReturn, 0, "UnsizedWithAnswer"}),
+                         [](const ::testing::TestParamInfo<Framing>& info) { return std::string(info.param.name); });
 
 struct BadSize {
     const char* name;
@@ -418,6 +456,14 @@ TEST_F(SocketControllerTest, ControllerThatReadsPastItsFrameDoesNotDerailTheStre
             values.push_back(data.readInt64()); // more than the payload holds
             EXPECT_TRUE(data.overrun());
         }
+        void dataRunHandler(mirvo::MessageRun& run) override
+        {
+            if (!byRuns)
+                return IController::dataRunHandler(run);
+            while (run.next())
+                dataHandler(run.size(), run.mainId(), run.subId(), run.data());
+        }
+        bool byRuns = false;
         std::vector<int> subIds;
         std::vector<bool> markedOnArrival;
         std::vector<std::int64_t> values;
@@ -425,13 +471,20 @@ TEST_F(SocketControllerTest, ControllerThatReadsPastItsFrameDoesNotDerailTheStre
     auto greedy = std::make_shared<Greedy>();
     client.addController(greedy);
     connectClient();
-    deliver(GameServer::frame(1, 1, "ab") + GameServer::frame(1, 2, "cd"));
-    deliver(GameServer::frame(1, 3, "ef"));
-    EXPECT_EQ(greedy->subIds, (std::vector<int>{1, 2, 3}));
-    // Each frame arrives unmarked, whatever the one before did.
-    EXPECT_EQ(greedy->markedOnArrival, (std::vector<bool>{false, false, false}));
-    EXPECT_EQ(greedy->values, (std::vector<std::int64_t>{0, 0, 0}));
-    EXPECT_TRUE(client.isConnected());
+    for (bool byRuns : {false, true}) {
+        SCOPED_TRACE(byRuns ? "by runs" : "one a call");
+        greedy->byRuns = byRuns;
+        greedy->subIds.clear();
+        greedy->markedOnArrival.clear();
+        greedy->values.clear();
+        deliver(GameServer::frame(1, 1, "ab") + GameServer::frame(1, 2, "cd"));
+        deliver(GameServer::frame(1, 3, "ef"));
+        EXPECT_EQ(greedy->subIds, (std::vector<int>{1, 2, 3}));
+        // Each frame arrives unmarked, whatever the one before did.
+        EXPECT_EQ(greedy->markedOnArrival, (std::vector<bool>{false, false, false}));
+        EXPECT_EQ(greedy->values, (std::vector<std::int64_t>{0, 0, 0}));
+        EXPECT_TRUE(client.isConnected());
+    }
 }
 
 TEST_F(SocketControllerTest, ControllerTableKeepsTheLastAndForgetsReleasedOnes)
@@ -487,6 +540,87 @@ TEST_F(SocketControllerTest, ControllerChangedOrReleasedInsideABurstTakesEffectA
     deliver(GameServer::frame(3, 6, "next") + QByteArray(64, 'z'));
     ASSERT_GE(kept.size(), 1u);
     EXPECT_EQ(kept[0].data(), GameServer::frame(3, 5, "kept").mid(4));
+}
+
+// What a controller does to the client or to itself in the middle of a run
+// of its messages, whether it takes the run itself (any number a call) or
+// one message per call: the rest of the run goes where one call per message
+// would have sent it, and a client it destroyed is not touched again.
+TEST_F(SocketControllerTest, ClientEndedOrControllerChangedMidRun)
+{
+    using Subs = std::vector<int>;
+    struct Case {
+        const char* name;
+        // Runs once, on the first message (or before it is taken).
+        std::function<void()> act;
+        bool beforeTaking;
+        Subs first, replacement, other;
+        // The run limits it runs with (by default all of them); through
+        // each() the recorder stops once the test has let it go, unless it
+        // keeps taking.
+        std::vector<int> limits = {0, 1, 1000, Recorder::EachLimit};
+        bool keepTaking = false;
+    };
+    std::unique_ptr<SocketController> doomed;
+    std::shared_ptr<Recorder> first, replacement, other;
+    std::weak_ptr<Recorder> firstSeen;
+    const std::vector<Case> cases{
+        {"reset", [&] { doomed->reset(); }, false, {1}, {}, {}},
+        {"destroyed", [&] { doomed.reset(); }, false, {1}, {}, {}},
+        {"destroyed before taking", [&] { doomed.reset(); }, true, {}, {}, {}},
+        {"replaced", [&] { doomed->addController(replacement); }, false, {1}, {2, 3}, {4}},
+        {"replaced before taking", [&] { doomed->addController(replacement); }, true, {1}, {2, 3}, {4}},
+        {"released by its owner", [&] { first.reset(); }, false, {1}, {}, {4}},
+        // each() asks about the owner once a call: the run goes on unless
+        // the controller stops it.
+        {"released, each() takes the rest", [&] { first.reset(); }, false, {1, 2, 3}, {}, {4},
+         {Recorder::EachLimit}, true},
+    };
+    auto subs = [](const std::vector<Message>& got) {
+        Subs out;
+        for (const Message& m : got)
+            out.push_back(m.subId);
+        return out;
+    };
+    for (const Case& c : cases) {
+        for (int runLimit : c.limits) {
+            SCOPED_TRACE(std::string(c.name) + ", run limit " + std::to_string(runLimit));
+            first = std::make_shared<Recorder>(1);
+            replacement = std::make_shared<Recorder>(1);
+            other = std::make_shared<Recorder>(2);
+            for (const auto& r : {first, replacement, other})
+                r->runLimit = runLimit;
+            if (!c.keepTaking)
+                first->stopEach = [&] { return !first; };
+            std::vector<Message> firstGot;
+            first->alsoInto = &firstGot;
+            firstSeen = first;
+            bool acted = false;
+            auto once = [&] {
+                if (!std::exchange(acted, true))
+                    c.act();
+            };
+            (c.beforeTaking ? first->onRun : first->onData) = once;
+            doomed = std::make_unique<SocketController>();
+            doomed->addController(first);
+            doomed->addController(other);
+            const int before = server.acceptedCount();
+            doomed->connect(server.host(), server.port());
+            ASSERT_TRUE(server.waitForAccepted(before + 1));
+            ASSERT_TRUE(spinUntil([&] { return server.hasClient() && doomed->isConnected(); }));
+            // One write: the frames arrive in one receive.
+            server.send(GameServer::frame(1, 1, "a") + GameServer::frame(1, 2, "b") + GameServer::frame(1, 3, "c") +
+                        GameServer::frame(2, 4, "d"));
+            ASSERT_TRUE(spinUntil([&] { return acted; }));
+            spinUntil([] { return false; }, 20);
+            EXPECT_EQ(subs(firstGot), c.first);
+            EXPECT_EQ(subs(replacement->got), c.replacement);
+            EXPECT_EQ(subs(other->got), c.other);
+            if (!first)
+                EXPECT_TRUE(firstSeen.expired()); // gone with the receive that held it
+            doomed.reset();
+        }
+    }
 }
 
 TEST_F(SocketControllerTest, UnknownModeLeavesTheBytesUnread)
