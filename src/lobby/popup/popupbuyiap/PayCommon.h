@@ -5,12 +5,17 @@
 #include "general/contract/IPreloader.h"
 #include "platform/display/DisplayObject.h"
 #include "platform/display/Image.h"
+#include "platform/display/Sprite.h"
 #include "platform/display/TextField.h"
 
 #include <QJsonValue>
 #include <QString>
 
 #include <functional>
+
+namespace mirvo::lobby {
+class PopupManager;
+}
 
 namespace mirvo::lobby::pay {
 
@@ -33,5 +38,12 @@ QString price(const QString& amount, const QString& currency, bool upperCase);
 void addTap(platform::DisplayObject* target, bool verticalAxis, std::function<void()> onTap);
 // Hides the children of a scrolled content that lie wholly outside the view.
 void hideOutside(platform::DisplayObject* view, QSizeF viewSize, const std::vector<platform::DisplayObjectPtr>& items);
+
+// The support button: the Telegram link, or "coming soon" in a review build.
+void openSupport(IPreloader* hub, PopupManager* manager);
+// "Copied" on a small plate whose origin is its middle; not touchable.
+std::shared_ptr<platform::Sprite> copiedBubble(IPreloader* hub);
+// Shows the bubble at the point, fading in over 0.65 s; `faded` after.
+void flashBubble(const std::shared_ptr<platform::Sprite>& bubble, QPointF at, std::function<void()> faded);
 
 } // namespace mirvo::lobby::pay

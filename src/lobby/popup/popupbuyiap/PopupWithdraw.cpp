@@ -8,7 +8,6 @@
 #include "general/widgets/ButtonUtils.h"
 #include "lobby/Lobby.h"
 #include "lobby/data/AppData.h"
-#include "lobby/data/LobbyManifest.h"
 #include "lobby/data/TextureCache.h"
 #include "lobby/keys/JsonKeys.h"
 #include "lobby/manager/PopupManager.h"
@@ -331,14 +330,7 @@ PopupWithdrawStep1::PopupWithdrawStep1(IPreloader* hub, PopupManager* manager)
     labelWithdrawDollar = control<platform::TextField>("labelWithdrawDollar");
     wireInput("key_withdraw_amount_title", 23);
     wireButton("btnWithdraw", pay::text(hub, "key_withdraw").toUpper(), [this] { goToStep2(); });
-    wireButton("btnSupport", pay::text(hub, "key_text_telegram"), [this] {
-        if (LobbyManifest::isReview()) {
-            if (popupManager)
-                popupManager->showNotifyError(pay::text(preloader, "key_coming_soon"));
-        } else if (Lobby* lobby = Lobby::getInstance()) {
-            lobby->openLinkTelegram();
-        }
-    });
+    wireButton("btnSupport", pay::text(hub, "key_text_telegram"), [this] { pay::openSupport(preloader, popupManager); });
     doneInit = true;
 }
 
@@ -474,14 +466,7 @@ PopupWithdrawStep2::PopupWithdrawStep2(IPreloader* hub, PopupManager* manager)
             popupManager->hidePopup();
     });
     button("btnGreen", pay::text(hub, "key_withdraw").toUpper(), 410, 400, [this] { _callWithdrawAction(); });
-    button("btnSupportTelegram", pay::text(hub, "key_text_telegram"), 650, 400, [this] {
-        if (LobbyManifest::isReview()) {
-            if (popupManager)
-                popupManager->showNotifyError(pay::text(preloader, "key_coming_soon"));
-        } else if (Lobby* lobby = Lobby::getInstance()) {
-            lobby->openLinkTelegram();
-        }
-    });
+    button("btnSupportTelegram", pay::text(hub, "key_text_telegram"), 650, 400, [this] { pay::openSupport(preloader, popupManager); });
     doneInit = true;
 }
 

@@ -1,0 +1,30 @@
+#include "lobby/popup/PopupKit.h"
+
+#include "general/contract/ILanguageManager.h"
+#include "platform/display/AssetManager.h"
+
+namespace mirvo::lobby::popupkit {
+
+QString text(IPreloader* hub, const QString& key)
+{
+    ILanguageManager* texts = hub ? hub->languageManager() : nullptr;
+    return texts ? texts->textGame(key) : key;
+}
+
+platform::TexturePtr texture(IPreloader* hub, const QString& name)
+{
+    platform::AssetManager* assets = hub ? hub->assetManager() : nullptr;
+    return assets ? assets->getTexture(name) : nullptr;
+}
+
+platform::TextFormatPtr format(const QString& font, double size, QColor color, const QString& align)
+{
+    platform::TextFormat f;
+    f.font = font;
+    f.size = size;
+    f.color = color;
+    f.horizontalAlign = align;
+    return platform::makeTextFormat(f);
+}
+
+} // namespace mirvo::lobby::popupkit
