@@ -5,6 +5,7 @@
 #include "general/utils/StringUtils.h"
 #include "lobby/Lobby.h"
 #include "lobby/data/LobbyManifest.h"
+#include "lobby/keys/JsonKeys.h"
 #include "lobby/manager/PopupManager.h"
 #include "lobby/popup/PopupKit.h"
 #include "platform/display/AssetManager.h"
@@ -108,6 +109,36 @@ void hideOutside(platform::DisplayObject* view, QSizeF viewSize, const std::vect
         item->setVisible(!(b.bottom() < visible.top() || b.top() > visible.bottom() || b.right() < visible.left() ||
                            b.left() > visible.right()));
     }
+}
+
+void sendMoneyAction(IWebService& ws, PopupManager& manager, const IWebService::Params& params,
+                     std::function<void()> done, std::function<void(PopupManager&, const QJsonObject&)> succeeded)
+{
+    using K = JsonKeys;
+    std::weak_ptr<PopupManager> layer = manager.sharedAs<PopupManager>();
+    ws.callWebService(
+        params,
+        [layer, done, succeeded](const QJsonValue& v) {
+            done();
+            auto manager = layer.lock();
+            if (!manager)
+                return;
+            manager->hideWaiting();
+            const QJsonObject reply = v.toObject();
+            if (platform::json::toNumber(reply.value(K::RESULT)) != 1) {
+                manager->showNotifyByErrorCode(int(platform::json::toNumber(reply.value(K::CODE))));
+                return;
+            }
+            manager->hideAllPopup();
+            succeeded(*manager, reply.value(K::DATA).toObject());
+        },
+        [layer, done](const QString&) {
+            done();
+            if (auto manager = layer.lock()) {
+                manager->hideWaiting();
+                manager->showNotifyByErrorCode(K::ERROR_CODE_API_NOT_RETURN_CALLBACK);
+            }
+        });
 }
 
 void openSupport(IPreloader* hub, PopupManager* manager)

@@ -54,33 +54,21 @@ void DepositSender::send(IPreloader* hub, PopupManager* manager, const QJsonObje
     m_busy = true;
     const DepositReceiver to = DepositReceiver::of(order);
     std::weak_ptr<bool> alive = m_alive;
-    std::weak_ptr<PopupManager> layer = manager->sharedAs<PopupManager>();
     auto done = [this, alive] {
         if (!alive.expired())
             m_busy = false;
     };
-    ws->callWebService(
+    pay::sendMoneyAction(
+        *ws, *manager,
         {QJsonObject{{"an", "st"}}, QJsonObject{{"rid", choice.value("reason").toDouble()}},
          QJsonObject{{"st", choice.value("subtype").toDouble()}}, QJsonObject{{"xid", order.value(K::TNX_ID)}},
          QJsonObject{{"sid", senderAccount}}, QJsonObject{{"vid", to.vid}},
          QJsonObject{{"rna", platform::crypto::escape(to.rna)}}},
-        [hub, layer, done](const QJsonValue& v) {
-            done();
-            auto manager = layer.lock();
-            if (!manager)
-                return;
-            manager->hideWaiting();
-            const QJsonObject reply = v.toObject();
-            if (platform::json::toNumber(reply.value(K::RESULT)) != 1) {
-                manager->showNotifyByErrorCode(int(platform::json::toNumber(reply.value(K::CODE))));
-                return;
-            }
-            manager->hideAllPopup();
-            const QJsonObject d = reply.value(K::DATA).toObject();
+        done, [hub](PopupManager& manager, const QJsonObject& d) {
             const double coin = platform::json::toNumber(d.value(K::COIN));
             // A balance of 0 or none: the server told nothing new.
             if (!(coin > 0 || coin < 0)) {
-                manager->showNotifyError(pay::text(hub, "key_deposit_transaction_sent"));
+                manager.showNotifyError(pay::text(hub, "key_deposit_transaction_sent"));
                 return;
             }
             if (UserInfo* user = hub->userInfo()) {
@@ -90,7 +78,7 @@ void DepositSender::send(IPreloader* hub, PopupManager* manager, const QJsonObje
                 user->setIsShowTransfer(platform::json::isTruthy(d.value("ist")));
             }
             LoginApi::myCoin = coin;
-            if (auto* centre = dynamic_cast<PopupBuyIAP*>(manager->content("contentBuyIAP").get())) {
+            if (auto* centre = dynamic_cast<PopupBuyIAP*>(manager.content("contentBuyIAP").get())) {
                 centre->updateCoin(coin);
                 if (platform::json::isTruthy(d.value("isw")))
                     centre->visibleWithdraw(true);
@@ -103,13 +91,6 @@ void DepositSender::send(IPreloader* hub, PopupManager* manager, const QJsonObje
                 const double award = platform::json::toNumber(d.value("ad"));
                 if (award > 0)
                     lobby->onShowPopupAwardCoin(award);
-            }
-        },
-        [layer, done](const QString&) {
-            done();
-            if (auto manager = layer.lock()) {
-                manager->hideWaiting();
-                manager->showNotifyByErrorCode(K::ERROR_CODE_API_NOT_RETURN_CALLBACK);
             }
         });
 }

@@ -70,14 +70,7 @@ void CompoLoginByUsernamePassword::initUI()
         swapPromptOnFocus(*input, " ", [this, raw = input.get()] {
             return _dataTextInput[raw->name()].value("prompt").toString();
         });
-    _inputUsername->addEventListener(platform::TextInput::ENTER, [this](platform::Event&) {
-        _inputUsername->clearFocus();
-        _inputPassword->setFocus();
-    });
-    _inputPassword->addEventListener(platform::TextInput::ENTER, [this](platform::Event&) {
-        _inputPassword->clearFocus();
-        attemptSignIn();
-    });
+    chainOnEnter({_inputUsername.get(), _inputPassword.get()}, [this] { attemptSignIn(); });
     _inputPassword->addEventListener(platform::Event::CHANGE, [this](platform::Event&) {
         // Emptied, the field holds nothing remembered any more.
         if (_inputPassword->text().isEmpty())

@@ -79,18 +79,7 @@ void CompoRegister::initUI()
             return _dataTextInput[raw->name()].value("prompt").toString();
         });
     }
-    _inputUsername->addEventListener(platform::TextInput::ENTER, [this](platform::Event&) {
-        _inputUsername->clearFocus();
-        _inputDisplayName->setFocus();
-    });
-    _inputDisplayName->addEventListener(platform::TextInput::ENTER, [this](platform::Event&) {
-        _inputDisplayName->clearFocus();
-        _inputPassword->setFocus();
-    });
-    _inputPassword->addEventListener(platform::TextInput::ENTER, [this](platform::Event&) {
-        _inputPassword->clearFocus();
-        attemptRegister();
-    });
+    chainOnEnter({_inputUsername.get(), _inputDisplayName.get(), _inputPassword.get()}, [this] { attemptRegister(); });
     iconShowPass = std::make_shared<ButtonUI>(texture(assetManager, "icon-eye-off"), nullptr, nullptr, nullptr,
                                               [this] { toggleShowPassword(); });
     iconShowPass->setPosition(fieldX + FIELD_W - 34, 195 + FIELD_H / 2);

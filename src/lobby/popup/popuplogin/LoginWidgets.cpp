@@ -103,6 +103,21 @@ std::shared_ptr<platform::TextInput> textInput(const QString& name, double width
     return input;
 }
 
+void chainOnEnter(const std::vector<platform::TextInput*>& inputs, std::function<void()> submit)
+{
+    for (size_t i = 0; i < inputs.size(); ++i) {
+        platform::TextInput* input = inputs[i];
+        platform::TextInput* next = i + 1 < inputs.size() ? inputs[i + 1] : nullptr;
+        input->addEventListener(platform::TextInput::ENTER, [input, next, submit](platform::Event&) {
+            input->clearFocus();
+            if (next)
+                next->setFocus();
+            else
+                submit();
+        });
+    }
+}
+
 void swapPromptOnFocus(platform::TextInput& input, const QString& focused, std::function<QString()> prompt)
 {
     platform::TextInput* raw = &input;

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace platform {
 class AssetManager;
@@ -77,6 +78,9 @@ std::shared_ptr<SkinButton> addSkinButton(platform::DisplayObjectContainer& pare
 // not, in the current language's format, showing its prompt.
 std::shared_ptr<platform::TextInput> textInput(const QString& name, double width, double height, double padLeft,
                                                double padRight, bool password, const Formats& f, const QString& prompt);
+// Enter in an input moves the focus to the next one; in the last it calls
+// `submit`.
+void chainOnEnter(const std::vector<platform::TextInput*>& inputs, std::function<void()> submit);
 // While the input has the focus its prompt reads `focused`; after, prompt().
 void swapPromptOnFocus(platform::TextInput& input, const QString& focused, std::function<QString()> prompt);
 

@@ -13,6 +13,7 @@
 #include "lobby/manager/PopupManager.h"
 #include "lobby/popup/PopupMain.h"
 #include "lobby/popup/popuplogin/LoginFieldChecks.h"
+#include "lobby/popup/popuplogin/LoginWidgets.h"
 #include "lobby/popup/popuplogin/RememberPass.h"
 #include "platform/display/AssetManager.h"
 #include "platform/display/Juggler.h"
@@ -226,13 +227,6 @@ void ProfileForm::build(const std::vector<Row>& rows, double gap, const kit::Sty
         });
         input->addEventListener(platform::TextInput::FOCUS_OUT,
                                 [this, raw](platform::Event&) { raw->setPrompt(m_prompts.value(raw)); });
-        input->addEventListener(platform::TextInput::ENTER, [this, i](platform::Event&) {
-            inputs[size_t(i)]->clearFocus();
-            if (i + 1 < int(inputs.size()))
-                inputs[size_t(i) + 1]->setFocus();
-            else
-                onTouchBtnEdit();
-        });
         if (r.eye) {
             auto eye = kit::image(assetManager, "icon-eye-off");
             eye->setPosition(FIELD_W - eye->width() - eye->width() / 2, (FIELD_H - eye->height()) / 2);
@@ -240,6 +234,10 @@ void ProfileForm::build(const std::vector<Row>& rows, double gap, const kit::Sty
             eyes.push_back(eye);
         }
     }
+    std::vector<platform::TextInput*> chain;
+    for (const auto& input : inputs)
+        chain.push_back(input.get());
+    loginui::chainOnEnter(chain, [this] { onTouchBtnEdit(); });
     btnAccept = kit::labelButton(assetManager, "btnGreen", BUTTON_W, BUTTON_H);
     btnAccept.root->setPosition(m_width / 2, m_height - 20 - BUTTON_H / 2);
     addChild(btnAccept.root);
