@@ -1,6 +1,8 @@
 #include "lobby/popup/PopupKit.h"
 
 #include "general/contract/ILanguageManager.h"
+#include "general/contract/IWebService.h"
+#include "lobby/manager/PopupManager.h"
 #include "platform/display/AssetManager.h"
 
 namespace mirvo::lobby::popupkit {
@@ -25,6 +27,14 @@ platform::TextFormatPtr format(const QString& font, double size, QColor color, c
     f.color = color;
     f.horizontalAlign = align;
     return platform::makeTextFormat(f);
+}
+
+IWebService* busyService(IPreloader* hub, PopupManager* manager)
+{
+    IWebService* ws = hub ? hub->webService() : nullptr;
+    if (ws && manager)
+        manager->showWaiting();
+    return ws;
 }
 
 } // namespace mirvo::lobby::popupkit

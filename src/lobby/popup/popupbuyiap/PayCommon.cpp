@@ -111,6 +111,17 @@ void hideOutside(platform::DisplayObject* view, QSizeF viewSize, const std::vect
     }
 }
 
+bool answered(PopupManager* manager, const QJsonObject& reply)
+{
+    if (manager)
+        manager->hideWaiting();
+    if (platform::json::toNumber(reply.value(JsonKeys::RESULT)) == 1)
+        return true;
+    if (manager)
+        manager->showNotifyByErrorCode(int(platform::json::toNumber(reply.value(JsonKeys::CODE))));
+    return false;
+}
+
 void sendMoneyAction(IWebService& ws, PopupManager& manager, const IWebService::Params& params,
                      std::function<void()> done, std::function<void(PopupManager&, const QJsonObject&)> succeeded)
 {
@@ -123,12 +134,9 @@ void sendMoneyAction(IWebService& ws, PopupManager& manager, const IWebService::
             auto manager = layer.lock();
             if (!manager)
                 return;
-            manager->hideWaiting();
             const QJsonObject reply = v.toObject();
-            if (platform::json::toNumber(reply.value(K::RESULT)) != 1) {
-                manager->showNotifyByErrorCode(int(platform::json::toNumber(reply.value(K::CODE))));
+            if (!answered(manager.get(), reply))
                 return;
-            }
             manager->hideAllPopup();
             succeeded(*manager, reply.value(K::DATA).toObject());
         },

@@ -41,6 +41,9 @@ void addTap(platform::DisplayObject* target, bool verticalAxis, std::function<vo
 // Hides the children of a scrolled content that lie wholly outside the view.
 void hideOutside(platform::DisplayObject* view, QSizeF viewSize, const std::vector<platform::DisplayObjectPtr>& items);
 
+// Hides the busy overlay; true for a reply of result 1, else shows the
+// reply's code and answers false.
+bool answered(PopupManager* manager, const QJsonObject& reply);
 // Sends a money action ("st", "swd") behind the busy overlay already shown.
 // `done` runs first on either answer; while the layer lives, a refusal or no
 // answer shows its code, a success closes every popup and hands the reply's

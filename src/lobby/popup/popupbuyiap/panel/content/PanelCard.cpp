@@ -407,14 +407,8 @@ void PanelCard::submit()
 void PanelCard::onCardAnswered(const QJsonValue& v)
 {
     setSubmitEnabled(true);
-    if (popupManager)
-        popupManager->hideWaiting();
-    const QJsonObject reply = v.toObject();
-    if (platform::json::toNumber(reply.value(K::RESULT)) != 1) {
-        if (popupManager)
-            popupManager->showNotifyByErrorCode(int(platform::json::toNumber(reply.value(K::CODE))));
+    if (!pay::answered(popupManager, v.toObject()))
         return;
-    }
     if (IPopupNotify* notify = preloader ? preloader->popupNotify() : nullptr)
         notify->showNotifyAccept(pay::text(preloader, "key_card_received"), {});
     refreshBalance();
