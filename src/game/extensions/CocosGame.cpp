@@ -1,5 +1,7 @@
 #include "game/extensions/CocosGame.h"
 
+#include "game/extensions/StaticExtension.h"
+
 #include "game/cocos/CocosGameConfigApp.h"
 #include "game/cocos/CocosGameConfigGame.h"
 #include "platform/runtime/Json.h"
@@ -12,17 +14,7 @@ namespace mirvo {
 Q_LOGGING_CATEGORY(lcCocos, "mirvo.cocos")
 
 namespace {
-std::shared_ptr<platform::NativeExtension>& contextHolder()
-{
-    static std::shared_ptr<platform::NativeExtension> context;
-    return context;
-}
-
-platform::EventDispatcher& dispatcher()
-{
-    static platform::EventDispatcher d;
-    return d;
-}
+using Statics = StaticExtension<CocosGame>;
 
 std::optional<QJsonObject> parseObject(const QJsonValue& value)
 {
@@ -54,7 +46,7 @@ QJsonObject CocosGameExitEvent::toRecord() const
 
 platform::NativeExtension* CocosGame::context()
 {
-    auto& context = contextHolder();
+    auto& context = Statics::context();
     if (!context) {
         context = platform::NativeExtension::open(EXTENSION_ID);
         if (!context) {
@@ -70,12 +62,12 @@ bool CocosGame::isSupported() { return platform::NativeExtension::isAvailable(EX
 
 platform::ListenerId CocosGame::addEventListener(const QString& type, platform::Listener listener)
 {
-    return dispatcher().addEventListener(type, std::move(listener));
+    return Statics::dispatcher().addEventListener(type, std::move(listener));
 }
 
 void CocosGame::removeEventListener(const QString& type, platform::ListenerId id)
 {
-    dispatcher().removeEventListener(type, id);
+    Statics::dispatcher().removeEventListener(type, id);
 }
 
 bool CocosGame::startGame(const CocosGameConfigApp& app, const CocosGameConfigGame& game)
@@ -135,17 +127,17 @@ void CocosGame::onStatus(const QString& code, const QString& level)
 {
     if (code == STORE_COCOS_ENTER_GAME) {
         CocosGameEnterEvent event;
-        dispatcher().dispatchEvent(event);
+        Statics::dispatcher().dispatchEvent(event);
     } else if (code == STORE_COCOS_EXIT_GAME) {
         CocosGameExitEvent event(level);
-        dispatcher().dispatchEvent(event);
+        Statics::dispatcher().dispatchEvent(event);
     }
 }
 
 void CocosGame::resetForTests()
 {
-    contextHolder().reset();
-    dispatcher().removeEventListeners();
+    Statics::context().reset();
+    Statics::dispatcher().removeEventListeners();
 }
 
 } // namespace mirvo

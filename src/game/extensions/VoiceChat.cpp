@@ -1,5 +1,7 @@
 #include "game/extensions/VoiceChat.h"
 
+#include "game/extensions/StaticExtension.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
@@ -11,17 +13,7 @@ namespace mirvo {
 Q_LOGGING_CATEGORY(lcVoiceChat, "mirvo.voicechat")
 
 namespace {
-std::shared_ptr<platform::NativeExtension>& contextHolder()
-{
-    static std::shared_ptr<platform::NativeExtension> context;
-    return context;
-}
-
-platform::EventDispatcher& dispatcher()
-{
-    static platform::EventDispatcher d;
-    return d;
-}
+using Statics = StaticExtension<VoiceChat>;
 
 const QString kPrefix = QStringLiteral("[net.mirvo.extensions.voicechat] ");
 
@@ -43,7 +35,7 @@ bool isInteger(const QVariant& v)
 
 platform::NativeExtension* VoiceChat::context()
 {
-    auto& context = contextHolder();
+    auto& context = Statics::context();
     if (!context) {
         context = platform::NativeExtension::open(EXTENSION_ID);
         if (!context) {
@@ -135,15 +127,15 @@ QStringList VoiceChat::getChannelUsers() { return callList("getChannelUsers"); }
 
 platform::ListenerId VoiceChat::addEventListener(const QString& type, platform::Listener listener)
 {
-    return dispatcher().addEventListener(type, std::move(listener));
+    return Statics::dispatcher().addEventListener(type, std::move(listener));
 }
 
 void VoiceChat::removeEventListener(const QString& type, platform::ListenerId id)
 {
-    dispatcher().removeEventListener(type, id);
+    Statics::dispatcher().removeEventListener(type, id);
 }
 
-bool VoiceChat::hasEventListener(const QString& type) { return dispatcher().hasEventListener(type); }
+bool VoiceChat::hasEventListener(const QString& type) { return Statics::dispatcher().hasEventListener(type); }
 
 void VoiceChat::onStatus(const QString& code, const QString& level)
 {
@@ -177,13 +169,13 @@ void VoiceChat::onStatus(const QString& code, const QString& level)
         diagnostic("unknown event: " + code + ".");
         return;
     }
-    dispatcher().dispatchEvent(*event);
+    Statics::dispatcher().dispatchEvent(*event);
 }
 
 void VoiceChat::resetForTests()
 {
-    contextHolder().reset();
-    dispatcher().removeEventListeners();
+    Statics::context().reset();
+    Statics::dispatcher().removeEventListeners();
 }
 
 } // namespace mirvo

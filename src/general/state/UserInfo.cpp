@@ -27,6 +27,15 @@ UserInfo*& signedIn()
 
 QString textValue(const QJsonObject& d, const QString& key) { return textOr(d, key, QStringLiteral("")); }
 int intValue(const QJsonObject& d, const QString& key) { return intOr(d, key, 0); }
+// A field not set in this run reads the signed-in player's stored record.
+QString storedText(bool signedIn, const QString& value, const QString& key)
+{
+    return value.isEmpty() && signedIn ? InfoStorageData::getData(key) : value;
+}
+int storedInt(bool signedIn, int value, const QString& key)
+{
+    return value == 0 && signedIn ? toInt(QJsonValue(InfoStorageData::getData(key))) : value;
+}
 double numberValue(const QJsonObject& d, const QString& key)
 {
     const double v = numberOr(d, key, 0);
@@ -109,12 +118,7 @@ void UserInfo::setGameLang(const QString& v)
     saveSgkey("GameLang", v);
 }
 
-int UserInfo::ChannelID()
-{
-    if (m_ChannelID == 0 && m_signedIn)
-        return toInt(QJsonValue(InfoStorageData::getData("ChannelID")));
-    return m_ChannelID;
-}
+int UserInfo::ChannelID() { return storedInt(m_signedIn, m_ChannelID, "ChannelID"); }
 
 void UserInfo::setChannelID(int v)
 {
@@ -122,12 +126,7 @@ void UserInfo::setChannelID(int v)
     saveSgkey("ChannelID", QString::number(v));
 }
 
-QString UserInfo::Token()
-{
-    if (m_Token.isEmpty() && m_signedIn)
-        return InfoStorageData::getData("Token");
-    return m_Token;
-}
+QString UserInfo::Token() { return storedText(m_signedIn, m_Token, "Token"); }
 
 void UserInfo::setToken(const QString& v)
 {
@@ -136,12 +135,7 @@ void UserInfo::setToken(const QString& v)
     saveUserData("Token", v);
 }
 
-int UserInfo::UserID()
-{
-    if (m_UserID == 0 && m_signedIn)
-        return toInt(QJsonValue(InfoStorageData::getData("UserID")));
-    return m_UserID;
-}
+int UserInfo::UserID() { return storedInt(m_signedIn, m_UserID, "UserID"); }
 
 void UserInfo::setUserID(int v)
 {

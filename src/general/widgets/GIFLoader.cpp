@@ -2,11 +2,9 @@
 
 #include "general/contract/IPreloader.h"
 #include "platform/display/AssetManager.h"
-#include "platform/runtime/Network.h"
+#include "platform/ui/ImageLoader.h"
 
-#include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QNetworkRequest>
 
 #include <deque>
 
@@ -84,23 +82,14 @@ void GIFLoader::loadUrl(const QString& url)
         loadBytes(std::move(copy));
         return;
     }
-    QNetworkReply* reply = platform::Network::accessManager().get(platform::Network::request(QUrl(url)));
-    m_reply = reply;
-    QObject::connect(reply, &QNetworkReply::finished, reply, [ticket = m_guard.ticket(), this, reply] {
-        reply->deleteLater();
-        if (!ticket || m_reply != reply)
-            return;
-        m_reply = nullptr;
-        onDownloaded(reply);
-    });
+    platform::startWatchedGet(QUrl(url), m_guard, m_reply, [this](QNetworkReply* reply) { onDownloaded(reply); });
 }
 
 void GIFLoader::onDownloaded(QNetworkReply* reply)
 {
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() != QNetworkReply::NoError || (status != 0 && status != 200)) {
+    if (const QString failure = platform::downloadFailure(reply); !failure.isEmpty()) {
         if (errorCallback)
-            errorCallback({QStringLiteral("ioError"), QStringLiteral("download failed: error %1, HTTP status %2").arg(int(reply->error())).arg(status)});
+            errorCallback({QStringLiteral("ioError"), failure});
         return;
     }
     byteArray = reply->readAll();

@@ -11,6 +11,22 @@ std::shared_ptr<T>& installed()
     static std::shared_ptr<T> s;
     return s;
 }
+
+// Calls the listeners as they stand at delivery: one may unlisten another.
+template <class Listeners, class... Args>
+void deliver(const Listeners& listeners, const Args&... args)
+{
+    std::vector<const void*> owners;
+    for (const auto& [owner, _] : listeners)
+        owners.push_back(owner);
+    for (const void* owner : owners) {
+        auto it = listeners.find(owner);
+        if (it == listeners.end())
+            continue;
+        auto l = it->second;
+        l(args...);
+    }
+}
 } // namespace
 
 FacebookSignIn& FacebookSignIn::service()
@@ -23,19 +39,7 @@ void FacebookSignIn::setService(std::shared_ptr<FacebookSignIn> service) { insta
 
 void FacebookSignIn::postOutcome(Outcome outcome)
 {
-    platform::post(m_guard.wrap([this, outcome] {
-        // Listeners as they stand at delivery; one may unlisten another.
-        std::vector<const void*> owners;
-        for (const auto& [owner, _] : m_listeners)
-            owners.push_back(owner);
-        for (const void* owner : owners) {
-            auto it = m_listeners.find(owner);
-            if (it == m_listeners.end())
-                continue;
-            Listener l = it->second;
-            l(outcome);
-        }
-    }));
+    platform::post(m_guard.wrap([this, outcome] { deliver(m_listeners, outcome); }));
 }
 
 GoogleSignIn& GoogleSignIn::service()
@@ -48,18 +52,7 @@ void GoogleSignIn::setService(std::shared_ptr<GoogleSignIn> service) { installed
 
 void GoogleSignIn::postOutcome(Outcome outcome, const QString& idToken)
 {
-    platform::post(m_guard.wrap([this, outcome, idToken] {
-        std::vector<const void*> owners;
-        for (const auto& [owner, _] : m_listeners)
-            owners.push_back(owner);
-        for (const void* owner : owners) {
-            auto it = m_listeners.find(owner);
-            if (it == m_listeners.end())
-                continue;
-            Listener l = it->second;
-            l(outcome, idToken);
-        }
-    }));
+    platform::post(m_guard.wrap([this, outcome, idToken] { deliver(m_listeners, outcome, idToken); }));
 }
 
 } // namespace platform

@@ -93,23 +93,36 @@ void ImageLoader::setSource(const QString& address)
         }));
         return;
     }
+    startWatchedGet(url, m_guard, m_reply, [this](QNetworkReply* reply) { finish(reply); });
+}
+
+void startWatchedGet(const QUrl& url, const LifetimeGuard& guard, QPointer<QNetworkReply>& current,
+                     std::function<void(QNetworkReply*)> finished)
+{
     QNetworkReply* reply = Network::accessManager().get(Network::request(url));
-    m_reply = reply;
-    QObject::connect(reply, &QNetworkReply::finished, reply, [ticket = m_guard.ticket(), this, reply] {
-        reply->deleteLater();
-        if (!ticket || m_reply != reply)
-            return;
-        m_reply = nullptr;
-        finish(reply);
-    });
+    current = reply;
+    QObject::connect(reply, &QNetworkReply::finished, reply,
+                     [ticket = guard.ticket(), slot = &current, reply, finished = std::move(finished)] {
+                         reply->deleteLater();
+                         if (!ticket || *slot != reply)
+                             return;
+                         *slot = nullptr;
+                         finished(reply);
+                     });
+}
+
+QString downloadFailure(QNetworkReply* reply)
+{
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (reply->error() == QNetworkReply::NoError && (status == 0 || status == 200))
+        return {};
+    return QStringLiteral("download failed: error %1, HTTP status %2").arg(int(reply->error())).arg(status);
 }
 
 void ImageLoader::finish(QNetworkReply* reply)
 {
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() != QNetworkReply::NoError || (status != 0 && status != 200))
-        // The address (and Qt's error text, which holds it) stays out of the message.
-        return fail(QStringLiteral("download failed: error %1, HTTP status %2").arg(int(reply->error())).arg(status));
+    if (const QString failure = downloadFailure(reply); !failure.isEmpty())
+        return fail(failure);
     QString err;
     TexturePtr t = decodeImageBytes(reply->readAll(), &err, m_limits);
     if (!t)

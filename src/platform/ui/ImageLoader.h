@@ -6,9 +6,12 @@
 #include "platform/runtime/Async.h"
 
 #include <QPointer>
+#include <QUrl>
 #include <QString>
 
 #include <QNetworkReply>
+
+#include <functional>
 
 namespace platform {
 
@@ -84,5 +87,14 @@ private:
 };
 
 using ImageLoaderPtr = std::shared_ptr<ImageLoader>;
+
+// Starts a GET and keeps its reply in `current`. Once it ends, `finished`
+// gets the reply (deleted later) unless the guard has moved on or `current`
+// holds another by then; `current` is cleared first.
+void startWatchedGet(const QUrl& url, const LifetimeGuard& guard, QPointer<QNetworkReply>& current,
+                     std::function<void(QNetworkReply*)> finished);
+// Why a finished download brought nothing, "" when it brought its body: the
+// error and the HTTP status, never the address (Qt's error text holds it).
+QString downloadFailure(QNetworkReply* reply);
 
 } // namespace platform

@@ -252,9 +252,10 @@ void collect(DisplayObject* o, std::vector<DisplayObject*>& out)
             collect(ch.get(), out);
 }
 
-} // namespace
-
-void LayoutBuilder::playTweens(const QStringList& names, DisplayObject* root, const LayoutParamsTable& table)
+// Each object of the tree, root first, that the table holds, with its record
+// and its "tweens" custom parameter.
+void forEachRecorded(DisplayObject* root, const LayoutParamsTable& table,
+                     const std::function<void(DisplayObject*, const LayoutParams&, const QJsonObject&)>& visit)
 {
     if (!root)
         return;
@@ -262,12 +263,19 @@ void LayoutBuilder::playTweens(const QStringList& names, DisplayObject* root, co
     collect(root, objects);
     for (DisplayObject* o : objects) {
         auto it = table.find(o);
-        if (it == table.end())
-            continue;
-        DisplayObjectPtr target = it->second.object.lock();
+        if (it != table.end())
+            visit(o, it->second, it->second.customParams.value(QLatin1String("tweens")).toObject());
+    }
+}
+
+} // namespace
+
+void LayoutBuilder::playTweens(const QStringList& names, DisplayObject* root, const LayoutParamsTable& table)
+{
+    forEachRecorded(root, table, [&names](DisplayObject*, const LayoutParams& record, const QJsonObject& tweens) {
+        DisplayObjectPtr target = record.object.lock();
         if (!target)
-            continue;
-        const QJsonObject tweens = it->second.customParams.value(QLatin1String("tweens")).toObject();
+            return;
         for (const QString& name : names) {
             if (!tweens.contains(name))
                 continue;
@@ -285,26 +293,18 @@ void LayoutBuilder::playTweens(const QStringList& names, DisplayObject* root, co
             tween->setReverse(t.value(QLatin1String("reverse")).toBool(false));
             Juggler::main().add(tween);
         }
-    }
+    });
 }
 
 void LayoutBuilder::stopTweens(const QStringList& names, DisplayObject* root, const LayoutParamsTable& table)
 {
-    if (!root)
-        return;
-    std::vector<DisplayObject*> objects;
-    collect(root, objects);
-    for (DisplayObject* o : objects) {
-        auto it = table.find(o);
-        if (it == table.end())
-            continue;
-        const QJsonObject tweens = it->second.customParams.value(QLatin1String("tweens")).toObject();
+    forEachRecorded(root, table, [&names](DisplayObject* o, const LayoutParams&, const QJsonObject& tweens) {
         for (const QString& name : names)
             if (tweens.contains(name)) {
                 Juggler::main().removeTweens(o);
                 break;
             }
-    }
+    });
 }
 
 void LayoutBuilder::registerDefaults()

@@ -4,16 +4,13 @@
 #include "general/localize/Localize.h"
 #include "general/state/AppInfo.h"
 #include "general/widgets/SpineManager.h"
+#include "lobby/popup/PopupKit.h"
 #include "platform/display/AssetManager.h"
 #include "platform/runtime/Async.h"
 
 namespace mirvo::lobby::reward {
 
-platform::TexturePtr texture(IPreloader* hub, const QString& name)
-{
-    platform::AssetManager* assets = hub ? hub->assetManager() : nullptr;
-    return assets ? assets->getTexture(name) : nullptr;
-}
+platform::TexturePtr texture(IPreloader* hub, const QString& name) { return popupkit::texture(hub, name); }
 
 std::shared_ptr<platform::Image> image(IPreloader* hub, const QString& name)
 {
@@ -22,11 +19,7 @@ std::shared_ptr<platform::Image> image(IPreloader* hub, const QString& name)
     return img;
 }
 
-QString text(IPreloader* hub, const QString& key)
-{
-    ILanguageManager* texts = hub ? hub->languageManager() : nullptr;
-    return texts ? texts->textGame(key) : key;
-}
+QString text(IPreloader* hub, const QString& key) { return popupkit::text(hub, key); }
 
 platform::SkeletonAnimationPtr spine(IPreloader* hub, const QString& name)
 {
@@ -52,12 +45,7 @@ platform::TexturePtr tinted(const platform::TexturePtr& source, QColor tint)
 
 platform::TextFormatPtr format(const QString& font, double size, QColor color, const QString& align)
 {
-    platform::TextFormat f;
-    f.font = font;
-    f.size = size;
-    f.color = color;
-    f.horizontalAlign = align;
-    return platform::makeTextFormat(f);
+    return popupkit::format(font, size, color, align);
 }
 
 void restyle(platform::TextField& l, const QString& en, double enSize, double kmSize, double mySize, QColor color,

@@ -3,7 +3,13 @@
 #include "general/contract/ILanguageManager.h"
 #include "general/localize/Localize.h"
 #include "general/utils/StringUtils.h"
+#include "lobby/Lobby.h"
+#include "lobby/data/LobbyManifest.h"
+#include "lobby/keys/JsonKeys.h"
+#include "lobby/manager/PopupManager.h"
+#include "lobby/popup/PopupKit.h"
 #include "platform/display/AssetManager.h"
+#include "platform/display/Juggler.h"
 #include "platform/display/Touch.h"
 #include "platform/runtime/Json.h"
 
@@ -11,17 +17,9 @@
 
 namespace mirvo::lobby::pay {
 
-QString text(IPreloader* hub, const QString& key)
-{
-    ILanguageManager* texts = hub ? hub->languageManager() : nullptr;
-    return texts ? texts->textGame(key) : key;
-}
+QString text(IPreloader* hub, const QString& key) { return popupkit::text(hub, key); }
 
-platform::TexturePtr texture(IPreloader* hub, const QString& name)
-{
-    platform::AssetManager* assets = hub ? hub->assetManager() : nullptr;
-    return assets ? assets->getTexture(name) : nullptr;
-}
+platform::TexturePtr texture(IPreloader* hub, const QString& name) { return popupkit::texture(hub, name); }
 
 std::shared_ptr<platform::Image> image(IPreloader* hub, const QString& name)
 {
@@ -111,6 +109,82 @@ void hideOutside(platform::DisplayObject* view, QSizeF viewSize, const std::vect
         item->setVisible(!(b.bottom() < visible.top() || b.top() > visible.bottom() || b.right() < visible.left() ||
                            b.left() > visible.right()));
     }
+}
+
+bool answered(PopupManager* manager, const QJsonObject& reply)
+{
+    if (manager)
+        manager->hideWaiting();
+    if (platform::json::toNumber(reply.value(JsonKeys::RESULT)) == 1)
+        return true;
+    if (manager)
+        manager->showNotifyByErrorCode(int(platform::json::toNumber(reply.value(JsonKeys::CODE))));
+    return false;
+}
+
+void sendMoneyAction(IWebService& ws, PopupManager& manager, const IWebService::Params& params,
+                     std::function<void()> done, std::function<void(PopupManager&, const QJsonObject&)> succeeded)
+{
+    using K = JsonKeys;
+    std::weak_ptr<PopupManager> layer = manager.sharedAs<PopupManager>();
+    ws.callWebService(
+        params,
+        [layer, done, succeeded](const QJsonValue& v) {
+            done();
+            auto manager = layer.lock();
+            if (!manager)
+                return;
+            const QJsonObject reply = v.toObject();
+            if (!answered(manager.get(), reply))
+                return;
+            manager->hideAllPopup();
+            succeeded(*manager, reply.value(K::DATA).toObject());
+        },
+        [layer, done](const QString&) {
+            done();
+            if (auto manager = layer.lock()) {
+                manager->hideWaiting();
+                manager->showNotifyByErrorCode(K::ERROR_CODE_API_NOT_RETURN_CALLBACK);
+            }
+        });
+}
+
+void openSupport(IPreloader* hub, PopupManager* manager)
+{
+    if (LobbyManifest::isReview()) {
+        if (manager)
+            manager->showNotifyError(text(hub, "key_coming_soon"));
+    } else if (Lobby* lobby = Lobby::getInstance()) {
+        lobby->openLinkTelegram();
+    }
+}
+
+std::shared_ptr<platform::Sprite> copiedBubble(IPreloader* hub)
+{
+    auto bubble = std::make_shared<platform::Sprite>();
+    auto skin = image(hub, "popup-profile/profile-bg-1");
+    skin->setScale9Grid(QRectF(20, 15, 10, 10));
+    skin->setWidth(100);
+    bubble->addChild(skin);
+    platform::TextFormat f;
+    f.font = QStringLiteral("UTM Swiss Condensed");
+    f.size = 22;
+    f.color = Qt::white;
+    bubble->addChild(label(100, skin->height(), QStringLiteral("Copied"), platform::makeTextFormat(f)));
+    bubble->setPivot(50, skin->height() / 2);
+    bubble->setTouchable(false);
+    return bubble;
+}
+
+void flashBubble(const std::shared_ptr<platform::Sprite>& bubble, QPointF at, std::function<void()> faded)
+{
+    bubble->setPosition(at.x(), at.y());
+    bubble->setAlpha(0);
+    bubble->setVisible(true);
+    auto fade = std::make_shared<platform::Tween>(bubble, 0.65, "easeOut");
+    fade->fadeTo(1);
+    fade->onComplete = std::move(faded);
+    platform::Juggler::main().add(fade);
 }
 
 } // namespace mirvo::lobby::pay

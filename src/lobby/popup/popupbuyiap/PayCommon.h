@@ -3,14 +3,21 @@
 // Small pieces the payment centre's panels share: texts, formats, money and
 // the tap rule of its scrolling lists.
 #include "general/contract/IPreloader.h"
+#include "general/contract/IWebService.h"
 #include "platform/display/DisplayObject.h"
 #include "platform/display/Image.h"
+#include "platform/display/Sprite.h"
 #include "platform/display/TextField.h"
 
+#include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
 
 #include <functional>
+
+namespace mirvo::lobby {
+class PopupManager;
+}
 
 namespace mirvo::lobby::pay {
 
@@ -33,5 +40,21 @@ QString price(const QString& amount, const QString& currency, bool upperCase);
 void addTap(platform::DisplayObject* target, bool verticalAxis, std::function<void()> onTap);
 // Hides the children of a scrolled content that lie wholly outside the view.
 void hideOutside(platform::DisplayObject* view, QSizeF viewSize, const std::vector<platform::DisplayObjectPtr>& items);
+
+// Hides the busy overlay; true for a reply of result 1, else shows the
+// reply's code and answers false.
+bool answered(PopupManager* manager, const QJsonObject& reply);
+// Sends a money action ("st", "swd") behind the busy overlay already shown.
+// `done` runs first on either answer; while the layer lives, a refusal or no
+// answer shows its code, a success closes every popup and hands the reply's
+// data to `succeeded`.
+void sendMoneyAction(IWebService& ws, PopupManager& manager, const IWebService::Params& params,
+                     std::function<void()> done, std::function<void(PopupManager&, const QJsonObject&)> succeeded);
+// The support button: the Telegram link, or "coming soon" in a review build.
+void openSupport(IPreloader* hub, PopupManager* manager);
+// "Copied" on a small plate whose origin is its middle; not touchable.
+std::shared_ptr<platform::Sprite> copiedBubble(IPreloader* hub);
+// Shows the bubble at the point, fading in over 0.65 s; `faded` after.
+void flashBubble(const std::shared_ptr<platform::Sprite>& bubble, QPointF at, std::function<void()> faded);
 
 } // namespace mirvo::lobby::pay

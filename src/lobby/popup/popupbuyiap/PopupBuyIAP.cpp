@@ -121,14 +121,9 @@ void PopupBuyIAP::loadList(const QString& action, int type, bool cache)
     ws->callWebService(
         {QJsonObject{{"an", action}}},
         m_guard.wrap([this, type, cache](const QJsonValue& v) {
-            if (popupManager)
-                popupManager->hideWaiting();
             const QJsonObject reply = v.toObject();
-            if (platform::json::toNumber(reply.value(K::RESULT)) != 1) {
-                if (popupManager)
-                    popupManager->showNotifyByErrorCode(int(platform::json::toNumber(reply.value(K::CODE))));
+            if (!pay::answered(popupManager, reply))
                 return;
-            }
             if (!reply.contains(K::DATA) || reply.value(K::DATA).isNull())
                 return;
             const QJsonValue d = reply.value(K::DATA);

@@ -6,7 +6,6 @@
 #include "general/utils/StringUtils.h"
 #include "general/widgets/ButtonUtils.h"
 #include "lobby/Lobby.h"
-#include "lobby/data/LobbyManifest.h"
 #include "lobby/keys/JsonKeys.h"
 #include "lobby/manager/PopupManager.h"
 #include "lobby/popup/PopupMain.h"
@@ -27,16 +26,6 @@ using K = JsonKeys;
 namespace {
 constexpr double ROW_H = 46;
 const QColor YELLOW(0xFFBA00), GREEN(0x11FB04), RED(0xFF4E4E);
-
-void support(IPreloader* hub, PopupManager* manager)
-{
-    if (LobbyManifest::isReview()) {
-        if (manager)
-            manager->showNotifyError(pay::text(hub, "key_coming_soon"));
-    } else if (Lobby* lobby = Lobby::getInstance()) {
-        lobby->openLinkTelegram();
-    }
-}
 } // namespace
 
 DepositReceiver DepositReceiver::of(const QJsonObject& order)
@@ -65,33 +54,21 @@ void DepositSender::send(IPreloader* hub, PopupManager* manager, const QJsonObje
     m_busy = true;
     const DepositReceiver to = DepositReceiver::of(order);
     std::weak_ptr<bool> alive = m_alive;
-    std::weak_ptr<PopupManager> layer = manager->sharedAs<PopupManager>();
     auto done = [this, alive] {
         if (!alive.expired())
             m_busy = false;
     };
-    ws->callWebService(
+    pay::sendMoneyAction(
+        *ws, *manager,
         {QJsonObject{{"an", "st"}}, QJsonObject{{"rid", choice.value("reason").toDouble()}},
          QJsonObject{{"st", choice.value("subtype").toDouble()}}, QJsonObject{{"xid", order.value(K::TNX_ID)}},
          QJsonObject{{"sid", senderAccount}}, QJsonObject{{"vid", to.vid}},
          QJsonObject{{"rna", platform::crypto::escape(to.rna)}}},
-        [hub, layer, done](const QJsonValue& v) {
-            done();
-            auto manager = layer.lock();
-            if (!manager)
-                return;
-            manager->hideWaiting();
-            const QJsonObject reply = v.toObject();
-            if (platform::json::toNumber(reply.value(K::RESULT)) != 1) {
-                manager->showNotifyByErrorCode(int(platform::json::toNumber(reply.value(K::CODE))));
-                return;
-            }
-            manager->hideAllPopup();
-            const QJsonObject d = reply.value(K::DATA).toObject();
+        done, [hub](PopupManager& manager, const QJsonObject& d) {
             const double coin = platform::json::toNumber(d.value(K::COIN));
             // A balance of 0 or none: the server told nothing new.
             if (!(coin > 0 || coin < 0)) {
-                manager->showNotifyError(pay::text(hub, "key_deposit_transaction_sent"));
+                manager.showNotifyError(pay::text(hub, "key_deposit_transaction_sent"));
                 return;
             }
             if (UserInfo* user = hub->userInfo()) {
@@ -101,7 +78,7 @@ void DepositSender::send(IPreloader* hub, PopupManager* manager, const QJsonObje
                 user->setIsShowTransfer(platform::json::isTruthy(d.value("ist")));
             }
             LoginApi::myCoin = coin;
-            if (auto* centre = dynamic_cast<PopupBuyIAP*>(manager->content("contentBuyIAP").get())) {
+            if (auto* centre = dynamic_cast<PopupBuyIAP*>(manager.content("contentBuyIAP").get())) {
                 centre->updateCoin(coin);
                 if (platform::json::isTruthy(d.value("isw")))
                     centre->visibleWithdraw(true);
@@ -114,13 +91,6 @@ void DepositSender::send(IPreloader* hub, PopupManager* manager, const QJsonObje
                 const double award = platform::json::toNumber(d.value("ad"));
                 if (award > 0)
                     lobby->onShowPopupAwardCoin(award);
-            }
-        },
-        [layer, done](const QString&) {
-            done();
-            if (auto manager = layer.lock()) {
-                manager->hideWaiting();
-                manager->showNotifyByErrorCode(K::ERROR_CODE_API_NOT_RETURN_CALLBACK);
             }
         });
 }
@@ -190,7 +160,7 @@ PopupDepositStep1::PopupDepositStep1(IPreloader* hub, PopupManager* manager)
         }));
     wireInput("key_deposit_wallet_name_desc", 20);
     wireButton("btnEdit", pay::text(hub, "key_deposit_get_chips"), [this] { send(); });
-    wireButton("btnSupport", pay::text(hub, "key_text_telegram"), [this] { support(preloader, popupManager); });
+    wireButton("btnSupport", pay::text(hub, "key_text_telegram"), [this] { pay::openSupport(preloader, popupManager); });
     doneInit = true;
 }
 
@@ -232,32 +202,15 @@ void PopupDepositStep1::copy(const QString& t, platform::DisplayObject* near, QP
     if (!_isTouchCopy)
         return;
     if (!bubble) {
-        bubble = std::make_shared<platform::Sprite>();
-        auto skin = pay::image(preloader, "popup-profile/profile-bg-1");
-        skin->setScale9Grid(QRectF(20, 15, 10, 10));
-        skin->setWidth(100);
-        bubble->addChild(skin);
-        platform::TextFormat f;
-        f.font = QStringLiteral("UTM Swiss Condensed");
-        f.size = 22;
-        f.color = Qt::white;
-        bubble->addChild(pay::label(100, skin->height(), QStringLiteral("Copied"), platform::makeTextFormat(f)));
-        bubble->setPivot(50, skin->height() / 2);
-        bubble->setTouchable(false);
+        bubble = pay::copiedBubble(preloader);
         layoutContent->addChild(bubble);
     }
     const QRectF b = near->getBounds(layoutContent.get());
-    bubble->setPosition(b.center().x() + offset.x(), b.center().y() + offset.y());
-    bubble->setAlpha(0);
-    bubble->setVisible(true);
     _isTouchCopy = false;
-    auto fade = std::make_shared<platform::Tween>(bubble, 0.65, "easeOut");
-    fade->fadeTo(1);
-    fade->onComplete = m_guard.wrap([this] {
-        bubble->setVisible(false);
-        _isTouchCopy = true;
-    });
-    platform::Juggler::main().add(fade);
+    pay::flashBubble(bubble, b.center() + offset, m_guard.wrap([this] {
+                         bubble->setVisible(false);
+                         _isTouchCopy = true;
+                     }));
 }
 
 // --- peso deposit form ---------------------------------------------------------------------
@@ -373,7 +326,7 @@ PopupDepositPhStep1::PopupDepositPhStep1(IPreloader* hub, PopupManager* manager)
     y += 30;
     auto supportBtn = std::make_shared<platform::Image>(pay::texture(hub, "deposit-ph-step1-btn-support"));
     supportBtn->setPosition((700 - supportBtn->width()) / 2, y);
-    ButtonUtils::addTouchEffect(supportBtn, m_guard.wrap([this](platform::TouchEvent&) { support(preloader, popupManager); }));
+    ButtonUtils::addTouchEffect(supportBtn, m_guard.wrap([this](platform::TouchEvent&) { pay::openSupport(preloader, popupManager); }));
     m_below->addChild(supportBtn);
     layOutBelowGrid();
 
@@ -466,32 +419,15 @@ void PopupDepositPhStep1::copyAccount(int index)
     if (!_isTouchCopy || index >= int(m_copyButtons.size()))
         return;
     if (!bubble) {
-        bubble = std::make_shared<platform::Sprite>();
-        auto skin = pay::image(preloader, "popup-profile/profile-bg-1");
-        skin->setScale9Grid(QRectF(20, 15, 10, 10));
-        skin->setWidth(100);
-        bubble->addChild(skin);
-        platform::TextFormat f;
-        f.font = QStringLiteral("UTM Swiss Condensed");
-        f.size = 22;
-        f.color = Qt::white;
-        bubble->addChild(pay::label(100, skin->height(), QStringLiteral("Copied"), platform::makeTextFormat(f)));
-        bubble->setPivot(50, skin->height() / 2);
-        bubble->setTouchable(false);
+        bubble = pay::copiedBubble(preloader);
         scroll->addContent(bubble); // scrolls with the page
     }
     const QRectF b = m_copyButtons[index]->getBounds(scroll->content().get());
-    bubble->setPosition(b.center().x() + 120, b.center().y());
-    bubble->setAlpha(0);
-    bubble->setVisible(true);
     _isTouchCopy = false;
-    auto fade = std::make_shared<platform::Tween>(bubble, 0.65, "easeOut");
-    fade->fadeTo(1);
-    fade->onComplete = m_guard.wrap([this] {
-        bubble->setVisible(false);
-        _isTouchCopy = true;
-    });
-    platform::Juggler::main().add(fade);
+    pay::flashBubble(bubble, b.center() + QPointF(120, 0), m_guard.wrap([this] {
+                         bubble->setVisible(false);
+                         _isTouchCopy = true;
+                     }));
 }
 
 void PopupDepositPhStep1::send()

@@ -8,7 +8,6 @@
 #include "general/widgets/ButtonUtils.h"
 #include "lobby/Lobby.h"
 #include "lobby/data/AppData.h"
-#include "lobby/data/LobbyManifest.h"
 #include "lobby/data/TextureCache.h"
 #include "lobby/keys/JsonKeys.h"
 #include "lobby/manager/PopupManager.h"
@@ -331,14 +330,7 @@ PopupWithdrawStep1::PopupWithdrawStep1(IPreloader* hub, PopupManager* manager)
     labelWithdrawDollar = control<platform::TextField>("labelWithdrawDollar");
     wireInput("key_withdraw_amount_title", 23);
     wireButton("btnWithdraw", pay::text(hub, "key_withdraw").toUpper(), [this] { goToStep2(); });
-    wireButton("btnSupport", pay::text(hub, "key_text_telegram"), [this] {
-        if (LobbyManifest::isReview()) {
-            if (popupManager)
-                popupManager->showNotifyError(pay::text(preloader, "key_coming_soon"));
-        } else if (Lobby* lobby = Lobby::getInstance()) {
-            lobby->openLinkTelegram();
-        }
-    });
+    wireButton("btnSupport", pay::text(hub, "key_text_telegram"), [this] { pay::openSupport(preloader, popupManager); });
     doneInit = true;
 }
 
@@ -474,14 +466,7 @@ PopupWithdrawStep2::PopupWithdrawStep2(IPreloader* hub, PopupManager* manager)
             popupManager->hidePopup();
     });
     button("btnGreen", pay::text(hub, "key_withdraw").toUpper(), 410, 400, [this] { _callWithdrawAction(); });
-    button("btnSupportTelegram", pay::text(hub, "key_text_telegram"), 650, 400, [this] {
-        if (LobbyManifest::isReview()) {
-            if (popupManager)
-                popupManager->showNotifyError(pay::text(preloader, "key_coming_soon"));
-        } else if (Lobby* lobby = Lobby::getInstance()) {
-            lobby->openLinkTelegram();
-        }
-    });
+    button("btnSupportTelegram", pay::text(hub, "key_text_telegram"), 650, 400, [this] { pay::openSupport(preloader, popupManager); });
     doneInit = true;
 }
 
@@ -522,26 +507,17 @@ void PopupWithdrawStep2::_callWithdrawAction()
     popupManager->showWaiting(false, false);
     m_sendEnabled = false;
     // The answer may come after this form closed: it needs only the layer.
-    std::weak_ptr<PopupManager> layer = popupManager->sharedAs<PopupManager>();
     IPreloader* hub = preloader;
     std::weak_ptr<PopupWithdrawStep2> weakSelf = sharedAs<PopupWithdrawStep2>();
-    ws->callWebService(
+    pay::sendMoneyAction(
+        *ws, *popupManager,
         {QJsonObject{{"an", "swd"}}, QJsonObject{{"tc", data.value("telco")}}, QJsonObject{{"vid", receiver}},
          QJsonObject{{"am", data.value("amount")}}},
-        [layer, hub, weakSelf](const QJsonValue& v) {
+        [weakSelf] {
             if (auto form = weakSelf.lock())
                 form->m_sendEnabled = true;
-            auto manager = layer.lock();
-            if (!manager)
-                return;
-            manager->hideWaiting();
-            const QJsonObject reply = v.toObject();
-            if (platform::json::toNumber(reply.value(K::RESULT)) != 1) {
-                manager->showNotifyByErrorCode(int(platform::json::toNumber(reply.value(K::CODE))));
-                return;
-            }
-            manager->hideAllPopup();
-            const QJsonObject d = reply.value(K::DATA).toObject();
+        },
+        [hub](PopupManager& manager, const QJsonObject& d) {
             if (d.contains(K::COIN) && d.value(K::COIN).isDouble()) {
                 const double coin = d.value(K::COIN).toDouble();
                 if (UserInfo* user = hub->userInfo())
@@ -552,18 +528,10 @@ void PopupWithdrawStep2::_callWithdrawAction()
                     if (lobby->header)
                         lobby->header->updateCoin(coin);
                 }
-                if (auto* centre = dynamic_cast<PopupBuyIAP*>(manager->content("contentBuyIAP").get()))
+                if (auto* centre = dynamic_cast<PopupBuyIAP*>(manager.content("contentBuyIAP").get()))
                     centre->updateCoin(coin);
             }
-            manager->showNotifyError(pay::text(hub, "key_withdraw_transaction_sent"));
-        },
-        [layer, weakSelf](const QString&) {
-            if (auto form = weakSelf.lock())
-                form->m_sendEnabled = true;
-            if (auto manager = layer.lock()) {
-                manager->hideWaiting();
-                manager->showNotifyByErrorCode(K::ERROR_CODE_API_NOT_RETURN_CALLBACK);
-            }
+            manager.showNotifyError(pay::text(hub, "key_withdraw_transaction_sent"));
         });
 }
 

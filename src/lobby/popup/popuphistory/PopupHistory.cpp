@@ -6,6 +6,7 @@
 #include "general/widgets/ButtonUtils.h"
 #include "lobby/keys/JsonKeys.h"
 #include "lobby/manager/PopupManager.h"
+#include "lobby/popup/PopupKit.h"
 #include "lobby/popup/popupbuyiap/PayCommon.h"
 #include "lobby/popup/popupbuyiap/panel/content/PanelHistory.h"
 #include "platform/display/AssetManager.h"
@@ -164,11 +165,9 @@ void PopupHistory::cbShowStart()
 
 void PopupHistory::getApiData()
 {
-    IWebService* ws = preloader ? preloader->webService() : nullptr;
+    IWebService* ws = popupkit::busyService(preloader, popupManager);
     if (!ws)
         return;
-    if (popupManager)
-        popupManager->showWaiting();
     ws->callWebService({QJsonObject{{"an", "glhc"}}, QJsonObject{{"pgn", 0}}, QJsonObject{{"pgs", 20}}},
                        m_guard.wrap([this](const QJsonValue& v) { getApiSuccess(v); }),
                        m_guard.wrap([this](const QString&) {

@@ -2,6 +2,7 @@
 
 #include "general/contract/IPreloader.h"
 #include "general/state/AppInfo.h"
+#include "lobby/popup/PopupKit.h"
 #include "platform/display/AssetManager.h"
 #include "platform/runtime/Json.h"
 
@@ -34,12 +35,7 @@ std::shared_ptr<platform::Image> sliced(IPreloader* hub, const QString& name, QR
 
 platform::TextFormatPtr format(const QString& font, double size, QColor color, const QString& align)
 {
-    platform::TextFormat f;
-    f.font = font;
-    f.size = size;
-    f.color = color;
-    f.horizontalAlign = align;
-    return platform::makeTextFormat(f);
+    return popupkit::format(font, size, color, align);
 }
 
 std::shared_ptr<platform::TextField> text(double w, double h, const QString& content, const platform::TextFormatPtr& f)

@@ -50,15 +50,9 @@ void CompoLoginByUsernamePassword::buildInput(std::shared_ptr<platform::Image>& 
     bg = image(assetManager, "bg-text-field", FIELD_GRID, FIELD_W, FIELD_H);
     bg->setX(FIELD_X);
     addChild(bg);
-    input = std::make_shared<platform::TextInput>();
-    input->setName(name);
-    input->setSize(INPUT_W, INPUT_H);
-    input->setPadding(90, 20);
-    input->setX(INPUT_X);
-    input->setDisplayAsPassword(password);
-    applyInput(*input, m_input);
     const QString prompt = text(password ? "key_text_desc_register_password_login" : "key_text_desc_register_username_login");
-    input->setPrompt(prompt);
+    input = textInput(name, INPUT_W, INPUT_H, 90, 20, password, m_input, prompt);
+    input->setX(INPUT_X);
     _dataTextInput[name] = QJsonObject{{"prompt", prompt}};
     addChild(input);
     auto iconImage = image(assetManager, icon);
@@ -72,21 +66,11 @@ void CompoLoginByUsernamePassword::initUI()
 {
     buildInput(_bgSkinTextFieldUsername, _inputUsername, USERNAME, "icon-user", false);
     buildInput(_bgSkinTextFieldPassword, _inputPassword, PASSWORD, "icon-pass", true);
-    for (const auto& input : {_inputUsername, _inputPassword}) {
-        platform::TextInput* raw = input.get();
-        raw->addEventListener(platform::TextInput::FOCUS_IN, [raw](platform::Event&) { raw->setPrompt(" "); });
-        raw->addEventListener(platform::TextInput::FOCUS_OUT, [this, raw](platform::Event&) {
-            raw->setPrompt(_dataTextInput[raw->name()].value("prompt").toString());
+    for (const auto& input : {_inputUsername, _inputPassword})
+        swapPromptOnFocus(*input, " ", [this, raw = input.get()] {
+            return _dataTextInput[raw->name()].value("prompt").toString();
         });
-    }
-    _inputUsername->addEventListener(platform::TextInput::ENTER, [this](platform::Event&) {
-        _inputUsername->clearFocus();
-        _inputPassword->setFocus();
-    });
-    _inputPassword->addEventListener(platform::TextInput::ENTER, [this](platform::Event&) {
-        _inputPassword->clearFocus();
-        attemptSignIn();
-    });
+    chainOnEnter({_inputUsername.get(), _inputPassword.get()}, [this] { attemptSignIn(); });
     _inputPassword->addEventListener(platform::Event::CHANGE, [this](platform::Event&) {
         // Emptied, the field holds nothing remembered any more.
         if (_inputPassword->text().isEmpty())
@@ -97,14 +81,7 @@ void CompoLoginByUsernamePassword::initUI()
     addChild(iconShowPass);
 
     auto button = [&](const QString& skin, double w, double h, std::optional<QRectF> grid, const QString& icon,
-                      const TouchCallback& cb) {
-        auto b = std::make_shared<SkinButton>(assetManager, skin, w, h, grid);
-        if (!icon.isEmpty())
-            b->setIcon(assetManager, icon);
-        ButtonUtils::addTouchEffect(b, cb);
-        addChild(b);
-        return b;
-    };
+                      const TouchCallback& cb) { return addSkinButton(*this, assetManager, skin, w, h, grid, icon, cb); };
     _btnCreateNewAccount = button("popup-login/btn-red", 0, 0, std::nullopt, {}, onTouchedBtnCreateNewAccount);
     _btnPlayNow = button("popup-login/btn-orange", _btnCreateNewAccount->buttonWidth(),
                          _btnCreateNewAccount->buttonHeight(), BUTTON_GRID, "icon-play-now", onTouchedBtnPlayNow);

@@ -2,7 +2,6 @@
 
 #include "general/contract/ILanguageManager.h"
 #include "general/contract/IPreloader.h"
-#include "general/widgets/ButtonUtils.h"
 #include "lobby/FontsLobby.h"
 #include "lobby/data/LobbyManifest.h"
 #include "platform/runtime/Json.h"
@@ -48,14 +47,7 @@ void CompoOtherWayToLogin::initUI()
     addChild(_labelAccount);
 
     auto button = [&](const QString& skin, double bw, double bh, std::optional<QRectF> grid, const QString& icon,
-                      const TouchCallback& cb) {
-        auto b = std::make_shared<SkinButton>(assetManager, skin, bw, bh, grid);
-        if (!icon.isEmpty())
-            b->setIcon(assetManager, icon);
-        ButtonUtils::addTouchEffect(b, cb);
-        addChild(b);
-        return b;
-    };
+                      const TouchCallback& cb) { return addSkinButton(*this, assetManager, skin, bw, bh, grid, icon, cb); };
     _btnPlayNow = button("popup-login/btn-orange", BUTTON_W, BUTTON_H, GRID, "icon-play-now", onTouchedBtnPlayNow);
     _btnLoginFb = button("popup-login/btn-blue", BUTTON_W, BUTTON_H, GRID, "icon-facebook", onTouchedBtnLoginFb);
     _btnLoginGG = button("popup-login/btn-purple", BUTTON_W, BUTTON_H, GRID, "icon-google", onTouchedBtnLoginGG);

@@ -5,7 +5,6 @@
 #include "general/contract/IPreloader.h"
 #include "general/contract/IWebService.h"
 #include "general/state/AppInfo.h"
-#include "general/widgets/ButtonUtils.h"
 #include "lobby/FontsLobby.h"
 #include "lobby/manager/PopupManager.h"
 #include "lobby/popup/popuplogin/LoginApi.h"
@@ -65,15 +64,9 @@ void CompoRegister::initUI()
         bg->setPosition(fieldX, s.top);
         addChild(bg);
         *s.bg = bg;
-        auto input = std::make_shared<platform::TextInput>();
-        input->setName(s.name);
-        input->setSize(INPUT_W, INPUT_H);
-        input->setPadding(INPUT_X, 15);
-        input->setPosition(inputX, s.top + (FIELD_H - INPUT_H) / 2);
-        input->setDisplayAsPassword(s.name == PASSWORD);
-        applyInput(*input, m_input);
         const QString prompt = text(s.promptKey);
-        input->setPrompt(prompt);
+        auto input = textInput(s.name, INPUT_W, INPUT_H, INPUT_X, 15, s.name == PASSWORD, m_input, prompt);
+        input->setPosition(inputX, s.top + (FIELD_H - INPUT_H) / 2);
         _dataTextInput[s.name] = QJsonObject{{"prompt", prompt}};
         addChild(input);
         *s.input = input;
@@ -82,39 +75,23 @@ void CompoRegister::initUI()
         icon->setPosition(inputX + 30, input->y() + (INPUT_H - icon->height()) / 2);
         addChild(icon);
         m_inputIcons.push_back(icon);
-        platform::TextInput* raw = input.get();
-        raw->addEventListener(platform::TextInput::FOCUS_IN, [raw](platform::Event&) { raw->setPrompt(QString()); });
-        raw->addEventListener(platform::TextInput::FOCUS_OUT, [this, raw](platform::Event&) {
-            raw->setPrompt(_dataTextInput[raw->name()].value("prompt").toString());
+        swapPromptOnFocus(*input, QString(), [this, raw = input.get()] {
+            return _dataTextInput[raw->name()].value("prompt").toString();
         });
     }
-    _inputUsername->addEventListener(platform::TextInput::ENTER, [this](platform::Event&) {
-        _inputUsername->clearFocus();
-        _inputDisplayName->setFocus();
-    });
-    _inputDisplayName->addEventListener(platform::TextInput::ENTER, [this](platform::Event&) {
-        _inputDisplayName->clearFocus();
-        _inputPassword->setFocus();
-    });
-    _inputPassword->addEventListener(platform::TextInput::ENTER, [this](platform::Event&) {
-        _inputPassword->clearFocus();
-        attemptRegister();
-    });
+    chainOnEnter({_inputUsername.get(), _inputDisplayName.get(), _inputPassword.get()}, [this] { attemptRegister(); });
     iconShowPass = std::make_shared<ButtonUI>(texture(assetManager, "icon-eye-off"), nullptr, nullptr, nullptr,
                                               [this] { toggleShowPassword(); });
     iconShowPass->setPosition(fieldX + FIELD_W - 34, 195 + FIELD_H / 2);
     addChild(iconShowPass);
 
-    _btnRegister = std::make_shared<SkinButton>(assetManager, "popup-login/btn-purple", BUTTON_W, BUTTON_H, BUTTON_GRID);
+    _btnRegister = addSkinButton(*this, assetManager, "popup-login/btn-purple", BUTTON_W, BUTTON_H, BUTTON_GRID, {},
+                                 [this](platform::TouchEvent&) { attemptRegister(); });
     _btnRegister->placeTopLeft((w - BUTTON_W) / 2, 320);
-    ButtonUtils::addTouchEffect(_btnRegister, [this](platform::TouchEvent&) { attemptRegister(); });
-    addChild(_btnRegister);
-    _btnPlayNow = std::make_shared<SkinButton>(assetManager, "popup-login/btn-orange", BUTTON_W, BUTTON_H, BUTTON_GRID);
-    _btnPlayNow->setIcon(assetManager, "icon-play-now");
+    _btnPlayNow = addSkinButton(*this, assetManager, "popup-login/btn-orange", BUTTON_W, BUTTON_H, BUTTON_GRID,
+                                "icon-play-now", onTouchedBtnPlayNow);
     _btnPlayNow->icon->setPosition(20, (BUTTON_H - _btnPlayNow->icon->height()) / 2);
     _btnPlayNow->placeTopLeft((w - BUTTON_W) / 2, 320 + BUTTON_H + 15);
-    ButtonUtils::addTouchEffect(_btnPlayNow, onTouchedBtnPlayNow);
-    addChild(_btnPlayNow);
 }
 
 void CompoRegister::onUpdateLanguage()

@@ -6,21 +6,26 @@ namespace mirvo::lobby {
 
 using K = JsonKeys;
 
+QString LoginFieldChecks::lengthRule(const QString& text, int maxLength, const char* emptyKey, const char* shortKey,
+                                     const char* longKey)
+{
+    if (emptyKey && text.isEmpty())
+        return QString::fromLatin1(emptyKey);
+    if (text.size() < MIN_LENGTH)
+        return QString::fromLatin1(shortKey);
+    if (text.size() > maxLength)
+        return QString::fromLatin1(longKey);
+    return {};
+}
+
 QString LoginFieldChecks::signIn(const QString& userName, const QString& password)
 {
-    if (userName.isEmpty())
-        return QStringLiteral("key_name_register_empty");
-    if (userName.size() < MIN_LENGTH)
-        return QStringLiteral("key_error_username_login_short");
-    if (userName.size() > MAX_LENGTH)
-        return QStringLiteral("key_error_username_login_long");
-    if (password.isEmpty())
-        return QStringLiteral("key_pass_register_empty");
-    if (password.size() < MIN_LENGTH)
-        return QStringLiteral("key_error_pass_register_short");
-    if (password.size() > MAX_LENGTH)
-        return QStringLiteral("key_error_pass_register_long");
-    return {};
+    if (QString e = lengthRule(userName, MAX_LENGTH, "key_name_register_empty", "key_error_username_login_short",
+                               "key_error_username_login_long");
+        !e.isEmpty())
+        return e;
+    return lengthRule(password, MAX_LENGTH, "key_pass_register_empty", "key_error_pass_register_short",
+                      "key_error_pass_register_long");
 }
 
 QString LoginFieldChecks::registration(const QString& userName, const QString& displayName, const QString& password)
@@ -39,30 +44,30 @@ QString LoginFieldChecks::registrationRefusal(int code, const QString& userName,
 {
     switch (code) {
     case K::ERROR_NICK_NAME_INVALID:
-        if (userName.size() < MIN_LENGTH)
-            return QStringLiteral("key_error_username_login_short");
-        if (userName.size() > MAX_LENGTH)
-            return QStringLiteral("key_error_username_login_long");
+        if (QString e = lengthRule(userName, MAX_LENGTH, nullptr, "key_error_username_login_short",
+                                   "key_error_username_login_long");
+            !e.isEmpty())
+            return e;
         if (K::hasSpecialSymbol(userName))
             return QStringLiteral("key_error_username_special");
         return QStringLiteral("error_nick_name_invalid");
     case K::ERROR_NOT_EXITS_ACCOUNT:
         return QStringLiteral("error_not_exits_username_or_display_name");
     case K::ERROR_DISPLAY_NAME_INVALID:
-        if (displayName.size() < MIN_LENGTH)
-            return QStringLiteral("key_error_display_register_short");
-        if (displayName.size() > MAX_LENGTH)
-            return QStringLiteral("key_error_display_register_long");
+        if (QString e = lengthRule(displayName, MAX_LENGTH, nullptr, "key_error_display_register_short",
+                                   "key_error_display_register_long");
+            !e.isEmpty())
+            return e;
         if (K::hasSpecialSymbol(displayName))
             return QStringLiteral("key_error_displayname_special");
         if (displayName == userName)
             return QStringLiteral("key_error_display_register_same_username");
         return QStringLiteral("error_display_name_invalid");
     case K::ERROR_PASSWORD_INVALID:
-        if (password.size() < MIN_LENGTH)
-            return QStringLiteral("key_error_pass_register_short");
-        if (password.size() > MAX_LENGTH)
-            return QStringLiteral("key_error_pass_register_long");
+        if (QString e = lengthRule(password, MAX_LENGTH, nullptr, "key_error_pass_register_short",
+                                   "key_error_pass_register_long");
+            !e.isEmpty())
+            return e;
         if (K::hasSpecialSymbol(password))
             return QStringLiteral("key_error_password_special");
         if (password == userName)

@@ -2,6 +2,8 @@
 
 #include "general/localize/Localize.h"
 #include "general/state/AppInfo.h"
+#include "general/widgets/ButtonUtils.h"
+#include "lobby/popup/PopupKit.h"
 #include "platform/display/AssetManager.h"
 #include "platform/display/Juggler.h"
 #include "platform/display/Tween.h"
@@ -17,12 +19,7 @@ QString lang() { return AppInfo::getInstance().getKeyLanguage(); }
 
 platform::TextFormatPtr format(const QString& font, double size, QColor color, const QString& align)
 {
-    platform::TextFormat f;
-    f.font = font;
-    f.size = size;
-    f.color = color;
-    f.horizontalAlign = align;
-    return platform::makeTextFormat(f);
+    return popupkit::format(font, size, color, align);
 }
 
 Formats formats(const QString& latinFont, double latinSize, double scriptSize, QColor color, const QString& align)
@@ -78,6 +75,55 @@ void SkinButton::setIcon(platform::AssetManager* assets, const QString& name)
     icon = image(assets, name);
     icon->setTouchable(false);
     addChild(icon);
+}
+
+std::shared_ptr<SkinButton> addSkinButton(platform::DisplayObjectContainer& parent, platform::AssetManager* assets,
+                                          const QString& skin, double width, double height,
+                                          std::optional<QRectF> grid, const QString& icon,
+                                          const std::function<void(platform::TouchEvent&)>& onTouch)
+{
+    auto b = std::make_shared<SkinButton>(assets, skin, width, height, grid);
+    if (!icon.isEmpty())
+        b->setIcon(assets, icon);
+    ButtonUtils::addTouchEffect(b, onTouch);
+    parent.addChild(b);
+    return b;
+}
+
+std::shared_ptr<platform::TextInput> textInput(const QString& name, double width, double height, double padLeft,
+                                               double padRight, bool password, const Formats& f, const QString& prompt)
+{
+    auto input = std::make_shared<platform::TextInput>();
+    input->setName(name);
+    input->setSize(width, height);
+    input->setPadding(padLeft, padRight);
+    input->setDisplayAsPassword(password);
+    applyInput(*input, f);
+    input->setPrompt(prompt);
+    return input;
+}
+
+void chainOnEnter(const std::vector<platform::TextInput*>& inputs, std::function<void()> submit)
+{
+    for (size_t i = 0; i < inputs.size(); ++i) {
+        platform::TextInput* input = inputs[i];
+        platform::TextInput* next = i + 1 < inputs.size() ? inputs[i + 1] : nullptr;
+        input->addEventListener(platform::TextInput::ENTER, [input, next, submit](platform::Event&) {
+            input->clearFocus();
+            if (next)
+                next->setFocus();
+            else
+                submit();
+        });
+    }
+}
+
+void swapPromptOnFocus(platform::TextInput& input, const QString& focused, std::function<QString()> prompt)
+{
+    platform::TextInput* raw = &input;
+    input.addEventListener(platform::TextInput::FOCUS_IN, [raw, focused](platform::Event&) { raw->setPrompt(focused); });
+    input.addEventListener(platform::TextInput::FOCUS_OUT,
+                           [raw, prompt = std::move(prompt)](platform::Event&) { raw->setPrompt(prompt()); });
 }
 
 double fitRaise(double boxHeight, double lineHeight, double raise)

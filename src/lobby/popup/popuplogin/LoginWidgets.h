@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace platform {
 class AssetManager;
@@ -65,6 +66,23 @@ public:
 private:
     double m_w, m_h;
 };
+
+// A skinned button, with the icon when named and the common touch feedback,
+// added to the parent.
+std::shared_ptr<SkinButton> addSkinButton(platform::DisplayObjectContainer& parent, platform::AssetManager* assets,
+                                          const QString& skin, double width, double height,
+                                          std::optional<QRectF> grid, const QString& icon,
+                                          const std::function<void(platform::TouchEvent&)>& onTouch);
+
+// A login panel's text input: named, sized, padded, shown as a password or
+// not, in the current language's format, showing its prompt.
+std::shared_ptr<platform::TextInput> textInput(const QString& name, double width, double height, double padLeft,
+                                               double padRight, bool password, const Formats& f, const QString& prompt);
+// Enter in an input moves the focus to the next one; in the last it calls
+// `submit`.
+void chainOnEnter(const std::vector<platform::TextInput*>& inputs, std::function<void()> submit);
+// While the input has the focus its prompt reads `focused`; after, prompt().
+void swapPromptOnFocus(platform::TextInput& input, const QString& focused, std::function<QString()> prompt);
 
 // Where a line of the height sits in a box: centred, then raised, kept inside.
 double fitRaise(double boxHeight, double lineHeight, double raise);

@@ -12,6 +12,8 @@
 #include "lobby/keys/JsonKeys.h"
 #include "lobby/manager/PopupManager.h"
 #include "lobby/popup/PopupMain.h"
+#include "lobby/popup/popuplogin/LoginFieldChecks.h"
+#include "lobby/popup/popuplogin/LoginWidgets.h"
 #include "lobby/popup/popuplogin/RememberPass.h"
 #include "platform/display/AssetManager.h"
 #include "platform/display/Juggler.h"
@@ -33,6 +35,21 @@ constexpr double FIELD_W = 434, FIELD_H = 74, ICON_W = 50, FIRST_ROW_CENTRE = 12
 constexpr double BUTTON_W = 167, BUTTON_H = 59;
 
 QString gameText(ILanguageManager* texts, const QString& key) { return texts ? texts->textGame(key) : key; }
+
+// The first rule's key that is not "", in the order given.
+QString firstFailed(std::initializer_list<QString> keys)
+{
+    for (const QString& key : keys)
+        if (!key.isEmpty())
+            return key;
+    return {};
+}
+
+// Profile names and passwords: 3 to 15 units.
+QString profileLength(const QString& text, const char* emptyKey, const char* shortKey, const char* longKey)
+{
+    return LoginFieldChecks::lengthRule(text, 15, emptyKey, shortKey, longKey);
+}
 
 // Shows the answer of an account form on the layer that showed it, also
 // after the form is gone.
@@ -56,6 +73,58 @@ void answerForm(const std::weak_ptr<platform::DisplayObject>& layerRef, ILanguag
     }
     if (layer)
         layer->showNotifyByErrorCode(int(json::toNumber(reply.value(K::CODE))));
+}
+
+using LayerRef = std::weak_ptr<platform::DisplayObject>;
+
+// Sends an account form's call behind the busy overlay, over HTTPS only:
+// account data never leave the device in the clear. `done` runs first on
+// either answer; no answer shows its code on the layer, if still there.
+void sendAccountCall(IPreloader* hub, PopupManager* manager, const IWebService::Params& params, bool signActionOnly,
+                     std::function<void()> done, std::function<void(const LayerRef&, const QJsonValue&)> answer)
+{
+    IWebService* ws = hub ? hub->webService() : nullptr;
+    LayerRef layerRef;
+    if (manager) {
+        manager->showWaiting();
+        layerRef = manager->weak_from_this();
+    }
+    auto onError = [done, layerRef](const QString&) {
+        done();
+        if (auto layer = std::dynamic_pointer_cast<PopupManager>(layerRef.lock())) {
+            layer->hideWaiting();
+            layer->showNotifyByErrorCode(K::ERROR_CODE_API_NOT_RETURN_CALLBACK);
+        }
+    };
+    if (!ws || !kit::serviceIsHttps(hub)) {
+        platform::post([onError] { onError(QString()); });
+        return;
+    }
+    auto onReply = [done, layerRef, answer](const QJsonValue& v) {
+        done();
+        answer(layerRef, v);
+    };
+    if (signActionOnly)
+        ws->callWebServiceSigned(params, {params.first()}, onReply, onError);
+    else
+        ws->callWebService(params, onReply, onError);
+}
+
+// An input 20 in from the left of a "bgContent" plate of FIELD_W x FIELD_H.
+struct InputField {
+    std::shared_ptr<platform::Sprite> box = std::make_shared<platform::Sprite>();
+    std::shared_ptr<platform::TextInput> input = std::make_shared<platform::TextInput>();
+};
+
+InputField inputField(platform::AssetManager* assets, double inputWidth, double x, double y)
+{
+    InputField f;
+    f.box->addChild(kit::panel(assets, "bgContent", FIELD_W, FIELD_H));
+    f.box->setPosition(x, y);
+    f.input->setSize(inputWidth, FIELD_H);
+    f.input->setPosition(20, 0);
+    f.box->addChild(f.input);
+    return f;
 }
 
 } // namespace
@@ -87,65 +156,31 @@ QString ProfileChecks::editProfile(const QString& phone, const QString& email)
 QString ProfileChecks::editProfileFull(const QString& un, const QString& dn, const QString& phone, const QString& email,
                                        const QString& pw, const QString& confirm)
 {
-    if (un.isEmpty())
-        return "key_name_register_empty";
-    if (un.size() < 3)
-        return "key_error_username_login_short";
-    if (un.size() > 15)
-        return "key_error_username_login_long";
-    if (dn.isEmpty())
-        return "key_name_register_nickname";
-    if (dn.size() < 3)
-        return "key_error_display_register_short";
-    if (dn.size() > 15)
-        return "key_error_display_register_long";
-    if (dn == un)
-        return "key_error_display_register_same_username";
-    if (const QString e = editProfile(phone, email); !e.isEmpty())
-        return e;
-    if (pw.isEmpty())
-        return "key_pass_register_empty";
-    if (pw.size() < 3)
-        return "key_error_pass_register_short";
-    if (pw.size() > 15)
-        return "key_error_pass_register_long";
-    if (pw == un)
-        return "key_error_pass_register_same_username";
-    if (confirm != pw)
-        return "key_error_pass_confirm_pass_not_same";
-    return {};
+    return firstFailed({profileLength(un, "key_name_register_empty", "key_error_username_login_short",
+                                      "key_error_username_login_long"),
+                        profileLength(dn, "key_name_register_nickname", "key_error_display_register_short",
+                                      "key_error_display_register_long"),
+                        dn == un ? "key_error_display_register_same_username" : "", editProfile(phone, email),
+                        profileLength(pw, "key_pass_register_empty", "key_error_pass_register_short",
+                                      "key_error_pass_register_long"),
+                        pw == un ? "key_error_pass_register_same_username" : "",
+                        confirm != pw ? "key_error_pass_confirm_pass_not_same" : ""});
 }
 
 QString ProfileChecks::changePassword(const QString& op, const QString& np)
 {
-    if (op.isEmpty())
-        return "key_pass_change_old_empty";
-    if (op.size() < 3)
-        return "key_error_old_pass_register_short";
-    if (op.size() > 15)
-        return "key_error_old_pass_register_long";
-    if (np.isEmpty())
-        return "key_pass_change_new_empty";
-    if (np.size() < 3)
-        return "key_error_new_pass_register_short";
-    if (np.size() > 15)
-        return "key_error_new_pass_register_long";
-    if (np == op)
-        return "key_error_pass_confirm_pass_same";
-    return {};
+    return firstFailed({profileLength(op, "key_pass_change_old_empty", "key_error_old_pass_register_short",
+                                      "key_error_old_pass_register_long"),
+                        profileLength(np, "key_pass_change_new_empty", "key_error_new_pass_register_short",
+                                      "key_error_new_pass_register_long"),
+                        np == op ? "key_error_pass_confirm_pass_same" : ""});
 }
 
 QString ProfileChecks::displayName(const QString& name)
 {
-    if (name.isEmpty())
-        return "key_name_register_nickname";
-    if (name.size() < 3)
-        return "key_error_display_register_short";
-    if (name.size() > 20)
-        return "key_error_display_register_long";
-    if (JsonKeys::hasSpecialSymbol(name))
-        return "key_error_displayname_special";
-    return {};
+    return firstFailed({LoginFieldChecks::lengthRule(name, 20, "key_name_register_nickname",
+                                                     "key_error_display_register_short", "key_error_display_register_long"),
+                        JsonKeys::hasSpecialSymbol(name) ? "key_error_displayname_special" : ""});
 }
 
 // --- the shared form ---------------------------------------------------------------
@@ -178,18 +213,11 @@ void ProfileForm::build(const std::vector<Row>& rows, double gap, const kit::Sty
         auto icon = kit::image(assetManager, r.icon);
         icon->setPosition(left + (ICON_W - icon->width()) / 2, cy - icon->height() / 2);
         area->addChild(icon);
-        auto field = std::make_shared<platform::Sprite>();
-        auto back = kit::panel(assetManager, "bgContent", FIELD_W, FIELD_H);
-        field->addChild(back);
-        field->setPosition(left + ICON_W + 10, cy - FIELD_H / 2);
+        auto [field, input] = inputField(assetManager, r.inputWidth, left + ICON_W + 10, cy - FIELD_H / 2);
         area->addChild(field);
-        auto input = std::make_shared<platform::TextInput>();
-        input->setSize(r.inputWidth, FIELD_H);
-        input->setPosition(20, 0);
         input->setDisplayAsPassword(r.password);
         if (r.digits)
             input->setRestrict(QStringLiteral("0-9"));
-        field->addChild(input);
         inputs.push_back(input);
         platform::TextInput* raw = input.get();
         input->addEventListener(platform::TextInput::FOCUS_IN, [this, raw, i](platform::Event&) {
@@ -199,13 +227,6 @@ void ProfileForm::build(const std::vector<Row>& rows, double gap, const kit::Sty
         });
         input->addEventListener(platform::TextInput::FOCUS_OUT,
                                 [this, raw](platform::Event&) { raw->setPrompt(m_prompts.value(raw)); });
-        input->addEventListener(platform::TextInput::ENTER, [this, i](platform::Event&) {
-            inputs[size_t(i)]->clearFocus();
-            if (i + 1 < int(inputs.size()))
-                inputs[size_t(i) + 1]->setFocus();
-            else
-                onTouchBtnEdit();
-        });
         if (r.eye) {
             auto eye = kit::image(assetManager, "icon-eye-off");
             eye->setPosition(FIELD_W - eye->width() - eye->width() / 2, (FIELD_H - eye->height()) / 2);
@@ -213,6 +234,10 @@ void ProfileForm::build(const std::vector<Row>& rows, double gap, const kit::Sty
             eyes.push_back(eye);
         }
     }
+    std::vector<platform::TextInput*> chain;
+    for (const auto& input : inputs)
+        chain.push_back(input.get());
+    loginui::chainOnEnter(chain, [this] { onTouchBtnEdit(); });
     btnAccept = kit::labelButton(assetManager, "btnGreen", BUTTON_W, BUTTON_H);
     btnAccept.root->setPosition(m_width / 2, m_height - 20 - BUTTON_H / 2);
     addChild(btnAccept.root);
@@ -249,41 +274,18 @@ void ProfileForm::onTouchBtnEdit()
             popupManager->showNotifyError(_msgError);
         return;
     }
-    IWebService* ws = preloader ? preloader->webService() : nullptr;
     m_sending = true;
     btnAccept.root->setTouchable(false);
-    if (popupManager)
-        popupManager->showWaiting();
-    std::weak_ptr<platform::DisplayObject> layer;
-    if (popupManager)
-        layer = popupManager->weak_from_this();
     ILanguageManager* texts = languageManager;
     const QString key = successKey();
     const std::function<void()> step = successStep();
-    auto onReply = [this, guard = m_guard.ticket(), layer, texts, key, step](const QJsonValue& v) {
-        if (guard.valid())
-            finishSending();
-        answerForm(layer, texts, v, key, step);
-    };
-    auto onError = [this, guard = m_guard.ticket(), layer](const QString&) {
-        if (guard.valid())
-            finishSending();
-        auto l = std::dynamic_pointer_cast<PopupManager>(layer.lock());
-        if (l) {
-            l->hideWaiting();
-            l->showNotifyByErrorCode(K::ERROR_CODE_API_NOT_RETURN_CALLBACK);
-        }
-    };
-    if (!ws || !kit::serviceIsHttps(preloader)) {
-        // Account data never leave the device in the clear.
-        platform::post([onError] { onError(QString()); });
-        return;
-    }
-    IWebService::Params params = request();
-    if (signsActionOnly())
-        ws->callWebServiceSigned(params, {params.first()}, onReply, onError);
-    else
-        ws->callWebService(params, onReply, onError);
+    sendAccountCall(
+        preloader, popupManager, request(), signsActionOnly(),
+        [this, guard = m_guard.ticket()] {
+            if (guard.valid())
+                finishSending();
+        },
+        [texts, key, step](const LayerRef& layer, const QJsonValue& v) { answerForm(layer, texts, v, key, step); });
 }
 
 void ProfileForm::finishSending()
@@ -525,17 +527,11 @@ PopupEditDisplayName::PopupEditDisplayName(IPreloader* preloader, PopupManager* 
     title = "localize-title-edit-displayname";
     _popup = std::make_shared<platform::Sprite>();
     addChild(_popup);
-    auto field = std::make_shared<platform::Sprite>();
-    auto back = kit::panel(assetManager, "bgContent", FIELD_W, FIELD_H);
-    field->addChild(back);
-    field->setPosition((532 - FIELD_W) / 2, 80);
-    _popup->addChild(field);
-    _displayName = std::make_shared<platform::TextInput>();
-    _displayName->setSize(FIELD_W - 40, FIELD_H);
-    _displayName->setPosition(20, 0);
+    InputField field = inputField(assetManager, FIELD_W - 40, (532 - FIELD_W) / 2, 80);
+    _popup->addChild(field.box);
+    _displayName = field.input;
     UserInfo* user = preloader ? preloader->userInfo() : nullptr;
     _displayName->setText(user ? user->DisplayName() : QString());
-    field->addChild(_displayName);
     _displayName->addEventListener(platform::TextInput::ENTER, [this](platform::Event&) { onAccept(); });
     m_ruleBack = std::make_shared<platform::Quad>(500, 80, Qt::white);
     m_ruleBack->setAlpha(0.3);
@@ -589,14 +585,8 @@ void PopupEditDisplayName::onAccept()
             popupManager->showNotifyError(gameText(languageManager, failed));
         return;
     }
-    IWebService* ws = preloader ? preloader->webService() : nullptr;
     m_sending = true;
     btnAccept.root->setTouchable(false);
-    if (popupManager)
-        popupManager->showWaiting();
-    std::weak_ptr<platform::DisplayObject> layerRef;
-    if (popupManager)
-        layerRef = popupManager->weak_from_this();
     IPreloader* hub = preloader;
     auto done = [this, guard = m_guard.ticket()] {
         if (guard.valid()) {
@@ -604,8 +594,7 @@ void PopupEditDisplayName::onAccept()
             btnAccept.root->setTouchable(true);
         }
     };
-    auto onReply = [done, layerRef, hub, name](const QJsonValue& v) {
-        done();
+    auto answer = [hub, name](const LayerRef& layerRef, const QJsonValue& v) {
         auto layer = std::dynamic_pointer_cast<PopupManager>(layerRef.lock());
         const QJsonObject reply = v.toObject();
         if (layer)
@@ -626,18 +615,8 @@ void PopupEditDisplayName::onAccept()
         if (layer)
             layer->showNotifyByErrorCode(int(json::toNumber(reply.value(K::CODE))));
     };
-    auto onError = [done, layerRef](const QString&) {
-        done();
-        if (auto layer = std::dynamic_pointer_cast<PopupManager>(layerRef.lock())) {
-            layer->hideWaiting();
-            layer->showNotifyByErrorCode(K::ERROR_CODE_API_NOT_RETURN_CALLBACK);
-        }
-    };
-    if (!ws || !kit::serviceIsHttps(preloader)) {
-        platform::post([onError] { onError(QString()); });
-        return;
-    }
-    ws->callWebService({QJsonObject{{"an", ACTION}}, QJsonObject{{"dn", name}}}, onReply, onError);
+    sendAccountCall(preloader, popupManager, {QJsonObject{{"an", ACTION}}, QJsonObject{{"dn", name}}}, false, done,
+                    answer);
 }
 
 void PopupEditDisplayName::destroy()

@@ -3,6 +3,7 @@
 #include "general/contract/IPreloader.h"
 #include "general/localize/Localize.h"
 #include "general/widgets/ButtonUtils.h"
+#include "lobby/popup/PopupKit.h"
 #include "platform/display/AssetManager.h"
 #include "platform/display/Texture.h"
 #include "platform/display/Touch.h"
@@ -14,12 +15,7 @@ namespace mirvo::lobby::kit {
 
 platform::TextFormatPtr format(const QString& font, double size, QColor color, const QString& align)
 {
-    platform::TextFormat f;
-    f.font = font;
-    f.size = size;
-    f.color = color;
-    f.horizontalAlign = align;
-    return platform::makeTextFormat(f);
+    return popupkit::format(font, size, color, align);
 }
 
 Styles styles(double en, double km, double my, QColor color, const QString& align, const QString& latin)

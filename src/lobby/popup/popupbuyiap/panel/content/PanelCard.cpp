@@ -155,32 +155,23 @@ void PanelCard::_initTableContent()
     addChild(_bgAmount);
     fieldLabel("key_text_amount", y);
 
+    // An input in its box at the left of the form, its label before it.
+    auto inputRow = [&](const QString& name, const QString& promptKey, double width, const QString& labelKey) {
+        auto rowBox = box(width, BOX_H);
+        rowBox->setPosition(left, y);
+        auto in = input(name, promptKey, width);
+        in->setPosition(12, 3);
+        rowBox->addChild(in);
+        addChild(rowBox);
+        fieldLabel(labelKey, y);
+        return in;
+    };
     y += BOX_H + 20;
-    auto serialBox = box(BOX_W, BOX_H);
-    serialBox->setPosition(left, y);
-    _inputSeries = input("input-text-serial", "key_text_serial_numer_input", BOX_W);
-    _inputSeries->setPosition(12, 3);
-    serialBox->addChild(_inputSeries);
-    addChild(serialBox);
-    fieldLabel("key_text_serial_numer", y);
-
+    _inputSeries = inputRow("input-text-serial", "key_text_serial_numer_input", BOX_W, "key_text_serial_numer");
     y += BOX_H + 20;
-    auto numberBox = box(BOX_W, BOX_H);
-    numberBox->setPosition(left, y);
-    _inputCardNum = input("input-text-card-num", "key_text_card_numer_input", BOX_W);
-    _inputCardNum->setPosition(12, 3);
-    numberBox->addChild(_inputCardNum);
-    addChild(numberBox);
-    fieldLabel("key_text_card_numer", y);
-
+    _inputCardNum = inputRow("input-text-card-num", "key_text_card_numer_input", BOX_W, "key_text_card_numer");
     y += BOX_H + 20;
-    auto codeBox = box(135, BOX_H);
-    codeBox->setPosition(left, y);
-    _inputCode = input("input-text-code", QString(), 135);
-    _inputCode->setPosition(12, 3);
-    codeBox->addChild(_inputCode);
-    addChild(codeBox);
-    fieldLabel("key_text_verify", y);
+    _inputCode = inputRow("input-text-code", QString(), 135, "key_text_verify");
     auto reload = std::make_shared<platform::Image>(pay::texture(preloader, "popup-iap/btn-reload-iap"));
     reload->setPivot(reload->width() / 2, reload->height() / 2);
     reload->setPosition(left + 135 + 30, y + BOX_H / 2);
@@ -416,14 +407,8 @@ void PanelCard::submit()
 void PanelCard::onCardAnswered(const QJsonValue& v)
 {
     setSubmitEnabled(true);
-    if (popupManager)
-        popupManager->hideWaiting();
-    const QJsonObject reply = v.toObject();
-    if (platform::json::toNumber(reply.value(K::RESULT)) != 1) {
-        if (popupManager)
-            popupManager->showNotifyByErrorCode(int(platform::json::toNumber(reply.value(K::CODE))));
+    if (!pay::answered(popupManager, v.toObject()))
         return;
-    }
     if (IPopupNotify* notify = preloader ? preloader->popupNotify() : nullptr)
         notify->showNotifyAccept(pay::text(preloader, "key_card_received"), {});
     refreshBalance();

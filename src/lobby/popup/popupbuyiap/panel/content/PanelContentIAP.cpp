@@ -11,6 +11,15 @@
 
 namespace mirvo::lobby {
 
+namespace {
+// Every panel of the content area; one not made is null.
+std::vector<platform::DisplayObject*> panels(const PanelContentIAP& c)
+{
+    return {c.panelSMS.get(), c.panelCard.get(), c.panelListWallet.get(), c.panelListItemPay.get(),
+            c.panelHistory.get()};
+}
+} // namespace
+
 PanelContentIAP::PanelContentIAP(IPreloader* hub, PopupBuyIAP* popup)
 {
     panelSMS = std::make_shared<PanelSMS>(hub, popup);
@@ -60,11 +69,7 @@ void PanelContentIAP::showHistory()
 
 void PanelContentIAP::hideContent()
 {
-    for (platform::DisplayObject* p : {static_cast<platform::DisplayObject*>(panelSMS.get()),
-                                       static_cast<platform::DisplayObject*>(panelCard.get()),
-                                       static_cast<platform::DisplayObject*>(panelListWallet.get()),
-                                       static_cast<platform::DisplayObject*>(panelListItemPay.get()),
-                                       static_cast<platform::DisplayObject*>(panelHistory.get())})
+    for (platform::DisplayObject* p : panels(*this))
         if (p)
             p->setVisible(false);
 }
@@ -83,11 +88,7 @@ void PanelContentIAP::resetPositionPopupInput()
 
 void PanelContentIAP::dispose()
 {
-    for (platform::DisplayObject* p : {static_cast<platform::DisplayObject*>(panelSMS.get()),
-                                       static_cast<platform::DisplayObject*>(panelCard.get()),
-                                       static_cast<platform::DisplayObject*>(panelListWallet.get()),
-                                       static_cast<platform::DisplayObject*>(panelListItemPay.get()),
-                                       static_cast<platform::DisplayObject*>(panelHistory.get())})
+    for (platform::DisplayObject* p : panels(*this))
         if (p)
             p->dispose();
     platform::Sprite::dispose();

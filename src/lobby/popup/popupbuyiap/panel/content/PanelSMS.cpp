@@ -6,6 +6,7 @@
 #include "general/utils/StringUtils.h"
 #include "lobby/keys/JsonKeys.h"
 #include "lobby/manager/PopupManager.h"
+#include "lobby/popup/PopupKit.h"
 #include "lobby/popup/popupbuyiap/PayCommon.h"
 #include "lobby/popup/popupbuyiap/PopupBuyIAP.h"
 #include "platform/display/Juggler.h"
@@ -347,11 +348,9 @@ void PanelSMS::getApiData()
 {
     if (m_loaded)
         return;
-    IWebService* ws = preloader ? preloader->webService() : nullptr;
+    IWebService* ws = popupkit::busyService(preloader, popupManager);
     if (!ws)
         return;
-    if (popupManager)
-        popupManager->showWaiting();
     _initTabTopClient(operatorNames({}));
     ws->callWebService({QJsonObject{{"an", action()}}}, m_guard.wrap([this](const QJsonValue& v) {
                            onAnyReply();

@@ -122,6 +122,27 @@ void PopupBuyIAPItem::onTapPrice()
 
 void PopupBuyIAPItem::_callWithdrawStep1()
 {
+    callStep({QJsonObject{{"an", "lwd"}}, QJsonObject{{"tc", walletTelco}}},
+             [this](const QJsonValue& d) { _showPopupWithdrawStep1(d); });
+}
+
+void PopupBuyIAPItem::_showPopupWithdrawStep1(const QJsonValue& dataRecieve)
+{
+    const QJsonObject choice = getData();
+    PopupManager* manager = popupManager;
+    manager->showPopupWithdrawStep1();
+    manager->setDataPopupWithdrawStep1(choice, dataRecieve);
+}
+
+void PopupBuyIAPItem::_callDepositPay()
+{
+    callStep({QJsonObject{{"an", "ct"}}, QJsonObject{{"pid", double(id)}}, QJsonObject{{"rid", reason}},
+              QJsonObject{{"st", subtype}}},
+             [this](const QJsonValue& d) { _showPopupDepositStep1(d); });
+}
+
+void PopupBuyIAPItem::callStep(const IWebService::Params& params, std::function<void(const QJsonValue&)> open)
+{
     IWebService* ws = preloader ? preloader->webService() : nullptr;
     if (!ws) {
         popupManager->hideWaiting();
@@ -137,8 +158,8 @@ void PopupBuyIAPItem::_callWithdrawStep1()
         }
     };
     ws->callWebService(
-        {QJsonObject{{"an", "lwd"}}, QJsonObject{{"tc", walletTelco}}},
-        [this, alive, layer, fail](const QJsonValue& v) {
+        params,
+        [alive, layer, fail, open](const QJsonValue& v) {
             const QJsonObject reply = v.toObject();
             auto manager = layer.lock();
             if (!manager)
@@ -152,59 +173,7 @@ void PopupBuyIAPItem::_callWithdrawStep1()
                 return;
             }
             manager->hideWaiting();
-            _showPopupWithdrawStep1(reply.value(K::DATA));
-        },
-        [alive, layer, fail](const QString&) {
-            if (alive.expired()) {
-                if (auto manager = layer.lock())
-                    manager->hideWaiting();
-                return;
-            }
-            fail(K::ERROR_CODE_API_NOT_RETURN_CALLBACK);
-        });
-}
-
-void PopupBuyIAPItem::_showPopupWithdrawStep1(const QJsonValue& dataRecieve)
-{
-    const QJsonObject choice = getData();
-    PopupManager* manager = popupManager;
-    manager->showPopupWithdrawStep1();
-    manager->setDataPopupWithdrawStep1(choice, dataRecieve);
-}
-
-void PopupBuyIAPItem::_callDepositPay()
-{
-    IWebService* ws = preloader ? preloader->webService() : nullptr;
-    if (!ws) {
-        popupManager->hideWaiting();
-        return;
-    }
-    std::weak_ptr<bool> alive = m_alive;
-    std::weak_ptr<PopupManager> layer = popupManager->sharedAs<PopupManager>();
-    auto fail = [layer](int code) {
-        if (auto manager = layer.lock()) {
-            manager->hideWaiting();
-            manager->showNotifyByErrorCode(code);
-        }
-    };
-    ws->callWebService(
-        {QJsonObject{{"an", "ct"}}, QJsonObject{{"pid", double(id)}}, QJsonObject{{"rid", reason}},
-         QJsonObject{{"st", subtype}}},
-        [this, alive, layer, fail](const QJsonValue& v) {
-            const QJsonObject reply = v.toObject();
-            auto manager = layer.lock();
-            if (!manager)
-                return;
-            if (alive.expired()) {
-                manager->hideWaiting();
-                return;
-            }
-            if (platform::json::toNumber(reply.value(K::RESULT)) != 1) {
-                fail(int(platform::json::toNumber(reply.value(K::CODE))));
-                return;
-            }
-            manager->hideWaiting();
-            _showPopupDepositStep1(reply.value(K::DATA));
+            open(reply.value(K::DATA));
         },
         [alive, layer, fail](const QString&) {
             if (alive.expired()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "general/contract/IPreloader.h"
+#include "general/contract/IWebService.h"
 #include "platform/display/Image.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/TextField.h"
@@ -46,6 +47,8 @@ private:
     void _showPopupWithdrawStep1(const QJsonValue& dataRecieve);
     void _callDepositPay();
     void _showPopupDepositStep1(const QJsonValue& dataRecieve);
+    // One step call ("lwd" or "ct"); `open` gets the reply's data while the row lives.
+    void callStep(const IWebService::Params& params, std::function<void(const QJsonValue&)> open);
 
     IPreloader* preloader;
     PopupManager* popupManager;
