@@ -13,6 +13,25 @@ namespace platform {
 DisplayObject::DisplayObject() = default;
 DisplayObject::~DisplayObject() = default;
 
+DisplayObject::Cold& DisplayObject::cold()
+{
+    if (!m_cold)
+        m_cold = std::make_unique<Cold>();
+    return *m_cold;
+}
+
+const QString& DisplayObject::name() const
+{
+    static const QString none;
+    return m_cold ? m_cold->name : none;
+}
+
+void DisplayObject::setName(const QString& n)
+{
+    if (m_cold || !n.isEmpty())
+        cold().name = n;
+}
+
 void DisplayObject::setX(double v) { m_x = v; }
 void DisplayObject::setY(double v) { m_y = v; }
 void DisplayObject::setPosition(double x, double y) { setX(x); setY(y); }

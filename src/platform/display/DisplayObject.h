@@ -58,8 +58,8 @@ public:
     void setVisible(bool v) { m_visible = v; }
     bool touchable() const { return m_touchable; }
     void setTouchable(bool v) { m_touchable = v; }
-    const QString& name() const { return m_name; }
-    void setName(const QString& n) { m_name = n; }
+    const QString& name() const;
+    void setName(const QString& n);
 
     // Size of the bounds in the parent's space; setting it changes the scale.
     double width() const;
@@ -130,7 +130,7 @@ public:
     // The drawn layer of a masked object (see the container's renderChild),
     // kept while neither the object nor its mask change.
     struct MaskLayer;
-    std::shared_ptr<MaskLayer>& maskLayer() { return m_maskLayer; }
+    std::shared_ptr<MaskLayer>& maskLayer() { return cold().maskLayer; }
 
 private:
     // What a frame reads and a tween writes comes first and together, right
@@ -142,8 +142,13 @@ private:
     DisplayObjectContainer* m_parent = nullptr;
     bool m_visible = true, m_touchable = true, m_maskInverted = false;
     DisplayObjectPtr m_mask;
-    QString m_name;
-    std::shared_ptr<MaskLayer> m_maskLayer;
+    // What a frame never reads, made when first set.
+    struct Cold {
+        QString name;
+        std::shared_ptr<MaskLayer> maskLayer;
+    };
+    Cold& cold();
+    std::unique_ptr<Cold> m_cold;
 };
 
 } // namespace platform

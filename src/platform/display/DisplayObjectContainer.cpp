@@ -208,14 +208,32 @@ void DisplayObjectContainer::render(RenderSupport& support)
         p->setTransform(support.transform());
         p->setClipRect(*m_clipRect, Qt::IntersectClip);
         support.invalidate();
-        for (const auto& c : m_children)
-            renderChild(support, *c);
+        renderChildren(support);
         p->restore();
         support.invalidate();
         return;
     }
-    for (const auto& c : m_children)
-        renderChild(support, *c);
+    renderChildren(support);
+}
+
+void DisplayObjectContainer::renderChildren(RenderSupport& support)
+{
+    // Each child's fields are asked for a few children ahead: between two
+    // children the painter's blending evicts them, and a frame of thousands
+    // of separately allocated objects would otherwise wait on each in turn.
+    // By index, so a child that changes the list never makes this read past
+    // its end.
+    constexpr std::size_t ahead = 4;
+    for (std::size_t i = 0; i < m_children.size(); ++i) {
+#if defined(__GNUC__) || defined(__clang__)
+        if (i + ahead < m_children.size()) {
+            const char* next = reinterpret_cast<const char*>(m_children[i + ahead].get());
+            for (int line = 0; line < 4; ++line)
+                __builtin_prefetch(next + 64 * line);
+        }
+#endif
+        renderChild(support, *m_children[i]);
+    }
 }
 
 void DisplayObjectContainer::dispose()
