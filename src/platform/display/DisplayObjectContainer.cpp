@@ -423,8 +423,9 @@ void renderMasked(RenderSupport& s, DisplayObject& c)
         return;
     }
     const QTransform toLayer = QTransform::fromTranslate(-bounds.left(), -bounds.top());
-    std::vector<std::uint64_t> key;
-    key.reserve(64);
+    // The key is built every frame; its buffer is reused (kept per thread).
+    thread_local std::vector<std::uint64_t> key;
+    key.clear();
     bool keep = appendRenderState(c, true, key);
     if (keep) {
         put(key, s.transform() * toLayer);
@@ -441,17 +442,19 @@ void renderMasked(RenderSupport& s, DisplayObject& c)
         cache = std::make_shared<DisplayObject::MaskLayer>();
     QImage fresh;
     if (!keep || cache->key != key) {
+        // The key is taken first: drawing the layer may draw other masked
+        // objects, which reuse the buffer.
+        if (keep)
+            cache->key = key;
         fresh = composeMasked(s, c, mw, whole, toLayer, p->renderHints());
-        if (keep) {
-            cache->key = std::move(key);
+        if (keep)
             cache->image = fresh;
-        }
     }
-    p->save();
+    // No save and restore (they copy the whole painter state): only the
+    // transform and opacity change, and the next apply() sets both again.
     p->resetTransform();
     p->setOpacity(1);
     p->drawImage(bounds.topLeft(), keep ? cache->image : fresh);
-    p->restore();
     s.invalidate();
 }
 
