@@ -227,7 +227,8 @@ void Tween::advanceTime(double time)
             } else if (m_props[i].get) {
                 hold();
                 const double v = m_props[i].get();
-                steps()[i].start = v;
+                if (i < m_propCount) // the getter may have reset the tween
+                    steps()[i].start = v;
             } else {
                 steps()[i].start = 0;
             }
@@ -253,6 +254,8 @@ void Tween::advanceTime(double time)
         } else if (m_props[i].set) {
             hold();
             m_props[i].set(v);
+            if (target && m_target.expired())
+                target = nullptr; // the setter let the target go
         }
     }
     if (onUpdate) {
