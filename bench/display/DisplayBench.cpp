@@ -5,6 +5,9 @@
 // ratio of the medians.
 //
 //   bench-display [--benchmark_filter=...]   (Google Benchmark runs first)
+//   bench-display --profile framework|plain|masked IMAGES FRAMES
+//                 (one scene only, for perf or callgrind)
+//   bench-display --compare IMAGES   (the interleaved rounds at one size only)
 #include "platform/display/Image.h"
 #include "platform/display/Juggler.h"
 #include "platform/display/Stage.h"
@@ -22,6 +25,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 #include <vector>
 
 using namespace platform;
@@ -113,7 +119,7 @@ struct FrameworkScene {
             juggler.add(t);
         }
     }
-    void frame()
+    [[gnu::noinline]] void frame()
     {
         juggler.advanceTime(FRAME);
         QPainter p(&target);
@@ -142,7 +148,7 @@ struct PlainScene {
             texts.push_back(st);
         }
     }
-    void frame()
+    [[gnu::noinline]] void frame()
     {
         const QImage& sheet = atlas->texture()->image();
         time += FRAME;
@@ -239,6 +245,26 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    if (argc == 5 && std::strcmp(argv[1], "--profile") == 0) {
+        const int images = std::atoi(argv[3]), frames = std::atoi(argv[4]);
+        const std::string scene = argv[2];
+        if (scene == "plain") {
+            PlainScene s(images);
+            std::printf("%.3f ms per frame\n", round(s, frames));
+        } else {
+            FrameworkScene s(images, scene == "masked" ? MASKED : 0);
+            std::printf("%.3f ms per frame\n", round(s, frames));
+        }
+        return 0;
+    }
+    if (argc == 3 && std::strcmp(argv[1], "--compare") == 0) {
+        const int images = std::atoi(argv[2]);
+        FrameworkScene framework(images);
+        PlainScene plain(images);
+        compare("framework vs plain QPainter", framework, plain, images >= 10000 ? 20 : 60,
+                images > 2000 ? 1.25 : 1.15);
+        return 0;
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -13,14 +13,33 @@ namespace platform {
 DisplayObject::DisplayObject() = default;
 DisplayObject::~DisplayObject() = default;
 
-void DisplayObject::setX(double v) { if (m_x != v) { m_x = v; invalidateMatrix(); } }
-void DisplayObject::setY(double v) { if (m_y != v) { m_y = v; invalidateMatrix(); } }
+DisplayObject::Cold& DisplayObject::cold()
+{
+    if (!m_cold)
+        m_cold = std::make_unique<Cold>();
+    return *m_cold;
+}
+
+const QString& DisplayObject::name() const
+{
+    static const QString none;
+    return m_cold ? m_cold->name : none;
+}
+
+void DisplayObject::setName(const QString& n)
+{
+    if (m_cold || !n.isEmpty())
+        cold().name = n;
+}
+
+void DisplayObject::setX(double v) { m_x = v; }
+void DisplayObject::setY(double v) { m_y = v; }
 void DisplayObject::setPosition(double x, double y) { setX(x); setY(y); }
-void DisplayObject::setPivotX(double v) { if (m_pivotX != v) { m_pivotX = v; invalidateMatrix(); } }
-void DisplayObject::setPivotY(double v) { if (m_pivotY != v) { m_pivotY = v; invalidateMatrix(); } }
+void DisplayObject::setPivotX(double v) { m_pivotX = v; }
+void DisplayObject::setPivotY(double v) { m_pivotY = v; }
 void DisplayObject::setPivot(double x, double y) { setPivotX(x); setPivotY(y); }
-void DisplayObject::setScaleX(double v) { if (m_scaleX != v) { m_scaleX = v; invalidateMatrix(); } }
-void DisplayObject::setScaleY(double v) { if (m_scaleY != v) { m_scaleY = v; invalidateMatrix(); } }
+void DisplayObject::setScaleX(double v) { m_scaleX = v; }
+void DisplayObject::setScaleY(double v) { m_scaleY = v; }
 void DisplayObject::setScale(double v) { setScaleX(v); setScaleY(v); }
 void DisplayObject::setAlpha(double v) { m_alpha = std::clamp(v, 0.0, 1.0); }
 
@@ -33,7 +52,8 @@ void DisplayObject::setRotation(double radians)
     }
     if (m_rotation != radians) {
         m_rotation = radians;
-        invalidateMatrix();
+        m_cos = radians == 0 ? 1.0 : std::cos(radians);
+        m_sin = radians == 0 ? 0.0 : std::sin(radians);
     }
 }
 
@@ -86,14 +106,9 @@ Stage* DisplayObject::stage() const { return dynamic_cast<Stage*>(base()); }
 
 QTransform DisplayObject::transformationMatrix() const
 {
-    if (m_matrixDirty) {
-        const double c = m_rotation == 0 ? 1.0 : std::cos(m_rotation);
-        const double s = m_rotation == 0 ? 0.0 : std::sin(m_rotation);
-        const double a = c * m_scaleX, b = s * m_scaleX, cc = -s * m_scaleY, d = c * m_scaleY;
-        m_matrix = QTransform(a, b, cc, d, m_x - m_pivotX * a - m_pivotY * cc, m_y - m_pivotX * b - m_pivotY * d);
-        m_matrixDirty = false;
-    }
-    return m_matrix;
+    const double c = m_cos, s = m_sin;
+    const double a = c * m_scaleX, b = s * m_scaleX, cc = -s * m_scaleY, d = c * m_scaleY;
+    return QTransform(a, b, cc, d, m_x - m_pivotX * a - m_pivotY * cc, m_y - m_pivotX * b - m_pivotY * d);
 }
 
 QTransform DisplayObject::getTransformationMatrix(const DisplayObject* targetSpace) const

@@ -58,8 +58,8 @@ public:
     void setVisible(bool v) { m_visible = v; }
     bool touchable() const { return m_touchable; }
     void setTouchable(bool v) { m_touchable = v; }
-    const QString& name() const { return m_name; }
-    void setName(const QString& n) { m_name = n; }
+    const QString& name() const;
+    void setName(const QString& n);
 
     // Size of the bounds in the parent's space; setting it changes the scale.
     double width() const;
@@ -122,7 +122,6 @@ public:
 protected:
     friend class DisplayObjectContainer;
     void setParent(DisplayObjectContainer* p) { m_parent = p; }
-    void invalidateMatrix() { m_matrixDirty = true; }
     // Whether the mask lets a local point through.
     bool hitTestMask(const QPointF& localPoint) const;
     virtual void collectBroadcastTargets(std::vector<DisplayObjectPtr>& out);
@@ -131,19 +130,25 @@ public:
     // The drawn layer of a masked object (see the container's renderChild),
     // kept while neither the object nor its mask change.
     struct MaskLayer;
-    std::shared_ptr<MaskLayer>& maskLayer() { return m_maskLayer; }
+    std::shared_ptr<MaskLayer>& maskLayer() { return cold().maskLayer; }
 
 private:
-    double m_x = 0, m_y = 0, m_pivotX = 0, m_pivotY = 0;
-    double m_scaleX = 1, m_scaleY = 1, m_rotation = 0, m_alpha = 1;
-    bool m_visible = true, m_touchable = true;
-    QString m_name;
+    // What a frame reads and a tween writes comes first and together, right
+    // after the vtable: a frame over many objects touches few cache lines of
+    // each. The matrix is not stored; it is a few products of these (the
+    // rotation's cosine and sine are kept with it).
+    double m_x = 0, m_y = 0, m_scaleX = 1, m_scaleY = 1, m_pivotX = 0, m_pivotY = 0;
+    double m_alpha = 1, m_rotation = 0, m_cos = 1, m_sin = 0;
     DisplayObjectContainer* m_parent = nullptr;
+    bool m_visible = true, m_touchable = true, m_maskInverted = false;
     DisplayObjectPtr m_mask;
-    bool m_maskInverted = false;
-    std::shared_ptr<MaskLayer> m_maskLayer;
-    mutable QTransform m_matrix;
-    mutable bool m_matrixDirty = true;
+    // What a frame never reads, made when first set.
+    struct Cold {
+        QString name;
+        std::shared_ptr<MaskLayer> maskLayer;
+    };
+    Cold& cold();
+    std::unique_ptr<Cold> m_cold;
 };
 
 } // namespace platform

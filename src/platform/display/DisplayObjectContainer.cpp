@@ -208,14 +208,32 @@ void DisplayObjectContainer::render(RenderSupport& support)
         p->setTransform(support.transform());
         p->setClipRect(*m_clipRect, Qt::IntersectClip);
         support.invalidate();
-        for (const auto& c : m_children)
-            renderChild(support, *c);
+        renderChildren(support);
         p->restore();
         support.invalidate();
         return;
     }
-    for (const auto& c : m_children)
-        renderChild(support, *c);
+    renderChildren(support);
+}
+
+void DisplayObjectContainer::renderChildren(RenderSupport& support)
+{
+    // Each child's fields are asked for a few children ahead: between two
+    // children the painter's blending evicts them, and a frame of thousands
+    // of separately allocated objects would otherwise wait on each in turn.
+    // By index, so a child that changes the list never makes this read past
+    // its end.
+    constexpr std::size_t ahead = 4;
+    for (std::size_t i = 0; i < m_children.size(); ++i) {
+#if defined(__GNUC__) || defined(__clang__)
+        if (i + ahead < m_children.size()) {
+            const char* next = reinterpret_cast<const char*>(m_children[i + ahead].get());
+            for (int line = 0; line < 4; ++line)
+                __builtin_prefetch(next + 64 * line);
+        }
+#endif
+        renderChild(support, *m_children[i]);
+    }
 }
 
 void DisplayObjectContainer::dispose()
@@ -405,8 +423,9 @@ void renderMasked(RenderSupport& s, DisplayObject& c)
         return;
     }
     const QTransform toLayer = QTransform::fromTranslate(-bounds.left(), -bounds.top());
-    std::vector<std::uint64_t> key;
-    key.reserve(64);
+    // The key is built every frame; its buffer is reused (kept per thread).
+    thread_local std::vector<std::uint64_t> key;
+    key.clear();
     bool keep = appendRenderState(c, true, key);
     if (keep) {
         put(key, s.transform() * toLayer);
@@ -423,17 +442,19 @@ void renderMasked(RenderSupport& s, DisplayObject& c)
         cache = std::make_shared<DisplayObject::MaskLayer>();
     QImage fresh;
     if (!keep || cache->key != key) {
+        // The key is taken first: drawing the layer may draw other masked
+        // objects, which reuse the buffer.
+        if (keep)
+            cache->key = key;
         fresh = composeMasked(s, c, mw, whole, toLayer, p->renderHints());
-        if (keep) {
-            cache->key = std::move(key);
+        if (keep)
             cache->image = fresh;
-        }
     }
-    p->save();
+    // No save and restore (they copy the whole painter state): only the
+    // transform and opacity change, and the next apply() sets both again.
     p->resetTransform();
     p->setOpacity(1);
     p->drawImage(bounds.topLeft(), keep ? cache->image : fresh);
-    p->restore();
     s.invalidate();
 }
 

@@ -65,6 +65,8 @@ protected:
 public:
     // Draws one child with its transform, alpha and mask.
     static void renderChild(RenderSupport& support, DisplayObject& child);
+    // Draws the children in order.
+    void renderChildren(RenderSupport& support);
 
 private:
     std::vector<DisplayObjectPtr> m_children;

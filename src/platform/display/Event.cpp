@@ -11,56 +11,68 @@ ListenerId EventDispatcher::addEventListener(const QString& type, Listener liste
     if (!listener)
         return 0;
     const ListenerId id = s_nextId++;
-    m_listeners[type].push_back({id, std::make_shared<Listener>(std::move(listener))});
+    if (!m_listeners)
+        m_listeners = std::make_unique<Table>();
+    (*m_listeners)[type].push_back({id, std::make_shared<Listener>(std::move(listener))});
     return id;
 }
 
 void EventDispatcher::removeEventListener(const QString& type, ListenerId id)
 {
-    auto it = m_listeners.find(type);
-    if (it == m_listeners.end())
+    if (!m_listeners)
+        return;
+    auto it = m_listeners->find(type);
+    if (it == m_listeners->end())
         return;
     auto& v = it->second;
     v.erase(std::remove_if(v.begin(), v.end(), [id](const Entry& e) { return e.id == id; }), v.end());
     if (v.empty())
-        m_listeners.erase(it);
+        m_listeners->erase(it);
 }
 
 void EventDispatcher::removeEventListener(ListenerId id)
 {
-    for (auto it = m_listeners.begin(); it != m_listeners.end();) {
+    if (!m_listeners)
+        return;
+    for (auto it = m_listeners->begin(); it != m_listeners->end();) {
         auto& v = it->second;
         v.erase(std::remove_if(v.begin(), v.end(), [id](const Entry& e) { return e.id == id; }), v.end());
-        it = v.empty() ? m_listeners.erase(it) : std::next(it);
+        it = v.empty() ? m_listeners->erase(it) : std::next(it);
     }
 }
 
 void EventDispatcher::removeEventListeners(const QString& type)
 {
+    if (!m_listeners)
+        return;
     if (type.isEmpty())
-        m_listeners.clear();
+        m_listeners->clear();
     else
-        m_listeners.erase(type);
+        m_listeners->erase(type);
 }
 
 bool EventDispatcher::hasEventListener(const QString& type) const
 {
-    auto it = m_listeners.find(type);
-    return it != m_listeners.end() && !it->second.empty();
+    if (!m_listeners)
+        return false;
+    auto it = m_listeners->find(type);
+    return it != m_listeners->end() && !it->second.empty();
 }
 
 void EventDispatcher::invokeListeners(Event& event)
 {
-    auto it = m_listeners.find(event.type());
-    if (it == m_listeners.end())
+    if (!m_listeners)
+        return;
+    auto it = m_listeners->find(event.type());
+    if (it == m_listeners->end())
         return;
     // A snapshot, so listeners may add or remove listeners while we run;
     // each entry is checked again before it is called.
     const std::vector<Entry> snapshot = it->second;
     setCurrentTarget(event, this);
     for (const Entry& e : snapshot) {
-        auto cur = m_listeners.find(event.type());
-        if (cur == m_listeners.end())
+        auto cur = m_listeners->find(event.type());
+        if (cur == m_listeners->end())
             break;
         const bool still = std::any_of(cur->second.begin(), cur->second.end(),
                                        [&](const Entry& x) { return x.id == e.id; });

@@ -89,7 +89,11 @@ private:
         ListenerId id;
         std::shared_ptr<Listener> fn;
     };
-    std::map<QString, std::vector<Entry>> m_listeners;
+    using Table = std::map<QString, std::vector<Entry>>;
+    // Made with the first listener and kept until the dispatcher goes (a
+    // running dispatch may look it up again); most display objects never
+    // get one, and the pointer keeps their hot fields close to the vtable.
+    std::unique_ptr<Table> m_listeners;
     static ListenerId s_nextId;
 };
 

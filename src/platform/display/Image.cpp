@@ -24,11 +24,15 @@ void Image::readjustSize()
     m_h = m_texture ? m_texture->height() : 0;
 }
 
-void Image::setScale9Grid(std::optional<QRectF> grid) { m_grid = grid; }
+void Image::setScale9Grid(std::optional<QRectF> grid)
+{
+    m_hasGrid = grid.has_value();
+    m_grid = grid.value_or(QRectF());
+}
 
 void Image::setWidth(double w)
 {
-    if (m_grid && scaleX() != 0)
+    if (m_hasGrid && scaleX() != 0)
         m_w = w / std::abs(scaleX());
     else
         DisplayObject::setWidth(w);
@@ -36,7 +40,7 @@ void Image::setWidth(double w)
 
 void Image::setHeight(double h)
 {
-    if (m_grid && scaleY() != 0)
+    if (m_hasGrid && scaleY() != 0)
         m_h = h / std::abs(scaleY());
     else
         DisplayObject::setHeight(h);
@@ -52,7 +56,7 @@ bool Image::hitTestIgnoringFlags(const QPointF& p)
     if (!QRectF(0, 0, m_w, m_h).contains(p) || !m_texture || m_texture->isDisposed())
         return false;
     // Masks and touches follow the picture's own opacity.
-    if (m_grid)
+    if (m_hasGrid)
         return true;
     const double sx = m_texture->width() / (m_w ? m_w : 1), sy = m_texture->height() / (m_h ? m_h : 1);
     const QPointF tp(p.x() * sx, p.y() * sy);
@@ -75,7 +79,7 @@ void Image::render(RenderSupport& support)
         p->setRenderHint(QPainter::SmoothPixmapTransform, m_smoothing);
     const QImage& img = m_texture->image();
     const QRectF src = m_texture->region();
-    if (!m_grid) {
+    if (!m_hasGrid) {
         const double tw = m_texture->width(), th = m_texture->height();
         const QRectF dr = m_texture->drawRect();
         if (tw == m_w && th == m_h) {
@@ -101,7 +105,7 @@ void Image::render(RenderSupport& support)
 
 const QImage& Image::nineSlices(int W, int H, double sx, double sy)
 {
-    const QRectF g = *m_grid;
+    const QRectF g = m_grid;
     if (m_sliceCache.texture.lock() == m_texture && m_sliceCache.grid == g && m_sliceCache.image.size() == QSize(W, H))
         return m_sliceCache.image;
     // The whole frame (an atlas frame may be stored trimmed).

@@ -26,7 +26,7 @@ public:
     double imageHeight() const { return m_h; }
 
     void setScale9Grid(std::optional<QRectF> grid);
-    const std::optional<QRectF>& scale9Grid() const { return m_grid; }
+    std::optional<QRectF> scale9Grid() const { return m_hasGrid ? std::optional<QRectF>(m_grid) : std::nullopt; }
     void setWidth(double w) override;
     void setHeight(double h) override;
     // Smooth scaling (default on).
@@ -40,10 +40,12 @@ private:
     // The nine slices composed at W x H device pixels (cached).
     const QImage& nineSlices(int W, int H, double sx, double sy);
 
+    // What a frame reads first, next to the base's hot fields.
     TexturePtr m_texture;
     double m_w = 0, m_h = 0;
-    std::optional<QRectF> m_grid;
     bool m_smoothing = true;
+    bool m_hasGrid = false;
+    QRectF m_grid;
     struct SliceCache {
         std::weak_ptr<Texture> texture;
         QRectF grid;

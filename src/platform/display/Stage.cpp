@@ -115,8 +115,7 @@ void Stage::render(QPainter& painter, const QTransform& transform)
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     RenderSupport support(&painter, transform);
-    for (const auto& c : children())
-        renderChild(support, *c);
+    renderChildren(support);
 }
 
 QImage Stage::drawToImage(double scale)

@@ -70,6 +70,8 @@ void Tween::init(DisplayObjectPtr target, double time)
     m_targetRaw = target.get();
     m_target = target;
     m_props.clear();
+    m_moreSteps.clear();
+    m_propCount = 0;
     m_totalTime = std::max(0.0001, time);
     m_currentTime = 0;
     m_progress = 0;
@@ -113,66 +115,76 @@ void Tween::setDelay(double seconds)
     m_delay = seconds;
 }
 
+int Tween::indexOf(const QString& property) const
+{
+    for (int i = 0; i < int(m_props.size()); ++i)
+        if (m_props[i].name == property)
+            return i;
+    return -1;
+}
+
+void Tween::addProp(Step step, Prop prop)
+{
+    if (m_propCount < INLINE_STEPS) {
+        m_inlineSteps[m_propCount] = step;
+    } else {
+        if (m_propCount == INLINE_STEPS)
+            m_moreSteps.assign(m_inlineSteps, m_inlineSteps + INLINE_STEPS);
+        m_moreSteps.push_back(step);
+    }
+    m_props.push_back(std::move(prop));
+    ++m_propCount;
+}
+
 Tween& Tween::animate(const QString& property, double endValue)
 {
-    for (Prop& p : m_props)
-        if (p.name == property) {
-            p.end = endValue;
-            return *this;
-        }
-    std::weak_ptr<DisplayObject> weak = m_target;
-    Prop p;
-    p.name = property;
-    p.end = endValue;
-    p.builtin = builtinOf(property);
-    if (p.builtin >= 0) {
-        m_props.push_back(std::move(p));
+    if (const int i = indexOf(property); i >= 0) {
+        steps()[i].end = endValue;
         return *this;
     }
-    p.get = [weak, property] {
-        double v = 0;
-        if (auto t = weak.lock())
-            t->getProperty(property, v);
-        return v;
-    };
-    p.set = [weak, property](double v) {
-        if (auto t = weak.lock())
-            t->setProperty(property, v);
-    };
-    m_props.push_back(std::move(p));
+    Step step;
+    step.end = endValue;
+    step.builtin = builtinOf(property);
+    Prop p;
+    p.name = property;
+    if (step.builtin < 0) {
+        std::weak_ptr<DisplayObject> weak = m_target;
+        p.get = [weak, property] {
+            double v = 0;
+            if (auto t = weak.lock())
+                t->getProperty(property, v);
+            return v;
+        };
+        p.set = [weak, property](double v) {
+            if (auto t = weak.lock())
+                t->setProperty(property, v);
+        };
+    }
+    addProp(step, std::move(p));
     return *this;
 }
 
 Tween& Tween::animateCustom(const QString& property, std::function<double()> getter,
                             std::function<void(double)> setter, double endValue)
 {
-    for (Prop& p : m_props)
-        if (p.name == property) {
-            p.end = endValue;
-            p.builtin = -1;
-            p.get = std::move(getter);
-            p.set = std::move(setter);
-            return *this;
-        }
-    m_props.push_back({-1, 0, endValue, property, std::move(getter), std::move(setter)});
+    if (const int i = indexOf(property); i >= 0) {
+        steps()[i].end = endValue;
+        steps()[i].builtin = -1;
+        m_props[i].get = std::move(getter);
+        m_props[i].set = std::move(setter);
+        return *this;
+    }
+    addProp({-1, 0, endValue}, {property, std::move(getter), std::move(setter)});
     return *this;
 }
 
 double Tween::getEndValue(const QString& property) const
 {
-    for (const Prop& p : m_props)
-        if (p.name == property)
-            return p.end;
-    return std::numeric_limits<double>::quiet_NaN();
+    const int i = indexOf(property);
+    return i < 0 ? std::numeric_limits<double>::quiet_NaN() : steps()[i].end;
 }
 
-bool Tween::animatesProperty(const QString& property) const
-{
-    for (const Prop& p : m_props)
-        if (p.name == property)
-            return true;
-    return false;
-}
+bool Tween::animatesProperty(const QString& property) const { return indexOf(property) >= 0; }
 
 void Tween::requestRemoval() { dispatchEventWith(Event::REMOVE_FROM_JUGGLER); }
 
@@ -181,17 +193,20 @@ void Tween::advanceTime(double time)
     if (time == 0 || (m_repeatCount == 1 && m_currentTime == m_totalTime))
         return;
     // No reference counting on a plain step: the target is checked, not
-    // locked, and the tween holds itself only when it has callbacks that may
-    // drop its last outside reference (the juggler keeps what it advances
-    // alive until its step ends).
+    // locked, and the tween holds itself only before it runs outside code
+    // (a callback, a custom property) that may drop its last outside
+    // reference (the juggler keeps what it advances alive until its step
+    // ends).
     if (m_hasTarget && m_target.expired()) {
         requestRemoval();
         return;
     }
     DisplayObject* target = m_hasTarget ? m_targetRaw : nullptr;
     std::shared_ptr<Tween> self;
-    if (onStart || onUpdate || onRepeat || onComplete)
-        self = weak_from_this().lock();
+    const auto hold = [&] {
+        if (!self)
+            self = weak_from_this().lock();
+    };
 
     const double previousTime = m_currentTime;
     const double restTime = m_totalTime - m_currentTime;
@@ -205,9 +220,21 @@ void Tween::advanceTime(double time)
 
     if (m_currentCycle < 0 && previousTime <= 0 && m_currentTime > 0) {
         m_currentCycle++;
-        for (Prop& p : m_props)
-            p.start = (p.builtin >= 0 && target) ? getBuiltin(*target, p.builtin) : (p.get ? p.get() : 0);
+        // By index: a custom getter may add properties.
+        for (int i = 0; i < m_propCount; ++i) {
+            if (steps()[i].builtin >= 0 && target) {
+                steps()[i].start = getBuiltin(*target, steps()[i].builtin);
+            } else if (m_props[i].get) {
+                hold();
+                const double v = m_props[i].get();
+                if (i < m_propCount) // the getter may have reset the tween
+                    steps()[i].start = v;
+            } else {
+                steps()[i].start = 0;
+            }
+        }
         if (onStart) {
+            hold();
             onStart();
             if (target && m_target.expired())
                 target = nullptr;
@@ -217,17 +244,24 @@ void Tween::advanceTime(double time)
     const double ratio = m_currentTime / m_totalTime;
     const bool reversed = m_reverse && (m_currentCycle % 2 == 1);
     m_progress = reversed ? m_transitionFunc(1.0 - ratio) : m_transitionFunc(ratio);
-    for (Prop& p : m_props) {
-        double v = p.start + m_progress * (p.end - p.start);
+    for (int i = 0; i < m_propCount; ++i) {
+        const Step& step = steps()[i];
+        double v = step.start + m_progress * (step.end - step.start);
         if (m_roundToInt)
             v = std::round(v);
-        if (p.builtin >= 0 && target)
-            setBuiltin(*target, p.builtin, v);
-        else if (p.set)
-            p.set(v);
+        if (step.builtin >= 0 && target) {
+            setBuiltin(*target, step.builtin, v);
+        } else if (m_props[i].set) {
+            hold();
+            m_props[i].set(v);
+            if (target && m_target.expired())
+                target = nullptr; // the setter let the target go
+        }
     }
-    if (onUpdate)
+    if (onUpdate) {
+        hold();
         onUpdate();
+    }
 
     if (previousTime < m_totalTime && m_currentTime >= m_totalTime) {
         if (m_repeatCount == 0 || m_repeatCount > 1) {
@@ -235,11 +269,15 @@ void Tween::advanceTime(double time)
             m_currentCycle++;
             if (m_repeatCount > 1)
                 m_repeatCount--;
-            if (onRepeat)
+            if (onRepeat) {
+                hold();
                 onRepeat();
+            }
         } else {
             // Taken before the callback, which may reset the tween for reuse.
             auto complete = onComplete;
+            if (complete)
+                hold();
             requestRemoval();
             if (complete)
                 complete();

@@ -72,37 +72,53 @@ public:
     bool roundToInt() const { return m_roundToInt; }
     void setRoundToInt(bool on) { m_roundToInt = on; }
 
-    std::function<void()> onStart, onUpdate, onRepeat, onComplete;
-    TweenPtr nextTween;
-
 protected:
     int currentCycle() const { return m_currentCycle; }
 
 private:
-    // What a step reads comes first; a plain geometry property has no getter
-    // or setter (it is read and set on the target directly).
-    struct Prop {
+    // A plain geometry property has no getter or setter (it is read and set
+    // on the target directly). What a step reads of a property (Step) is
+    // kept apart from its name and functions (Prop, same index), and the
+    // first two steps live in the tween itself.
+    struct Step {
         int builtin = -1;
         double start = 0, end = 0;
+    };
+    struct Prop {
         QString name;
         std::function<double()> get;
         std::function<void(double)> set;
     };
+    static constexpr int INLINE_STEPS = 2;
+    Step* steps() { return m_propCount <= INLINE_STEPS ? m_inlineSteps : m_moreSteps.data(); }
+    const Step* steps() const { return m_propCount <= INLINE_STEPS ? m_inlineSteps : m_moreSteps.data(); }
+    void addProp(Step step, Prop prop);
+    int indexOf(const QString& property) const;
     void init(DisplayObjectPtr target, double time);
     void requestRemoval();
 
-    std::weak_ptr<DisplayObject> m_target;
+    // What a plain step reads comes first and together, so a juggler of many
+    // tweens touches few cache lines of each.
+    double m_currentTime = 0, m_totalTime = 0, m_progress = 0;
     // The target while m_target has not expired: a step reads it without
     // locking (one thread; only a callback can end it, and it is checked again after one).
     DisplayObject* m_targetRaw = nullptr;
-    bool m_hasTarget = false;
-    const void* m_key = nullptr;
-    std::vector<Prop> m_props;
-    QString m_transitionName;
+    std::weak_ptr<DisplayObject> m_target;
+    int m_repeatCount = 1, m_currentCycle = -1, m_propCount = 0;
+    bool m_hasTarget = false, m_reverse = false, m_roundToInt = false;
     TransitionFunc m_transitionFunc;
-    double m_totalTime = 0, m_currentTime = 0, m_progress = 0, m_delay = 0, m_repeatDelay = 0;
-    int m_repeatCount = 1, m_currentCycle = -1;
-    bool m_reverse = false, m_roundToInt = false;
+    Step m_inlineSteps[INLINE_STEPS];
+
+public:
+    std::function<void()> onUpdate, onStart, onRepeat, onComplete;
+    TweenPtr nextTween;
+
+private:
+    std::vector<Step> m_moreSteps; // all steps once there are more than INLINE_STEPS
+    std::vector<Prop> m_props;
+    const void* m_key = nullptr;
+    QString m_transitionName;
+    double m_delay = 0, m_repeatDelay = 0;
 };
 
 } // namespace platform
