@@ -53,6 +53,56 @@ void drawLabel(QPainter& p, const QRectF& r, const QString& text)
 
 QString frameName(const QString& prefix, int i) { return prefix + QStringLiteral("%1").arg(i, 2, 10, QChar('0')); }
 
+// A glyph page of the manifest entry's characters and its description.
+platform::BitmapFontPtr drawFont(const QJsonObject& e, const QString& name)
+{
+    const int size = std::max(6, e.value("size").toInt(20));
+    const QString chars = e.value("chars").toString(QStringLiteral("0123456789+-,./%"));
+    QFont f = platform::FontRegistry::font(ART_FAMILY, size, chars, true);
+    const QFontMetrics fm(f);
+    const int cell = fm.height() + 4;
+    const int cols = 16;
+    const int rows = int((chars.size() + cols - 1) / cols) + 1;
+    QImage page(cols * cell, rows * cell, QImage::Format_ARGB32_Premultiplied);
+    page.fill(Qt::transparent);
+    QPainter p(&page);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setFont(f);
+    QString fnt = QStringLiteral("info face=\"%1\" size=%2\ncommon lineHeight=%3 base=%4 scaleW=%5 scaleH=%6 pages=1\n"
+                                 "page id=0 file=\"%1.png\"\n")
+                      .arg(name)
+                      .arg(size)
+                      .arg(fm.height())
+                      .arg(fm.ascent())
+                      .arg(page.width())
+                      .arg(page.height());
+    QList<QChar> all(chars.begin(), chars.end());
+    all.append(QChar(' '));
+    for (int i = 0; i < all.size(); ++i) {
+        const QChar ch = all[i];
+        const int cx = (i % cols) * cell, cy = (i / cols) * cell;
+        const int adv = fm.horizontalAdvance(ch);
+        QLinearGradient g(0, cy, 0, cy + fm.height());
+        g.setColorAt(0, colorOf(e, "color", Qt::white));
+        g.setColorAt(1, colorOf(e, "color2", colorOf(e, "color", Qt::white)));
+        QPainterPath path;
+        path.addText(cx + 2, cy + 2 + fm.ascent(), f, QString(ch));
+        p.setPen(QPen(colorOf(e, "border", QColor(0, 0, 0, 200)), std::max(1.0, size / 12.0)));
+        p.setBrush(g);
+        p.drawPath(path);
+        fnt += QStringLiteral("char id=%1 x=%2 y=%3 width=%4 height=%5 xoffset=0 yoffset=0 xadvance=%6 page=0\n")
+                   .arg(ch.unicode())
+                   .arg(cx + 1)
+                   .arg(cy + 1)
+                   .arg(adv + 2)
+                   .arg(fm.height() + 2)
+                   .arg(adv);
+    }
+    p.end();
+    return platform::BitmapFont::fromText(platform::Texture::fromImage(page), fnt.toUtf8());
+}
+
 } // namespace
 
 QImage PlaceholderArt::drawTexture(const QJsonObject& e, int frame)
@@ -132,11 +182,24 @@ std::shared_ptr<platform::AssetManager> PlaceholderArt::install(platform::AssetM
             continue;
         const int frames = e.value("frames").toInt(0);
         if (frames > 0) {
-            if (!shared.getTextures(name).empty())
+            // Listing the names draws nothing.
+            if (!shared.getTextureNames(name).isEmpty())
                 continue;
+            if (e.value("shape").toString() == QLatin1String("ring")) {
+                for (int i = 0; i < frames; ++i)
+                    store->addTextureDeferred(frameName(name, i),
+                                              [e, i] { return platform::Texture::fromImage(drawTexture(e, i)); });
+                continue;
+            }
+            // Only a ring turns with the frame number: the frames of any other
+            // shape are one picture, drawn once and shared.
+            auto picture = std::make_shared<QImage>();
             for (int i = 0; i < frames; ++i)
-                store->addTextureDeferred(frameName(name, i),
-                                          [e, i] { return platform::Texture::fromImage(drawTexture(e, i)); });
+                store->addTextureDeferred(frameName(name, i), [e, picture] {
+                    if (picture->isNull())
+                        *picture = drawTexture(e);
+                    return platform::Texture::fromImage(*picture);
+                });
         } else if (!shared.getTexture(name)) {
             // Drawn when first shown: most of a module's art is not on its first frame.
             store->addTextureDeferred(name, [e] { return platform::Texture::fromImage(drawTexture(e)); });
@@ -145,57 +208,17 @@ std::shared_ptr<platform::AssetManager> PlaceholderArt::install(platform::AssetM
     for (const QJsonValue& v : manifest.value("fonts").toArray()) {
         const QJsonObject e = v.toObject();
         const QString name = e.value("name").toString();
-        if (name.isEmpty() || shared.getBitmapFont(name) || platform::BitmapFont::getFont(name))
+        if (name.isEmpty() || shared.getBitmapFont(name) || platform::BitmapFont::hasFont(name))
             continue;
-        const int size = std::max(6, e.value("size").toInt(20));
-        const QString chars = e.value("chars").toString(QStringLiteral("0123456789+-,./%"));
-        QFont f = platform::FontRegistry::font(ART_FAMILY, size, chars, true);
-        const QFontMetrics fm(f);
-        const int cell = fm.height() + 4;
-        const int cols = 16;
-        const int rows = int((chars.size() + cols - 1) / cols) + 1;
-        QImage page(cols * cell, rows * cell, QImage::Format_ARGB32_Premultiplied);
-        page.fill(Qt::transparent);
-        QPainter p(&page);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setRenderHint(QPainter::TextAntialiasing);
-        p.setFont(f);
-        QString fnt = QStringLiteral("info face=\"%1\" size=%2\ncommon lineHeight=%3 base=%4 scaleW=%5 scaleH=%6 pages=1\n"
-                                     "page id=0 file=\"%1.png\"\n")
-                          .arg(name)
-                          .arg(size)
-                          .arg(fm.height())
-                          .arg(fm.ascent())
-                          .arg(page.width())
-                          .arg(page.height());
-        QList<QChar> all(chars.begin(), chars.end());
-        all.append(QChar(' '));
-        for (int i = 0; i < all.size(); ++i) {
-            const QChar ch = all[i];
-            const int cx = (i % cols) * cell, cy = (i / cols) * cell;
-            const int adv = fm.horizontalAdvance(ch);
-            QLinearGradient g(0, cy, 0, cy + fm.height());
-            g.setColorAt(0, colorOf(e, "color", Qt::white));
-            g.setColorAt(1, colorOf(e, "color2", colorOf(e, "color", Qt::white)));
-            QPainterPath path;
-            path.addText(cx + 2, cy + 2 + fm.ascent(), f, QString(ch));
-            p.setPen(QPen(colorOf(e, "border", QColor(0, 0, 0, 200)), std::max(1.0, size / 12.0)));
-            p.setBrush(g);
-            p.drawPath(path);
-            fnt += QStringLiteral("char id=%1 x=%2 y=%3 width=%4 height=%5 xoffset=0 yoffset=0 xadvance=%6 page=0\n")
-                       .arg(ch.unicode())
-                       .arg(cx + 1)
-                       .arg(cy + 1)
-                       .arg(adv + 2)
-                       .arg(fm.height() + 2)
-                       .arg(adv);
-        }
-        p.end();
-        auto font = platform::BitmapFont::fromText(platform::Texture::fromImage(page), fnt.toUtf8());
-        if (!font)
-            continue;
-        store->addBitmapFont(name, font);
-        platform::BitmapFont::registerFont(font, name);
+        // Drawn when a text first asks for it, like the textures; the store
+        // lists it from then on.
+        std::weak_ptr<platform::AssetManager> weakStore = store;
+        platform::BitmapFont::registerFontDeferred(name, [e, name, weakStore]() -> platform::BitmapFontPtr {
+            auto font = drawFont(e, name);
+            if (auto s = weakStore.lock(); s && font)
+                s->addBitmapFont(name, font);
+            return font;
+        });
     }
     shared.addChildManager(childName, store);
     return store;
