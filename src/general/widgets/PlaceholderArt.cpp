@@ -4,15 +4,27 @@
 #include "platform/display/FontRegistry.h"
 #include "platform/display/Texture.h"
 
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QFont>
 #include <QFontMetrics>
 #include <QJsonArray>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QJsonDocument>
 #include <QPainterPath>
+#include <QThreadPool>
+#include <QtEndian>
 
 #include <cmath>
+#include <mutex>
 #include <numbers>
+#include <tuple>
+
+#include <dlfcn.h>
+#include <sys/stat.h>
 
 namespace mirvo {
 
@@ -54,7 +66,7 @@ void drawLabel(QPainter& p, const QRectF& r, const QString& text)
 QString frameName(const QString& prefix, int i) { return prefix + QStringLiteral("%1").arg(i, 2, 10, QChar('0')); }
 
 // A glyph page of the manifest entry's characters and its description.
-platform::BitmapFontPtr drawFont(const QJsonObject& e, const QString& name)
+std::pair<QImage, QByteArray> drawFontPage(const QJsonObject& e, const QString& name)
 {
     const int size = std::max(6, e.value("size").toInt(20));
     const QString chars = e.value("chars").toString(QStringLiteral("0123456789+-,./%"));
@@ -100,10 +112,168 @@ platform::BitmapFontPtr drawFont(const QJsonObject& e, const QString& name)
                    .arg(adv);
     }
     p.end();
-    return platform::BitmapFont::fromText(platform::Texture::fromImage(page), fnt.toUtf8());
+    return {page, fnt.toUtf8()};
+}
+
+
+// --- pictures kept between runs ---------------------------------------------
+
+// The build of the drawing code: this library's file (size and modification
+// time) and Qt's version. Pictures drawn by another build are not used.
+QString buildStamp()
+{
+    static const QString stamp = [] {
+        QByteArray id = qVersion();
+        Dl_info info{};
+        struct stat st{};
+        if (dladdr(reinterpret_cast<void*>(&PlaceholderArt::drawTexture), &info) && info.dli_fname &&
+            ::stat(info.dli_fname, &st) == 0)
+            id += QByteArray::number(qint64(st.st_size)) + ':' + QByteArray::number(qint64(st.st_mtim.tv_sec)) + '.' +
+                  QByteArray::number(qint64(st.st_mtim.tv_nsec));
+        return QString::fromLatin1(QCryptographicHash::hash(id, QCryptographicHash::Sha1).toHex().left(16));
+    }();
+    return stamp;
+}
+
+std::mutex& keptMutex()
+{
+    static std::mutex m;
+    return m;
+}
+QString& keptFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+// "MVA1", width, height (little-endian 32-bit), then the premultiplied ARGB rows.
+constexpr char KEPT_MAGIC[4] = {'M', 'V', 'A', '1'};
+constexpr qint64 KEPT_HEADER = 12;
+
+QString keptPath(const QJsonObject& e, int frame)
+{
+    QString folder;
+    {
+        std::lock_guard lock(keptMutex());
+        folder = keptFolder();
+    }
+    if (folder.isEmpty())
+        return {};
+    QCryptographicHash h(QCryptographicHash::Sha1);
+    h.addData(QJsonDocument(e).toJson(QJsonDocument::Compact));
+    h.addData(QByteArray::number(frame));
+    return folder + "/" + buildStamp() + "/" + QString::fromLatin1(h.result().toHex()) + ".argb";
+}
+
+QImage readKept(const QString& path)
+{
+    QFile f(path);
+    if (path.isEmpty() || !f.open(QIODevice::ReadOnly))
+        return {};
+    char header[KEPT_HEADER];
+    if (f.read(header, KEPT_HEADER) != KEPT_HEADER || memcmp(header, KEPT_MAGIC, 4) != 0)
+        return {};
+    const qint32 w = qFromLittleEndian<qint32>(header + 4), h = qFromLittleEndian<qint32>(header + 8);
+    if (w <= 0 || h <= 0 || w > 8192 || h > 8192 || f.size() != KEPT_HEADER + qint64(w) * h * 4)
+        return {};
+    QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
+    if (img.isNull() || img.bytesPerLine() != w * 4)
+        return {};
+    if (f.read(reinterpret_cast<char*>(img.bits()), img.sizeInBytes()) != img.sizeInBytes())
+        return {};
+    return img;
+}
+
+// Written by a worker: the drawing thread only hands over the (shared) image.
+// A file appears complete or not at all.
+void keep(const QString& path, const QImage& img)
+{
+    if (path.isEmpty() || img.isNull() || img.format() != QImage::Format_ARGB32_Premultiplied)
+        return;
+    QThreadPool::globalInstance()->start([path, img] {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        const QString part = path + ".part";
+        QFile f(part);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return;
+        char header[KEPT_HEADER];
+        memcpy(header, KEPT_MAGIC, 4);
+        qToLittleEndian<qint32>(img.width(), header + 4);
+        qToLittleEndian<qint32>(img.height(), header + 8);
+        bool ok = f.write(header, KEPT_HEADER) == KEPT_HEADER;
+        for (int y = 0; ok && y < img.height(); ++y)
+            ok = f.write(reinterpret_cast<const char*>(img.constScanLine(y)), qint64(img.width()) * 4) ==
+                 qint64(img.width()) * 4;
+        f.close();
+        if (!ok || (QFile::exists(path) && !QFile::remove(path)) || !QFile::rename(part, path))
+            QFile::remove(part);
+    });
+}
+
+
+void keepText(const QString& path, const QByteArray& text)
+{
+    if (path.isEmpty() || text.isEmpty())
+        return;
+    QThreadPool::globalInstance()->start([path, text] {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        const QString part = path + ".part";
+        QFile f(part);
+        bool ok = f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(text) == text.size();
+        f.close();
+        if (!ok || (QFile::exists(path) && !QFile::remove(path)) || !QFile::rename(part, path))
+            QFile::remove(part);
+    });
+}
+
+// A bitmap font of the entry: its kept glyph page and description, else drawn.
+platform::BitmapFontPtr fontOf(const QJsonObject& e, const QString& name)
+{
+    const QString path = keptPath(e, -1); // frame -1: the glyph page
+    QImage page = readKept(path);
+    QByteArray description;
+    if (!page.isNull()) {
+        QFile f(path + ".fnt");
+        if (f.open(QIODevice::ReadOnly))
+            description = f.readAll();
+    }
+    if (page.isNull() || description.isEmpty()) {
+        std::tie(page, description) = drawFontPage(e, name);
+        keep(path, page);
+        keepText(path.isEmpty() ? QString() : path + ".fnt", description);
+    }
+    return platform::BitmapFont::fromText(platform::Texture::fromImage(page), description);
 }
 
 } // namespace
+
+void PlaceholderArt::keepDrawnArtIn(const QString& folder)
+{
+    {
+        std::lock_guard lock(keptMutex());
+        keptFolder() = folder;
+    }
+    if (folder.isEmpty())
+        return;
+    // Pictures of other builds are never read again.
+    QThreadPool::globalInstance()->start([folder, current = buildStamp()] {
+        for (const QString& old : QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            if (old != current)
+                QDir(folder + "/" + old).removeRecursively();
+    });
+}
+
+QImage PlaceholderArt::picture(const QJsonObject& entry, int frame)
+{
+    const QString path = keptPath(entry, frame);
+    QImage img = readKept(path);
+    const int w = std::max(1, entry.value("width").toInt(64)), h = std::max(1, entry.value("height").toInt(64));
+    if (!img.isNull() && img.width() == w && img.height() == h)
+        return img;
+    img = drawTexture(entry, frame);
+    keep(path, img);
+    return img;
+}
 
 QImage PlaceholderArt::drawTexture(const QJsonObject& e, int frame)
 {
@@ -188,21 +358,21 @@ std::shared_ptr<platform::AssetManager> PlaceholderArt::install(platform::AssetM
             if (e.value("shape").toString() == QLatin1String("ring")) {
                 for (int i = 0; i < frames; ++i)
                     store->addTextureDeferred(frameName(name, i),
-                                              [e, i] { return platform::Texture::fromImage(drawTexture(e, i)); });
+                                              [e, i] { return platform::Texture::fromImage(picture(e, i)); });
                 continue;
             }
             // Only a ring turns with the frame number: the frames of any other
             // shape are one picture, drawn once and shared.
-            auto picture = std::make_shared<QImage>();
+            auto once = std::make_shared<QImage>();
             for (int i = 0; i < frames; ++i)
-                store->addTextureDeferred(frameName(name, i), [e, picture] {
-                    if (picture->isNull())
-                        *picture = drawTexture(e);
-                    return platform::Texture::fromImage(*picture);
+                store->addTextureDeferred(frameName(name, i), [e, once] {
+                    if (once->isNull())
+                        *once = picture(e);
+                    return platform::Texture::fromImage(*once);
                 });
         } else if (!shared.getTexture(name)) {
             // Drawn when first shown: most of a module's art is not on its first frame.
-            store->addTextureDeferred(name, [e] { return platform::Texture::fromImage(drawTexture(e)); });
+            store->addTextureDeferred(name, [e] { return platform::Texture::fromImage(picture(e)); });
         }
     }
     for (const QJsonValue& v : manifest.value("fonts").toArray()) {
@@ -214,7 +384,7 @@ std::shared_ptr<platform::AssetManager> PlaceholderArt::install(platform::AssetM
         // lists it from then on.
         std::weak_ptr<platform::AssetManager> weakStore = store;
         platform::BitmapFont::registerFontDeferred(name, [e, name, weakStore]() -> platform::BitmapFontPtr {
-            auto font = drawFont(e, name);
+            auto font = fontOf(e, name);
             if (auto s = weakStore.lock(); s && font)
                 s->addBitmapFont(name, font);
             return font;

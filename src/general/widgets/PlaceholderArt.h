@@ -35,6 +35,16 @@ public:
     static std::shared_ptr<platform::AssetManager> install(platform::AssetManager& shared, const QString& childName,
                                                            const QJsonObject& manifest);
     static QImage drawTexture(const QJsonObject& entry, int frame = 0);
+
+    // Keeps the pictures drawn for installed stores in `folder` between runs,
+    // so a later start reads their pixels instead of drawing them again (the
+    // shell turns it on in application storage; empty: off, the default).
+    // A picture is found again only for the same entry, frame and build of
+    // the code that draws it; pictures of other builds are removed.
+    static void keepDrawnArtIn(const QString& folder);
+    // The picture of an entry's frame: kept pixels when there are, else drawn
+    // (and kept, from a worker thread).
+    static QImage picture(const QJsonObject& entry, int frame = 0);
 };
 
 } // namespace mirvo

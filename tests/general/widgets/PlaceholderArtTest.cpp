@@ -3,7 +3,11 @@
 #include "platform/display/Texture.h"
 #include "support/TestEnv.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QThreadPool>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -82,4 +86,61 @@ TEST(PlaceholderArtTest, FontsAndFramesAreDrawnOnFirstUseAndOnlyOnce)
     platform::BitmapFont::unregisterFont("ArtTestDigits");
     platform::BitmapFont::unregisterFont("ArtTestKept");
     EXPECT_FALSE(platform::BitmapFont::hasFont("ArtTestDigits"));
+}
+
+// With a folder to keep them in, a picture or glyph page drawn once is read
+// back (same pixels) instead of drawn again; a damaged file is drawn again and
+// pictures of another build of the drawing code are removed.
+TEST(PlaceholderArtTest, KeptPicturesAreReadBackAndDamagedOnesDrawnAgain)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.path() + "/art_cache";
+    QDir().mkpath(folder + "/0123456789abcdef");
+    PlaceholderArt::keepDrawnArtIn(folder);
+    const QJsonObject entry{{"name", "kept"}, {"width", 60}, {"height", 40}, {"shape", "circle"}, {"label", "K"}};
+    const QImage drawn = PlaceholderArt::drawTexture(entry);
+    EXPECT_EQ(PlaceholderArt::picture(entry), drawn);
+    QThreadPool::globalInstance()->waitForDone();
+    EXPECT_FALSE(QFileInfo::exists(folder + "/0123456789abcdef")); // another build's
+    const QStringList builds = QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_EQ(builds.size(), 1);
+    const QString build = folder + "/" + builds.first();
+    QStringList files = QDir(build).entryList({"*.argb"}, QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+
+    // Read back: the file's pixels are what is answered.
+    const QString file = build + "/" + files.first();
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    f.seek(f.size() - 4);
+    f.write("\xff\x00\x00\xff", 4); // the last pixel, changed on disk
+    f.close();
+    const QImage kept = PlaceholderArt::picture(entry);
+    EXPECT_EQ(kept.size(), drawn.size());
+    EXPECT_NE(kept.pixel(59, 39), drawn.pixel(59, 39));
+    EXPECT_EQ(kept.copy(0, 0, 60, 39), drawn.copy(0, 0, 60, 39));
+
+    // Cut short: drawn again (and kept again whole).
+    ASSERT_TRUE(f.resize(100));
+    EXPECT_EQ(PlaceholderArt::picture(entry), drawn);
+    QThreadPool::globalInstance()->waitForDone();
+    EXPECT_EQ(QFileInfo(file).size(), 12 + 60 * 40 * 4);
+
+    // A glyph page too: a second run's font has the first one's pixels.
+    const QJsonObject manifest{{"fonts", QJsonArray{QJsonObject{{"name", "ArtTestKeptFont"}, {"size", 18}, {"chars", "42"}}}}};
+    platform::AssetManager first, second;
+    PlaceholderArt::install(first, "Run1", manifest);
+    const auto drawnFont = platform::BitmapFont::getFont("ArtTestKeptFont");
+    ASSERT_TRUE(drawnFont);
+    QThreadPool::globalInstance()->waitForDone();
+    platform::BitmapFont::unregisterFont("ArtTestKeptFont");
+    PlaceholderArt::install(second, "Run2", manifest);
+    const auto keptFont = platform::BitmapFont::getFont("ArtTestKeptFont");
+    ASSERT_TRUE(keptFont);
+    EXPECT_NE(keptFont, drawnFont);
+    EXPECT_EQ(keptFont->getChar('4')->texture->image(), drawnFont->getChar('4')->texture->image());
+    EXPECT_EQ(keptFont->lineHeight(), drawnFont->lineHeight());
+    platform::BitmapFont::unregisterFont("ArtTestKeptFont");
+    PlaceholderArt::keepDrawnArtIn({});
 }
