@@ -19,6 +19,7 @@
 #include <QtEndian>
 
 #include <cmath>
+#include <map>
 #include <mutex>
 #include <numbers>
 #include <tuple>
@@ -118,22 +119,34 @@ std::pair<QImage, QByteArray> drawFontPage(const QJsonObject& e, const QString& 
 
 // --- pictures kept between runs ---------------------------------------------
 
-// The build of the drawing code: this library's file (size and modification
-// time) and Qt's version. Pictures drawn by another build are not used.
-QString buildStamp()
+// The build of some drawing code: the file of the library holding `code`
+// (size and modification time) and Qt's version. Pictures drawn by another
+// build are not used.
+QString libraryStamp(const void* code)
 {
-    static const QString stamp = [] {
-        QByteArray id = qVersion();
-        Dl_info info{};
-        struct stat st{};
-        if (dladdr(reinterpret_cast<void*>(&PlaceholderArt::drawTexture), &info) && info.dli_fname &&
-            ::stat(info.dli_fname, &st) == 0)
-            id += QByteArray::number(qint64(st.st_size)) + ':' + QByteArray::number(qint64(st.st_mtim.tv_sec)) + '.' +
-                  QByteArray::number(qint64(st.st_mtim.tv_nsec));
-        return QString::fromLatin1(QCryptographicHash::hash(id, QCryptographicHash::Sha1).toHex().left(16));
-    }();
+    static std::mutex m;
+    static std::map<QString, QString> stamps;
+    Dl_info info{};
+    if (!dladdr(code, &info) || !info.dli_fname)
+        return {};
+    const QString file = QString::fromLocal8Bit(info.dli_fname);
+    std::lock_guard lock(m);
+    if (auto it = stamps.find(file); it != stamps.end())
+        return it->second;
+    QByteArray id = qVersion();
+    struct stat st{};
+    if (::stat(info.dli_fname, &st) != 0)
+        return {};
+    id += QByteArray::number(qint64(st.st_size)) + ':' + QByteArray::number(qint64(st.st_mtim.tv_sec)) + '.' +
+          QByteArray::number(qint64(st.st_mtim.tv_nsec));
+    const QString stamp = QString::fromLatin1(QCryptographicHash::hash(id, QCryptographicHash::Sha1).toHex().left(16));
+    stamps[file] = stamp;
     return stamp;
 }
+
+// The folder of this build's kept pictures is named after the library of
+// this file's drawing code.
+QString buildStamp() { return libraryStamp(reinterpret_cast<const void*>(&PlaceholderArt::drawTexture)); }
 
 std::mutex& keptMutex()
 {
@@ -150,19 +163,26 @@ QString& keptFolder()
 constexpr char KEPT_MAGIC[4] = {'M', 'V', 'A', '1'};
 constexpr qint64 KEPT_HEADER = 12;
 
-QString keptPath(const QJsonObject& e, int frame)
+QString keptPath(const QByteArray& key, const void* code)
 {
     QString folder;
     {
         std::lock_guard lock(keptMutex());
         folder = keptFolder();
     }
-    if (folder.isEmpty())
+    const QString build = buildStamp(), codeStamp = libraryStamp(code);
+    if (folder.isEmpty() || build.isEmpty() || codeStamp.isEmpty())
         return {};
     QCryptographicHash h(QCryptographicHash::Sha1);
-    h.addData(QJsonDocument(e).toJson(QJsonDocument::Compact));
-    h.addData(QByteArray::number(frame));
-    return folder + "/" + buildStamp() + "/" + QString::fromLatin1(h.result().toHex()) + ".argb";
+    h.addData(codeStamp.toLatin1());
+    h.addData(key);
+    return folder + "/" + build + "/" + QString::fromLatin1(h.result().toHex()) + ".argb";
+}
+
+QString keptPath(const QJsonObject& e, int frame)
+{
+    return keptPath(QJsonDocument(e).toJson(QJsonDocument::Compact) + '#' + QByteArray::number(frame),
+                    reinterpret_cast<const void*>(&PlaceholderArt::drawTexture));
 }
 
 QImage readKept(const QString& path)
@@ -271,6 +291,17 @@ QImage PlaceholderArt::picture(const QJsonObject& entry, int frame)
     if (!img.isNull() && img.width() == w && img.height() == h)
         return img;
     img = drawTexture(entry, frame);
+    keep(path, img);
+    return img;
+}
+
+QImage PlaceholderArt::keptPicture(const QString& key, const void* code, const std::function<QImage()>& draw)
+{
+    const QString path = keptPath(key.toUtf8(), code);
+    QImage img = readKept(path);
+    if (!img.isNull())
+        return img;
+    img = draw ? draw() : QImage();
     keep(path, img);
     return img;
 }

@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace mirvo {
@@ -45,6 +46,10 @@ public:
     // The picture of an entry's frame: kept pixels when there are, else drawn
     // (and kept, from a worker thread).
     static QImage picture(const QJsonObject& entry, int frame = 0);
+    // The same for a picture drawn by other code: `key` names it among that
+    // code's pictures, `code` is an address in the library holding the code
+    // (a rebuilt library draws afresh).
+    static QImage keptPicture(const QString& key, const void* code, const std::function<QImage()>& draw);
 };
 
 } // namespace mirvo

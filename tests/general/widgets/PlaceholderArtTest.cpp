@@ -142,5 +142,21 @@ TEST(PlaceholderArtTest, KeptPicturesAreReadBackAndDamagedOnesDrawnAgain)
     EXPECT_EQ(keptFont->getChar('4')->texture->image(), drawnFont->getChar('4')->texture->image());
     EXPECT_EQ(keptFont->lineHeight(), drawnFont->lineHeight());
     platform::BitmapFont::unregisterFont("ArtTestKeptFont");
+
+    // Other code's pictures: drawn once under their key.
+    int draws = 0;
+    auto draw = [&draws] {
+        ++draws;
+        QImage img(8, 6, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::red);
+        return img;
+    };
+    const void* code = reinterpret_cast<const void*>(&PlaceholderArt::drawTexture);
+    const QImage a = PlaceholderArt::keptPicture("test/red", code, draw);
+    QThreadPool::globalInstance()->waitForDone();
+    EXPECT_EQ(PlaceholderArt::keptPicture("test/red", code, draw), a);
+    EXPECT_EQ(draws, 1);
     PlaceholderArt::keepDrawnArtIn({});
+    EXPECT_EQ(PlaceholderArt::keptPicture("test/red", code, draw), a);
+    EXPECT_EQ(draws, 2); // off: drawn every time
 }
