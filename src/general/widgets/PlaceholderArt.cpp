@@ -409,17 +409,15 @@ std::shared_ptr<platform::AssetManager> PlaceholderArt::install(platform::AssetM
     for (const QJsonValue& v : manifest.value("fonts").toArray()) {
         const QJsonObject e = v.toObject();
         const QString name = e.value("name").toString();
-        if (name.isEmpty() || shared.getBitmapFont(name) || platform::BitmapFont::hasFont(name))
+        if (name.isEmpty() || shared.getBitmapFont(name) || platform::BitmapFont::getFont(name))
             continue;
-        // Drawn when a text first asks for it, like the textures; the store
-        // lists it from then on.
-        std::weak_ptr<platform::AssetManager> weakStore = store;
-        platform::BitmapFont::registerFontDeferred(name, [e, name, weakStore]() -> platform::BitmapFontPtr {
-            auto font = fontOf(e, name);
-            if (auto s = weakStore.lock(); s && font)
-                s->addBitmapFont(name, font);
-            return font;
-        });
+        // Fonts stay drawn here, in manifest order: a glyph page drawn later,
+        // after other faces were loaded, can differ in its edge pixels.
+        auto font = fontOf(e, name);
+        if (!font)
+            continue;
+        store->addBitmapFont(name, font);
+        platform::BitmapFont::registerFont(font, name);
     }
     shared.addChildManager(childName, store);
     return store;

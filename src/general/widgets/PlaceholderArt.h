@@ -25,8 +25,8 @@ namespace mirvo {
 //                     "regions": [ {x, y, width, height, shape, ...} ]  (an atlas page) } ],
 //     "fonts":    [ { "name": "coin-font", "size": 20, "color": "#...",
 //                     "chars": "0123456789+,./" } ] }
-// Fonts become bitmap fonts registered under their names. Textures and
-// fonts are drawn when first asked for, not when the manifest is installed.
+// Fonts become bitmap fonts registered under their names, drawn when the
+// manifest is installed; textures are drawn when first asked for.
 class PlaceholderArt {
 public:
     // Draws every texture and font of the manifest that `shared` (with its

@@ -28,12 +28,6 @@ QHash<QString, BitmapFontPtr>& registry()
     return fonts;
 }
 
-QHash<QString, std::function<BitmapFontPtr()>>& deferredRegistry()
-{
-    static QHash<QString, std::function<BitmapFontPtr()>> makers;
-    return makers;
-}
-
 } // namespace
 
 BitmapFontPtr BitmapFont::fromText(const TexturePtr& texture, const QByteArray& description)
@@ -185,43 +179,11 @@ void BitmapFont::registerFont(const BitmapFontPtr& font, const QString& name)
 {
     if (!font)
         return;
-    const QString key = name.isEmpty() ? font->name() : name;
-    deferredRegistry().remove(key);
-    registry().insert(key, font);
+    registry().insert(name.isEmpty() ? font->name() : name, font);
 }
 
-void BitmapFont::registerFontDeferred(const QString& name, std::function<BitmapFontPtr()> make)
-{
-    if (name.isEmpty() || !make || registry().contains(name))
-        return;
-    deferredRegistry().insert(name, std::move(make));
-}
+void BitmapFont::unregisterFont(const QString& name) { registry().remove(name); }
 
-void BitmapFont::unregisterFont(const QString& name)
-{
-    registry().remove(name);
-    deferredRegistry().remove(name);
-}
-
-BitmapFontPtr BitmapFont::getFont(const QString& name)
-{
-    if (auto it = registry().constFind(name); it != registry().constEnd())
-        return *it;
-    auto deferred = deferredRegistry().find(name);
-    if (deferred == deferredRegistry().end())
-        return nullptr;
-    // Taken out first: a maker never runs twice, even when it asks for fonts.
-    auto make = std::move(*deferred);
-    deferredRegistry().erase(deferred);
-    BitmapFontPtr font = make();
-    if (font)
-        registry().insert(name, font);
-    return font;
-}
-
-bool BitmapFont::hasFont(const QString& name)
-{
-    return registry().contains(name) || deferredRegistry().contains(name);
-}
+BitmapFontPtr BitmapFont::getFont(const QString& name) { return registry().value(name); }
 
 } // namespace platform

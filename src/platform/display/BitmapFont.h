@@ -5,7 +5,6 @@
 #include <QHash>
 #include <QString>
 
-#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -54,14 +53,8 @@ public:
                                double leading = 0) const;
 
     static void registerFont(const BitmapFontPtr& font, const QString& name = {});
-    // A font made by `make` when it is first asked for (getFont), for fonts
-    // that are drawn, not loaded: most are not on a screen's first frame. A
-    // font registered under the name already keeps it.
-    static void registerFontDeferred(const QString& name, std::function<BitmapFontPtr()> make);
     static void unregisterFont(const QString& name);
     static BitmapFontPtr getFont(const QString& name);
-    // Registered or deferred, without making a deferred one.
-    static bool hasFont(const QString& name);
 
 private:
     QString m_name;

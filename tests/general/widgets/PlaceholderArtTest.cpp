@@ -46,10 +46,10 @@ TEST(PlaceholderArtTest, CaptionsInEveryScriptDrawWithoutShapingWarnings)
     EXPECT_TRUE(g_warnings.isEmpty()) << g_warnings.join("\n").toStdString();
 }
 
-// Installing a manifest draws nothing: a font is drawn when a text first asks
-// for it (once), a sequence's frames are one picture unless the shape turns
-// with the frame, and a font registered under the name already is kept.
-TEST(PlaceholderArtTest, FontsAndFramesAreDrawnOnFirstUseAndOnlyOnce)
+// Installing a manifest draws no texture (a sequence's frames are one picture
+// unless the shape turns with the frame); its fonts are registered at once,
+// and a font registered under the name already is kept.
+TEST(PlaceholderArtTest, FramesAreOnePictureUnlessTheShapeTurnsAndRegisteredFontsAreKept)
 {
     const QJsonObject manifest = QJsonDocument::fromJson(R"({
         "textures": [ { "name": "pulse", "width": 40, "height": 30, "shape": "circle", "label": "P", "frames": 3 },
@@ -64,15 +64,12 @@ TEST(PlaceholderArtTest, FontsAndFramesAreDrawnOnFirstUseAndOnlyOnce)
     platform::AssetManager shared;
     const auto store = PlaceholderArt::install(shared, "ArtTest", manifest);
     ASSERT_TRUE(store);
-    EXPECT_TRUE(platform::BitmapFont::hasFont("ArtTestDigits"));
-    EXPECT_EQ(shared.getBitmapFont("ArtTestDigits"), nullptr); // not drawn yet
-
     const auto digits = platform::BitmapFont::getFont("ArtTestDigits");
     ASSERT_TRUE(digits);
     EXPECT_TRUE(digits->getChar('3'));
-    EXPECT_EQ(platform::BitmapFont::getFont("ArtTestDigits"), digits);
     EXPECT_EQ(shared.getBitmapFont("ArtTestDigits"), digits);
     EXPECT_EQ(platform::BitmapFont::getFont("ArtTestKept"), kept);
+    EXPECT_EQ(shared.getBitmapFont("ArtTestKept"), nullptr);
 
     // The frames of a circle are the same pixels; a ring's arc moves.
     const auto pulse = shared.getTextures("pulse");
@@ -85,7 +82,6 @@ TEST(PlaceholderArtTest, FontsAndFramesAreDrawnOnFirstUseAndOnlyOnce)
 
     platform::BitmapFont::unregisterFont("ArtTestDigits");
     platform::BitmapFont::unregisterFont("ArtTestKept");
-    EXPECT_FALSE(platform::BitmapFont::hasFont("ArtTestDigits"));
 }
 
 // With a folder to keep them in, a picture or glyph page drawn once is read
