@@ -100,6 +100,12 @@ file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/generated/PackagePublicKey.h
 # lib<Module>_<v>.so and named by swfPath in the module file. FIRST_COPY also
 # places the package and its signature into ${MIRVO_APP_DIR}/<Module>/, where
 # the client finds its packaged first copy. OUT_VAR receives the package path.
+# With MIRVO_PACK_STRIP_DEBUG (on by default) the packed library carries no
+# debug sections, as a package sent to players would: the client downloads,
+# unpacks and hashes (before every load) only the code. The build's own copy
+# under lib/ keeps them for debugging.
+option(MIRVO_PACK_STRIP_DEBUG "Pack module libraries without their debug sections" ON)
+
 function(mirvo_pack_module module)
   cmake_parse_arguments(P "RESOURCE;FIRST_COPY" "VERSION;FROM;SOURCE;LIBRARY;OUTPUT_DIR;OUT_VAR;TARGET" "" ${ARGN})
   if(NOT P_SOURCE OR NOT DEFINED P_VERSION)
@@ -120,13 +126,21 @@ function(mirvo_pack_module module)
     set(name ${module}_full_${P_VERSION}.zip)
   endif()
   set(deps mirvo-pack)
+  set(commands)
   if(P_LIBRARY)
-    list(APPEND args --library $<TARGET_FILE:${P_LIBRARY}>)
+    set(library $<TARGET_FILE:${P_LIBRARY}>)
+    if(MIRVO_PACK_STRIP_DEBUG AND CMAKE_OBJCOPY)
+      set(library ${CMAKE_CURRENT_BINARY_DIR}/packed-libraries/${name}.so)
+      list(APPEND commands
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/packed-libraries
+        COMMAND ${CMAKE_OBJCOPY} --strip-debug $<TARGET_FILE:${P_LIBRARY}> ${library})
+    endif()
+    list(APPEND args --library ${library})
     list(APPEND deps ${P_LIBRARY})
   endif()
   file(GLOB_RECURSE inputs CONFIGURE_DEPENDS ${src}/*)
   set(out ${P_OUTPUT_DIR}/${name})
-  set(commands COMMAND $<TARGET_FILE:mirvo-pack> ${args} --output ${out})
+  list(APPEND commands COMMAND $<TARGET_FILE:mirvo-pack> ${args} --output ${out})
   set(outputs ${out} ${out}.sig)
   if(P_FIRST_COPY)
     list(APPEND commands

@@ -8,7 +8,11 @@
 // max of each series and the ratios of the medians; each round runs the
 // three programs back to back, so the ratios compare like with like.
 //
-//   bench-shell-startup [runs=15]
+//   bench-shell-startup [runs=15] [build-dir]
+//
+// build-dir (default: this build) times another build's bin/, app/ and
+// packages/ (a saved copy, for before/after rounds; point LD_LIBRARY_PATH at
+// its lib/).
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -92,10 +96,12 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 15;
-    const QString bin = MIRVO_BIN_DIR;
-    const QString build = MIRVO_BUILD_DIR;
+    const QString build = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString(MIRVO_BUILD_DIR);
+    const QString bin = argc > 2 ? build + "/bin" : QString(MIRVO_BIN_DIR);
     const QString packages = build + "/packages";
-    const QString ca = build + "/dev-portal/ca.pem";
+    // Where the shell was built to look for the portal's authority (a saved
+    // copy of this build looks there too).
+    const QString ca = QString(MIRVO_BUILD_DIR) + "/dev-portal/ca.pem";
     const QString port = QString::number(MIRVO_DEV_PORTAL_PORT);
     const QString configUrl = QString("https://127.0.0.1:%1/korvel/v1_0_0/config_live_v1_0_0.json").arg(port);
 

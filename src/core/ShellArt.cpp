@@ -1,5 +1,6 @@
 #include "core/ShellArt.h"
 
+#include "general/widgets/PlaceholderArt.h"
 #include "platform/display/FontRegistry.h"
 
 #include <QFont>
@@ -10,7 +11,15 @@
 
 namespace mirvo::core {
 
-platform::TexturePtr ShellArt::background()
+namespace {
+// Drawn once; later starts read the pixels back (when the shell keeps them).
+QImage kept(const char* name, const std::function<QImage()>& draw)
+{
+    return PlaceholderArt::keptPicture(QStringLiteral("ShellArt/") + QLatin1String(name),
+                                       reinterpret_cast<const void*>(&ShellArt::background), draw);
+}
+
+QImage drawBackground()
 {
     QImage img(1280, 720, QImage::Format_ARGB32_Premultiplied);
     QPainter p(&img);
@@ -21,15 +30,18 @@ platform::TexturePtr ShellArt::background()
     p.setPen(QColor(255, 255, 255, 24));
     for (int x = -720; x < 1280; x += 48)
         p.drawLine(x, 720, x + 720, 0);
-    return platform::Texture::fromImage(img);
+    p.end();
+    return img;
 }
 
-platform::TexturePtr ShellArt::logo()
+// Only the part that holds the emblem and its name is drawn and kept (a
+// trimmed frame of the 1006 x 1062 canvas): the rest is transparent, and
+// neither start-up nor every frame of the loading screen pays for it.
+const QRect LOGO_DRAWN(200, 180, 606, 400);
+
+QImage drawLogo()
 {
-    // Only the part that holds the emblem and its name is drawn and kept (a
-    // trimmed frame of the 1006 x 1062 canvas): the rest is transparent, and
-    // neither start-up nor every frame of the loading screen pays for it.
-    const QRect drawn(200, 180, 606, 400);
+    const QRect drawn = LOGO_DRAWN;
     QImage img(drawn.size(), QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
     QPainter p(&img);
@@ -48,8 +60,17 @@ platform::TexturePtr ShellArt::logo()
     p.setPen(QColor(0x3a, 0x12, 0x4a));
     p.drawText(QRectF(0, 280, 1006, 200), Qt::AlignCenter, QStringLiteral("MIRVO"));
     p.end();
-    return platform::Texture::fromTexture(platform::Texture::fromImage(img), QRectF(QPointF(0, 0), drawn.size()),
-                                          QRectF(-drawn.x(), -drawn.y(), 1006, 1062));
+    return img;
+}
+} // namespace
+
+platform::TexturePtr ShellArt::background() { return platform::Texture::fromImage(kept("background", drawBackground)); }
+
+platform::TexturePtr ShellArt::logo()
+{
+    const QRect drawn = LOGO_DRAWN;
+    return platform::Texture::fromTexture(platform::Texture::fromImage(kept("logo", drawLogo)),
+                                          QRectF(QPointF(0, 0), drawn.size()), QRectF(-drawn.x(), -drawn.y(), 1006, 1062));
 }
 
 platform::TexturePtr ShellArt::panel()

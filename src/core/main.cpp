@@ -12,6 +12,7 @@
 //                       frame ("hub-first-frame") and the first frame with the
 //                       Lobby shown ("lobby-first-frame"), for start-up timing
 #include "core/Main.h"
+#include "general/widgets/PlaceholderArt.h"
 #include "platform/display/Display.h"
 #include "platform/runtime/AppFolders.h"
 #include "platform/runtime/Network.h"
@@ -67,6 +68,8 @@ int main(int argc, char** argv)
         platform::AppFolders::setApplicationDirectory(QFileInfo(args.value("app-dir")).absoluteFilePath());
     if (args.isSet("storage-dir"))
         platform::AppFolders::setApplicationStorageDirectory(QFileInfo(args.value("storage-dir")).absoluteFilePath());
+    // Placeholder art drawn on one start is read back on the next.
+    mirvo::PlaceholderArt::keepDrawnArtIn(platform::AppFolders::applicationStorageDirectory() + "/art_cache");
 #ifdef MIRVO_DEV_PORTAL_CA
     // Development build: trust the test portal's authority (the portal writes it
     // there when it starts); certificate checks stay on.

@@ -38,6 +38,12 @@ struct ModuleLoader::Load {
     std::function<void()> resumeCode;
 };
 
+struct ModuleLoader::EarlyCheck {
+    bool pending = true;
+    PackageInstaller::VerifiedFile result;
+    std::vector<std::function<void()>> waiters;
+};
+
 namespace {
 
 // Libraries stay loaded for the life of the process.
@@ -68,6 +74,7 @@ void ModuleLoader::resetForTests()
     module = nullptr;
     isModuleSwf = true;
     _isLoadZipFromBin = false;
+    m_earlyChecks.clear();
 }
 
 // ---- progress -------------------------------------------------------------
@@ -307,12 +314,62 @@ void ModuleLoader::loadAssets(const std::shared_ptr<Load>& load)
         {}, [report, langCount, total](double r) { report(r * langCount / total); });
 }
 
+void ModuleLoader::checkAhead(const QStringList& names)
+{
+    for (const QString& name : names) {
+        if (!ConfigData::isValidModuleName(name))
+            continue;
+        const auto record = ConfigData::moduleRecord(name);
+        // An update replaces the library first; a remote module file waits on the network anyway.
+        if (!record || record->updateDue || record->configPath.isEmpty() || isNetworkAddress(record->configPath))
+            continue;
+        JSONLoader::create()->load(
+            record->configPath,
+            [this](const QJsonObject& file) {
+                const QString path = file.value("swfPath").toString();
+                if (path.isEmpty() || m_earlyChecks.count(path))
+                    return;
+                auto early = std::make_shared<EarlyCheck>();
+                m_earlyChecks[path] = early;
+                std::thread([path, early] {
+                    PackageInstaller::VerifiedFile checked = PackageInstaller::verifyAhead(path);
+                    platform::post([early, checked = std::move(checked)]() mutable {
+                        early->result = std::move(checked);
+                        early->pending = false;
+                        for (auto& resume : std::exchange(early->waiters, {}))
+                            resume();
+                    });
+                }).detach();
+            },
+            [](const QString&) {}, true); // the load itself reports a missing module file
+    }
+}
+
 void ModuleLoader::verifyAhead(const std::shared_ptr<Load>& load)
 {
     if (load->swfPath.isEmpty())
         return;
     load->aheadPending = true;
     std::weak_ptr<Load> weak = load;
+    if (auto it = m_earlyChecks.find(load->swfPath); it != m_earlyChecks.end()) {
+        // Taken once: a later load of the module checks its library again.
+        const auto early = it->second;
+        m_earlyChecks.erase(it);
+        auto take = [weak, early] {
+            const auto load = weak.lock();
+            if (!load)
+                return;
+            load->ahead = early->result;
+            load->aheadPending = false;
+            if (auto resume = std::exchange(load->resumeCode, nullptr))
+                resume();
+        };
+        if (early->pending)
+            early->waiters.push_back(std::move(take));
+        else
+            take();
+        return;
+    }
     std::thread([path = load->swfPath, weak] {
         PackageInstaller::VerifiedFile checked = PackageInstaller::verifyAhead(path);
         platform::post([weak, checked = std::move(checked)]() mutable {

@@ -6,8 +6,10 @@
 #include "platform/runtime/Result.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
+#include <map>
 #include <memory>
 
 namespace platform {
@@ -44,6 +46,12 @@ public:
     // Unpacks the packaged first copy (the location while `v` is -1) into
     // the module's storage folder; `done` is called once with the outcome.
     void unzipModuleFromFolderBin(const QString& name, std::function<void(const platform::Status&)> done);
+    // Starts the digest checks of the installed libraries of modules this
+    // start loads later, each on a worker thread now, so their loads need
+    // not wait for a check begun only when their turn comes. A load takes
+    // such a check (once) only while its file is the one hashed; a module
+    // with an update due, or whose module file is not local, is skipped.
+    void checkAhead(const QStringList& names);
     // Reloads one module's language set and table, then calls `callback`.
     void reloadAssetLanguage(const QString& name, std::function<void()> callback);
 
@@ -96,6 +104,9 @@ public:
 private:
     ModuleLoader() = default;
     struct Load;
+    struct EarlyCheck;
+    // Checks started by checkAhead, by library path, until a load takes one.
+    std::map<QString, std::shared_ptr<EarlyCheck>> m_earlyChecks;
     void afterInstall(const std::shared_ptr<Load>& load);
     void loadModuleFile(const std::shared_ptr<Load>& load);
     void loadAssets(const std::shared_ptr<Load>& load);

@@ -107,6 +107,10 @@ void StartupChain::clearList()
 void StartupChain::deviceAndLanguage()
 {
     m_trace << "C";
+    // The modules' libraries are hashed on workers while the hub's texts,
+    // services and the earlier modules load (the cleared ones are gone by now).
+    ModuleLoader::getInstance().checkAhead(
+        {QStringLiteral("Plugin"), QStringLiteral("LoadingScene"), QStringLiteral("Lobby")});
     m_services.startDeviceInfo(ConfigData::configData());
     AppInfo::getInstance().setConfigObj(ConfigData::configPointer());
     chooseLanguage();

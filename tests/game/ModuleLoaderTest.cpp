@@ -235,6 +235,30 @@ TEST_F(ModuleLoaderTest, RefusesATamperedLibraryABadNameAndAMissingRecordWithOne
     EXPECT_EQ(storageSnapshot(storageDir()), before);
 }
 
+// A library hashed ahead of its load (checkAhead) counts only while it is
+// the file that was hashed: one replaced after the check is refused.
+TEST_F(ModuleLoaderTest, ALibraryCheckedAheadIsTakenOnlyWhileItIsTheFileHashed)
+{
+    installFirstCopy();
+    setVersions(1, -1);
+    auto& loader = ModuleLoader::getInstance();
+    loader.checkAhead({"TestModule", "NoSuchModule", "../Lobby"});
+    testsupport::spinEvents(); // the module file read; the hash may still be running
+    writeFile(storageDir() + "/TestModule/libTestModule_1.so", "swapped after the check");
+    auto swapped = load("TestModule");
+    EXPECT_EQ(swapped->errors, 1);
+    EXPECT_EQ(swapped->code, ModuleLoader::ERROR_CODE);
+    EXPECT_TRUE(swapped->why.contains("digest")) << swapped->why.toStdString();
+
+    // The real library again: the check made ahead of this load lets it in.
+    QDir(storageDir() + "/TestModule").removeRecursively();
+    installFirstCopy();
+    setVersions(1, -1);
+    loader.checkAhead({"TestModule"});
+    auto loaded = load("TestModule");
+    EXPECT_EQ(loaded->successes, 1) << loaded->why.toStdString();
+}
+
 TEST_F(ModuleLoaderTest, InstallOnlyLoadsAnswerWithNoClassAndReadNothing)
 {
     setVersions(2, 2);

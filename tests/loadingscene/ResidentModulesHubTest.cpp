@@ -13,6 +13,7 @@
 #include "platform/display/Display.h"
 #include "platform/display/Stage.h"
 #include "platform/runtime/AppFolders.h"
+#include "platform/runtime/Async.h"
 #include "platform/runtime/Clock.h"
 #include "platform/ui/Label.h"
 #include "support/FakeMainMirvo.h"
@@ -84,12 +85,6 @@ protected:
         auto scene = h ? h->loadingScene() : nullptr;
         if (!scene || !scene->parent() || !scene->visible())
             return;
-        if (!sawScene) {
-            // A real Lobby takes longer to load than the scene's 0.2-s fade:
-            // let the fade run before the load goes on.
-            sawScene = true;
-            platform::Clock::instance().advance(300);
-        }
         const SceneTexts t = textsOf(*scene);
         phases << t.phase;
         versions << t.version;
@@ -113,6 +108,15 @@ protected:
         AppInfo::getInstance().setKeyLanguage(language);
         ASSERT_TRUE(AppInfo::getInstance().saveValueSetting().ok());
         bridge = std::make_unique<PreloaderBridge>(nullptr, &shell);
+        // A real Lobby takes longer to load than the scene's 0.2-s fade: the
+        // fade runs before the load's next step, however fast the steps come.
+        bridge->display()->stage()->addEventListener(platform::Event::ADDED, [this](platform::Event& e) {
+            Preloader* h = bridge ? bridge->hub() : nullptr;
+            if (sawScene || !h || !h->loadingScene() || e.target() != h->loadingScene().get())
+                return;
+            sawScene = true;
+            platform::post([] { platform::Clock::instance().advance(300); });
+        });
         ASSERT_TRUE(runUntil([] { return hubfixtures::lobbyEnteredIn(trace()); }, startingText, shotName))
             << trace().join("\n").toStdString();
     }

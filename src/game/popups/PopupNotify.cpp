@@ -2,6 +2,7 @@
 
 #include "general/state/AppInfo.h"
 #include "game/popups/NotifyArt.h"
+#include "general/widgets/PlaceholderArt.h"
 #include "general/contract/ILanguageManager.h"
 #include "platform/display/AssetManager.h"
 #include "platform/display/Juggler.h"
@@ -72,8 +73,11 @@ PopupNotify::~PopupNotify()
 void PopupNotify::publishArt()
 {
     // One texture per name, made once; every show switches between them.
+    // Drawn once; later starts read the pixels back (the shell keeps them).
     for (const QString& name : publishedTextureNames())
-        assetManager->addTexture(name, platform::Texture::fromImage(NotifyArt::draw(name)));
+        assetManager->addTexture(name, platform::Texture::fromImage(PlaceholderArt::keptPicture(
+                                           "NotifyArt/" + name, reinterpret_cast<const void*>(&NotifyArt::draw),
+                                           [&name] { return NotifyArt::draw(name); })));
 }
 
 ButtonUtilsPtr PopupNotify::makeButton(const QString& texture, void (PopupNotify::*onTap)())

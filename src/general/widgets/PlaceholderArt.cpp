@@ -4,15 +4,28 @@
 #include "platform/display/FontRegistry.h"
 #include "platform/display/Texture.h"
 
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QFont>
 #include <QFontMetrics>
 #include <QJsonArray>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QJsonDocument>
 #include <QPainterPath>
+#include <QThreadPool>
+#include <QtEndian>
 
 #include <cmath>
+#include <map>
+#include <mutex>
 #include <numbers>
+#include <tuple>
+
+#include <dlfcn.h>
+#include <sys/stat.h>
 
 namespace mirvo {
 
@@ -53,7 +66,245 @@ void drawLabel(QPainter& p, const QRectF& r, const QString& text)
 
 QString frameName(const QString& prefix, int i) { return prefix + QStringLiteral("%1").arg(i, 2, 10, QChar('0')); }
 
+// A glyph page of the manifest entry's characters and its description.
+std::pair<QImage, QByteArray> drawFontPage(const QJsonObject& e, const QString& name)
+{
+    const int size = std::max(6, e.value("size").toInt(20));
+    const QString chars = e.value("chars").toString(QStringLiteral("0123456789+-,./%"));
+    QFont f = platform::FontRegistry::font(ART_FAMILY, size, chars, true);
+    const QFontMetrics fm(f);
+    const int cell = fm.height() + 4;
+    const int cols = 16;
+    const int rows = int((chars.size() + cols - 1) / cols) + 1;
+    QImage page(cols * cell, rows * cell, QImage::Format_ARGB32_Premultiplied);
+    page.fill(Qt::transparent);
+    QPainter p(&page);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setFont(f);
+    QString fnt = QStringLiteral("info face=\"%1\" size=%2\ncommon lineHeight=%3 base=%4 scaleW=%5 scaleH=%6 pages=1\n"
+                                 "page id=0 file=\"%1.png\"\n")
+                      .arg(name)
+                      .arg(size)
+                      .arg(fm.height())
+                      .arg(fm.ascent())
+                      .arg(page.width())
+                      .arg(page.height());
+    QList<QChar> all(chars.begin(), chars.end());
+    all.append(QChar(' '));
+    for (int i = 0; i < all.size(); ++i) {
+        const QChar ch = all[i];
+        const int cx = (i % cols) * cell, cy = (i / cols) * cell;
+        const int adv = fm.horizontalAdvance(ch);
+        QLinearGradient g(0, cy, 0, cy + fm.height());
+        g.setColorAt(0, colorOf(e, "color", Qt::white));
+        g.setColorAt(1, colorOf(e, "color2", colorOf(e, "color", Qt::white)));
+        QPainterPath path;
+        path.addText(cx + 2, cy + 2 + fm.ascent(), f, QString(ch));
+        p.setPen(QPen(colorOf(e, "border", QColor(0, 0, 0, 200)), std::max(1.0, size / 12.0)));
+        p.setBrush(g);
+        p.drawPath(path);
+        fnt += QStringLiteral("char id=%1 x=%2 y=%3 width=%4 height=%5 xoffset=0 yoffset=0 xadvance=%6 page=0\n")
+                   .arg(ch.unicode())
+                   .arg(cx + 1)
+                   .arg(cy + 1)
+                   .arg(adv + 2)
+                   .arg(fm.height() + 2)
+                   .arg(adv);
+    }
+    p.end();
+    return {page, fnt.toUtf8()};
+}
+
+
+// --- pictures kept between runs ---------------------------------------------
+
+// The build of some drawing code: the file of the library holding `code`
+// (size and modification time) and Qt's version. Pictures drawn by another
+// build are not used.
+QString libraryStamp(const void* code)
+{
+    static std::mutex m;
+    static std::map<QString, QString> stamps;
+    Dl_info info{};
+    if (!dladdr(code, &info) || !info.dli_fname)
+        return {};
+    const QString file = QString::fromLocal8Bit(info.dli_fname);
+    std::lock_guard lock(m);
+    if (auto it = stamps.find(file); it != stamps.end())
+        return it->second;
+    QByteArray id = qVersion();
+    struct stat st{};
+    if (::stat(info.dli_fname, &st) != 0)
+        return {};
+    id += QByteArray::number(qint64(st.st_size)) + ':' + QByteArray::number(qint64(st.st_mtim.tv_sec)) + '.' +
+          QByteArray::number(qint64(st.st_mtim.tv_nsec));
+    const QString stamp = QString::fromLatin1(QCryptographicHash::hash(id, QCryptographicHash::Sha1).toHex().left(16));
+    stamps[file] = stamp;
+    return stamp;
+}
+
+// The folder of this build's kept pictures is named after the library of
+// this file's drawing code.
+QString buildStamp() { return libraryStamp(reinterpret_cast<const void*>(&PlaceholderArt::drawTexture)); }
+
+std::mutex& keptMutex()
+{
+    static std::mutex m;
+    return m;
+}
+QString& keptFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+// "MVA1", width, height (little-endian 32-bit), then the premultiplied ARGB rows.
+constexpr char KEPT_MAGIC[4] = {'M', 'V', 'A', '1'};
+constexpr qint64 KEPT_HEADER = 12;
+
+QString keptPath(const QByteArray& key, const void* code)
+{
+    QString folder;
+    {
+        std::lock_guard lock(keptMutex());
+        folder = keptFolder();
+    }
+    const QString build = buildStamp(), codeStamp = libraryStamp(code);
+    if (folder.isEmpty() || build.isEmpty() || codeStamp.isEmpty())
+        return {};
+    QCryptographicHash h(QCryptographicHash::Sha1);
+    h.addData(codeStamp.toLatin1());
+    h.addData(key);
+    return folder + "/" + build + "/" + QString::fromLatin1(h.result().toHex()) + ".argb";
+}
+
+QString keptPath(const QJsonObject& e, int frame)
+{
+    return keptPath(QJsonDocument(e).toJson(QJsonDocument::Compact) + '#' + QByteArray::number(frame),
+                    reinterpret_cast<const void*>(&PlaceholderArt::drawTexture));
+}
+
+QImage readKept(const QString& path)
+{
+    QFile f(path);
+    if (path.isEmpty() || !f.open(QIODevice::ReadOnly))
+        return {};
+    char header[KEPT_HEADER];
+    if (f.read(header, KEPT_HEADER) != KEPT_HEADER || memcmp(header, KEPT_MAGIC, 4) != 0)
+        return {};
+    const qint32 w = qFromLittleEndian<qint32>(header + 4), h = qFromLittleEndian<qint32>(header + 8);
+    if (w <= 0 || h <= 0 || w > 8192 || h > 8192 || f.size() != KEPT_HEADER + qint64(w) * h * 4)
+        return {};
+    QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
+    if (img.isNull() || img.bytesPerLine() != w * 4)
+        return {};
+    if (f.read(reinterpret_cast<char*>(img.bits()), img.sizeInBytes()) != img.sizeInBytes())
+        return {};
+    return img;
+}
+
+// Written by a worker: the drawing thread only hands over the (shared) image.
+// A file appears complete or not at all.
+void keep(const QString& path, const QImage& img)
+{
+    if (path.isEmpty() || img.isNull() || img.format() != QImage::Format_ARGB32_Premultiplied)
+        return;
+    QThreadPool::globalInstance()->start([path, img] {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        const QString part = path + ".part";
+        QFile f(part);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return;
+        char header[KEPT_HEADER];
+        memcpy(header, KEPT_MAGIC, 4);
+        qToLittleEndian<qint32>(img.width(), header + 4);
+        qToLittleEndian<qint32>(img.height(), header + 8);
+        bool ok = f.write(header, KEPT_HEADER) == KEPT_HEADER;
+        for (int y = 0; ok && y < img.height(); ++y)
+            ok = f.write(reinterpret_cast<const char*>(img.constScanLine(y)), qint64(img.width()) * 4) ==
+                 qint64(img.width()) * 4;
+        f.close();
+        if (!ok || (QFile::exists(path) && !QFile::remove(path)) || !QFile::rename(part, path))
+            QFile::remove(part);
+    });
+}
+
+
+void keepText(const QString& path, const QByteArray& text)
+{
+    if (path.isEmpty() || text.isEmpty())
+        return;
+    QThreadPool::globalInstance()->start([path, text] {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        const QString part = path + ".part";
+        QFile f(part);
+        bool ok = f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(text) == text.size();
+        f.close();
+        if (!ok || (QFile::exists(path) && !QFile::remove(path)) || !QFile::rename(part, path))
+            QFile::remove(part);
+    });
+}
+
+// A bitmap font of the entry: its kept glyph page and description, else drawn.
+platform::BitmapFontPtr fontOf(const QJsonObject& e, const QString& name)
+{
+    const QString path = keptPath(e, -1); // frame -1: the glyph page
+    QImage page = readKept(path);
+    QByteArray description;
+    if (!page.isNull()) {
+        QFile f(path + ".fnt");
+        if (f.open(QIODevice::ReadOnly))
+            description = f.readAll();
+    }
+    if (page.isNull() || description.isEmpty()) {
+        std::tie(page, description) = drawFontPage(e, name);
+        keep(path, page);
+        keepText(path.isEmpty() ? QString() : path + ".fnt", description);
+    }
+    return platform::BitmapFont::fromText(platform::Texture::fromImage(page), description);
+}
+
 } // namespace
+
+void PlaceholderArt::keepDrawnArtIn(const QString& folder)
+{
+    {
+        std::lock_guard lock(keptMutex());
+        keptFolder() = folder;
+    }
+    if (folder.isEmpty())
+        return;
+    // Pictures of other builds are never read again.
+    QThreadPool::globalInstance()->start([folder, current = buildStamp()] {
+        for (const QString& old : QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            if (old != current)
+                QDir(folder + "/" + old).removeRecursively();
+    });
+}
+
+QImage PlaceholderArt::picture(const QJsonObject& entry, int frame)
+{
+    const QString path = keptPath(entry, frame);
+    QImage img = readKept(path);
+    const int w = std::max(1, entry.value("width").toInt(64)), h = std::max(1, entry.value("height").toInt(64));
+    if (!img.isNull() && img.width() == w && img.height() == h)
+        return img;
+    img = drawTexture(entry, frame);
+    keep(path, img);
+    return img;
+}
+
+QImage PlaceholderArt::keptPicture(const QString& key, const void* code, const std::function<QImage()>& draw)
+{
+    const QString path = keptPath(key.toUtf8(), code);
+    QImage img = readKept(path);
+    if (!img.isNull())
+        return img;
+    img = draw ? draw() : QImage();
+    keep(path, img);
+    return img;
+}
 
 QImage PlaceholderArt::drawTexture(const QJsonObject& e, int frame)
 {
@@ -132,14 +383,27 @@ std::shared_ptr<platform::AssetManager> PlaceholderArt::install(platform::AssetM
             continue;
         const int frames = e.value("frames").toInt(0);
         if (frames > 0) {
-            if (!shared.getTextures(name).empty())
+            // Listing the names draws nothing.
+            if (!shared.getTextureNames(name).isEmpty())
                 continue;
+            if (e.value("shape").toString() == QLatin1String("ring")) {
+                for (int i = 0; i < frames; ++i)
+                    store->addTextureDeferred(frameName(name, i),
+                                              [e, i] { return platform::Texture::fromImage(picture(e, i)); });
+                continue;
+            }
+            // Only a ring turns with the frame number: the frames of any other
+            // shape are one picture, drawn once and shared.
+            auto once = std::make_shared<QImage>();
             for (int i = 0; i < frames; ++i)
-                store->addTextureDeferred(frameName(name, i),
-                                          [e, i] { return platform::Texture::fromImage(drawTexture(e, i)); });
+                store->addTextureDeferred(frameName(name, i), [e, once] {
+                    if (once->isNull())
+                        *once = picture(e);
+                    return platform::Texture::fromImage(*once);
+                });
         } else if (!shared.getTexture(name)) {
             // Drawn when first shown: most of a module's art is not on its first frame.
-            store->addTextureDeferred(name, [e] { return platform::Texture::fromImage(drawTexture(e)); });
+            store->addTextureDeferred(name, [e] { return platform::Texture::fromImage(picture(e)); });
         }
     }
     for (const QJsonValue& v : manifest.value("fonts").toArray()) {
@@ -147,51 +411,9 @@ std::shared_ptr<platform::AssetManager> PlaceholderArt::install(platform::AssetM
         const QString name = e.value("name").toString();
         if (name.isEmpty() || shared.getBitmapFont(name) || platform::BitmapFont::getFont(name))
             continue;
-        const int size = std::max(6, e.value("size").toInt(20));
-        const QString chars = e.value("chars").toString(QStringLiteral("0123456789+-,./%"));
-        QFont f = platform::FontRegistry::font(ART_FAMILY, size, chars, true);
-        const QFontMetrics fm(f);
-        const int cell = fm.height() + 4;
-        const int cols = 16;
-        const int rows = int((chars.size() + cols - 1) / cols) + 1;
-        QImage page(cols * cell, rows * cell, QImage::Format_ARGB32_Premultiplied);
-        page.fill(Qt::transparent);
-        QPainter p(&page);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setRenderHint(QPainter::TextAntialiasing);
-        p.setFont(f);
-        QString fnt = QStringLiteral("info face=\"%1\" size=%2\ncommon lineHeight=%3 base=%4 scaleW=%5 scaleH=%6 pages=1\n"
-                                     "page id=0 file=\"%1.png\"\n")
-                          .arg(name)
-                          .arg(size)
-                          .arg(fm.height())
-                          .arg(fm.ascent())
-                          .arg(page.width())
-                          .arg(page.height());
-        QList<QChar> all(chars.begin(), chars.end());
-        all.append(QChar(' '));
-        for (int i = 0; i < all.size(); ++i) {
-            const QChar ch = all[i];
-            const int cx = (i % cols) * cell, cy = (i / cols) * cell;
-            const int adv = fm.horizontalAdvance(ch);
-            QLinearGradient g(0, cy, 0, cy + fm.height());
-            g.setColorAt(0, colorOf(e, "color", Qt::white));
-            g.setColorAt(1, colorOf(e, "color2", colorOf(e, "color", Qt::white)));
-            QPainterPath path;
-            path.addText(cx + 2, cy + 2 + fm.ascent(), f, QString(ch));
-            p.setPen(QPen(colorOf(e, "border", QColor(0, 0, 0, 200)), std::max(1.0, size / 12.0)));
-            p.setBrush(g);
-            p.drawPath(path);
-            fnt += QStringLiteral("char id=%1 x=%2 y=%3 width=%4 height=%5 xoffset=0 yoffset=0 xadvance=%6 page=0\n")
-                       .arg(ch.unicode())
-                       .arg(cx + 1)
-                       .arg(cy + 1)
-                       .arg(adv + 2)
-                       .arg(fm.height() + 2)
-                       .arg(adv);
-        }
-        p.end();
-        auto font = platform::BitmapFont::fromText(platform::Texture::fromImage(page), fnt.toUtf8());
+        // Fonts stay drawn here, in manifest order: a glyph page drawn later,
+        // after other faces were loaded, can differ in its edge pixels.
+        auto font = fontOf(e, name);
         if (!font)
             continue;
         store->addBitmapFont(name, font);

@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace mirvo {
@@ -24,7 +25,8 @@ namespace mirvo {
 //                     "regions": [ {x, y, width, height, shape, ...} ]  (an atlas page) } ],
 //     "fonts":    [ { "name": "coin-font", "size": 20, "color": "#...",
 //                     "chars": "0123456789+,./" } ] }
-// Fonts become bitmap fonts registered under their names.
+// Fonts become bitmap fonts registered under their names, drawn when the
+// manifest is installed; textures are drawn when first asked for.
 class PlaceholderArt {
 public:
     // Draws every texture and font of the manifest that `shared` (with its
@@ -34,6 +36,20 @@ public:
     static std::shared_ptr<platform::AssetManager> install(platform::AssetManager& shared, const QString& childName,
                                                            const QJsonObject& manifest);
     static QImage drawTexture(const QJsonObject& entry, int frame = 0);
+
+    // Keeps the pictures drawn for installed stores in `folder` between runs,
+    // so a later start reads their pixels instead of drawing them again (the
+    // shell turns it on in application storage; empty: off, the default).
+    // A picture is found again only for the same entry, frame and build of
+    // the code that draws it; pictures of other builds are removed.
+    static void keepDrawnArtIn(const QString& folder);
+    // The picture of an entry's frame: kept pixels when there are, else drawn
+    // (and kept, from a worker thread).
+    static QImage picture(const QJsonObject& entry, int frame = 0);
+    // The same for a picture drawn by other code: `key` names it among that
+    // code's pictures, `code` is an address in the library holding the code
+    // (a rebuilt library draws afresh).
+    static QImage keptPicture(const QString& key, const void* code, const std::function<QImage()>& draw);
 };
 
 } // namespace mirvo

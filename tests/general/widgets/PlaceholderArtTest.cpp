@@ -1,7 +1,13 @@
 #include "general/widgets/PlaceholderArt.h"
+#include "platform/display/BitmapFont.h"
+#include "platform/display/Texture.h"
 #include "support/TestEnv.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QThreadPool>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -38,4 +44,115 @@ TEST(PlaceholderArtTest, CaptionsInEveryScriptDrawWithoutShapingWarnings)
     qInstallMessageHandler(previous);
     EXPECT_GE(captions, 12);
     EXPECT_TRUE(g_warnings.isEmpty()) << g_warnings.join("\n").toStdString();
+}
+
+// Installing a manifest draws no texture (a sequence's frames are one picture
+// unless the shape turns with the frame); its fonts are registered at once,
+// and a font registered under the name already is kept.
+TEST(PlaceholderArtTest, FramesAreOnePictureUnlessTheShapeTurnsAndRegisteredFontsAreKept)
+{
+    const QJsonObject manifest = QJsonDocument::fromJson(R"({
+        "textures": [ { "name": "pulse", "width": 40, "height": 30, "shape": "circle", "label": "P", "frames": 3 },
+                      { "name": "spin", "width": 40, "height": 40, "shape": "ring", "frames": 4 } ],
+        "fonts": [ { "name": "ArtTestDigits", "size": 20, "chars": "0123" },
+                   { "name": "ArtTestKept", "size": 20, "chars": "01" } ] })")
+                                     .object();
+    auto kept = platform::BitmapFont::fromText(platform::Texture::fromColor(8, 8, Qt::white),
+                                               "info face=\"k\" size=8\nchar id=48 x=0 y=0 width=4 height=4 xadvance=4\n");
+    ASSERT_TRUE(kept);
+    platform::BitmapFont::registerFont(kept, "ArtTestKept");
+    platform::AssetManager shared;
+    const auto store = PlaceholderArt::install(shared, "ArtTest", manifest);
+    ASSERT_TRUE(store);
+    const auto digits = platform::BitmapFont::getFont("ArtTestDigits");
+    ASSERT_TRUE(digits);
+    EXPECT_TRUE(digits->getChar('3'));
+    EXPECT_EQ(shared.getBitmapFont("ArtTestDigits"), digits);
+    EXPECT_EQ(platform::BitmapFont::getFont("ArtTestKept"), kept);
+    EXPECT_EQ(shared.getBitmapFont("ArtTestKept"), nullptr);
+
+    // The frames of a circle are the same pixels; a ring's arc moves.
+    const auto pulse = shared.getTextures("pulse");
+    ASSERT_EQ(pulse.size(), 3u);
+    EXPECT_EQ(pulse[0]->image().cacheKey(), pulse[2]->image().cacheKey());
+    EXPECT_EQ(pulse[1]->image(), PlaceholderArt::drawTexture(manifest.value("textures")[0].toObject(), 1));
+    const auto spin = shared.getTextures("spin");
+    ASSERT_EQ(spin.size(), 4u);
+    EXPECT_NE(spin[0]->image(), spin[1]->image());
+
+    platform::BitmapFont::unregisterFont("ArtTestDigits");
+    platform::BitmapFont::unregisterFont("ArtTestKept");
+}
+
+// With a folder to keep them in, a picture or glyph page drawn once is read
+// back (same pixels) instead of drawn again; a damaged file is drawn again and
+// pictures of another build of the drawing code are removed.
+TEST(PlaceholderArtTest, KeptPicturesAreReadBackAndDamagedOnesDrawnAgain)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.path() + "/art_cache";
+    QDir().mkpath(folder + "/0123456789abcdef");
+    PlaceholderArt::keepDrawnArtIn(folder);
+    const QJsonObject entry{{"name", "kept"}, {"width", 60}, {"height", 40}, {"shape", "circle"}, {"label", "K"}};
+    const QImage drawn = PlaceholderArt::drawTexture(entry);
+    EXPECT_EQ(PlaceholderArt::picture(entry), drawn);
+    QThreadPool::globalInstance()->waitForDone();
+    EXPECT_FALSE(QFileInfo::exists(folder + "/0123456789abcdef")); // another build's
+    const QStringList builds = QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_EQ(builds.size(), 1);
+    const QString build = folder + "/" + builds.first();
+    QStringList files = QDir(build).entryList({"*.argb"}, QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+
+    // Read back: the file's pixels are what is answered.
+    const QString file = build + "/" + files.first();
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    f.seek(f.size() - 4);
+    f.write("\xff\x00\x00\xff", 4); // the last pixel, changed on disk
+    f.close();
+    const QImage kept = PlaceholderArt::picture(entry);
+    EXPECT_EQ(kept.size(), drawn.size());
+    EXPECT_NE(kept.pixel(59, 39), drawn.pixel(59, 39));
+    EXPECT_EQ(kept.copy(0, 0, 60, 39), drawn.copy(0, 0, 60, 39));
+
+    // Cut short: drawn again (and kept again whole).
+    ASSERT_TRUE(f.resize(100));
+    EXPECT_EQ(PlaceholderArt::picture(entry), drawn);
+    QThreadPool::globalInstance()->waitForDone();
+    EXPECT_EQ(QFileInfo(file).size(), 12 + 60 * 40 * 4);
+
+    // A glyph page too: a second run's font has the first one's pixels.
+    const QJsonObject manifest{{"fonts", QJsonArray{QJsonObject{{"name", "ArtTestKeptFont"}, {"size", 18}, {"chars", "42"}}}}};
+    platform::AssetManager first, second;
+    PlaceholderArt::install(first, "Run1", manifest);
+    const auto drawnFont = platform::BitmapFont::getFont("ArtTestKeptFont");
+    ASSERT_TRUE(drawnFont);
+    QThreadPool::globalInstance()->waitForDone();
+    platform::BitmapFont::unregisterFont("ArtTestKeptFont");
+    PlaceholderArt::install(second, "Run2", manifest);
+    const auto keptFont = platform::BitmapFont::getFont("ArtTestKeptFont");
+    ASSERT_TRUE(keptFont);
+    EXPECT_NE(keptFont, drawnFont);
+    EXPECT_EQ(keptFont->getChar('4')->texture->image(), drawnFont->getChar('4')->texture->image());
+    EXPECT_EQ(keptFont->lineHeight(), drawnFont->lineHeight());
+    platform::BitmapFont::unregisterFont("ArtTestKeptFont");
+
+    // Other code's pictures: drawn once under their key.
+    int draws = 0;
+    auto draw = [&draws] {
+        ++draws;
+        QImage img(8, 6, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::red);
+        return img;
+    };
+    const void* code = reinterpret_cast<const void*>(&PlaceholderArt::drawTexture);
+    const QImage a = PlaceholderArt::keptPicture("test/red", code, draw);
+    QThreadPool::globalInstance()->waitForDone();
+    EXPECT_EQ(PlaceholderArt::keptPicture("test/red", code, draw), a);
+    EXPECT_EQ(draws, 1);
+    PlaceholderArt::keepDrawnArtIn({});
+    EXPECT_EQ(PlaceholderArt::keptPicture("test/red", code, draw), a);
+    EXPECT_EQ(draws, 2); // off: drawn every time
 }
