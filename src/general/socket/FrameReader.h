@@ -1,5 +1,6 @@
 #pragma once
 
+#include "general/socket/WireInt.h"
 #include "platform/runtime/ByteBuffer.h"
 
 #include <QByteArray>
@@ -132,14 +133,7 @@ public:
     qsizetype pending() const { return m_start; }
 
 private:
-    static std::int32_t littleInt(const char* p)
-    {
-        std::uint32_t v;
-        std::memcpy(&v, p, 4);
-        if constexpr (std::endian::native == std::endian::big)
-            v = __builtin_bswap32(v);
-        return static_cast<std::int32_t>(v);
-    }
+    static std::int32_t littleInt(const char* p) { return littleInt32(p); }
     Status nextSlow(Header& header);
     Status incomplete();
 

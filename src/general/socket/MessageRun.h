@@ -1,5 +1,6 @@
 #pragma once
 
+#include "general/socket/WireInt.h"
 #include "platform/runtime/ByteBuffer.h"
 
 #include <bit>
@@ -91,14 +92,7 @@ public:
 private:
     friend class SocketController;
 
-    static std::int32_t littleInt(const char* p)
-    {
-        std::uint32_t v;
-        std::memcpy(&v, p, 4);
-        if constexpr (std::endian::native == std::endian::big)
-            v = __builtin_bswap32(v);
-        return static_cast<std::int32_t>(v);
-    }
+    static std::int32_t littleInt(const char* p) { return littleInt32(p); }
     // Checks the message at `at` and makes it the current one; where the
     // one after it starts, or nullptr when the run has ended. Inline: a
     // controller's loop over small messages runs nothing else per message but

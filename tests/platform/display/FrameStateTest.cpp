@@ -1,6 +1,7 @@
 // A frame draws the tree as it stands: nothing a frame keeps (mask layers,
 // the walk's read-ahead, a tween's unlocked target) may show or touch an
 // object that was removed, moved, hidden or freed since the last frame.
+#include "RoundMask.h"
 #include "platform/display/DisplayObjectContainer.h"
 #include "platform/display/Image.h"
 #include "platform/display/Juggler.h"
@@ -15,17 +16,6 @@
 using namespace platform;
 
 namespace {
-
-TexturePtr roundMask()
-{
-    QImage img(30, 30, QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::transparent);
-    QPainter p(&img);
-    p.setBrush(Qt::white);
-    p.setPen(Qt::NoPen);
-    p.drawEllipse(QRectF(0, 0, 30, 30));
-    return Texture::fromImage(img);
-}
 
 // Two boxes of coloured quads (more children than the walk reads ahead) and
 // a masked image on the stage.
@@ -48,7 +38,7 @@ struct Scene {
             (i < 8 ? left : right)->addChild(q);
         }
         masked->setPosition(150, 80);
-        masked->setMask(std::make_shared<Image>(roundMask()));
+        masked->setMask(std::make_shared<Image>(roundMask(30)));
         stage->addChild(masked);
     }
 };

@@ -1,3 +1,4 @@
+#include "RoundMask.h"
 #include "platform/display/DisplayObjectContainer.h"
 #include "platform/display/Image.h"
 #include "platform/display/Quad.h"
@@ -12,22 +13,10 @@ using namespace platform;
 
 namespace {
 
-// A soft round mask: opaque in its middle, transparent at its corners.
-TexturePtr roundMask()
-{
-    QImage img(40, 40, QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::transparent);
-    QPainter p(&img);
-    p.setBrush(Qt::white);
-    p.setPen(Qt::NoPen);
-    p.drawEllipse(QRectF(0, 0, 40, 40));
-    return Texture::fromImage(img);
-}
-
 struct Scene {
     std::shared_ptr<Stage> stage = std::make_shared<Stage>(320, 180, Qt::black);
     std::shared_ptr<Image> picture = std::make_shared<Image>(Texture::fromColor(40, 40, Qt::red));
-    std::shared_ptr<Image> mask = std::make_shared<Image>(roundMask());
+    std::shared_ptr<Image> mask = std::make_shared<Image>(roundMask(40));
     explicit Scene(bool inverted = false)
     {
         picture->setPosition(50, 60);
@@ -77,7 +66,7 @@ TEST_F(MaskLayerTest, MaskedContainerRedrawsWhenAChildChanges)
     auto child = std::make_shared<Quad>(40, 40, Qt::blue);
     box->addChild(child);
     box->setPosition(150, 40);
-    box->setMask(std::make_shared<Image>(roundMask()));
+    box->setMask(std::make_shared<Image>(roundMask(40)));
     s.stage->addChild(box);
     const QImage blue = s.stage->drawToImage();
     EXPECT_EQ(blue.pixelColor(170, 60), QColor(Qt::blue));
