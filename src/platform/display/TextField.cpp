@@ -2,6 +2,7 @@
 
 #include "platform/display/BitmapFont.h"
 #include "platform/display/FontRegistry.h"
+#include "platform/display/LineBreaks.h"
 #include "platform/display/RenderSupport.h"
 #include "platform/display/Texture.h"
 
@@ -190,11 +191,13 @@ void TextField::layout()
     QString shown = m_text;
     shown.replace(QLatin1Char('\n'), QChar::LineSeparator);
     shown.replace(QLatin1Char('\r'), QChar::LineSeparator);
-    m_layout = std::make_unique<QTextLayout>(shown);
     const bool growW = m_autoSize == AutoSize::Horizontal || m_autoSize == AutoSize::BothDirections;
     const bool growH = m_autoSize == AutoSize::Vertical || m_autoSize == AutoSize::BothDirections;
     const double pad = 2; // a small gutter so glyph overhangs are not cut
     const double wrap = (!growW && m_wordWrap) ? std::max(1.0, m_w - 2 * pad) : 0;
+    if (wrap > 0)
+        shown = markKhmerWordBreaks(shown);
+    m_layout = std::make_unique<QTextLayout>(shown);
     double size = m_laidOutFormat.size;
     m_font = makeFont(size);
     m_textSize = layOut(*m_layout, m_font, wrap);

@@ -277,8 +277,10 @@ TEST_F(ZipLoaderTest, APackageArrivesUnderATemporaryNameAndACutDownloadLeavesNot
     std::shared_ptr<ZipLoader> loader;
     auto out = start(dripping->httpsUrl("/TestModule/TestModule_full_3.zip"), PackageIdentity::full("TestModule", 3),
                      false, &loader);
+    // A byte at a time, so the first progress report comes long before the
+    // last byte, however late the client's network thread reads.
     ASSERT_TRUE(testsupport::spinUntil([&] {
-        testsupport::advance(20, 1);
+        testsupport::advance(1, 1);
         return !downloadRatios.isEmpty();
     }));
     EXPECT_LT(downloadRatios.last(), 1.0);
