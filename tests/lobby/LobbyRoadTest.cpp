@@ -41,7 +41,8 @@ TEST_F(LobbyRoad, ASignedOutLobbyReadsTheEncipheredConfigurationAndItsLists)
     EXPECT_FALSE(LobbyManifest::isReview());
     EXPECT_FALSE(mirvo::AppInfo::getInstance().hasLogin());
     EXPECT_FALSE(lobby->header->userInfoVisible());
-    EXPECT_TRUE(AppData::getListGames().isArray());
+    // "gg" may be answered after the configuration (parallel connections).
+    EXPECT_TRUE(runUntil([&] { return AppData::getListGames().isArray(); }));
     // The usage record of the entry carries the newest announced version.
     ASSERT_TRUE(runUntil([&] { return !ws.beacons().isEmpty(); }));
     EXPECT_TRUE(ws.beacons().first().contains("|2|fl|"));
