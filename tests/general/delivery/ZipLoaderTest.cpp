@@ -14,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -277,10 +278,16 @@ TEST_F(ZipLoaderTest, APackageArrivesUnderATemporaryNameAndACutDownloadLeavesNot
     std::shared_ptr<ZipLoader> loader;
     auto out = start(dripping->httpsUrl("/TestModule/TestModule_full_3.zip"), PackageIdentity::full("TestModule", 3),
                      false, &loader);
-    // A byte at a time, so the first progress report comes long before the
-    // last byte, however late the client's network thread reads.
+    // A byte per millisecond of real time as well as of the clock: the
+    // network layer reports progress at most every 100 ms of real time, and
+    // the whole package must not be in by then.
+    QElapsedTimer pace;
+    pace.start();
     ASSERT_TRUE(testsupport::spinUntil([&] {
-        testsupport::advance(1, 1);
+        if (pace.elapsed() >= 1) {
+            pace.restart();
+            testsupport::advance(1, 1);
+        }
         return !downloadRatios.isEmpty();
     }));
     EXPECT_LT(downloadRatios.last(), 1.0);
