@@ -39,6 +39,14 @@ protected:
     {
         return card._subPopupManager ? shown<T>(*card._subPopupManager, field) : nullptr;
     }
+    // Taps the card's button and finds the form it opened.
+    template <class T>
+    std::shared_ptr<T> openForm(PopupProfile& card, void (PopupProfile::*tap)(), const QString& field)
+    {
+        (card.*tap)();
+        settle();
+        return form<T>(card, field);
+    }
     static QByteArray pngBytes(QColor c) { return lobbytest::png(196, 196, c); }
 };
 
@@ -204,9 +212,7 @@ TEST_F(ProfilePopup, ThePhoneAndEmailFormOverThePortal)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        card->onTouchEdit();
-        settle();
-        auto f = form<PopupEditProfile>(*card, "contentPopupEditProfile");
+        auto f = openForm<PopupEditProfile>(*card, &PopupProfile::onTouchEdit, "contentPopupEditProfile");
         ASSERT_TRUE(f);
         if (c.scripted)
             ws.script("uep", *c.scripted);
@@ -241,9 +247,7 @@ TEST_F(ProfilePopup, TheSubmitStaysShutUntilTheAnswerEvenAfterTheBusyOverlayHid)
     signIn("nova");
     auto card = openOwnCard();
     ASSERT_TRUE(card);
-    card->onTouchEdit();
-    settle();
-    auto f = form<PopupEditProfile>(*card, "contentPopupEditProfile");
+    auto f = openForm<PopupEditProfile>(*card, &PopupProfile::onTouchEdit, "contentPopupEditProfile");
     ASSERT_TRUE(f);
     Answer silent = Answer::ok(QJsonObject{});
     silent.noAnswer = true;
@@ -286,9 +290,7 @@ TEST_F(ProfilePopup, APasswordChangeIsFollowedByASignInWithTheRememberedNewPassw
         signIn("nova");
         auto card = openOwnCard();
         ASSERT_TRUE(card);
-        card->onTouchChangePassword();
-        settle();
-        auto f = form<PopupChangePassword>(*card, "contentPopupChangePassword");
+        auto f = openForm<PopupChangePassword>(*card, &PopupProfile::onTouchChangePassword, "contentPopupChangePassword");
         ASSERT_TRUE(f);
         f->inputs[0]->setText(c.oldPass);
         f->inputs[1]->setText("nova-pass-2");
@@ -325,9 +327,7 @@ TEST_F(ProfilePopup, TheEyeShowsOneRowAndThePasswordsNeverGoOverPlainHttp)
     signIn("nova");
     auto card = openOwnCard();
     ASSERT_TRUE(card);
-    card->onTouchChangePassword();
-    settle();
-    auto f = form<PopupChangePassword>(*card, "contentPopupChangePassword");
+    auto f = openForm<PopupChangePassword>(*card, &PopupProfile::onTouchChangePassword, "contentPopupChangePassword");
     ASSERT_TRUE(f);
     EXPECT_TRUE(f->inputs[0]->displayAsPassword());
     f->toggleEye(0);
@@ -353,9 +353,7 @@ TEST_F(ProfilePopup, TheFullProfileCompletesTheAccountAndTheCardFollows)
     // Not completed yet: the edit button alone, opening the full form.
     EXPECT_TRUE(card->btnEdit.root->visible());
     EXPECT_FALSE(card->btnChangePass.root->visible());
-    card->onTouchEdit();
-    settle();
-    auto f = form<PopupEditProfileFull>(*card, "contentPopupEditProfileFull");
+    auto f = openForm<PopupEditProfileFull>(*card, &PopupProfile::onTouchEdit, "contentPopupEditProfileFull");
     ASSERT_TRUE(f);
     // A user name the portal has already: its code's text, the form stays with what was typed.
     QStringList values{"nova", "Kiri Star", "0912", "kiri@mail.example.test", "kiri-new", "kiri-new"};

@@ -37,13 +37,7 @@ constexpr double VIP_WIDTH = 50;
 
 platform::TextFormatPtr format(const QString& font, double size, QColor color)
 {
-    platform::TextFormat f;
-    f.font = font;
-    f.size = size;
-    f.color = color;
-    f.horizontalAlign = QStringLiteral("left");
-    f.verticalAlign = QStringLiteral("center");
-    return platform::makeTextFormat(f);
+    return platform::leftTextFormat(font, size, color);
 }
 
 platform::TextFieldPtr label(const platform::TextFormatPtr& f)

@@ -51,12 +51,7 @@ int typeOf(const QString& name)
 
 platform::TextFormatPtr filterFormat(unsigned color)
 {
-    platform::TextFormat f;
-    f.font = QStringLiteral("Verdana");
-    f.size = 20;
-    f.color = QColor::fromRgb(color);
-    f.horizontalAlign = QStringLiteral("left");
-    return platform::makeTextFormat(f);
+    return platform::leftTextFormat(QStringLiteral("Verdana"), 20, QColor::fromRgb(color));
 }
 
 } // namespace

@@ -17,13 +17,7 @@ constexpr QRgb COIN_YELLOW = 0xEADF16;
 
 platform::TextFieldPtr makeText(const QString& font, double size, QColor color)
 {
-    platform::TextFormat f;
-    f.font = font;
-    f.size = size;
-    f.color = color;
-    f.horizontalAlign = QStringLiteral("left");
-    f.verticalAlign = QStringLiteral("center");
-    auto t = std::make_shared<platform::TextField>(10, 10, QString(), f);
+    auto t = std::make_shared<platform::TextField>(10, 10, QString(), platform::leftTextFormat(font, size, color));
     t->setAutoSize(platform::TextField::AutoSize::BothDirections);
     t->setTouchable(false);
     return t;

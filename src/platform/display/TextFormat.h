@@ -25,5 +25,15 @@ struct TextFormat {
 // object, so a change made to it shows in every control that shares it.
 using TextFormatPtr = std::shared_ptr<TextFormat>;
 inline TextFormatPtr makeTextFormat(const TextFormat& f = {}) { return std::make_shared<TextFormat>(f); }
+// The common label style: left-aligned, vertically centred.
+inline TextFormatPtr leftTextFormat(const QString& font, double size, QColor color)
+{
+    TextFormat f;
+    f.font = font;
+    f.size = size;
+    f.color = color;
+    f.horizontalAlign = QStringLiteral("left");
+    return makeTextFormat(f);
+}
 
 } // namespace platform

@@ -21,13 +21,8 @@ enum class Style { Title, Name, Amount };
 
 platform::TextFormatPtr rowFormat(Style style, const QString& font)
 {
-    platform::TextFormat f;
-    f.font = font;
-    f.size = 20;
-    f.color = style == Style::Title ? QColor(0xFFFFFF) : style == Style::Name ? QColor(0xFF0000) : QColor(0xEADF16);
-    f.horizontalAlign = QStringLiteral("left");
-    f.verticalAlign = QStringLiteral("center");
-    return platform::makeTextFormat(f);
+    return platform::leftTextFormat(
+        font, 20, style == Style::Title ? QColor(0xFFFFFF) : style == Style::Name ? QColor(0xFF0000) : QColor(0xEADF16));
 }
 
 enum class Script { Khmer, Myanmar, Vietnamese, Other };

@@ -37,12 +37,7 @@ PopupBuyIAPItem::PopupBuyIAPItem(IPreloader* hub, PopupManager* manager, PopupBu
     coinIcon->setHeight(44);
     coinIcon->setPosition(350 - 20, h / 2 - 22);
     addChild(coinIcon);
-    platform::TextFormat f;
-    f.font = QStringLiteral("font-iap-yellow");
-    f.size = 39;
-    f.color = QColor(0xFFE14A);
-    f.horizontalAlign = QStringLiteral("left");
-    m_coin = pay::label(300, h - 20, QString(), platform::makeTextFormat(f));
+    m_coin = pay::label(300, h - 20, QString(), platform::leftTextFormat(QStringLiteral("font-iap-yellow"), 39, QColor(0xFFE14A)));
     m_coin->setPosition(350 + 20 + 30, 10);
     addChild(m_coin);
 
