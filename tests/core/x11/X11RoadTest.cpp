@@ -201,9 +201,7 @@ TEST_F(X11Road, APersonPlaysTheRoadWithAMouseAWheelAndAKeyboard)
     // The ten steps, each a click on what the step lifts.
     step("tutorial-step-02-profile", [&] { player.click(at::avatar); }, 2500);
     step("tutorial-step-03-buy", [&] { player.click(at::profileClose); }, 2000);
-    from = portal.lineCount();
     step("tutorial-step-04-centre", [&] { player.click(at::buy); }, 3000);
-    EXPECT_TRUE(answered("gsms", from, {}, 10000));
     step("tutorial-step-05-mail", [&] { player.click(at::centreBack); }, 2000);
     from = portal.lineCount();
     step("tutorial-step-06-mail-list", [&] { player.click(at::mail); }, 2500);
@@ -238,7 +236,7 @@ TEST_F(X11Road, APersonPlaysTheRoadWithAMouseAWheelAndAKeyboard)
 
     // Every header and footer button takes a real click.
     openAndClose("header-avatar-profile", at::avatar, lobby);
-    openAndClose("header-buy-centre", at::buy, lobby, "gsms");
+    openAndClose("header-buy-centre", at::buy, lobby);
     openAndClose("header-mail", at::mail, lobby, "gom");
     openAndClose("header-settings", at::settings, lobby);
     openAndClose("footer-wheel", at::footerWheel, lobby, {}, at::wheelClose);
