@@ -20,6 +20,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -89,18 +90,16 @@ protected:
     void preparePackages()
     {
         const QString build = testsupport::buildDir();
-        packages = storageDir() + "/../x11-packages";
-        QDir(packages).removeRecursively();
+        packages = work.path() + "/packages";
         QDir().mkpath(packages);
         for (const QString& m : QDir(build + "/packages").entryList(QDir::Dirs | QDir::NoDotAndDotDot))
             QFile::link(build + "/packages/" + m, packages + "/" + m);
         QFile::link(QStringLiteral(HUB_FIXTURE_APP_DIR "/SampleGame"), packages + "/SampleGame");
-        config = storageDir() + "/../x11-remote-config.json";
+        config = work.path() + "/remote-config.json";
         writeFile(config, R"({"rootPath":"@ROOT@","logFullPath":"@ROOT@api/r?","wsFullPath":"@ROOT@api/ws?","channelId":66,
             "appVersion":777,"modules":{"Preloader":{"vn":3},"LoadingScene":{"vn":2},
             "SampleGame":{"gt":9,"gi":500,"v":1,"vn":1,"configPath":"SampleGame/SampleGame.json"}}})");
-        state = storageDir() + "/../x11-portal-state.json";
-        QFile::remove(state);
+        state = work.path() + "/portal-state.json";
         // The application folder as tools/run lays it.
         QDir(appDir()).removeRecursively();
         for (const QString& m : QDir(QStringLiteral(MIRVO_APP_DIR)).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
@@ -164,6 +163,7 @@ protected:
         EXPECT_LT(changed(lobby, back, QRect(0, 160, back.width(), back.height() - 160)), 0.05) << "not back at the Lobby";
     }
 
+    QTemporaryDir work; // the served packages, the configuration, the portal's kept state
     XServer x;
     Portal portal;
     App app;
