@@ -8,6 +8,8 @@
 //   --quit-after MS     end after that many milliseconds
 //   --tap X,Y@MS        tap the screen at (X, Y) MS milliseconds after start
 //                       (repeatable; lets an offscreen run sign in)
+//   --config-url URL    (development builds) the remote configuration's
+//                       address, for a test portal on a port of its own
 //   --print-marks       print "mark <name>" when a display paints its first
 //                       frame ("hub-first-frame") and the first frame with the
 //                       Lobby shown ("lobby-first-frame"), for start-up timing
@@ -61,6 +63,9 @@ int main(int argc, char** argv)
     args.addOption({"quit-after", "End after this many milliseconds.", "ms"});
     args.addOption({"print-marks", "Print a mark line when a display paints its first frame."});
     args.addOption({"tap", "Tap the screen at X,Y this many milliseconds after start (repeatable).", "x,y@ms"});
+#ifdef MIRVO_DEV_PORTAL_CA
+    args.addOption({"config-url", "The remote configuration's address (https).", "url"});
+#endif
     args.process(app);
     platform::Display::setPaintMarksEnabled(args.isSet("print-marks"));
 
@@ -78,6 +83,10 @@ int main(int argc, char** argv)
 #endif
 
     mirvo::core::ShellOptions options;
+#ifdef MIRVO_DEV_PORTAL_CA
+    if (args.isSet("config-url"))
+        options.configUrl = args.value("config-url");
+#endif
     if (args.isSet("screen")) {
         const QStringList wh = args.value("screen").split('x');
         if (wh.size() == 2)

@@ -27,6 +27,14 @@ protected:
         LobbyRoad::SetUp();
         hub.config.insert("showTutorialNewBie", true);
         (void)mirvo::InfoStorageData::saveData("IsFirtsReg", "");
+        novaIsNew();
+    }
+    // nova stands in for a new account: the server has not counted its first-run flow.
+    void novaIsNew()
+    {
+        for (QJsonObject& a : lobbyPortal.accounts())
+            if (a.value("nn") == "nova")
+                a.insert("ict", false);
     }
     TutorialScence* scene() const { return lobby ? lobby->tutorialScence.get() : nullptr; }
     PopupManager& popups() { return *lobby->popupManager; }
@@ -296,6 +304,7 @@ TEST_F(TutorialRoad, TheTenStepsInTheOtherLanguages)
             lobby.reset();
         }
         (void)mirvo::InfoStorageData::saveData("IsFirtsReg", "");
+        novaIsNew();
         mirvo::AppInfo::getInstance().setKeyLanguage(lang);
         shots = true;
         walk();

@@ -4,9 +4,11 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTouchEvent>
+#include <QWheelEvent>
 
 #include <QSet>
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -39,9 +41,36 @@ StageView::StageView(Display& display, QWidget* parent) : QWidget(parent), m_dis
 {
     setAttribute(Qt::WA_AcceptTouchEvents);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    if (parent) {
+        m_display.m_hostView = this;
+        parent->installEventFilter(this);
+    }
 }
 
 QPointF StageView::toStage(const QPointF& p) const { return m_display.stageToView().inverted().map(p); }
+
+QRectF StageView::fittedViewPort(const QSizeF& laidOut, const QSizeF& window)
+{
+    if (laidOut.isEmpty() || window.isEmpty())
+        return QRectF(QPointF(0, 0), window);
+    const double k = std::min(window.width() / laidOut.width(), window.height() / laidOut.height());
+    const QSizeF size = laidOut * k;
+    return QRectF(QPointF((window.width() - size.width()) / 2, (window.height() - size.height()) / 2), size);
+}
+
+bool StageView::eventFilter(QObject* watched, QEvent* e)
+{
+    // The host's window changed size: the view fills it, and the stage keeps
+    // the shape its screens were laid out for.
+    if (watched == parent() && e->type() == QEvent::Resize) {
+        auto* host = static_cast<QWidget*>(watched);
+        if (m_laidOut.isEmpty())
+            m_laidOut = m_display.viewPort().size();
+        setGeometry(host->rect());
+        m_display.setViewPort(fittedViewPort(m_laidOut, host->size()));
+    }
+    return QWidget::eventFilter(watched, e);
+}
 
 void StageView::paintEvent(QPaintEvent*)
 {
@@ -59,6 +88,8 @@ void StageView::paintEvent(QPaintEvent*)
 
 void StageView::mousePressEvent(QMouseEvent* e)
 {
+    if (e->button() != Qt::LeftButton || m_mouseDown)
+        return;
     m_mouseDown = true;
     m_display.stage()->processTouch(0, TouchPhase::Began, toStage(e->position()));
 }
@@ -71,10 +102,24 @@ void StageView::mouseMoveEvent(QMouseEvent* e)
 
 void StageView::mouseReleaseEvent(QMouseEvent* e)
 {
-    if (!m_mouseDown)
+    if (!m_mouseDown || e->button() != Qt::LeftButton)
         return;
     m_mouseDown = false;
     m_display.stage()->processTouch(0, TouchPhase::Ended, toStage(e->position()));
+}
+
+void StageView::wheelEvent(QWheelEvent* e)
+{
+    // Pixels where the device gives them (touchpads), else eighths of a
+    // degree, 120 to a notch. Turning the wheel away from the player
+    // (positive) goes back towards the content's start.
+    const QTransform toView = m_display.stageToView();
+    const QPointF along = e->pixelDelta().isNull()
+                              ? QPointF(e->angleDelta()) / 120.0 * WheelEvent::NOTCH
+                              : QPointF(e->pixelDelta().x() / std::max(1e-9, toView.m11()),
+                                        e->pixelDelta().y() / std::max(1e-9, toView.m22()));
+    m_display.stage()->processWheel(toStage(e->position()), -along);
+    e->accept();
 }
 
 bool StageView::event(QEvent* e)

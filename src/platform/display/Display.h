@@ -4,6 +4,7 @@
 #include "platform/display/Stage.h"
 #include "platform/runtime/Clock.h"
 
+#include <QPointer>
 #include <QRectF>
 #include <QStringList>
 #include <QWidget>
@@ -15,22 +16,33 @@ namespace platform {
 
 class Display;
 
-// A window that shows a stage scaled into its view port and turns mouse
-// and touch input into stage touches.
+// A window that shows a stage scaled into its view port and turns mouse,
+// wheel and touch input into stage input, in its own coordinates through
+// the view port (so at every window size and scale). The left button is
+// the finger. Placed inside a host's window (a parent), it is the display's
+// view and fills the parent: when the parent is resized, the view port
+// keeps the shape it was laid out for, fitted and centred.
 class StageView : public QWidget {
 public:
     explicit StageView(Display& display, QWidget* parent = nullptr);
+
+    // Window pixels to stage space.
+    QPointF toStage(const QPointF& widgetPoint) const;
+    // The view port that keeps `laidOut`'s shape inside `window`, centred.
+    static QRectF fittedViewPort(const QSizeF& laidOut, const QSizeF& window);
 
 protected:
     void paintEvent(QPaintEvent*) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
     bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
-    QPointF toStage(const QPointF& widgetPoint) const;
     Display& m_display;
+    QSizeF m_laidOut;
     bool m_mouseDown = false;
     bool m_painted = false;
 };
@@ -73,7 +85,9 @@ public:
 
     // Opens a window of the view port's size (or full screen).
     StageView* showWindow(bool fullScreen = false);
-    StageView* view() const { return m_view.get(); }
+    // The view that shows this display: the window showWindow opened, or a
+    // view a host placed in its own window. Null when nothing shows it.
+    StageView* view() const { return m_view ? m_view.get() : m_hostView.data(); }
 
     // One frame by hand (also what the driver runs).
     void nextFrame();
@@ -104,6 +118,8 @@ private:
     QRectF m_viewPort;
     std::function<void(const DisplayObjectPtr&)> m_onRootCreated;
     std::unique_ptr<StageView> m_view;
+    QPointer<StageView> m_hostView;
+    friend class StageView;
     TimerId m_frameTimer = 0;
     TimerId m_rootTimer = 0;
     double m_frameRate = 60;

@@ -65,6 +65,21 @@ void Stage::processTouch(int id, TouchPhase phase, const QPointF& point)
     }
 }
 
+void Stage::processWheel(const QPointF& point, const QPointF& delta)
+{
+    if (!m_touches.empty() || delta.isNull())
+        return;
+    DisplayObject* hit = hitTest(point);
+    if (!hit)
+        return;
+    // The target stays alive through the dispatch, whatever a listener removes.
+    const DisplayObjectPtr target = hit->weak_from_this().lock();
+    if (!target)
+        return;
+    WheelEvent e(point, delta);
+    target->dispatchEvent(e);
+}
+
 void Stage::cancelTouches()
 {
     auto touches = std::move(m_touches);

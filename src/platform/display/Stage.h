@@ -40,6 +40,10 @@ public:
     // the touch's later phases go to `owner`. False for an unknown id.
     bool claimTouch(int id, DisplayObject* owner);
     int activeTouchCount() const { return static_cast<int>(m_touches.size()); }
+    // The wheel turned over a point (stage coordinates): a WheelEvent for
+    // the object hit there, bubbling up. Ignored while a touch is down (a
+    // drag owns the view then).
+    void processWheel(const QPointF& stagePoint, const QPointF& delta);
 
     // Sends ENTER_FRAME (data: passed seconds) to every object in the tree.
     void advanceTime(double seconds);

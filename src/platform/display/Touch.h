@@ -46,4 +46,24 @@ private:
     std::vector<Touch> m_touches;
 };
 
+// A bubbling event of the mouse wheel (or a touchpad's scroll) over its
+// target: `delta` is how far, in stage pixels, the view under the pointer
+// is asked to move along its content (positive: on towards the end, down
+// or right). A scroll container that moves takes the event; one that
+// cannot move that way lets it bubble on to the one around it.
+class WheelEvent : public Event {
+public:
+    static inline const QString WHEEL = QStringLiteral("wheel");
+    // One notch of a mouse wheel, in stage pixels.
+    static constexpr double NOTCH = 120;
+    WheelEvent(QPointF stagePoint, QPointF delta) : Event(WHEEL, true), m_point(stagePoint), m_delta(delta) {}
+
+    QPointF stagePoint() const { return m_point; }
+    QPointF delta() const { return m_delta; }
+
+private:
+    QPointF m_point;
+    QPointF m_delta;
+};
+
 } // namespace platform

@@ -14,7 +14,7 @@ namespace platform {
 // The application-services extension: the device's unique id, the display
 // mode and the soft keyboard. (Its defaults store is DefaultsStore.) A
 // desktop host has no such service: unsupported, no unique id, no soft
-// keyboard. Tests install a scripted one.
+// keyboard and so no keyboard notices. Tests install a scripted one.
 class ApplicationServices {
 public:
     enum class DisplayMode { Normal, Immersive };
@@ -36,11 +36,17 @@ public:
     virtual int keyboardY() { return 0; }
     virtual int keyboardHeight() { return 0; }
 
-    // A text input took (true) or lost (false) the focus. A desktop has no
-    // soft keyboard, but the player types all the same: the host raises the
-    // keyboard notices for it (with no keyboard height), so screens follow
-    // typing as they would on a device.
-    virtual void textInputFocusChanged(bool focused) { deliverKeyboard(focused); }
+    // Whether a soft keyboard comes up over the screen when a text input
+    // takes the focus. A desktop types on a physical keyboard: none does, so
+    // no screen makes room for one.
+    virtual bool softKeyboardCoversScreen() const { return false; }
+    // A text input took (true) or lost (false) the focus: where a soft
+    // keyboard covers the screen, it shows and hides with the focus.
+    void textInputFocusChanged(bool focused)
+    {
+        if (softKeyboardCoversScreen())
+            deliverKeyboard(focused);
+    }
 
     // Soft keyboard shown (true) and hidden (false), delivered on the event loop.
     ListenerId addKeyboardListener(KeyboardListener listener);
@@ -66,6 +72,8 @@ public:
     DisplayMode mode = DisplayMode::Normal;
     int keyboardInits = 0;
     int uniqueIdReads = 0;
+    // A device whose soft keyboard comes up over the screen with a text focus.
+    bool keyboardCoversScreen = false;
 
     bool isSupported() const override { return supported; }
     QString deviceUniqueId() override
@@ -77,6 +85,7 @@ public:
     void initKeyboard() override { ++keyboardInits; }
     int keyboardY() override { return y; }
     int keyboardHeight() override { return height; }
+    bool softKeyboardCoversScreen() const override { return keyboardCoversScreen; }
 
     // The keyboard appears or goes (arrives on the event loop).
     void showKeyboard() { deliverKeyboard(true); }

@@ -24,6 +24,51 @@ ScrollContainer::ScrollContainer()
     addChild(m_vBar);
     setClipContent(true);
     addEventListener(TouchEvent::TOUCH, [this](Event& e) { onTouch(static_cast<TouchEvent&>(e)); });
+    addEventListener(WheelEvent::WHEEL, [this](Event& e) { onWheel(static_cast<WheelEvent&>(e)); });
+}
+
+void ScrollContainer::onWheel(WheelEvent& e)
+{
+    if (m_dragging)
+        return;
+    validate();
+    const bool h = canScrollH(), v = canScrollV();
+    // Stage pixels to this view's own (it may be scaled).
+    const QTransform toLocal = getTransformationMatrix(nullptr).inverted();
+    QPointF d = toLocal.map(e.delta()) - toLocal.map(QPointF());
+    // A view that scrolls only sideways takes the wheel's up and down.
+    if (h && !v && d.x() == 0)
+        d = QPointF(d.y(), 0);
+    if (!h)
+        d.setX(0);
+    if (!v)
+        d.setY(0);
+    if (d.isNull())
+        return;
+    const double maxH = maxHorizontalScrollPosition(), maxV = maxVerticalScrollPosition();
+    // Successive notches add up while the view is still on its way.
+    const QPointF from = m_wheeling && m_tween ? m_wheelTarget : QPointF(std::clamp(m_h, 0.0, maxH), std::clamp(m_v, 0.0, maxV));
+    QPointF to;
+    if (m_snap) {
+        auto page = [](double pos, double delta, double size, double max) {
+            if (size <= 0 || delta == 0)
+                return pos;
+            const double p = std::round(pos / size) + (delta > 0 ? 1 : -1);
+            return std::clamp(p * size, 0.0, max);
+        };
+        to = QPointF(page(from.x(), d.x(), pageW(), maxH), page(from.y(), d.y(), pageH(), maxV));
+    } else {
+        to = QPointF(std::clamp(from.x() + d.x(), 0.0, maxH), std::clamp(from.y() + d.y(), 0.0, maxV));
+    }
+    // At the edge: the view around this one may move instead.
+    if (std::abs(to.x() - from.x()) < 0.5 && std::abs(to.y() - from.y()) < 0.5)
+        return;
+    e.stopPropagation();
+    if (!m_wheeling || !m_tween)
+        dispatchEventWith(SCROLL_START);
+    animateTo(to.x(), to.y(), m_snap ? m_pageThrowDuration : 0.2, Transitions::EASE_OUT);
+    m_wheelTarget = to;
+    m_wheeling = true;
 }
 
 QSizeF ScrollContainer::measureContent(QSizeF view)
@@ -259,6 +304,7 @@ void ScrollContainer::animateTo(double h, double v, double duration, const QStri
         Juggler::main().remove(m_tween.get());
         m_tween.reset();
     }
+    m_wheeling = false;
     auto self = std::static_pointer_cast<DisplayObject>(shared_from_this());
     auto tween = std::make_shared<Tween>(self, std::max(0.001, duration), transition);
     tween->animateCustom(QStringLiteral("scrollH"), [this] { return m_h; }, [this](double x) { m_h = x; }, h);
@@ -266,8 +312,10 @@ void ScrollContainer::animateTo(double h, double v, double duration, const QStri
     tween->onUpdate = [this] { applyPosition(true); };
     std::weak_ptr<Tween> weak = tween;
     tween->onComplete = [this, weak] {
-        if (m_tween == weak.lock())
+        if (m_tween == weak.lock()) {
             m_tween.reset();
+            m_wheeling = false;
+        }
         validate();
         dispatchEventWith(SCROLL_END);
     };
@@ -302,6 +350,7 @@ void ScrollContainer::stopScrolling()
         Juggler::main().remove(m_tween.get());
         m_tween.reset();
     }
+    m_wheeling = false;
     m_dragging = false;
     m_touchId = -1;
 }

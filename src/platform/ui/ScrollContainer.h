@@ -9,6 +9,7 @@
 namespace platform {
 
 class TouchEvent;
+class WheelEvent;
 struct Touch;
 
 // A view of fixed size onto a larger content that the player drags.
@@ -25,6 +26,10 @@ struct Touch;
 // scroll begins, SCROLL on every change of position, SCROLL_END when the
 // view comes to rest. Scroll bars float over the content while it scrolls
 // (Float), show all the time (Fixed) or never (None).
+// The mouse wheel scrolls the view under the pointer within its edges (a
+// view that scrolls only sideways takes the wheel's up and down as left and
+// right; a paging view turns one page per notch); at an edge, or when the
+// view cannot move that way, the wheel goes on to the view around it.
 class ScrollContainer : public LayoutGroup {
 public:
     enum class ScrollPolicy { Auto, On, Off };
@@ -96,6 +101,7 @@ protected:
 
 private:
     void onTouch(TouchEvent& e);
+    void onWheel(WheelEvent& e);
     void claim(const Touch& t);
     void endDrag();
     void animateTo(double h, double v, double duration, const QString& transition);
@@ -126,6 +132,9 @@ private:
     };
     std::deque<Sample> m_samples;
     TweenPtr m_tween;
+    // Where the wheel is taking the view (valid while its animation runs).
+    QPointF m_wheelTarget;
+    bool m_wheeling = false;
 };
 
 using ScrollContainerPtr = std::shared_ptr<ScrollContainer>;

@@ -3,6 +3,7 @@
 #include "platform/extensions/ApplicationServices.h"
 
 #include "platform/display/Display.h"
+#include "platform/display/FontRegistry.h"
 #include "platform/display/Stage.h"
 #include "platform/display/Touch.h"
 #include "platform/ui/LayoutBuilder.h"
@@ -194,10 +195,9 @@ void TextFieldTextEditor::place()
     QFont f = m_input.font();
     const double fontScale = std::min(m_placement.scaleX, m_placement.scaleY);
     const int px = m_placement.fontPixelSize > 0 ? int(m_placement.fontPixelSize) : int(std::lround(m_input.format().size * fontScale));
-    if (f.pixelSize() != std::max(1, px) || m_edit->font().pixelSize() != std::max(1, px)) {
-        f.setPixelSize(std::max(1, px));
+    f.setPixelSize(std::max(1, px));
+    if (m_edit->font() != f)
         m_edit->setFont(f);
-    }
     double w = std::max(1.0, m_input.groupWidth() - m_input.paddingLeft() - 4) * m_placement.scaleX;
     double h = (m_input.textLineHeight() + 4) * m_placement.scaleY;
     if (!m_placement.size.isEmpty()) {
@@ -319,10 +319,9 @@ void TextInput::setPadding(double left, double right)
 
 QFont TextInput::font() const
 {
-    QFont f(m_format->font);
-    f.setPixelSize(std::max(1, int(std::lround(m_format->size))));
-    f.setBold(m_format->bold);
-    return f;
+    // The faces every other text of the family draws with, led by the
+    // script of what is typed.
+    return FontRegistry::font(m_format->font, m_format->size, m_text, m_format->bold);
 }
 
 double TextInput::textLineHeight() const

@@ -2,6 +2,7 @@
 #include "platform/extensions/ApplicationServices.h"
 #include "platform/extensions/DeviceInformation.h"
 #include "platform/extensions/PhotoLibrary.h"
+#include "platform/ui/TextInput.h"
 #include "platform/runtime/SharedStore.h"
 #include "support/TestEnv.h"
 #include "general/utils/NativeDeviceInfo.h"
@@ -138,4 +139,40 @@ TEST_F(DeviceInfoTest, PhotoPassThroughsWithoutAPhotoLibrary)
     EXPECT_TRUE(info.getBytesFromFile(QFileInfo(storageDir())).isEmpty());
     EXPECT_EQ(info.getBase64FromByteArray("GIF89a"), "R0lGODlh");
     platform::PhotoLibrary::install(nullptr);
+}
+
+// A text input's focus raises the keyboard notices only on a device whose
+// soft keyboard covers the screen; a desktop types on its own keyboard, so
+// no screen makes room (lifts) for one.
+TEST_F(DeviceInfoTest, AFocusRaisesKeyboardNoticesOnlyWhereTheKeyboardCoversTheScreen)
+{
+    struct Case {
+        const char* name;
+        std::shared_ptr<platform::ApplicationServices> services;
+        int expected;
+    };
+    auto covering = std::make_shared<platform::ScriptedApplicationServices>();
+    covering->keyboardCoversScreen = true;
+    const Case cases[] = {
+        {"desktop host", nullptr, 0},
+        {"device without a covering keyboard", services, 0},
+        {"device whose keyboard covers the screen", covering, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::ApplicationServices::install(c.services);
+        testsupport::spinEvents();
+        DeviceInfo info(QJsonObject{});
+        int shown = 0, hidden = 0;
+        info.callBackKeyboardActive = [&] { ++shown; };
+        info.callBackKeyboardDeActive = [&] { ++hidden; };
+        auto field = std::make_shared<platform::TextInput>();
+        field->setFocus();
+        testsupport::spinUntil([&] { return shown > 0; }, c.expected ? 1000 : 100);
+        field->clearFocus();
+        testsupport::spinUntil([&] { return hidden > 0; }, c.expected ? 1000 : 100);
+        EXPECT_EQ(shown, c.expected);
+        EXPECT_EQ(hidden, c.expected);
+        field->dispose();
+    }
 }

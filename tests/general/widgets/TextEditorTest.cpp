@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 using namespace mirvo;
@@ -198,19 +199,53 @@ TEST_F(TextEditorTest, AlwaysShownNativeInputStaysInsideViewCoordinatesAndHidesW
     EXPECT_TRUE(edit->isVisible());
 }
 
-TEST_F(TextEditorTest, FocusRaisesTheKeyboardNoticesOnTheEventLoop)
+TEST_F(TextEditorTest, FocusRaisesKeyboardNoticesOnTheEventLoopOnlyWhereAKeyboardCoversTheScreen)
 {
     onScreen(1280, 720);
     auto name = input(100, 50);
-    QList<bool> notices;
-    auto& services = platform::ApplicationServices::instance();
-    testsupport::spinEvents(); // notices an earlier test left on the way are not this test's
-    const auto id = services.addKeyboardListener([&](bool shown) { notices << shown; });
+    auto device = std::make_shared<platform::ScriptedApplicationServices>();
+    device->keyboardCoversScreen = true;
+    for (const auto& services : {std::shared_ptr<platform::ApplicationServices>(), std::static_pointer_cast<platform::ApplicationServices>(device)}) {
+        SCOPED_TRACE(services ? "device" : "desktop");
+        platform::ApplicationServices::install(services);
+        testsupport::spinEvents(); // notices an earlier test left on the way are not this test's
+        QList<bool> notices;
+        auto& current = platform::ApplicationServices::instance();
+        const auto id = current.addKeyboardListener([&](bool shown) { notices << shown; });
+        name->setFocus();
+        EXPECT_TRUE(notices.isEmpty()); // never inside the call
+        testsupport::spinUntil([&] { return !notices.isEmpty(); }, services ? 1000 : 100);
+        name->clearFocus();
+        testsupport::spinUntil([&] { return notices.size() == 2; }, services ? 1000 : 100);
+        current.removeKeyboardListener(id);
+        EXPECT_EQ(notices, services ? (QList<bool>{true, false}) : QList<bool>{});
+    }
+    platform::ApplicationServices::install(nullptr);
+}
+
+// In a host's window (as the hub places its view), the editor opens inside
+// the stage's view, not as a window of its own, and takes the keyboard.
+TEST_F(TextEditorTest, TheEditorOpensInsideTheHostsViewWithTheKeyboardFocus)
+{
+    QWidget host;
+    host.resize(1280, 720);
+    display = std::make_unique<platform::Display>([] { return std::make_shared<platform::Sprite>(); }, stage, QRectF(0, 0, 1280, 720));
+    auto* view = new platform::StageView(*display, &host);
+    view->setGeometry(host.rect());
+    host.show();
+    host.activateWindow();
+    testsupport::spinUntil([&] { return QApplication::activeWindow() == &host; }, 1000);
+    EXPECT_EQ(display->view(), view);
+    auto name = input(100, 50);
     name->setFocus();
-    EXPECT_TRUE(notices.isEmpty()); // never inside the call
-    testsupport::spinUntil([&] { return !notices.isEmpty(); }, 1000);
-    name->clearFocus();
-    testsupport::spinUntil([&] { return notices.size() == 2; }, 1000);
-    services.removeKeyboardListener(id);
-    EXPECT_EQ(notices, (QList<bool>{true, false}));
+    QLineEdit* edit = name->editor()->lineEdit();
+    ASSERT_TRUE(edit);
+    EXPECT_EQ(edit->parentWidget(), view);
+    EXPECT_FALSE(edit->isWindow());
+    testsupport::spinUntil([&] { return QApplication::focusWidget() == edit; }, 1000);
+    ASSERT_EQ(QApplication::focusWidget(), edit);
+    // The first keys typed reach the field.
+    type(edit, "nova");
+    EXPECT_EQ(name->text(), "nova");
+    name->dispose();
 }

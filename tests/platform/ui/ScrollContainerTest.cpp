@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace platform;
 
 namespace {
@@ -272,4 +274,101 @@ TEST_F(ScrollTest, ASystemCancelEndsADragLikeARelease)
     drag({{400, 200}, {350, 200}, {300, 200}});
     settle();
     EXPECT_EQ(pager->horizontalPageIndex(), 1);
+}
+
+namespace {
+
+// A vertical list of `rows` rows of 100 px in a 400 x 300 view at (x, y).
+ScrollContainerPtr column(int rows, QPointF at = {0, 0})
+{
+    auto s = std::make_shared<ScrollContainer>();
+    s->setPosition(at.x(), at.y());
+    s->setSize(400, 300);
+    s->setHorizontalScrollPolicy(ScrollContainer::ScrollPolicy::Off);
+    LayoutSpec l;
+    l.type = LayoutSpec::Type::Vertical;
+    s->setContentLayout(l);
+    for (int i = 0; i < rows; ++i)
+        s->addContent(std::make_shared<Quad>(400, 100, QColor::fromHsv(i * 30, 200, 200)));
+    return s;
+}
+
+} // namespace
+
+// The wheel moves the view under the pointer within its edges: down and up
+// in a column, sideways in a view that scrolls only sideways, a page a notch
+// in a paging view, by the stage's pixels in a scaled view.
+TEST_F(ScrollTest, TheWheelScrollsTheViewUnderThePointerWithinItsEdges)
+{
+    struct Case {
+        const char* name;
+        std::function<ScrollContainerPtr()> make;
+        std::vector<double> notches; // stage pixels, one wheel event each
+        double h, v;                 // where the view rests
+    };
+    const Case cases[] = {
+        {"column down", [] { return column(10); }, {120, 120}, 0, 240},
+        {"column past its end", [] { return column(5); }, {120, 120, 120}, 0, 200},
+        {"column back past its start", [] { return column(5); }, {120, -600}, 0, 0},
+        {"sideways view takes up and down", [this] { pager->setSnapToPages(false); return pager; }, {120}, 120, 0},
+        {"paging view: a page a notch", [this] {
+             pager->setSnapToPages(true);
+             pager->scrollToPosition(0, 0, 0);
+             return pager;
+         }, {120, 120}, 800, 0},
+        {"scaled view moves by stage pixels", [] {
+             auto s = column(10);
+             s->setScale(2);
+             return s;
+         }, {120}, 0, 60},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScrollContainerPtr view = c.make();
+        if (!view->parent())
+            stage->addChild(view);
+        const QPointF inside = view->getBounds(stage.get()).center();
+        for (double d : c.notches)
+            stage->processWheel(inside, {0, d});
+        settle();
+        EXPECT_NEAR(view->horizontalScrollPosition(), c.h, 0.5);
+        EXPECT_NEAR(view->verticalScrollPosition(), c.v, 0.5);
+        EXPECT_FALSE(view->isScrolling());
+        if (view != pager)
+            view->removeFromParent(true);
+    }
+}
+
+// An inner view at its edge, or one that cannot move that way, leaves the
+// wheel to the view around it; a wheel during a drag moves nothing.
+TEST_F(ScrollTest, TheWheelGoesOnToTheOuterViewAtTheInnerOnesEdge)
+{
+    auto outer = column(0);
+    auto inner = column(4);
+    inner->setSize(400, 200);
+    outer->addContent(inner);
+    for (int i = 0; i < 10; ++i)
+        outer->addContent(std::make_shared<Quad>(400, 100, Qt::gray));
+    stage->addChild(outer);
+    const QPointF overInner = inner->getBounds(stage.get()).center();
+    stage->processWheel(overInner, {0, 150});
+    settle();
+    EXPECT_NEAR(inner->verticalScrollPosition(), 150, 0.5);
+    EXPECT_NEAR(outer->verticalScrollPosition(), 0, 0.5);
+    stage->processWheel(overInner, {0, 150}); // the inner view is at its end (200)
+    settle();
+    stage->processWheel(overInner, {0, 150});
+    settle();
+    EXPECT_NEAR(inner->verticalScrollPosition(), 200, 0.5);
+    EXPECT_NEAR(outer->verticalScrollPosition(), 150, 0.5);
+    // Sideways: neither moves.
+    stage->processWheel(overInner, {150, 0});
+    settle();
+    EXPECT_NEAR(outer->horizontalScrollPosition(), 0, 0.5);
+    // While a finger is down the drag owns the views.
+    stage->processTouch(1, TouchPhase::Began, overInner);
+    stage->processWheel(overInner, {0, -150});
+    settle();
+    EXPECT_NEAR(outer->verticalScrollPosition(), 150, 0.5);
+    stage->processTouch(1, TouchPhase::Ended, overInner);
 }
