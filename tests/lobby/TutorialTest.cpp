@@ -1,7 +1,7 @@
 // The first-run tutorial over the test portal: a new account led through the
-// ten steps by clicks that move as a mouse does, on virtual time, the start rule, and the steps that
-// could trap the player (a mail list that never answers, no tile for the
-// last step's game).
+// ten steps by clicks that move as a mouse does, on virtual time, the start
+// rule, and the steps that could trap the player (a mail list that never
+// answers, no tile for the last step's game).
 #include "LobbyRoadFixture.h"
 
 #include "general/state/InfoStorageData.h"
