@@ -418,8 +418,9 @@ TEST_F(HeaderTest, TheTimeBonusAnswersEveryEghReplyByItsState)
         }));
         EXPECT_EQ(b.state(), c.state);
         EXPECT_EQ(b.visible(), c.state != State::Hidden);
-        if (c.state == State::Counting)
+        if (c.state == State::Counting) {
             EXPECT_EQ(b.plateText(), c.plate);
+        }
         if (c.state == State::Ready) {
             // The countdown that ran is stopped: one more second changes nothing.
             seconds(1);
@@ -774,7 +775,7 @@ TEST_F(HeaderScreens, TheHeaderSignedOutAndSignedInWithTheTimeBonusStates)
     // 16:9, 4:3 (mapped heights) and 20:9 (mapped x places).
     for (const QSize size : {QSize(1280, 720), QSize(1024, 768), QSize(2400, 1080)}) {
         const QString suffix = size.width() == 1280 ? QString() : size.width() == 1024 ? QStringLiteral("_4x3") : QStringLiteral("_20x9");
-        for (const QString lang : testsupport::screenLanguages()) {
+        for (const QString& lang : testsupport::screenLanguages()) {
             SCOPED_TRACE((lang + suffix).toStdString());
             screen(size);
             mirvo::AppInfo::getInstance().setKeyLanguage(lang);
@@ -805,7 +806,7 @@ TEST_F(HeaderScreens, TheHeaderSignedOutAndSignedInWithTheTimeBonusStates)
 
 TEST_F(HeaderScreens, ACoinFlightMidFlightAndTheCoinBanner)
 {
-    for (const QString lang : testsupport::screenLanguages()) {
+    for (const QString& lang : testsupport::screenLanguages()) {
         SCOPED_TRACE(lang.toStdString());
         mirvo::AppInfo::getInstance().setKeyLanguage(lang);
         ws.script("egh", Answer::ok(QJsonObject{{"sgh", 2}}));

@@ -137,8 +137,9 @@ protected:
             // A Lobby entered with a stored sign-in runs its own after-sign-in
             // chain: earlier Lobbies' calls say nothing of where this one is.
             chain = AppInfo::getInstance().hasLogin();
-            if (chain)
+            if (chain) {
                 EXPECT_TRUE(runUntil([&] { return ws.calls("elpb").size() > awards; }));
+            }
         }
         // A sign-in's award and popup banner would cover the popup: the
         // banner comes once its pictures have answered.
@@ -806,8 +807,9 @@ TEST_F(LoginPopup, TheProviderSwitchesLayOutBothPanels)
         EXPECT_DOUBLE_EQ(o._btnAccountLogin->top(), c.login);
         EXPECT_EQ(o._btnLoginFb->visible(), c.fbShown);
         EXPECT_EQ(o._btnLoginGG->visible(), c.ggShown);
-        if (c.ggShown && !c.fbShown)
+        if (c.ggShown && !c.fbShown) {
             EXPECT_DOUBLE_EQ(o._btnLoginGG->top(), 192);
+        }
         CompoLoginByUsernamePassword& f = *p.loginByUserPass();
         EXPECT_EQ(f._btnLoginFb->visible(), c.fbShown);
         EXPECT_EQ(f._btnLoginGG->visible(), c.ggShown);

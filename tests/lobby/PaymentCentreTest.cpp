@@ -86,8 +86,9 @@ TEST_F(Centre, TheTabsFollowTheFlagsReviewModeAndTheStoreSwitch)
             if (QStringList{"gi", "gw", "gwd", "glhc"}.contains(call.action))
                 loads << call.action;
         EXPECT_EQ(loads, row.firstLoad.isEmpty() ? QStringList{} : QStringList{row.firstLoad});
-        if (!c->panelListTab->tabs.empty())
+        if (!c->panelListTab->tabs.empty()) {
             EXPECT_TRUE(c->panelListTab->tabs.front()->isEnabled());
+        }
         if (row.review) {
             // Review mode clears the shared record's flags for good.
             EXPECT_FALSE(user()->IsShowDeposit());

@@ -1,7 +1,7 @@
 // The first-run tutorial over the test portal: a new account led through the
-// ten steps by real taps on virtual time, the start rule, and the steps that
-// could trap the player (a mail list that never answers, no tile for the
-// last step's game).
+// ten steps by clicks that move as a mouse does, on virtual time, the start
+// rule, and the steps that could trap the player (a mail list that never
+// answers, no tile for the last step's game).
 #include "LobbyRoadFixture.h"
 
 #include "general/state/InfoStorageData.h"
@@ -12,6 +12,7 @@
 #include "lobby/popup/popupprofile/PopupProfile.h"
 #include "lobby/popup/popupsetting/PopupSetting.h"
 #include "lobby/scene/TutorialScence.h"
+#include "support/TapCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,11 @@ protected:
     {
         LobbyRoad::SetUp();
         hub.config.insert("showTutorialNewBie", true);
+        // The last step's game is a module game the configuration knows.
+        QJsonObject modules = hub.config.value("modules").toObject();
+        modules.insert("Fishing", QJsonObject{{"gt", 9}, {"gi", 500}, {"configPath", "Fishing/module.json"}});
+        hub.config.insert("modules", modules);
+        mirvo::AppInfo::getInstance().setConfigObj(std::make_shared<QJsonObject>(hub.config));
         (void)mirvo::InfoStorageData::saveData("IsFirtsReg", "");
         novaIsNew();
     }
@@ -50,12 +56,11 @@ protected:
         const auto v = scene()->liftedControls();
         return std::find(v.begin(), v.end(), c) != v.end();
     }
+    // A click at the middle of the object, moving a pixel or two as a mouse does.
     void tap(const platform::DisplayObject* obj, QPointF offset = {})
     {
         ASSERT_TRUE(obj);
-        const QPointF p = obj->getBounds(stage.get()).center() + offset;
-        stage->processTouch(7, platform::TouchPhase::Began, p);
-        stage->processTouch(7, platform::TouchPhase::Ended, p);
+        testsupport::click(*stage, obj->getBounds(stage.get()).center() + offset);
     }
     // The sign-in award and the popup banner come after the tutorial started, over it; the player closes them.
     void closeCovering()
@@ -278,12 +283,17 @@ void TutorialRoad::walk()
     EXPECT_EQ(scene()->gameCopy()->gameId, 500);
     EXPECT_TRUE(isLifted(f._btnWheel.get())); // the footer stays on the overlay through step 10
     shootStep("step10");
+    const auto starts = ws.calls("gs").size();
     tap(scene()->gameCopy().get());
     // The launching tap ends the tutorial; everything is back with its owner.
     EXPECT_EQ(lobby->stepTutorialPlay, 0u);
     EXPECT_FALSE(scene());
     wait(0.1);
     expectAllGivenBack();
+    // It asked for the fishing game, and the payment centre stayed shut.
+    ASSERT_TRUE(runUntil([&] { return ws.calls("gs").size() > starts; }, 120));
+    EXPECT_EQ(ws.calls("gs").last().fields.value("gid"), "500");
+    EXPECT_FALSE(popups().content("contentBuyIAP"));
     expectCleanCalls();
 }
 

@@ -22,6 +22,17 @@ namespace testsupport {
 using platform::DisplayObject;
 using platform::DisplayObjectContainer;
 
+QString nameOf(const DisplayObject& o)
+{
+    if (!o.name().isEmpty())
+        return o.name();
+    int status = 0;
+    char* plain = abi::__cxa_demangle(typeid(o).name(), nullptr, nullptr, &status);
+    const QString cls = QString::fromLatin1(status == 0 && plain ? plain : typeid(o).name());
+    std::free(plain);
+    return cls;
+}
+
 namespace {
 
 constexpr double MIN_ALPHA = 0.01;
@@ -40,17 +51,6 @@ struct Panel {
     QString what;
     bool inset = true; // a drawn panel's edge holds its border
 };
-
-QString nameOf(const DisplayObject& o)
-{
-    if (!o.name().isEmpty())
-        return o.name();
-    int status = 0;
-    char* plain = abi::__cxa_demangle(typeid(o).name(), nullptr, nullptr, &status);
-    const QString cls = QString::fromLatin1(status == 0 && plain ? plain : typeid(o).name());
-    std::free(plain);
-    return cls;
-}
 
 QString shortened(const QString& text)
 {

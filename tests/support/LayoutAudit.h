@@ -12,6 +12,9 @@ class DisplayObject;
 
 namespace testsupport {
 
+// An object's name, or its class's when it has none (for findings).
+QString nameOf(const platform::DisplayObject& o);
+
 // Checks a laid-out screen the way a reviewer looks at it: every text's
 // shaped ink (the glyphs' outlines, not the line boxes) must lie inside its
 // panel, no two texts of the screen may overlap, and no two lines of one

@@ -54,40 +54,82 @@ void scaleTo(DisplayObject* target, double scale)
 
 int ButtonUtils::tweenPoolSize() { return int(pool().size()); }
 
-void ButtonUtils::addTouchEffect(DisplayObject* target, TouchCallback callback, double baseScale,
-                                 TouchCallback callbackTouchBegan)
+void ButtonUtils::addTap(DisplayObject* target, TouchCallback onTap, TapOptions options)
 {
     if (!target)
         return;
+    // Touches that pressed the target and are still down within the slop.
+    auto pressed = std::make_shared<std::set<int>>();
     // The listener lives in the target, so the raw pointer is valid whenever it runs.
-    auto pressed = std::make_shared<std::set<int>>(); // touches that began on the target
-    target->addEventListener(TouchEvent::TOUCH, [target, callback, baseScale, callbackTouchBegan, pressed](Event& e) {
+    target->addEventListener(TouchEvent::TOUCH, [target, onTap = std::move(onTap), options = std::move(options),
+                                                 pressed](Event& e) {
         auto& te = static_cast<TouchEvent&>(e);
-        bool began = false, ended = false, cancelled = false;
+        bool began = false, tapped = false, letGo = false;
         for (const Touch& t : te.getTouches(target)) {
-            if (t.phase == TouchPhase::Began) {
+            switch (t.phase) {
+            case TouchPhase::Began:
                 pressed->insert(t.id);
                 began = true;
-            } else if (t.phase == TouchPhase::Ended) {
-                ended |= pressed->erase(t.id) > 0;
-            } else if (t.phase == TouchPhase::Cancelled) {
-                cancelled |= pressed->erase(t.id) > 0;
+                break;
+            case TouchPhase::Moved:
+            case TouchPhase::Stationary:
+                if (!t.isWithinTapSlop(*target))
+                    letGo |= pressed->erase(t.id) > 0;
+                break;
+            case TouchPhase::Ended:
+                if (pressed->erase(t.id) > 0) {
+                    // Off the stage the bounds say nothing: what left mid-press is no tap.
+                    if (target->stage() && t.isWithinTapSlop(*target))
+                        tapped = true;
+                    else
+                        letGo = true;
+                }
+                break;
+            case TouchPhase::Cancelled: letGo |= pressed->erase(t.id) > 0; break;
+            case TouchPhase::Hover: break;
             }
         }
+        // One event gives at most one press and one release reaction; the press part first.
         if (began) {
-            if (callbackTouchBegan)
-                callbackTouchBegan(te);
-            scaleTo(target, 0.9 * baseScale);
+            if (options.began)
+                options.began(te);
+            if (options.shrink)
+                scaleTo(target, 0.9 * options.baseScale);
         }
-        if (ended) {
-            AudioUtils::playSoundClick();
-            if (callback)
-                callback(te);
-            scaleTo(target, baseScale);
-        } else if (cancelled) {
-            scaleTo(target, baseScale); // no tap: no sound, no callback
+        if (tapped) {
+            if (options.click)
+                AudioUtils::playSoundClick();
+            if (onTap)
+                onTap(te);
+        } else if (letGo && options.letGo) {
+            options.letGo();
         }
+        if ((tapped || letGo) && options.shrink && pressed->empty())
+            scaleTo(target, options.baseScale);
     });
+}
+
+void ButtonUtils::addTap(DisplayObject* target, std::function<void()> onTap)
+{
+    TapOptions quiet;
+    quiet.shrink = false;
+    quiet.click = false;
+    addTap(
+        target,
+        [onTap = std::move(onTap)](TouchEvent&) {
+            if (onTap)
+                onTap();
+        },
+        std::move(quiet));
+}
+
+void ButtonUtils::addTouchEffect(DisplayObject* target, TouchCallback callback, double baseScale,
+                                 TouchCallback callbackTouchBegan)
+{
+    TapOptions effect;
+    effect.began = std::move(callbackTouchBegan);
+    effect.baseScale = baseScale;
+    addTap(target, std::move(callback), std::move(effect));
 }
 
 ButtonUtils::ButtonUtils(TexturePtr texture, std::uint32_t initType, TextValue textValue)

@@ -12,11 +12,15 @@
 
 namespace mirvo {
 
-// The shared touch feedback (shrink while pressed; on the end of a touch
-// that pressed the control the click sound, then the owner's callback, then
-// the scale-back, wherever the finger is lifted; a cancelled touch only
-// scales back) and a small image button built on it. This is the button
-// model of the application's screens.
+// The application's one button model, and a small image button built on it.
+//
+// A press is a touch that begins on the target. It stays a press while the
+// finger is within the target's bounds grown by the tap slop (the rule of
+// platform::Button); sliding out further, a scroll container claiming the
+// touch as a drag, or a system cancel let go of it. Only a press that ends
+// inside is a tap. Feedback: the target shrinks to 0.9 of its base scale
+// while pressed and comes back when the press ends either way; a tap plays
+// the click sound, then calls back, then scales back.
 class ButtonUtils : public platform::Sprite {
 public:
     using TouchCallback = std::function<void(platform::TouchEvent&)>;
@@ -26,8 +30,29 @@ public:
     static constexpr std::uint32_t TYPE_HAS_TEXT_FIELD = 1;
     static constexpr std::uint32_t TYPE_HAS_TEXT_IMAGE = 3;
 
-    // Registers one touch listener on the target. The effect ends when the
-    // target's touch listeners are removed or the target goes.
+    // What a press does besides the tap's callback.
+    struct TapOptions {
+        TouchCallback began;                // a touch pressed the target
+        std::function<void()> letGo;        // a press ended without a tap
+        bool shrink = true;                 // the press face: 0.9 of baseScale
+        bool click = true;                  // the click sound on a tap
+        double baseScale = 1;               // the target's scale at rest (-1: mirrored)
+    };
+
+    // Registers one touch listener on the target. It ends when the target's
+    // touch listeners are removed or the target goes.
+    static void addTap(platform::DisplayObject* target, TouchCallback onTap, TapOptions options);
+    static void addTap(const platform::DisplayObjectPtr& target, TouchCallback onTap, TapOptions options)
+    {
+        addTap(target.get(), std::move(onTap), std::move(options));
+    }
+    // A tap with no face and no sound (overlays, links, rows that draw their own state).
+    static void addTap(platform::DisplayObject* target, std::function<void()> onTap);
+    static void addTap(const platform::DisplayObjectPtr& target, std::function<void()> onTap)
+    {
+        addTap(target.get(), std::move(onTap));
+    }
+    // The shared touch feedback: shrink, click and callback.
     static void addTouchEffect(platform::DisplayObject* target, TouchCallback callback = {}, double _baseScale = 1,
                                TouchCallback callbackTouchBegan = {});
     static void addTouchEffect(const platform::DisplayObjectPtr& target, TouchCallback callback = {},

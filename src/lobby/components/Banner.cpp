@@ -200,7 +200,8 @@ void Banner::step()
 
 void Banner::onScrollRest()
 {
-    if (!scrollContainer || scrollContainer->isScrolling())
+    // The view sends its scroll end only once it is at rest.
+    if (!scrollContainer)
         return;
     currentIndex = scrollContainer->horizontalPageIndex();
     if (intervalId() == -1)

@@ -5,6 +5,7 @@
 #include "general/contract/IPreloader.h"
 #include "general/state/AppInfo.h"
 #include "general/utils/AudioUtils.h"
+#include "general/widgets/ButtonUtils.h"
 #include "lobby/Lobby.h"
 #include "lobby/components/Middle.h"
 #include "lobby/data/AppData.h"
@@ -342,31 +343,27 @@ void GameIcon::armTap()
     if (m_armed)
         return;
     m_armed = true;
-    addEventListener(platform::TouchEvent::TOUCH, [this](platform::Event& e) { onTouch(static_cast<platform::TouchEvent&>(e)); });
+    // The tile keeps its own face (about its top-left corner, in 0.1 s) and
+    // its travel rule on top of the button model's press rule.
+    ButtonUtils::TapOptions tile;
+    tile.shrink = false;
+    tile.click = false;
+    tile.began = [this](platform::TouchEvent& e) {
+        if (const platform::Touch* t = e.getTouch(this, platform::TouchPhase::Began))
+            m_touchStart = t->getLocation(this);
+        scaleTile(shared_from_this(), PRESS_SCALE);
+    };
+    tile.letGo = [this] { scaleTile(shared_from_this(), 1); };
+    ButtonUtils::addTap(this, [this](platform::TouchEvent& e) { onRelease(e); }, std::move(tile));
 }
 
-void GameIcon::onTouch(platform::TouchEvent& e)
+void GameIcon::onRelease(platform::TouchEvent& e)
 {
-    auto self = shared_from_this();
-    if (const platform::Touch* t = e.getTouch(this, platform::TouchPhase::Began)) {
-        m_touchId = t->id;
-        m_touchStart = t->getLocation(this);
-        scaleTile(self, PRESS_SCALE);
-        return;
-    }
+    scaleTile(shared_from_this(), 1);
     const platform::Touch* t = e.getTouch(this);
-    if (!t || t->id != m_touchId)
+    if (!t)
         return;
-    if (t->phase == platform::TouchPhase::Cancelled) {
-        m_touchId = -1;
-        scaleTile(self, 1);
-        return;
-    }
-    if (t->phase != platform::TouchPhase::Ended)
-        return;
-    m_touchId = -1;
     const QPointF end = t->getLocation(this);
-    scaleTile(self, 1);
     const QPointF range = AppInfo::getInstance().getPointPositionToScreen(80, 80);
     if (std::abs(end.x() - m_touchStart.x()) >= range.x() || std::abs(end.y() - m_touchStart.y()) >= range.y())
         return;

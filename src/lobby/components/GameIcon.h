@@ -71,7 +71,8 @@ public:
 
 private:
     void armTap();
-    void onTouch(platform::TouchEvent& e);
+    // The end of a press that the button model counts as a tap.
+    void onRelease(platform::TouchEvent& e);
     void onTap();
     void _checkThenAddToRecentGame();
     bool _updateStateSpine();
@@ -95,7 +96,6 @@ private:
     std::shared_ptr<platform::Image> m_download;
     bool m_isHot = false, m_isNew = false, m_isDownload = false;
     bool m_armed = false;
-    int m_touchId = -1;
     QPointF m_touchStart;
 
     static std::map<int, std::map<QString, std::shared_ptr<platform::MovieClip>>>& clipCache();

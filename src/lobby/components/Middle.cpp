@@ -3,6 +3,7 @@
 #include "general/contract/IPreloader.h"
 #include "general/localize/Localize.h"
 #include "general/state/AppInfo.h"
+#include "general/widgets/ButtonUtils.h"
 #include "general/widgets/PlaceholderArt.h"
 #include "lobby/Lobby.h"
 #include "lobby/data/AppData.h"
@@ -466,17 +467,10 @@ void Middle::_updateFilterGame()
         Localize::fixFontLocalizeLabel(*label, f, f, f, f, f);
         label->setX(right - label->width());
         right = label->x();
-        std::weak_ptr<platform::Label> weak = label;
-        label->addEventListener(platform::TouchEvent::TOUCH, [this, weak](platform::Event& e) {
-            auto l = weak.lock();
-            if (!l)
-                return;
-            auto& te = static_cast<platform::TouchEvent&>(e);
-            const platform::Touch* t = te.getTouch(l.get(), platform::TouchPhase::Ended);
-            // Any movement counts, as long as the touch ends on the label.
-            if (!t || !l->getBounds(l.get()).contains(t->getLocation(l.get())))
-                return;
-            chooseFilter(l->name());
+        platform::Label* raw = label.get();
+        ButtonUtils::addTap(label, [this, raw] {
+            const QString type = raw->name(); // the choice rebuilds the bar
+            chooseFilter(type);
         });
         labels[k] = label;
     }

@@ -5,6 +5,7 @@
 #include "general/contract/IPreloader.h"
 #include "general/state/AppInfo.h"
 #include "general/state/UserInfo.h"
+#include "general/widgets/ButtonUtils.h"
 #include "lobby/data/LobbyManifest.h"
 #include "lobby/keys/JsonKeys.h"
 #include "lobby/manager/ILobbyHost.h"
@@ -13,7 +14,6 @@
 #include "lobby/data/AppData.h"
 #include "lobby/popup/popuplogin/LoginApi.h"
 #include "general/contract/IWebService.h"
-#include "platform/display/Touch.h"
 #include "platform/runtime/Json.h"
 
 namespace mirvo::lobby {
@@ -26,11 +26,7 @@ PopupManager::PopupManager(IPreloader* preloader, ILobbyHost* host) : ComponentG
     overlay = std::make_shared<platform::Quad>(screen.width(), screen.height(), Qt::black);
     overlay->setAlpha(0.8);
     overlay->setVisible(false);
-    overlay->addEventListener(platform::TouchEvent::TOUCH, [this](platform::Event& e) {
-        auto* touch = static_cast<platform::TouchEvent&>(e).getTouch(overlay.get(), platform::TouchPhase::Ended);
-        if (touch)
-            onClickOverlay();
-    });
+    ButtonUtils::addTap(overlay, [this] { onClickOverlay(); });
     addChild(overlay);
     popupMain = std::make_shared<PopupMain>(this, preloader);
     popupMain->setVisible(false);

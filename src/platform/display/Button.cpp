@@ -77,10 +77,9 @@ void Button::onTouch(TouchEvent& e)
         if (t.id != m_touchId)
             continue;
         if (t.phase == TouchPhase::Moved) {
-            const QRectF b = getBounds(nullptr).adjusted(-30, -30, 30, 30);
-            setDown(b.contains(QPointF(t.globalX, t.globalY)) && m_down);
+            setDown(t.isWithinTapSlop(*this) && m_down);
         } else if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Cancelled) {
-            const bool tap = m_down && t.phase == TouchPhase::Ended;
+            const bool tap = m_down && t.phase == TouchPhase::Ended && t.isWithinTapSlop(*this);
             m_touchId = -1;
             setDown(false);
             if (tap)

@@ -28,6 +28,12 @@ bool Touch::isTouching(const DisplayObject* obj) const
     return false;
 }
 
+bool Touch::isWithinTapSlop(const DisplayObject& obj) const
+{
+    const QRectF b = obj.getBounds(nullptr);
+    return b.adjusted(-TAP_SLOP, -TAP_SLOP, TAP_SLOP, TAP_SLOP).contains(QPointF(globalX, globalY));
+}
+
 const Touch* TouchEvent::getTouch(const DisplayObject* target, std::optional<TouchPhase> phase) const
 {
     for (const Touch& t : m_touches)

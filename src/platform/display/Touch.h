@@ -28,6 +28,11 @@ struct Touch {
     QPointF getMovement(const DisplayObject* space) const;
     // True when the touch's target is `obj` or inside it.
     bool isTouching(const DisplayObject* obj) const;
+    // The press-inside rule of every button: true while the touch is within
+    // the object's bounds on the stage grown by TAP_SLOP on every side. A
+    // finger that slides out further lets go of what it pressed.
+    bool isWithinTapSlop(const DisplayObject& obj) const;
+    static constexpr double TAP_SLOP = 30;
 };
 
 // A bubbling event about the touches that changed.

@@ -55,6 +55,7 @@ public:
     const DisplayObjectPtr& backgroundSkin() const { return m_skin; }
     // Clip children to the group's rectangle.
     void setClipContent(bool on) { m_clip = on; }
+    bool clipContent() const { return m_clip; }
 
     void setWidth(double w) override;
     void setHeight(double h) override;

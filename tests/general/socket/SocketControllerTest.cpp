@@ -616,8 +616,9 @@ TEST_F(SocketControllerTest, ClientEndedOrControllerChangedMidRun)
             EXPECT_EQ(subs(firstGot), c.first);
             EXPECT_EQ(subs(replacement->got), c.replacement);
             EXPECT_EQ(subs(other->got), c.other);
-            if (!first)
+            if (!first) {
                 EXPECT_TRUE(firstSeen.expired()); // gone with the receive that held it
+            }
             doomed.reset();
         }
     }

@@ -1,4 +1,5 @@
 #include "support/Wav.h"
+#include "platform/display/Button.h"
 #include "platform/display/Quad.h"
 #include "platform/ui/ScrollContainer.h"
 #include "support/StageFixture.h"
@@ -6,6 +7,8 @@
 #include "general/widgets/ButtonUtils.h"
 
 #include <QtEndian>
+
+#include <cmath>
 
 using namespace mirvo;
 using platform::TouchPhase;
@@ -52,8 +55,7 @@ TEST_F(TouchFeedbackTest, PressShrinksReleaseClicksThenCallsThenGrowsBack)
     EXPECT_NEAR(target->scaleX(), 0.95, 0.02); // linear toward 0.9 over 0.15 s
     wait(100);
     EXPECT_NEAR(target->scaleX(), 0.9, 1e-9);
-    touch(1, TouchPhase::Moved, {600, 600});
-    touch(1, TouchPhase::Ended, {600, 600}); // slid off: still a release
+    touch(1, TouchPhase::Ended, {150, 150});
     EXPECT_EQ(order, QStringList({"callback"}));
     EXPECT_EQ(clicksAtCallback, 1); // the click started before the callback
     wait(200);
@@ -66,6 +68,124 @@ TEST_F(TouchFeedbackTest, PressShrinksReleaseClicksThenCallsThenGrowsBack)
     touch(2, TouchPhase::Ended, {150, 150});
     wait(300);
     EXPECT_NEAR(target->scaleX(), 1, 1e-9);
+}
+
+// Every kind of button, in a list that scrolls vertically, under every
+// gesture: only a touch that ends still pressed and inside the slop taps, and
+// the face always comes back. platform::Button follows the same rule.
+TEST_F(TouchFeedbackTest, TheTouchTableOfTheButtonModel)
+{
+    using Offsets = std::vector<std::pair<TouchPhase, QPointF>>; // from the button's centre
+    constexpr double OUT = 50 + platform::Touch::TAP_SLOP + 10;  // beyond the slop of a 100 px button
+    struct Gesture {
+        const char* name;
+        Offsets steps;
+        bool systemCancel; // the system takes the touch after the steps
+        bool taps;
+    };
+    const Gesture gestures[] = {
+        {"press and release inside", {{TouchPhase::Began, {0, 0}}, {TouchPhase::Ended, {0, 0}}}, false, true},
+        {"a mouse click that moves a pixel or two",
+         {{TouchPhase::Began, {0, 0}}, {TouchPhase::Moved, {1, 0}}, {TouchPhase::Moved, {2, 1}}, {TouchPhase::Ended, {2, 1}}},
+         false, true},
+        {"released off the button but within the slop",
+         {{TouchPhase::Began, {0, 0}}, {TouchPhase::Moved, {50 + 20, 0}}, {TouchPhase::Ended, {50 + 20, 0}}}, false, true},
+        {"released outside",
+         {{TouchPhase::Began, {0, 0}}, {TouchPhase::Moved, {OUT, 0}}, {TouchPhase::Ended, {OUT, 0}}}, false, false},
+        {"lifted outside without a move in between", {{TouchPhase::Began, {0, 0}}, {TouchPhase::Ended, {OUT, 0}}}, false, false},
+        {"dragged past the slop and back",
+         {{TouchPhase::Began, {0, 0}}, {TouchPhase::Moved, {OUT, 0}}, {TouchPhase::Moved, {0, 0}}, {TouchPhase::Ended, {0, 0}}},
+         false, false},
+        {"claimed by the scroll container",
+         {{TouchPhase::Began, {0, 0}}, {TouchPhase::Moved, {0, 15}}, {TouchPhase::Moved, {0, 40}}, {TouchPhase::Ended, {0, 40}}},
+         false, false},
+        {"cancelled by the system", {{TouchPhase::Began, {0, 0}}, {TouchPhase::Moved, {3, 3}}}, true, false},
+    };
+    struct Kind {
+        const char* name;
+        // Makes the button at its list's (200, 100) and counts its taps.
+        std::function<platform::DisplayObjectPtr(int& taps)> make;
+        double base;
+        bool shrinks, clicks;
+    };
+    auto quad = [] {
+        auto q = std::make_shared<platform::Quad>(100, 100);
+        q->setPivot(50, 50);
+        return q;
+    };
+    const Kind kinds[] = {
+        {"touch effect", [&](int& taps) {
+             auto q = quad();
+             ButtonUtils::addTouchEffect(q, [&taps](platform::TouchEvent&) { ++taps; });
+             return q;
+         }, 1, true, true},
+        {"mirrored touch effect", [&](int& taps) {
+             auto q = quad();
+             q->setScaleX(-1);
+             q->setScaleY(-1);
+             ButtonUtils::addTouchEffect(q, [&taps](platform::TouchEvent&) { ++taps; }, -1);
+             return q;
+         }, -1, true, true},
+        {"image button", [](int& taps) {
+             auto b = std::make_shared<ButtonUtils>(platform::Texture::fromColor(100, 100, Qt::green));
+             b->setOnTouchCallback([&taps](platform::TouchEvent&) { ++taps; });
+             return b;
+         }, 1, true, true},
+        {"quiet tap", [&](int& taps) {
+             auto q = quad();
+             ButtonUtils::addTap(q, [&taps] { ++taps; });
+             return q;
+         }, 1, false, false},
+        {"UI-kit button", [](int& taps) {
+             auto b = std::make_shared<platform::Button>(platform::Texture::fromColor(100, 100, Qt::gray));
+             b->setPivot(50, 50);
+             b->addEventListener(platform::Event::TRIGGERED, [&taps](platform::Event&) { ++taps; });
+             return b;
+         }, 1, false, false},
+    };
+
+    for (const Kind& kind : kinds) {
+        for (const Gesture& g : gestures) {
+            SCOPED_TRACE(std::string(kind.name) + ": " + g.name);
+            auto list = std::make_shared<platform::ScrollContainer>();
+            list->setPosition(300, 150);
+            list->setSize(600, 400);
+            list->setHorizontalScrollPolicy(platform::ScrollContainer::ScrollPolicy::Off);
+            list->setVerticalScrollPolicy(platform::ScrollContainer::ScrollPolicy::On);
+            stage->addChild(list);
+            int taps = 0;
+            platform::DisplayObjectPtr button = kind.make(taps);
+            button->setPosition(200, 100);
+            list->addContent(button);
+            // The face: the UI-kit button's down state, else the scale.
+            auto* uiButton = dynamic_cast<platform::Button*>(button.get());
+            auto faceIs = [&](bool down) {
+                if (uiButton)
+                    return uiButton->isDown() == down;
+                const double scale = down && kind.shrinks ? 0.9 * kind.base : kind.base;
+                return std::abs(button->scaleX() - scale) < 1e-9 && std::abs(button->scaleY() - scale) < 1e-9;
+            };
+
+            const QPointF centre = button->getBounds(nullptr).center();
+            bool clicked = false;
+            for (const auto& [phase, offset] : g.steps) {
+                touch(1, phase, centre + offset);
+                if (phase == TouchPhase::Began) {
+                    wait(200);
+                    EXPECT_TRUE(faceIs(true)) << "pressed";
+                }
+                if (phase == TouchPhase::Ended)
+                    clicked = platform::SoundMixer::activeChannels() > 0;
+            }
+            if (g.systemCancel)
+                stage->cancelTouches();
+            EXPECT_EQ(taps, g.taps ? 1 : 0);
+            EXPECT_EQ(clicked, g.taps && kind.clicks);
+            wait(300);
+            EXPECT_TRUE(faceIs(false)) << "at rest";
+            list->removeFromParent(true);
+        }
+    }
 }
 
 TEST_F(TouchFeedbackTest, BaseScalesAndMirroredControls)

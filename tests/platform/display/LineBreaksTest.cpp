@@ -31,8 +31,9 @@ TEST(LineBreaks, KhmerWordsGetBreakMarksAndNothingElseChanges)
             EXPECT_NE(marked[i - 1], QLatin1Char(' '));
             EXPECT_NE(marked[i + 1], QLatin1Char(' '));
         }
-        if (!text.contains(QChar(0x17D2)) && !text.contains(QChar(0x1780)) && text.indexOf(u"ឈ"_qs) < 0)
+        if (!text.contains(QChar(0x17D2)) && !text.contains(QChar(0x1780)) && text.indexOf(u"ឈ"_qs) < 0) {
             EXPECT_EQ(marked, text);
+        }
     }
 }
 

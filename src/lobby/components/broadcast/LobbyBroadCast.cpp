@@ -4,10 +4,10 @@
 #include "general/contract/IPreloader.h"
 #include "general/localize/Localize.h"
 #include "general/state/AppInfo.h"
+#include "general/widgets/ButtonUtils.h"
 #include "lobby/Lobby.h"
 #include "lobby/data/LobbyManifest.h"
 #include "platform/display/Juggler.h"
-#include "platform/display/Touch.h"
 
 namespace mirvo::lobby {
 
@@ -179,10 +179,7 @@ std::shared_ptr<platform::Sprite> LobbyBroadCast::buildRow(const BroadCastModel&
     if (!m.currency.isEmpty()) {
         link->setTouchable(true);
         platform::TextField* raw = link.get();
-        link->addEventListener(platform::TouchEvent::TOUCH, [raw](platform::Event& e) {
-            const platform::Touch* t = static_cast<platform::TouchEvent&>(e).getTouch(raw, platform::TouchPhase::Ended);
-            if (!t || !raw->getBounds(raw).contains(t->getLocation(raw)))
-                return;
+        ButtonUtils::addTap(link, [raw] {
             const QString url = raw->text();
             // Only web addresses leave the application.
             if (url.isEmpty() || LobbyManifest::isReview() || !Lobby::isUsableAddress(url))

@@ -4,12 +4,12 @@
 #include "general/contract/IPreloader.h"
 #include "general/localize/Localize.h"
 #include "general/state/AppInfo.h"
+#include "general/widgets/ButtonUtils.h"
 #include "lobby/Lobby.h"
 #include "platform/display/AssetManager.h"
 #include "platform/display/Juggler.h"
 #include "platform/display/Quad.h"
 #include "platform/display/Stage.h"
-#include "platform/display/Touch.h"
 
 namespace mirvo::lobby {
 
@@ -127,10 +127,7 @@ CompoChooseLang::CompoChooseLang(IPreloader* preloader) : ComponentGeneral(prelo
         row->setName(dataLangCode.value(i + 1));
         list->addChild(row);
         rows.push_back(item);
-        hit->addEventListener(platform::TouchEvent::TOUCH, [this, i, raw = hit.get()](platform::Event& e) {
-            if (static_cast<platform::TouchEvent&>(e).getTouch(raw, platform::TouchPhase::Ended))
-                onTouchOtherLang(i);
-        });
+        ButtonUtils::addTap(hit, [this, i] { onTouchOtherLang(i); });
     }
     list->setScaleY(0);
     list->setVisible(false);

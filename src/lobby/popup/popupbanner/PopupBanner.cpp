@@ -2,9 +2,9 @@
 
 #include "general/contract/IPopupWeb.h"
 #include "general/contract/IPreloader.h"
+#include "general/widgets/ButtonUtils.h"
 #include "lobby/manager/PopupManager.h"
 #include "lobby/popup/popupinfo/InfoKit.h"
-#include "platform/display/Touch.h"
 
 namespace mirvo::lobby {
 
@@ -68,10 +68,8 @@ void PopupBanner::addDataBanner(const QJsonArray& list)
         picture->addEventListener(platform::ImageLoader::IO_ERROR,
                                   m_guard.wrap([this](platform::Event&) { onPictureAnswered(false); }));
         const QString name = picture->name();
-        picture->addEventListener(platform::TouchEvent::TOUCH, [this, raw = picture.get(), name](platform::Event& e) {
-            if (static_cast<platform::TouchEvent&>(e).getTouch(raw, platform::TouchPhase::Ended) && !container->isScrolling())
-                onTap(name);
-        });
+        // A swipe to the next page is the container's: its claim cancels the press.
+        ButtonUtils::addTap(picture, [this, name] { onTap(name); });
         picture->setSource(banner.value("i").toString());
         container->addContent(picture);
         pictures.push_back(picture);

@@ -10,10 +10,7 @@
 #include "lobby/popup/PopupKit.h"
 #include "platform/display/AssetManager.h"
 #include "platform/display/Juggler.h"
-#include "platform/display/Touch.h"
 #include "platform/runtime/Json.h"
-
-#include <cmath>
 
 namespace mirvo::lobby::pay {
 
@@ -69,36 +66,6 @@ QString price(const QString& amount, const QString& currency, bool upperCase)
     if (currency == "$")
         return "$" + grouped;
     return grouped + " " + (upperCase ? currency.toUpper() : currency);
-}
-
-void addTap(platform::DisplayObject* target, bool verticalAxis, std::function<void()> onTap)
-{
-    struct Watch {
-        QPointF start;
-        bool cancelled = true;
-    };
-    auto watch = std::make_shared<Watch>();
-    target->addEventListener(platform::TouchEvent::TOUCH, [target, verticalAxis, watch, onTap](platform::Event& e) {
-        auto& te = static_cast<platform::TouchEvent&>(e);
-        for (const platform::Touch& t : te.getTouches(target)) {
-            const QPointF p(t.globalX, t.globalY);
-            if (t.phase == platform::TouchPhase::Began) {
-                watch->start = p;
-                watch->cancelled = false;
-            } else if (t.phase == platform::TouchPhase::Moved) {
-                const double d = verticalAxis ? p.y() - watch->start.y() : p.x() - watch->start.x();
-                if (std::abs(d) > 15)
-                    watch->cancelled = true;
-            } else if (t.phase == platform::TouchPhase::Cancelled) {
-                watch->cancelled = true;
-            } else if (t.phase == platform::TouchPhase::Ended) {
-                const bool tap = !watch->cancelled;
-                watch->cancelled = true;
-                if (tap && onTap)
-                    onTap();
-            }
-        }
-    });
 }
 
 void hideOutside(platform::DisplayObject* view, QSizeF viewSize, const std::vector<platform::DisplayObjectPtr>& items)

@@ -1,7 +1,7 @@
 #pragma once
 
 // Small pieces the payment centre's panels share: texts, formats, money and
-// the tap rule of its scrolling lists.
+// the drag rule of its scrolling lists.
 #include "general/contract/IPreloader.h"
 #include "general/contract/IWebService.h"
 #include "platform/display/DisplayObject.h"
@@ -35,9 +35,11 @@ std::shared_ptr<platform::TextField> label(double w, double h, const QString& te
 QString valueText(const QJsonValue& v);
 // "$" before the grouped amount, any other currency after it with a blank.
 QString price(const QString& amount, const QString& currency, bool upperCase);
-// Calls onTap when a touch that began on the target ends having moved no
-// more than 15 px along the scroll axis (vertical or horizontal).
-void addTap(platform::DisplayObject* target, bool verticalAxis, std::function<void()> onTap);
+// The scrolling lists' drag distance: a move of up to 15 px along the scroll
+// is still a tap; past it the list claims the touch, which cancels the press.
+// The lists scroll along their axis even when their rows fit, so the rule
+// holds for every list.
+inline constexpr double LIST_DRAG_DISTANCE = 15.5;
 // Hides the children of a scrolled content that lie wholly outside the view.
 void hideOutside(platform::DisplayObject* view, QSizeF viewSize, const std::vector<platform::DisplayObjectPtr>& items);
 

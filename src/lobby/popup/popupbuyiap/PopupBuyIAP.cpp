@@ -33,7 +33,7 @@ PopupBuyIAP::PopupBuyIAP(IPreloader* hub, PopupManager* manager, bool tutorial) 
     setPosition(-w / 2, -h / 2 - 10);
 
     addChild(std::make_shared<platform::Quad>(w, h, QColor(0x6F1112)));
-    for (const QString& name : {"popup-iap/bg-shadow", "popup-iap/bg-light"}) {
+    for (const char* name : {"popup-iap/bg-shadow", "popup-iap/bg-light"}) {
         auto layer = pay::image(hub, name);
         layer->setWidth(w);
         layer->setHeight(h);

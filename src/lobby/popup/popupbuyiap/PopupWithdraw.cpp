@@ -92,6 +92,7 @@ std::shared_ptr<platform::Sprite> PaymentForm::button(const QString& texture, co
 {
     auto b = std::make_shared<platform::Sprite>();
     auto img = pay::image(preloader, texture);
+    img->setTouchable(true); // the plate is what a finger presses
     b->addChild(img);
     auto label = pay::label(img->width() - 16, img->height(), caption,
                             pay::format("UTM Swiss CondensedBold", 24, Qt::white, "center", 22, 27));
@@ -319,8 +320,8 @@ const char* const STEP1_LAYOUT = R"json({"version": "2.0", "setting": {"width": 
 PopupWithdrawStep1::PopupWithdrawStep1(IPreloader* hub, PopupManager* manager)
     : PaymentForm(hub, manager, K::ID_POPUP_WITHDRAW_STEP1, 1010, QStringLiteral("txt_withdraw"), STEP1_LAYOUT)
 {
-    for (const QString& name : {"labelCurrentBalance", "labelExchangeRate", "labelSubtract", "labelResultBalance",
-                                "labelWithdraw", "labelWithdrawDollar"})
+    for (const char* name : {"labelCurrentBalance", "labelExchangeRate", "labelSubtract", "labelResultBalance",
+                             "labelWithdraw", "labelWithdrawDollar"})
         wireText(name);
     textBalance = wireText("textBalance");
     textRateCoin = wireText("textRateCoin");

@@ -83,7 +83,7 @@ void rememberCredited(const QString& transactionId)
         ids.removeFirst();
     auto& store = AppInfo::getInstance().settingStorage();
     store.set(PurchaseIAP::CREDITED_KEY, QJsonArray::fromStringList(ids));
-    AppInfo::getInstance().saveValueSetting();
+    (void)AppInfo::getInstance().saveValueSetting(); // a write that cannot happen now is noted by the store
 }
 } // namespace
 

@@ -72,7 +72,7 @@ PopupHistory::PopupHistory(IPreloader* hub, PopupManager* manager) : ContentGene
 {
     id = K::ID_POPUP_HISTORY;
     isShowTitle = false;
-    for (qsizetype i = 0; i < HEAD_WIDTHS.size(); ++i)
+    for (std::size_t i = 0; i < HEAD_WIDTHS.size(); ++i)
         listWidth.push_back(HEAD_WIDTHS[i] + (i == 0 || i == 1 || i == 3 ? 2 : 0));
 
     layoutMain = std::make_shared<platform::Sprite>();

@@ -259,11 +259,11 @@ void PopupLogin::buildLanguageRow()
     labelLanguage = std::make_shared<platform::Label>();
     labelLanguage->setTouchable(false);
     languageRow->addChild(labelLanguage);
-    _dataLang = {{"icon-vi", app.LANG_CODE_VIETNAM(), nullptr},
-                 {"icon-eng", app.LANG_CODE_ENGLISH(), nullptr},
-                 {"icon-ph", app.LANG_CODE_PHILIPPINES(), nullptr},
-                 {"icon-km", app.LANG_CODE_KHMER(), nullptr},
-                 {"icon-my", app.LANG_CODE_MYANMAR(), nullptr}};
+    _dataLang = {{"icon-vi", app.LANG_CODE_VIETNAM()},
+                 {"icon-eng", app.LANG_CODE_ENGLISH()},
+                 {"icon-ph", app.LANG_CODE_PHILIPPINES()},
+                 {"icon-km", app.LANG_CODE_KHMER()},
+                 {"icon-my", app.LANG_CODE_MYANMAR()}};
     double centre = 0;
     for (size_t i = 0; i < _dataLang.size(); ++i) {
         auto flag = image(assetManager, _dataLang[i].icon);

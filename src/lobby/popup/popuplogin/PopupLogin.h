@@ -58,6 +58,7 @@ public:
     std::shared_ptr<SignInFlow> flow() const { return m_flow; }
 
     struct Flag {
+        Flag(QString iconName, QString langCode) : icon(std::move(iconName)), code(std::move(langCode)) {}
         QString icon;
         QString code;
         std::shared_ptr<platform::Image> control;

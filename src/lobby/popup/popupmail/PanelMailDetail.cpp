@@ -9,7 +9,6 @@
 #include "lobby/popup/popupmail/MailText.h"
 #include "lobby/popup/popupmail/PopupMail.h"
 #include "platform/display/Juggler.h"
-#include "platform/display/Touch.h"
 
 namespace mirvo::lobby {
 
@@ -23,9 +22,8 @@ PanelMailDetail::PanelMailDetail(IPreloader* hub, PopupMail* popup) : m_hub(hub)
 
     overlayDetail = std::make_shared<platform::Quad>(size.width(), size.height(), Qt::black);
     overlayDetail->setAlpha(0);
-    overlayDetail->addEventListener(platform::TouchEvent::TOUCH, [this](platform::Event& e) {
-        if (static_cast<platform::TouchEvent&>(e).getTouch(overlayDetail.get(), platform::TouchPhase::Ended) &&
-            onTouchBtnBack)
+    ButtonUtils::addTap(overlayDetail, [this] {
+        if (onTouchBtnBack)
             onTouchBtnBack();
     });
     addChild(overlayDetail);
@@ -58,12 +56,11 @@ PanelMailDetail::PanelMailDetail(IPreloader* hub, PopupMail* popup) : m_hub(hub)
     content->setPosition(40, 20);
     content->setTouchable(false);
     content->addEventListener(platform::Label::LINK, [](platform::Event& e) { info::openLink(e.data().toString()); });
-    content->addEventListener(platform::TouchEvent::TOUCH, [this](platform::Event& e) {
+    ButtonUtils::addTap(content, [this] {
         if (!contentOpensMessenger)
             return;
-        if (static_cast<platform::TouchEvent&>(e).getTouch(content.get(), platform::TouchPhase::Ended))
-            if (Lobby* lobby = Lobby::getInstance())
-                lobby->openLinkTelegram();
+        if (Lobby* lobby = Lobby::getInstance())
+            lobby->openLinkTelegram();
     });
     scroll->addContent(content);
     m_card->addChild(scroll);

@@ -5,6 +5,7 @@
 #include "general/state/AppInfo.h"
 #include "general/state/UserInfo.h"
 #include "general/utils/StringUtils.h"
+#include "general/widgets/ButtonUtils.h"
 #include "lobby/Lobby.h"
 #include "lobby/data/AppData.h"
 #include "lobby/data/TextureCache.h"
@@ -52,22 +53,10 @@ ItemTabMission::ItemTabMission(IPreloader* hub, PopupMission*) : m_hub(hub)
     addChild(title);
     setPivot(m_w / 2, m_h / 2);
     setEnabled(false);
-    addEventListener(platform::TouchEvent::TOUCH, [this](platform::Event& e) {
-        auto& te = static_cast<platform::TouchEvent&>(e);
-        if (auto* t = te.getTouch(this, platform::TouchPhase::Began)) {
-            m_armed = true;
-            m_start = QPointF(t->globalX, t->globalY);
-        } else if (auto* t = te.getTouch(this, platform::TouchPhase::Moved)) {
-            if (std::abs(t->globalY - m_start.y()) > DRAG_LIMIT)
-                m_armed = false;
-        } else if (te.getTouch(this, platform::TouchPhase::Ended)) {
-            const bool fire = m_armed;
-            m_armed = false;
-            if (fire && cbOnTouch)
-                cbOnTouch(this);
-        } else if (te.getTouch(this, platform::TouchPhase::Cancelled)) {
-            m_armed = false;
-        }
+    // A vertical drag past the limit is the column's (its claim cancels the press).
+    ButtonUtils::addTap(this, [this] {
+        if (cbOnTouch)
+            cbOnTouch(this);
     });
 }
 
@@ -104,8 +93,8 @@ PanelListTabMission::PanelListTabMission(IPreloader* hub, PopupMission* popup) :
     scroll->setSize(m_w, m_h);
     scroll->setHorizontalScrollPolicy(platform::ScrollContainer::ScrollPolicy::Off);
     scroll->setVerticalScrollPolicy(platform::ScrollContainer::ScrollPolicy::On);
-    // A drag the rows would still take as a tap is not a scroll yet.
-    scroll->setMinimumDragDistance(ItemTabMission::DRAG_LIMIT + 1);
+    // Up to the limit a drag is still a row's tap.
+    scroll->setMinimumDragDistance(ItemTabMission::DRAG_LIMIT + 0.5);
     scroll->addEventListener(platform::ScrollContainer::SCROLL, [this](platform::Event&) {
         cullRows(*scroll, {rows.begin(), rows.end()});
     });

@@ -60,8 +60,6 @@ private:
     std::shared_ptr<platform::Image> m_skin;
     double m_w = 0, m_h = 0;
     bool m_enabled = false;
-    bool m_armed = false;
-    QPointF m_start;
 };
 
 class PanelListTabMission : public platform::Sprite {

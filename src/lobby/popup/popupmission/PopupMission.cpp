@@ -2,11 +2,11 @@
 
 #include "general/contract/IWebService.h"
 #include "general/state/AppInfo.h"
+#include "general/widgets/ButtonUtils.h"
 #include "lobby/keys/JsonKeys.h"
 #include "lobby/manager/PopupManager.h"
 #include "lobby/popup/popupaward/RewardKit.h"
 #include "platform/display/Juggler.h"
-#include "platform/display/Touch.h"
 #include "platform/runtime/Json.h"
 
 namespace mirvo::lobby {
@@ -46,26 +46,13 @@ PopupMission::PopupMission(IPreloader* hub, PopupManager* manager) : ContentGene
     btnBack->alignPivot();
     btnBack->setPosition(btnBack->width() / 2, btnBack->height() / 2);
     btnBack->setName(QStringLiteral("btnBack"));
-    btnBack->addEventListener(platform::TouchEvent::TOUCH, m_guard.wrap([this](platform::Event& e) {
-        auto& te = static_cast<platform::TouchEvent&>(e);
-        auto& juggler = platform::Juggler::main();
-        if (te.getTouch(btnBack.get(), platform::TouchPhase::Began)) {
-            m_backScale = btnBack->scaleX();
-            if (m_backTween)
-                juggler.remove(m_backTween.get());
-            m_backTween = std::make_shared<platform::Tween>(btnBack, 0.15);
-            m_backTween->scaleTo(m_backScale * 0.9);
-            juggler.add(m_backTween);
-        } else if (te.getTouch(btnBack.get(), platform::TouchPhase::Ended)) {
-            if (m_backTween)
-                juggler.remove(m_backTween.get());
-            m_backTween = std::make_shared<platform::Tween>(btnBack, 0.15);
-            m_backTween->scaleTo(m_backScale);
-            juggler.add(m_backTween);
-            if (popupManager)
-                popupManager->hidePopup();
-        }
-    }));
+    ButtonUtils::TapOptions back; // no click sound
+    back.click = false;
+    back.baseScale = btnBack->scaleX();
+    ButtonUtils::addTap(btnBack, m_guard.wrap([this](platform::TouchEvent&) {
+        if (popupManager)
+            popupManager->hidePopup();
+    }), std::move(back));
     addChild(btnBack);
 
     list = std::make_shared<PanelListMission>(hub, this);
@@ -185,9 +172,8 @@ void PopupMission::destroy()
     if (isDestroyed())
         return;
     m_guard.invalidate();
-    if (m_backTween)
-        platform::Juggler::main().remove(m_backTween.get());
-    m_backTween.reset();
+    if (btnBack)
+        platform::Juggler::main().removeTweens(btnBack.get());
     if (tabs)
         tabs->dispose();
     if (list)

@@ -43,8 +43,6 @@ private:
 
     int _currentTabId = -1;
     std::map<int, QJsonObject> _apiData;
-    platform::TweenPtr m_backTween;
-    double m_backScale = 1;
     platform::LifetimeGuard m_guard;
 };
 

@@ -1,5 +1,6 @@
 #include "lobby/popup/popupprofile/ProfileForms.h"
 
+#include "general/widgets/ButtonUtils.h"
 #include "lobby/popup/popupprofile/PopupProfile.h"
 
 #include "general/contract/ILanguageManager.h"
@@ -18,7 +19,6 @@
 #include "platform/display/AssetManager.h"
 #include "platform/display/Juggler.h"
 #include "platform/display/Quad.h"
-#include "platform/display/Touch.h"
 #include "platform/display/Transitions.h"
 #include "platform/runtime/Json.h"
 
@@ -456,11 +456,7 @@ PopupChangePassword::PopupChangePassword(IPreloader* preloader, PopupManager* ma
            {"popup-profile/profile-icon-password-confirm", "key_text_new_pass", 340, true, false, true}},
           20, kit::styles(28, 24, 28));
     for (int i = 0; i < int(eyes.size()); ++i)
-        eyes[size_t(i)]->addEventListener(platform::TouchEvent::TOUCH, [this, i](platform::Event& e) {
-            auto& te = static_cast<platform::TouchEvent&>(e);
-            if (te.getTouch(eyes[size_t(i)].get(), platform::TouchPhase::Ended))
-                toggleEye(i);
-        });
+        ButtonUtils::addTap(eyes[size_t(i)], [this, i] { toggleEye(i); });
     // The watched point follows the upper input, whichever has the focus.
     m_watchY = rowCentre(0) + FIELD_H;
 }

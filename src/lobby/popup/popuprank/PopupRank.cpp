@@ -46,8 +46,8 @@ ItemTab::ItemTab(IPreloader* hub, int tabIndex) : index(tabIndex), isActive(tabI
                        info::format("UTM Swiss Condensed", 24, Qt::white, "left"));
     label->setX(10);
     addChild(label);
-    addEventListener(platform::TouchEvent::TOUCH, [this](platform::Event& e) {
-        if (isActive || !static_cast<platform::TouchEvent&>(e).getTouch(this, platform::TouchPhase::Ended))
+    ButtonUtils::addTap(this, [this] {
+        if (isActive)
             return;
         setTouchable(false);
         if (onTouch)

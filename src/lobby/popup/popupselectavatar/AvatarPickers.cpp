@@ -3,11 +3,11 @@
 #include "general/contract/IDeviceInfo.h"
 #include "general/contract/ILanguageManager.h"
 #include "general/contract/IPreloader.h"
+#include "general/widgets/ButtonUtils.h"
 #include "lobby/manager/PopupManager.h"
 #include "platform/display/AssetManager.h"
 #include "platform/display/Quad.h"
 #include "platform/display/Texture.h"
-#include "platform/display/Touch.h"
 #include "platform/ui/ScrollContainer.h"
 
 #include <QImageReader>
@@ -181,16 +181,15 @@ void PopupSelectAvatar::cbShowStart()
         m_loaded.push_back(false);
         if (i < FIRST_LOADS)
             loadTile(i);
-        tile->addEventListener(platform::TouchEvent::TOUCH, [this, i, raw = tile.get()](platform::Event& e) {
-            auto& te = static_cast<platform::TouchEvent&>(e);
-            if (te.getTouch(raw, platform::TouchPhase::Began))
-                raw->setScale(0.9);
-            if (te.getTouch(raw, platform::TouchPhase::Ended)) {
-                raw->setScale(1);
-                if (!_scrollContainer->lastTouchWasDrag())
-                    onTouchTile(i);
-            }
-        });
+        // Shrinks at once while pressed; a drag of the grid is the grid's (its claim cancels the press).
+        ButtonUtils::TapOptions press;
+        press.shrink = press.click = false;
+        press.began = [raw = tile.get()](platform::TouchEvent&) { raw->setScale(0.9); };
+        press.letGo = [raw = tile.get()] { raw->setScale(1); };
+        ButtonUtils::addTap(tile, [this, i, raw = tile.get()](platform::TouchEvent&) {
+            raw->setScale(1);
+            onTouchTile(i);
+        }, std::move(press));
     }
 }
 

@@ -6,6 +6,7 @@
 #include "general/state/AppInfo.h"
 #include "general/state/UserInfo.h"
 #include "general/utils/AudioUtils.h"
+#include "general/widgets/ButtonUtils.h"
 #include "lobby/Lobby.h"
 #include "lobby/data/LobbyManifest.h"
 #include "lobby/keys/JsonKeys.h"
@@ -14,7 +15,6 @@
 #include "platform/display/AssetManager.h"
 #include "platform/display/Juggler.h"
 #include "platform/display/Quad.h"
-#include "platform/display/Touch.h"
 #include "platform/display/Transitions.h"
 #include "platform/runtime/Json.h"
 
@@ -144,10 +144,7 @@ void PopupSetting::build()
     area->setAlpha(0);
     area->setPosition(-25, -5);
     m_langButton->addChild(area);
-    area->addEventListener(platform::TouchEvent::TOUCH, [this, raw = area.get()](platform::Event& e) {
-        if (static_cast<platform::TouchEvent&>(e).getTouch(raw, platform::TouchPhase::Ended))
-            onTouchLanguageRow();
-    });
+    ButtonUtils::addTap(area, [this] { onTouchLanguageRow(); }); // no face, no sound
     m_langButton->setPosition(400, -32);
     m_rowLang->addChild(m_langButton);
     addChild(m_rowLang); // above the rows below it: the list opens over them

@@ -6,10 +6,10 @@
 #include "general/contract/IWebService.h"
 #include "general/localize/Localize.h"
 #include "general/utils/StringUtils.h"
+#include "general/widgets/ButtonUtils.h"
 #include "lobby/manager/PopupManager.h"
 #include "lobby/popup/popupinfo/InfoKit.h"
 #include "platform/display/Quad.h"
-#include "platform/display/Touch.h"
 
 namespace mirvo::lobby {
 
@@ -32,14 +32,10 @@ ItemTutorial::ItemTutorial(IPreloader* hub, bool headingMode) : m_hub(hub)
     addChild(title);
     if (headingMode)
         return;
-    // Only a touch that did not move at all opens the article.
-    addEventListener(platform::TouchEvent::TOUCH, [this](platform::Event& e) {
-        auto& te = static_cast<platform::TouchEvent&>(e);
-        if (const platform::Touch* t = te.getTouch(this, platform::TouchPhase::Began))
-            m_began = QPointF(t->globalX, t->globalY);
-        else if (const platform::Touch* end = te.getTouch(this, platform::TouchPhase::Ended))
-            if (QPointF(end->globalX, end->globalY) == m_began && clickItem)
-                clickItem(data);
+    // A scroll of the list is the list's: its claim cancels the press.
+    ButtonUtils::addTap(this, [this] {
+        if (clickItem)
+            clickItem(data);
     });
 }
 

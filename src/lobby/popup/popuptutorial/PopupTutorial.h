@@ -30,7 +30,6 @@ public:
 
 private:
     IPreloader* m_hub;
-    QPointF m_began;
 };
 
 // The guide articles the server offers, in a numbered list; a tapped article

@@ -6,14 +6,12 @@
 #include "general/localize/Localize.h"
 #include "general/state/AppInfo.h"
 #include "general/state/UserInfo.h"
-#include "general/utils/AudioUtils.h"
 #include "general/utils/StringUtils.h"
 #include "general/widgets/ButtonUtils.h"
 #include "lobby/manager/PopupManager.h"
 #include "lobby/popup/PopupMain.h"
 #include "lobby/popup/popupinfo/InfoKit.h"
 #include "platform/display/Juggler.h"
-#include "platform/display/Touch.h"
 #include "platform/runtime/Json.h"
 
 #include <algorithm>
@@ -131,14 +129,10 @@ VipCell::VipCell(IPreloader* hub, PopupVip* popup, double w, double h, int cellK
         q->setTouchable(false);
         addChild(q);
     };
-    if (b == BorderLeft || b == BorderTopLeft || b == BorderBottomLeft || b == BorderAll)
+    if (b == BorderLeft || b == BorderTopLeft)
         edge(0, 0, 1, h);
-    if (b == BorderTop || b == BorderTopLeft || b == BorderTopRight || b == BorderAll)
+    if (b == BorderTop || b == BorderTopLeft)
         edge(0, 0, w, 1);
-    if (b == BorderRight || b == BorderTopRight || b == BorderBottomRight || b == BorderAll)
-        edge(w, 0, 1, h);
-    if (b == BorderBottom || b == BorderBottomLeft || b == BorderBottomRight || b == BorderAll)
-        edge(0, h, w, 1);
 
     if (kind == TypeVip) {
         const int n = std::min(cellValue.toInt(), 11);
@@ -193,15 +187,12 @@ void VipCell::active()
 
 // --- tooltip ----------------------------------------------------------------------------------
 
-VipTooltip::VipTooltip(IPreloader* hub, PopupVip* popup) : m_hub(hub), m_popup(popup)
+VipTooltip::VipTooltip(IPreloader* hub) : m_hub(hub)
 {
     overlay = std::make_shared<platform::Quad>(PopupVip::WIDTH(), PopupVip::HEIGHT(), QColor(0, 0, 0, 0));
-    overlay->addEventListener(platform::TouchEvent::TOUCH, [this](platform::Event& e) {
-        if (static_cast<platform::TouchEvent&>(e).getTouch(overlay.get(), platform::TouchPhase::Ended)) {
-            AudioUtils::playSoundClick();
-            hideNow();
-        }
-    });
+    ButtonUtils::TapOptions click; // the click, no face
+    click.shrink = false;
+    ButtonUtils::addTap(overlay, [this](platform::TouchEvent&) { hideNow(); }, std::move(click));
     addChild(overlay);
     bubble = info::sliced(hub, "popup-vip/vip-tootip", QRectF(10, 10, 60, 89), 864, 109);
     addChild(bubble);
@@ -501,14 +492,13 @@ PopupVip::PopupVip(IPreloader* hub, PopupManager* manager) : ContentGeneral(hub,
     btnBack = info::image(hub, "btn-back");
     btnBack->alignPivot();
     btnBack->setPosition(12 + btnBack->width() / 2, header->height() / 2);
-    // Shrinks while pressed; the end of that touch, wherever it ends, closes (no click sound).
-    btnBack->addEventListener(platform::TouchEvent::TOUCH, [this](platform::Event& e) {
-        auto& te = static_cast<platform::TouchEvent&>(e);
-        if (te.getTouch(btnBack.get(), platform::TouchPhase::Began))
-            platform::Juggler::main().tween(btnBack, 0.15, {{"scale", 0.9}});
-        else if (te.getTouch(btnBack.get(), platform::TouchPhase::Ended) && popupManager)
+    // Shrinks while pressed, closes on a tap, no click sound.
+    ButtonUtils::TapOptions back;
+    back.click = false;
+    ButtonUtils::addTap(btnBack, [this](platform::TouchEvent&) {
+        if (popupManager)
             popupManager->hidePopup();
-    });
+    }, std::move(back));
     addChild(btnBack);
 
     panelSumary = std::make_shared<PanelSumary>(hub, this);
@@ -517,7 +507,7 @@ PopupVip::PopupVip(IPreloader* hub, PopupManager* manager) : ContentGeneral(hub,
     panelTable = std::make_shared<PanelTable>(hub, this);
     panelTable->setPosition((w - panelTable->W) / 2, h - mapped(0, 55).y() - 400);
     addChild(panelTable);
-    tooltip = std::make_shared<VipTooltip>(hub, this);
+    tooltip = std::make_shared<VipTooltip>(hub);
     addChild(tooltip);
     doneInit = true;
 }

@@ -42,8 +42,8 @@ private:
 class VipCell : public platform::LayoutGroup {
 public:
     static constexpr int TypeVip = 1, TypeBonusTitle = 2, TypeBonusInfo = 3;
-    enum Border { BorderNone, BorderLeft, BorderRight, BorderTop, BorderBottom, BorderTopLeft, BorderTopRight,
-                  BorderBottomLeft, BorderBottomRight, BorderAll };
+    // The borders the table draws: lines on the cell's own left and top edges.
+    enum Border { BorderNone = 0, BorderLeft = 1, BorderTop = 3, BorderTopLeft = 5 };
 
     VipCell(IPreloader* hub, PopupVip* popup, double w, double h, int kind, const QString& value, int column = -1,
             int row = -1);
@@ -62,7 +62,7 @@ public:
 // A text bubble with a benefit's explanation over a transparent overlay.
 class VipTooltip : public platform::Sprite {
 public:
-    VipTooltip(IPreloader* hub, PopupVip* popup);
+    explicit VipTooltip(IPreloader* hub);
     void show(double x, double y, const QString& key);
     void hide();
     void hideNow();
@@ -73,7 +73,6 @@ public:
 
 private:
     IPreloader* m_hub;
-    PopupVip* m_popup;
 };
 
 // The benefits table: a frozen header row of levels, a frozen title column

@@ -155,10 +155,7 @@ PopupWheel::PopupWheel(IPreloader* hub, PopupManager* manager, const QJsonValue&
     hintOverlay->addChild(hintVip);
     hintOverlay->setVisible(false);
     hintOverlay->setName(QStringLiteral("hintOverlay"));
-    hintOverlay->addEventListener(platform::TouchEvent::TOUCH, m_guard.wrap([this](platform::Event& e) {
-        if (static_cast<platform::TouchEvent&>(e).getTouch(hintOverlay.get(), platform::TouchPhase::Ended))
-            hintOverlay->setVisible(false);
-    }));
+    ButtonUtils::addTap(hintOverlay, m_guard.wrap([this] { hintOverlay->setVisible(false); }));
     addChild(hintOverlay);
 
     btnClose = std::make_shared<platform::Sprite>();

@@ -235,8 +235,8 @@ PanelWheelFooter::PanelWheelFooter(IPreloader* hub) : m_hub(hub)
     btnHint->addChild(question);
     btnHint->setName(QStringLiteral("btnHint"));
     btnHint->setPosition(bg->width() - 300 - question->width(), top / 2 - question->height());
-    btnHint->addEventListener(platform::TouchEvent::TOUCH, m_guard.wrap([this](platform::Event& e) {
-        if (static_cast<platform::TouchEvent&>(e).getTouch(btnHint.get(), platform::TouchPhase::Ended) && cbTouchBtnHint)
+    ButtonUtils::addTap(btnHint, m_guard.wrap([this] {
+        if (cbTouchBtnHint)
             cbTouchBtnHint();
     }));
     addChild(btnHint);

@@ -151,7 +151,7 @@ void PanelCard::_initTableContent()
     _iconArrow->setPivot(_iconArrow->width() / 2, _iconArrow->height() / 2);
     _iconArrow->setPosition(BOX_W - 5 - _iconArrow->width() / 2, BOX_H / 2);
     _bgAmount->addChild(_iconArrow);
-    pay::addTap(_bgAmount.get(), true, [this] { togglePanelAmount(); });
+    ButtonUtils::addTap(_bgAmount, [this] { togglePanelAmount(); });
     addChild(_bgAmount);
     fieldLabel("key_text_amount", y);
 
@@ -213,7 +213,9 @@ void PanelCard::_initTableContent()
     _scrollAmount->setSize(BOX_W, 0);
     _scrollAmount->setY(10);
     _scrollAmount->setHorizontalScrollPolicy(platform::ScrollContainer::ScrollPolicy::Off);
+    _scrollAmount->setVerticalScrollPolicy(platform::ScrollContainer::ScrollPolicy::On);
     _scrollAmount->setClipContent(true);
+    _scrollAmount->setMinimumDragDistance(pay::LIST_DRAG_DISTANCE);
     _panelAmount->addChild(_scrollAmount);
     _panelAmount->setPosition(left, _bgAmount->y() + BOX_H + 2);
     _panelAmount->setVisible(false);
@@ -269,7 +271,7 @@ void PanelCard::_updateAmount(const QJsonArray& list)
         auto line = pay::image(preloader, "popup-setting/line-dropdown-setting");
         line->setPosition((BOX_W - line->width()) / 2, AMOUNT_ROW_H - line->height() / 2);
         row->addChild(line);
-        pay::addTap(row.get(), true, [this, amount] { selectAmount(amount); });
+        ButtonUtils::addTap(row, [this, amount] { selectAmount(amount); });
         row->setY(y);
         y += AMOUNT_ROW_H;
         _scrollAmount->addContent(row);

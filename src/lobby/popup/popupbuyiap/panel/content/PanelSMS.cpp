@@ -4,6 +4,7 @@
 #include "general/localize/Localize.h"
 #include "general/state/AppInfo.h"
 #include "general/utils/StringUtils.h"
+#include "general/widgets/ButtonUtils.h"
 #include "lobby/keys/JsonKeys.h"
 #include "lobby/manager/PopupManager.h"
 #include "lobby/popup/PopupKit.h"
@@ -44,10 +45,8 @@ ItemSmsTab::ItemSmsTab(IPreloader* hub, int id, const QString& tabName) : preloa
     auto icon = pay::image(hub, "popup-iap/iap-sms-icon-" + QString::number(id));
     icon->setPosition((m_bg->width() - icon->width()) / 2, (m_bg->height() - icon->height()) / 2);
     addChild(icon);
-    // No drag test: a touch that ends on the tab is a tap.
-    addEventListener(platform::TouchEvent::TOUCH, [this](platform::Event& e) {
-        auto& te = static_cast<platform::TouchEvent&>(e);
-        if (te.getTouch(this, platform::TouchPhase::Ended) && onTap)
+    ButtonUtils::addTap(this, [this] {
+        if (onTap)
             onTap(this);
     });
 }
@@ -183,7 +182,9 @@ void PanelSMS::_initTableContent()
     _scrollTable->setSize(m_width, frameH - 73);
     _scrollTable->setY(HEAD_H);
     _scrollTable->setHorizontalScrollPolicy(platform::ScrollContainer::ScrollPolicy::Off);
+    _scrollTable->setVerticalScrollPolicy(platform::ScrollContainer::ScrollPolicy::On);
     _scrollTable->setClipContent(true);
+    _scrollTable->setMinimumDragDistance(pay::LIST_DRAG_DISTANCE);
     _table->addChild(_scrollTable);
     _scrollTable->addEventListener(platform::ScrollContainer::SCROLL, [this](platform::Event&) {
         std::vector<platform::DisplayObjectPtr> all(rows.begin(), rows.end());
@@ -246,7 +247,7 @@ std::shared_ptr<platform::Sprite> PanelSMS::_createRow(int index, const QJsonObj
     row->setX(m_width / 2);
     const QString link = smsLink(phone, syntax);
     platform::Sprite* raw = row.get();
-    pay::addTap(raw, true, [raw, link] {
+    ButtonUtils::addTap(row, [raw, link] {
         // Shrinks to 0.9 and back about its centre, then opens the messaging application.
         auto tw = std::make_shared<platform::Tween>(raw->sharedAs<platform::Sprite>(), 0.1);
         tw->scaleTo(0.9);

@@ -1,6 +1,7 @@
 #include "lobby/popup/popupbuyiap/panel/listtab/PanelListTabIAP.h"
 
 #include "general/state/UserInfo.h"
+#include "general/widgets/ButtonUtils.h"
 #include "lobby/data/AppData.h"
 #include "lobby/data/LobbyManifest.h"
 #include "lobby/popup/popupbuyiap/PayCommon.h"
@@ -20,7 +21,7 @@ ItemTabIAP::ItemTabIAP(IPreloader* hub) : preloader(hub)
     addChild(m_hit);
     addChild(m_highlight);
     m_highlight->setVisible(false);
-    pay::addTap(this, true, [this] {
+    ButtonUtils::addTap(this, [this] {
         if (!m_enabled && cbOnTouch)
             cbOnTouch(this);
     });
@@ -98,8 +99,7 @@ PanelListTabIAP::PanelListTabIAP(IPreloader* hub, PopupBuyIAP* owner, double wid
     scroll->setVerticalScrollPolicy(platform::ScrollContainer::ScrollPolicy::On);
     scroll->setHasElasticEdges(false);
     scroll->setClipContent(true);
-    // A move of up to 15 px along the scroll is still a tap.
-    scroll->setMinimumDragDistance(15.5);
+    scroll->setMinimumDragDistance(pay::LIST_DRAG_DISTANCE);
     addChild(scroll);
     double y = 0;
     for (const TabRecord& r : listTab) {

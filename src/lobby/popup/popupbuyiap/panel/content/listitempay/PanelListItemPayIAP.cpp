@@ -43,6 +43,7 @@ PopupBuyIAPItem::PopupBuyIAPItem(IPreloader* hub, PopupManager* manager, PopupBu
 
     btnPrice = std::make_shared<platform::Sprite>();
     auto btnImage = pay::image(hub, "btnGreen");
+    btnImage->setTouchable(true); // the plate is what a finger presses
     btnPrice->addChild(btnImage);
     m_price = pay::label(btnImage->width() - 20, btnImage->height(), QString(),
                          pay::format("UTM Swiss Condensed", 30, Qt::white, "center", 26, 26));
@@ -207,6 +208,7 @@ PanelListItemPayIAP::PanelListItemPayIAP(IPreloader* hub, PopupBuyIAP* popup) : 
     scroll->setHorizontalScrollPolicy(platform::ScrollContainer::ScrollPolicy::Off);
     scroll->setVerticalScrollPolicy(platform::ScrollContainer::ScrollPolicy::On);
     scroll->setClipContent(true);
+    scroll->setMinimumDragDistance(pay::LIST_DRAG_DISTANCE);
     addChild(scroll);
     scroll->addEventListener(platform::ScrollContainer::SCROLL, [this](platform::Event&) {
         std::vector<platform::DisplayObjectPtr> all(rows.begin(), rows.end());

@@ -1,5 +1,6 @@
 #include "lobby/popup/popupbuyiap/panel/content/listwallet/PanelListWallet.h"
 
+#include "general/widgets/ButtonUtils.h"
 #include "lobby/popup/popupbuyiap/PayCommon.h"
 #include "lobby/popup/popupbuyiap/PopupBuyIAP.h"
 #include "lobby/popup/popupbuyiap/panel/content/PanelContentIAP.h"
@@ -29,7 +30,7 @@ ItemWallet::ItemWallet(IPreloader* hub)
     m_tint->setPosition(5, 5);
     m_tint->setTouchable(false);
     addChild(m_tint);
-    pay::addTap(this, false, [this] {
+    ButtonUtils::addTap(this, [this] {
         if (!m_enabled && cbOnTouch)
             cbOnTouch(this);
     });
@@ -58,8 +59,7 @@ PanelListWallet::PanelListWallet(IPreloader* hub, PopupBuyIAP* popup, PanelConte
     scroll->setVerticalScrollPolicy(platform::ScrollContainer::ScrollPolicy::Off);
     scroll->setHorizontalScrollPolicy(platform::ScrollContainer::ScrollPolicy::On);
     scroll->setClipContent(true);
-    // A move of up to 15 px along the scroll is still a tap.
-    scroll->setMinimumDragDistance(15.5);
+    scroll->setMinimumDragDistance(pay::LIST_DRAG_DISTANCE);
     addChild(scroll);
     scroll->addEventListener(platform::ScrollContainer::SCROLL, [this](platform::Event&) {
         std::vector<platform::DisplayObjectPtr> all(items.begin(), items.end());
