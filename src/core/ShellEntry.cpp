@@ -17,6 +17,7 @@
 #include "platform/runtime/AppFolders.h"
 #include "platform/runtime/Network.h"
 #include "platform/runtime/SharedStore.h"
+#include "platform/runtime/Worker.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -30,8 +31,6 @@
 
 #include <dlfcn.h>
 
-#include <thread>
-
 namespace {
 // The font configuration (read by the first text the loading screen draws)
 // is loaded on a worker while Qt starts, so the first frame does not wait for
@@ -40,7 +39,7 @@ void warmFontConfiguration()
 {
     using FcInitFunction = int (*)();
     if (auto init = reinterpret_cast<FcInitFunction>(dlsym(RTLD_DEFAULT, "FcInit")))
-        std::thread([init] { init(); }).detach();
+        platform::Worker::start([init] { init(); });
 }
 } // namespace
 

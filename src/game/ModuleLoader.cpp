@@ -11,6 +11,7 @@
 #include "platform/display/AssetManager.h"
 #include "platform/runtime/AppFolders.h"
 #include "platform/runtime/Async.h"
+#include "platform/runtime/Worker.h"
 #include "general/utils/StringUtils.h"
 
 #include <QFileInfo>
@@ -18,7 +19,6 @@
 
 #include <algorithm>
 #include <optional>
-#include <thread>
 #include <vector>
 
 namespace mirvo {
@@ -75,6 +75,7 @@ void ModuleLoader::resetForTests()
     isModuleSwf = true;
     _isLoadZipFromBin = false;
     m_earlyChecks.clear();
+    m_guard.nextStep();
 }
 
 // ---- progress -------------------------------------------------------------
@@ -331,15 +332,14 @@ void ModuleLoader::checkAhead(const QStringList& names)
                     return;
                 auto early = std::make_shared<EarlyCheck>();
                 m_earlyChecks[path] = early;
-                std::thread([path, early] {
-                    PackageInstaller::VerifiedFile checked = PackageInstaller::verifyAhead(path);
-                    platform::post([early, checked = std::move(checked)]() mutable {
+                platform::Worker::run(
+                    m_guard, [path] { return PackageInstaller::verifyAhead(path); },
+                    [early](PackageInstaller::VerifiedFile checked) {
                         early->result = std::move(checked);
                         early->pending = false;
                         for (auto& resume : std::exchange(early->waiters, {}))
                             resume();
                     });
-                }).detach();
             },
             [](const QString&) {}, true); // the load itself reports a missing module file
     }
@@ -370,9 +370,9 @@ void ModuleLoader::verifyAhead(const std::shared_ptr<Load>& load)
             take();
         return;
     }
-    std::thread([path = load->swfPath, weak] {
-        PackageInstaller::VerifiedFile checked = PackageInstaller::verifyAhead(path);
-        platform::post([weak, checked = std::move(checked)]() mutable {
+    platform::Worker::run(
+        m_guard, [path = load->swfPath] { return PackageInstaller::verifyAhead(path); },
+        [weak](PackageInstaller::VerifiedFile checked) {
             const auto load = weak.lock();
             if (!load)
                 return;
@@ -381,7 +381,6 @@ void ModuleLoader::verifyAhead(const std::shared_ptr<Load>& load)
             if (auto resume = std::exchange(load->resumeCode, nullptr))
                 resume();
         });
-    }).detach();
 }
 
 void ModuleLoader::loadCode(const std::shared_ptr<Load>& load)

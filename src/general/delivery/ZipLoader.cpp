@@ -6,13 +6,13 @@
 #include "platform/runtime/AppFolders.h"
 #include "platform/runtime/Crypto.h"
 #include "platform/runtime/SharedStore.h"
+#include "platform/runtime/Worker.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStorageInfo>
-#include <QThreadPool>
 #include <QUrl>
 
 #include <deque>
@@ -323,7 +323,7 @@ void ZipLoader::startUnpack(int run)
     auto progress = std::make_shared<std::function<void(double)>>([report](double r) {
         platform::post([report, r]() mutable { report(r); });
     });
-    QThreadPool::globalInstance()->start([self, ticket, run, root, temp, digest, module, options, progress] {
+    platform::Worker::start([self, ticket, run, root, temp, digest, module, options, progress] {
         platform::Status result;
         if (run > 0 && PackageSignature::sha256OfFile(temp) != digest) {
             // A restart unpacks the saved file, which must still be the package that verified.
