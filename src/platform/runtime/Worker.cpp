@@ -1,5 +1,7 @@
 #include "platform/runtime/Worker.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -12,23 +14,37 @@ namespace platform {
 
 namespace {
 
+class Pool;
+Pool& pool();
+
 class Pool {
 public:
     Pool() : m_max(int(std::clamp(std::thread::hardware_concurrency(), 2u, 4u))) {}
 
-    // Jobs not yet started are dropped; running ones are waited for, so no
-    // job runs on while the process takes its statics down.
-    ~Pool()
+    ~Pool() { drain(); }
+
+    // Jobs not yet started are dropped; running ones are waited for (long
+    // ones ask stopping() and end early), so no job runs on while Qt or the
+    // process takes its statics down. Runs when the application object goes.
+    void drain()
     {
+        std::vector<std::thread> threads;
         {
             std::lock_guard lock(m_mutex);
             m_stopping = true;
             m_queue.clear();
+            threads.swap(m_threads);
         }
         m_wake.notify_all();
-        for (std::thread& t : m_threads)
+        for (std::thread& t : threads)
             t.join();
+        std::lock_guard lock(m_mutex);
+        m_stopping = false;
+        m_idle = 0;
+        m_drainsWithApplication = false; // a later application object drains it again
     }
+
+    bool stopping() const { return m_stopping; }
 
     void start(std::function<void()> job)
     {
@@ -36,6 +52,10 @@ public:
             std::lock_guard lock(m_mutex);
             if (m_stopping)
                 return;
+            if (!m_drainsWithApplication && QCoreApplication::instance()) {
+                m_drainsWithApplication = true;
+                qAddPostRoutine([] { pool().drain(); });
+            }
             m_queue.push_back(std::move(job));
             // A thread more only while the waiting jobs outnumber the idle threads.
             if (int(m_queue.size()) > m_idle && int(m_threads.size()) < m_max)
@@ -82,7 +102,8 @@ private:
     std::vector<std::thread> m_threads;
     int m_idle = 0;
     int m_running = 0;
-    bool m_stopping = false;
+    std::atomic<bool> m_stopping{false};
+    bool m_drainsWithApplication = false;
 };
 
 Pool& pool()
@@ -134,6 +155,8 @@ void Worker::forEach(std::size_t count, const std::function<void(std::size_t)>& 
 }
 
 int Worker::threads() { return pool().max(); }
+
+bool Worker::stopping() { return pool().stopping(); }
 
 void Worker::waitForIdle() { pool().waitForIdle(); }
 

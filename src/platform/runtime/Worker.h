@@ -15,7 +15,8 @@ namespace platform {
 // unpacking, reading and drawing pictures, writing caches) goes through here;
 // its answer comes back on the event loop's thread. A job gets its inputs by
 // value and touches nothing its owner may free: it may well outlive its
-// owner, whose answer is then dropped.
+// owner, whose answer is then dropped. When the application object goes,
+// jobs not yet started are dropped and running ones are waited for.
 class Worker {
 public:
     // Runs `job` on a pool thread; nothing answers (cache writes, warm-ups).
@@ -36,6 +37,10 @@ public:
 
     // How many threads the pool runs at most.
     static int threads();
+
+    // True while the pool is being emptied (the application object is being
+    // destroyed): a long job ends early.
+    static bool stopping();
 
     // Waits until every job started so far has finished (tests; answers still
     // come on the event loop afterwards).
