@@ -14,6 +14,7 @@
 #include "core/Main.h"
 #include "general/widgets/PlaceholderArt.h"
 #include "platform/display/Display.h"
+#include "platform/display/FontRegistry.h"
 #include "platform/runtime/AppFolders.h"
 #include "platform/runtime/Network.h"
 #include "platform/runtime/SharedStore.h"
@@ -47,6 +48,9 @@ int main(int argc, char** argv)
 {
     warmFontConfiguration();
     QApplication app(argc, argv);
+    // The font database and the faces of the system's font names are found
+    // on a worker while the shell starts, not by its first text.
+    platform::Worker::start([] { platform::FontRegistry::warmUp(); });
     QApplication::setApplicationName(QStringLiteral("mirvo"));
     // The application descriptor's version: the hub's device facts carry it.
     QApplication::setApplicationVersion(mirvo::core::ShellBuildConfig::appVersionNumber());

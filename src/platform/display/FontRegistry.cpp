@@ -198,6 +198,19 @@ QStringList FontRegistry::registerFontData(const QByteArray& bytes)
     return id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
 }
 
+void FontRegistry::warmUp()
+{
+    QStringList names;
+    {
+        std::lock_guard lock(cacheMutex());
+        names = table().keys();
+    }
+    // One text of each script: Latin, Khmer, Myanmar.
+    for (const QString& name : names)
+        for (const QString& text : {QStringLiteral("A"), QStringLiteral("\u1780"), QStringLiteral("\u1000")})
+            families(name, text);
+}
+
 bool FontRegistry::impliesBold(const QString& family)
 {
     // Faces known by a bold name ("UTM Neo Sans IntelBold") draw bold when
