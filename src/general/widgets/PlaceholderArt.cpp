@@ -352,13 +352,13 @@ bool makesAhead()
 
 // Two workers walk a store's pictures in manifest order, leaving the other
 // threads of the pool to the work the start waits on.
-void makeAllAhead(std::vector<AheadPtr> pictures)
+void makeAllAhead(std::vector<AheadPtr> pictures, int workers = 2)
 {
     if (pictures.empty())
         return;
     auto list = std::make_shared<const std::vector<AheadPtr>>(std::move(pictures));
     auto next = std::make_shared<std::atomic<std::size_t>>(0);
-    for (int i = 0; i < std::min(2, platform::Worker::threads()); ++i)
+    for (int i = 0; i < std::min(workers, platform::Worker::threads()); ++i)
         platform::Worker::start([list, next] {
             for (std::size_t k; !platform::Worker::stopping() && (k = next->fetch_add(1)) < list->size();)
                 (*list)[k]->makeAhead();
@@ -404,6 +404,15 @@ QImage PlaceholderArt::keptPicture(const QString& key, const void* code, const s
     img = draw ? draw() : QImage();
     keep(path, img);
     return img;
+}
+
+std::function<QImage()> PlaceholderArt::keptPictureAhead(const QString& key, const void* code,
+                                                          std::function<QImage()> draw)
+{
+    auto made = std::make_shared<Ahead>([key, code, draw = std::move(draw)] { return keptPicture(key, code, draw); });
+    if (makesAhead())
+        makeAllAhead({made}, 1);
+    return [made] { return made->take(); };
 }
 
 QImage PlaceholderArt::drawTexture(const QJsonObject& e, int frame)
