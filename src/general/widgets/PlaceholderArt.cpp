@@ -298,11 +298,12 @@ platform::BitmapFontPtr fontOf(const QJsonObject& e, const QString& name)
 // A picture made ahead by a worker. Whoever comes first makes it: the worker
 // walking the store, or the event loop's thread asking for it before the
 // worker got there (it then waits only for a picture already being made).
-class Ahead {
+template <class T>
+class MadeAhead {
 public:
-    explicit Ahead(std::function<QImage()> make) : m_make(std::move(make)) {}
+    explicit MadeAhead(std::function<T()> make) : m_make(std::move(make)) {}
 
-    QImage take()
+    T take()
     {
         std::unique_lock lock(m_mutex);
         if (m_state == State::Waiting)
@@ -325,7 +326,7 @@ private:
     {
         m_state = State::Making;
         lock.unlock();
-        QImage made = m_make();
+        T made = m_make();
         lock.lock();
         m_image = std::move(made);
         m_make = nullptr;
@@ -336,10 +337,12 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_made;
     State m_state = State::Waiting;
-    std::function<QImage()> m_make;
-    QImage m_image;
+    std::function<T()> m_make;
+    T m_image;
 };
 
+using Ahead = MadeAhead<QImage>;
+using FontAhead = MadeAhead<platform::BitmapFontPtr>;
 using AheadPtr = std::shared_ptr<Ahead>;
 
 // Pictures are made ahead only where they are kept (the shell): tests draw
@@ -526,20 +529,36 @@ std::shared_ptr<platform::AssetManager> PlaceholderArt::install(platform::AssetM
             deferred(name, [e] { return picture(e); });
         }
     }
+    // Glyph pages are made one after the other in manifest order (a page
+    // drawn after other faces were loaded can differ in its edge pixels):
+    // where art is kept by one worker, each font taken when it is first read;
+    // elsewhere here, now.
+    std::vector<std::shared_ptr<FontAhead>> fonts;
     for (const QJsonValue& v : manifest.value("fonts").toArray()) {
         const QJsonObject e = v.toObject();
         const QString name = e.value("name").toString();
         if (name.isEmpty() || shared.getBitmapFont(name) || platform::BitmapFont::getFont(name))
             continue;
-        // Fonts stay drawn here, in manifest order: a glyph page drawn later,
-        // after other faces were loaded, can differ in its edge pixels.
-        auto font = fontOf(e, name);
+        platform::BitmapFontPtr font;
+        if (ahead) {
+            auto made = std::make_shared<FontAhead>([e, name] { return fontOf(e, name); });
+            fonts.push_back(made);
+            font = platform::BitmapFont::deferred([made] { return made->take(); });
+        } else {
+            font = fontOf(e, name);
+        }
         if (!font)
             continue;
         store->addBitmapFont(name, font);
         platform::BitmapFont::registerFont(font, name);
     }
     shared.addChildManager(childName, store);
+    if (!fonts.empty())
+        platform::Worker::start([fonts = std::move(fonts)] {
+            for (const auto& f : fonts)
+                if (!platform::Worker::stopping())
+                    f->makeAhead();
+        });
     makeAllAhead(std::move(pictures));
     return store;
 }
