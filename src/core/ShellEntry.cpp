@@ -12,6 +12,7 @@
 //                       frame ("hub-first-frame") and the first frame with the
 //                       Lobby shown ("lobby-first-frame"), for start-up timing
 #include "core/Main.h"
+#include "core/ShellArt.h"
 #include "general/widgets/PlaceholderArt.h"
 #include "platform/display/Display.h"
 #include "platform/display/FontRegistry.h"
@@ -73,6 +74,9 @@ int main(int argc, char** argv)
         platform::AppFolders::setApplicationStorageDirectory(QFileInfo(args.value("storage-dir")).absoluteFilePath());
     // Placeholder art drawn on one start is read back on the next.
     mirvo::PlaceholderArt::keepDrawnArtIn(platform::AppFolders::applicationStorageDirectory() + "/art_cache");
+    // The loading screen's pictures are made on workers while the keyring and
+    // the certificates are read.
+    mirvo::core::ShellArt::prepare();
 #ifdef MIRVO_DEV_PORTAL_CA
     // Development build: trust the test portal's authority (the portal writes it
     // there when it starts); certificate checks stay on.
