@@ -25,6 +25,7 @@
 #include <mutex>
 #include <numbers>
 #include <tuple>
+#include <type_traits>
 #include <vector>
 
 #include <dlfcn.h>
@@ -207,7 +208,7 @@ QImage readKept(const QString& path)
     struct stat st{};
     void* base = MAP_FAILED;
     if (::fstat(fd, &st) == 0 && st.st_size > KEPT_HEADER)
-        base = ::mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+        base = ::mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
     ::close(fd);
     if (base == MAP_FAILED)
         return {};
@@ -315,8 +316,24 @@ public:
     void makeAhead()
     {
         std::unique_lock lock(m_mutex);
-        if (m_state == State::Waiting)
-            makeHere(lock);
+        if (m_state != State::Waiting)
+            return;
+        makeHere(lock);
+        const T made = m_image;
+        lock.unlock();
+        if constexpr (std::is_same_v<T, QImage>)
+            touch(made);
+    }
+
+    // A kept picture's pages are mapped in here, one read each, rather than
+    // by the first draw on the event loop's thread (populating the whole
+    // mapping at once would hold the process's memory map against it).
+    static void touch(const QImage& image)
+    {
+        const volatile uchar* bytes = image.constBits();
+        const qsizetype size = image.sizeInBytes();
+        for (qsizetype at = 0; at < size; at += 4096)
+            (void)bytes[at];
     }
 
 private:
