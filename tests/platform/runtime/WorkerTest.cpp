@@ -14,6 +14,7 @@
 
 using platform::LifetimeGuard;
 using platform::Worker;
+using ThreadId = decltype(std::this_thread::get_id());
 
 namespace {
 
@@ -31,8 +32,8 @@ TEST(Worker, RunsTheJobOffTheMainThreadAndAnswersOnceOnItAfterTheCall)
 {
     const auto mainThread = std::this_thread::get_id();
     LifetimeGuard owner;
-    std::atomic<std::thread::id> jobThread;
-    std::vector<std::thread::id> answeredOn;
+    std::atomic<ThreadId> jobThread;
+    std::vector<ThreadId> answeredOn;
     std::vector<std::unique_ptr<int>> results;
     Worker::run(
         owner,
@@ -65,7 +66,7 @@ TEST(Worker, ManyJobsEachAnswerOnceOnAFewThreads)
     LifetimeGuard owner;
     constexpr int jobs = 300;
     std::mutex m;
-    std::set<std::thread::id> threads;
+    std::set<ThreadId> threads;
     std::vector<int> answers(jobs, 0);
     for (int i = 0; i < jobs; ++i)
         Worker::run(
