@@ -195,7 +195,12 @@ void ModuleLoader::loadModule(const QString& name, LoadCallback callback, bool s
     if (name == "Lobby" && onUsageLog)
         onUsageLog(record ? record->hotUpdate : -1, due ? "dl" : "rl");
     if (!due) {
-        platform::post([this, load] { afterInstall(load); });
+        // A module file's load answers later anyway; only a load without one
+        // needs a turn of the event loop before its answer.
+        if (load->isModuleSwf)
+            loadModuleFile(load);
+        else
+            platform::post([this, load] { afterInstall(load); });
         return;
     }
     _isLoadZipFromBin = false;
