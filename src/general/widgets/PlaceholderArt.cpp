@@ -302,7 +302,13 @@ platform::BitmapFontPtr fontOf(const QJsonObject& e, const QString& name)
 template <class T>
 class MadeAhead {
 public:
-    explicit MadeAhead(std::function<T()> make) : m_make(std::move(make)) {}
+    // `kept` (optional) tells a worker that the thing is kept already: mapping
+    // a kept file costs less where it is asked for than a worker's mapping
+    // (each takes the process's memory map) costs the event loop's thread.
+    explicit MadeAhead(std::function<T()> make, std::function<bool()> kept = {})
+        : m_make(std::move(make)), m_kept(std::move(kept))
+    {
+    }
 
     T take()
     {
@@ -315,6 +321,8 @@ public:
 
     void makeAhead()
     {
+        if (m_kept && m_kept())
+            return;
         std::unique_lock lock(m_mutex);
         if (m_state != State::Waiting)
             return;
@@ -355,6 +363,7 @@ private:
     std::condition_variable m_made;
     State m_state = State::Waiting;
     std::function<T()> m_make;
+    const std::function<bool()> m_kept;
     T m_image;
 };
 
@@ -429,7 +438,8 @@ QImage PlaceholderArt::keptPicture(const QString& key, const void* code, const s
 std::function<QImage()> PlaceholderArt::keptPictureAhead(const QString& key, const void* code,
                                                           std::function<QImage()> draw)
 {
-    auto made = std::make_shared<Ahead>([key, code, draw = std::move(draw)] { return keptPicture(key, code, draw); });
+    auto made = std::make_shared<Ahead>([key, code, draw = std::move(draw)] { return keptPicture(key, code, draw); },
+                                        [key, code] { return QFileInfo::exists(keptPath(key.toUtf8(), code)); });
     if (makesAhead())
         makeAllAhead({made}, 1);
     return [made] { return made->take(); };
@@ -508,12 +518,13 @@ std::shared_ptr<platform::AssetManager> PlaceholderArt::install(platform::AssetM
     const bool ahead = makesAhead();
     std::vector<AheadPtr> pictures;
     // A texture's maker: its picture made ahead, or made when first asked for.
-    auto deferred = [&](const QString& name, std::function<QImage()> make) {
+    auto deferred = [&](const QString& name, const QJsonObject& e, int frame) {
+        auto make = [e, frame] { return picture(e, frame); };
         if (!ahead) {
             store->addTextureDeferred(name, [make] { return platform::Texture::fromImage(make()); });
             return;
         }
-        auto made = std::make_shared<Ahead>(std::move(make));
+        auto made = std::make_shared<Ahead>(make, [e, frame] { return QFileInfo::exists(keptPath(e, frame)); });
         pictures.push_back(made);
         store->addTextureDeferred(name, [made] { return platform::Texture::fromImage(made->take()); });
     };
@@ -529,12 +540,13 @@ std::shared_ptr<platform::AssetManager> PlaceholderArt::install(platform::AssetM
                 continue;
             if (e.value("shape").toString() == QLatin1String("ring")) {
                 for (int i = 0; i < frames; ++i)
-                    deferred(frameName(name, i), [e, i] { return picture(e, i); });
+                    deferred(frameName(name, i), e, i);
                 continue;
             }
             // Only a ring turns with the frame number: the frames of any other
             // shape are one picture, drawn once and shared.
-            auto once = std::make_shared<Ahead>([e] { return picture(e); });
+            auto once = std::make_shared<Ahead>([e] { return picture(e); },
+                                                [e] { return QFileInfo::exists(keptPath(e, 0)); });
             if (ahead)
                 pictures.push_back(once);
             for (int i = 0; i < frames; ++i)
@@ -543,7 +555,7 @@ std::shared_ptr<platform::AssetManager> PlaceholderArt::install(platform::AssetM
         } else if (!shared.getTexture(name)) {
             // Made when first shown (or ahead, off the event loop's thread):
             // most of a module's art is not on its first frame.
-            deferred(name, [e] { return picture(e); });
+            deferred(name, e, 0);
         }
     }
     // Glyph pages are made one after the other in manifest order (a page
