@@ -25,7 +25,6 @@
 #include <mutex>
 #include <numbers>
 #include <tuple>
-#include <type_traits>
 #include <vector>
 
 #include <dlfcn.h>
@@ -327,21 +326,6 @@ public:
         if (m_state != State::Waiting)
             return;
         makeHere(lock);
-        const T made = m_image;
-        lock.unlock();
-        if constexpr (std::is_same_v<T, QImage>)
-            touch(made);
-    }
-
-    // A kept picture's pages are mapped in here, one read each, rather than
-    // by the first draw on the event loop's thread (populating the whole
-    // mapping at once would hold the process's memory map against it).
-    static void touch(const QImage& image)
-    {
-        const volatile uchar* bytes = image.constBits();
-        const qsizetype size = image.sizeInBytes();
-        for (qsizetype at = 0; at < size; at += 4096)
-            (void)bytes[at];
     }
 
 private:
