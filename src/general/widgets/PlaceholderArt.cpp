@@ -352,7 +352,6 @@ private:
 };
 
 using Ahead = MadeAhead<QImage>;
-using FontAhead = MadeAhead<platform::BitmapFontPtr>;
 using AheadPtr = std::shared_ptr<Ahead>;
 
 // Pictures are made ahead only where they are kept (the shell): tests draw
@@ -542,36 +541,21 @@ std::shared_ptr<platform::AssetManager> PlaceholderArt::install(platform::AssetM
             deferred(name, e, 0);
         }
     }
-    // Glyph pages are made one after the other in manifest order (a page
-    // drawn after other faces were loaded can differ in its edge pixels):
-    // where art is kept by one worker, each font taken when it is first read;
-    // elsewhere here, now.
-    std::vector<std::shared_ptr<FontAhead>> fonts;
     for (const QJsonValue& v : manifest.value("fonts").toArray()) {
         const QJsonObject e = v.toObject();
         const QString name = e.value("name").toString();
         if (name.isEmpty() || shared.getBitmapFont(name) || platform::BitmapFont::getFont(name))
             continue;
-        platform::BitmapFontPtr font;
-        if (ahead) {
-            auto made = std::make_shared<FontAhead>([e, name] { return fontOf(e, name); });
-            fonts.push_back(made);
-            font = platform::BitmapFont::deferred([made] { return made->take(); });
-        } else {
-            font = fontOf(e, name);
-        }
+        // Fonts stay drawn here, on the event loop's thread, in manifest order:
+        // a glyph page drawn elsewhere or later, after other faces were loaded,
+        // differs in its edge pixels (up to 6/255 drawn on a worker).
+        auto font = fontOf(e, name);
         if (!font)
             continue;
         store->addBitmapFont(name, font);
         platform::BitmapFont::registerFont(font, name);
     }
     shared.addChildManager(childName, store);
-    if (!fonts.empty())
-        platform::Worker::start([fonts = std::move(fonts)] {
-            for (const auto& f : fonts)
-                if (!platform::Worker::stopping())
-                    f->makeAhead();
-        });
     makeAllAhead(std::move(pictures));
     return store;
 }

@@ -3,7 +3,6 @@
 #include <QRegularExpression>
 
 #include <cmath>
-#include <utility>
 
 namespace platform {
 
@@ -82,29 +81,8 @@ BitmapFontPtr BitmapFont::fromText(const TexturePtr& texture, const QByteArray& 
     return font;
 }
 
-BitmapFontPtr BitmapFont::deferred(std::function<BitmapFontPtr()> make)
-{
-    auto font = std::make_shared<BitmapFont>();
-    font->m_make = std::move(make);
-    return font;
-}
-
-void BitmapFont::take() const
-{
-    const BitmapFontPtr made = std::exchange(m_make, nullptr)();
-    if (!made)
-        return;
-    m_name = made->m_name;
-    m_pageFile = made->m_pageFile;
-    m_size = made->m_size;
-    m_lineHeight = made->m_lineHeight;
-    m_baseline = made->m_baseline;
-    m_chars = made->m_chars;
-}
-
 const BitmapFont::Char* BitmapFont::getChar(uint id) const
 {
-    ensure();
     auto it = m_chars.find(id);
     return it == m_chars.end() ? nullptr : &it->second;
 }
@@ -113,7 +91,6 @@ std::vector<BitmapFont::Glyph> BitmapFont::arrange(const QString& text, double w
                                                    const QString& hAlign, const QString& vAlign, bool wrap,
                                                    bool autoScale, double leading) const
 {
-    ensure();
     if (size <= 0)
         size = m_size;
     for (;;) {

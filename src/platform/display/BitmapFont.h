@@ -5,7 +5,6 @@
 #include <QHash>
 #include <QString>
 
-#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -39,18 +38,13 @@ public:
     // nullptr when the description has no characters.
     static BitmapFontPtr fromText(const TexturePtr& texture, const QByteArray& description);
 
-    // A font made when something of it is first read (its glyph page drawn
-    // on a worker meanwhile): `make` answers the font it stands for (none:
-    // a font without characters).
-    static BitmapFontPtr deferred(std::function<BitmapFontPtr()> make);
-
-    const QString& name() const { ensure(); return m_name; }
-    double size() const { ensure(); return m_size; }
-    double lineHeight() const { ensure(); return m_lineHeight; }
-    double baseline() const { ensure(); return m_baseline; }
+    const QString& name() const { return m_name; }
+    double size() const { return m_size; }
+    double lineHeight() const { return m_lineHeight; }
+    double baseline() const { return m_baseline; }
     const Char* getChar(uint id) const;
     // The page file named by the description ("Coins.png").
-    const QString& pageFile() const { ensure(); return m_pageFile; }
+    const QString& pageFile() const { return m_pageFile; }
 
     // Lays text into a box: word wrap at width (when wrap), alignment,
     // shrinking (autoScale) until it fits. size <= 0 means the font's size.
@@ -63,20 +57,10 @@ public:
     static BitmapFontPtr getFont(const QString& name);
 
 private:
-    void ensure() const
-    {
-        if (m_make)
-            take();
-    }
-    void take() const;
-
-    // What a deferred font is made of, until it is made (read on the thread
-    // that uses the font).
-    mutable std::function<BitmapFontPtr()> m_make;
-    mutable QString m_name;
-    mutable QString m_pageFile;
-    mutable double m_size = 0, m_lineHeight = 0, m_baseline = 0;
-    mutable std::map<uint, Char> m_chars;
+    QString m_name;
+    QString m_pageFile;
+    double m_size = 0, m_lineHeight = 0, m_baseline = 0;
+    std::map<uint, Char> m_chars;
 };
 
 } // namespace platform

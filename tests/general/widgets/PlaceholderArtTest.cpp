@@ -13,9 +13,6 @@
 #include <QJsonObject>
 #include <gtest/gtest.h>
 
-#include <map>
-#include <vector>
-
 using namespace mirvo;
 
 namespace {
@@ -160,7 +157,7 @@ TEST(PlaceholderArtTest, KeptPicturesAreReadBackAndDamagedOnesDrawnAgain)
     EXPECT_EQ(draws, 2); // off: drawn every time
 }
 
-// Where pictures are kept (the shell), a store's pictures and glyph pages are made ahead by
+// Where pictures are kept (the shell), a store's pictures are made ahead by
 // workers, each kept before anything asks for it; a texture asked for is the
 // picture the event loop's thread would have drawn, whether the worker or the
 // asking thread made it, and a later start maps the kept file with the same
@@ -179,32 +176,7 @@ TEST(PlaceholderArtTest, PicturesMadeAheadOnWorkersAreTheOnesDrawnHere)
                                     {"border", "#102030"},
                                     {"label", QString("Ahead %1 ស្វាគមន៍").arg(i)}});
     textures.append(QJsonObject{{"name", "aheadSpin"}, {"width", 40}, {"height", 40}, {"shape", "ring"}, {"frames", 3}});
-    const QJsonArray fonts{
-        QJsonObject{{"name", "AheadCoins"}, {"size", 38}, {"color", "#ffe680"}, {"color2", "#f0b020"}, {"chars", "0123456789,.-+"}},
-        QJsonObject{{"name", "AheadVip"}, {"size", 18}, {"color", "#ffffff"}, {"chars", "0123456789+:-,./"}}};
-    const QJsonObject manifest{{"textures", textures}, {"fonts", fonts}};
-    // The glyph pages as the event loop's thread draws them (nothing kept).
-    std::map<QString, std::vector<QImage>> pagesHere;
-    {
-        PlaceholderArt::keepDrawnArtIn({});
-        platform::AssetManager plain;
-        PlaceholderArt::install(plain, "AheadPlain", QJsonObject{{"fonts", fonts}});
-        for (const char* name : {"AheadCoins", "AheadVip"}) {
-            const auto font = platform::BitmapFont::getFont(name);
-            ASSERT_TRUE(font);
-            for (const QChar c : QStringLiteral("0123456789,.-+"))
-                pagesHere[name].push_back(font->getChar(c.unicode())->texture->toImage());
-            platform::BitmapFont::unregisterFont(name);
-        }
-    }
-    auto sameGlyphs = [&](const char* name) {
-        const auto font = platform::BitmapFont::getFont(name);
-        ASSERT_TRUE(font);
-        std::size_t i = 0;
-        for (const QChar c : QStringLiteral("0123456789,.-+"))
-            EXPECT_EQ(font->getChar(c.unicode())->texture->toImage(), pagesHere[name][i++]) << name << " " << c.toLatin1();
-        platform::BitmapFont::unregisterFont(name);
-    };
+    const QJsonObject manifest{{"textures", textures}};
     PlaceholderArt::keepDrawnArtIn(folder);
     auto drawnHere = [&](const QString& name, int frame) {
         for (const QJsonValue& t : textures)
@@ -219,19 +191,15 @@ TEST(PlaceholderArtTest, PicturesMadeAheadOnWorkersAreTheOnesDrawnHere)
     EXPECT_EQ(store->getTexture("ahead0")->image(), drawnHere("ahead0", 0));
     platform::Worker::waitForIdle();
     const QString build = folder + "/" + QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot).value(0);
-    EXPECT_EQ(QDir(build).entryList({"*.argb"}, QDir::Files).size(), 17); // 12 pictures, 3 frames, 2 glyph pages
+    EXPECT_EQ(QDir(build).entryList({"*.argb"}, QDir::Files).size(), 15); // 12 pictures and 3 frames
     for (int i = 1; i < 12; ++i) {
         const QString name = QString("ahead%1").arg(i);
         EXPECT_EQ(store->getTexture(name)->image(), drawnHere(name, 0)) << name.toStdString();
     }
     EXPECT_EQ(store->getTexture("aheadSpin02")->image(), drawnHere("aheadSpin", 2));
-    sameGlyphs("AheadCoins");
-    sameGlyphs("AheadVip");
 
     platform::AssetManager later;
     auto again = PlaceholderArt::install(later, "AheadAgain", manifest);
-    sameGlyphs("AheadCoins");
-    sameGlyphs("AheadVip");
     for (int i = 0; i < 12; ++i) {
         const QString name = QString("ahead%1").arg(i);
         EXPECT_EQ(again->getTexture(name)->image(), drawnHere(name, 0)) << name.toStdString();
