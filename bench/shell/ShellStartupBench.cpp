@@ -2,11 +2,13 @@
 // of the hub (and of the Lobby, once it is built), on a first run (empty
 // storage) and a warm start (storage of a finished start), against the
 // development portal (mirvo-dev-portal) on loopback serving the real hub's
-// packages, as tools/run does. The limit: a minimal Qt program that makes one
+// packages and announcing the patches tools/run announces (a first run
+// downloads, verifies and installs them). The limit: a minimal Qt program that makes one
 // HTTPS request to the same portal and paints one frame. The marks are the
 // application's own diagnostic lines (--print-marks). Prints min, median and
-// max of each series and the ratios of the medians; each round runs the
-// three programs back to back, so the ratios compare like with like.
+// max of each series, the ratios of the medians and each round's own ratio;
+// each round runs the three programs back to back, so the ratios compare like
+// with like, and the load average says how busy the machine was.
 //
 //   bench-shell-startup [runs=15] [build-dir]
 //
@@ -21,6 +23,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -77,6 +80,16 @@ struct Series {
     }
 };
 
+// The three load averages of /proc/loadavg.
+QByteArray loadAverage()
+{
+    QFile f("/proc/loadavg");
+    if (!f.open(QIODevice::ReadOnly))
+        return "unknown";
+    const QList<QByteArray> parts = f.readAll().split(' ');
+    return parts.size() >= 3 ? parts[0] + " " + parts[1] + " " + parts[2] : QByteArray("unknown");
+}
+
 bool copyTree(const QString& from, const QString& to)
 {
     QDir src(from);
@@ -106,14 +119,17 @@ int main(int argc, char** argv)
     const QString configUrl = QString("https://127.0.0.1:%1/korvel/v1_0_0/config_live_v1_0_0.json").arg(port);
 
     QTemporaryDir work;
-    // Nothing newer announced: the packaged copies are what runs (tools/run's
-    // configuration for the real hub).
+    // tools/run's configuration for the real hub: a newer hub (v3) and loading
+    // scene (v2) than the first copies, so a first run downloads their
+    // patches, verifies and installs them before the Lobby; a warm start
+    // finds them installed.
     const QString remoteConfig = work.path() + "/remote-config.json";
     {
         QFile f(remoteConfig);
         if (!f.open(QIODevice::WriteOnly))
             return 1;
-        f.write(R"({"rootPath":"@ROOT@","logFullPath":"@ROOT@api/r?","wsFullPath":"@ROOT@api/ws?","channelId":66,"appVersion":777})");
+        f.write(R"({"rootPath":"@ROOT@","logFullPath":"@ROOT@api/r?","wsFullPath":"@ROOT@api/ws?","channelId":66,)"
+                R"("appVersion":777,"modules":{"Preloader":{"vn":3},"LoadingScene":{"vn":2}}})");
     }
     QProcess portal;
     portal.setProcessChannelMode(QProcess::MergedChannels);
@@ -169,8 +185,12 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    const QByteArray loadBefore = loadAverage();
     Series minimal;
     std::map<QByteArray, Series> first, warmRuns;
+    // Each round's own ratios (its time over the limit's time of the same
+    // round): on a shared machine they vary less than the medians do.
+    std::map<QByteArray, Series> firstRatio, warmRatio;
     for (int i = 0; i < runs; ++i) {
         const auto m = timeToMarks(bin + "/bench-minimal-frame", {configUrl, ca}, {"first-frame"}, env);
         const QString fresh = work.path() + "/fresh" + QString::number(i);
@@ -185,20 +205,27 @@ int main(int argc, char** argv)
         for (const QByteArray& mark : marks) {
             first[mark].v.push_back(f.at(mark));
             warmRuns[mark].v.push_back(w.at(mark));
+            firstRatio[mark].v.push_back(f.at(mark) / m.at("first-frame"));
+            warmRatio[mark].v.push_back(w.at(mark) / m.at("first-frame"));
         }
     }
-    auto line = [&](const char* what, const Series& s) {
-        std::printf("%-42s min %7.1f  median %7.1f  max %7.1f ms  ratio %.2f\n", what, s.min(), s.median(), s.max(),
-                    s.median() / minimal.median());
+    const QByteArray loadAfter = loadAverage();
+    auto line = [&](const char* what, const Series& s, const Series& r) {
+        std::printf("%-42s min %7.1f  median %7.1f  max %7.1f ms  ratio %.2f  (per round %.2f / %.2f / %.2f)\n", what,
+                    s.min(), s.median(), s.max(), s.median() / minimal.median(), r.min(), r.median(), r.max());
     };
-    std::printf("runs: %d (process start to the mark; ratio: median over the limit's median)\n", runs);
+    std::printf("runs: %d (process start to the mark; ratio: median over the limit's median; per round: min / "
+                "median / max of each round's time over that round's limit)\n",
+                runs);
+    std::printf("load average (1, 5, 15 min) before: %s; after: %s; %d cores\n", loadBefore.constData(),
+                loadAfter.constData(), QThread::idealThreadCount());
     std::printf("%-42s min %7.1f  median %7.1f  max %7.1f ms\n", "limit: one HTTPS request, one frame", minimal.min(),
                 minimal.median(), minimal.max());
-    line("warm start -> hub first painted frame", warmRuns["hub-first-frame"]);
-    line("first run  -> hub first painted frame", first["hub-first-frame"]);
+    line("warm start -> hub first painted frame", warmRuns["hub-first-frame"], warmRatio["hub-first-frame"]);
+    line("first run  -> hub first painted frame", first["hub-first-frame"], firstRatio["hub-first-frame"]);
     if (haveLobby) {
-        line("warm start -> Lobby first painted frame", warmRuns["lobby-first-frame"]);
-        line("first run  -> Lobby first painted frame", first["lobby-first-frame"]);
+        line("warm start -> Lobby first painted frame", warmRuns["lobby-first-frame"], warmRatio["lobby-first-frame"]);
+        line("first run  -> Lobby first painted frame", first["lobby-first-frame"], firstRatio["lobby-first-frame"]);
     } else {
         std::printf("Lobby first painted frame: not timed (the Lobby is not built yet)\n");
     }

@@ -7,11 +7,11 @@
 #include "general/delivery/PackageInstaller.h"
 #include "platform/runtime/AppFolders.h"
 #include "platform/runtime/Json.h"
+#include "platform/runtime/Worker.h"
 
 #include <QFile>
 #include <QFileInfo>
 
-#include <thread>
 #include <utility>
 
 namespace mirvo::core {
@@ -104,17 +104,15 @@ void CoreLoader::prepareLoad(const QString& moduleName)
     if (swfPath.isEmpty())
         return;
     m_ahead = Ahead{swfPath, std::nullopt, nullptr};
-    auto arrived = m_aheadGuard.wrap([this](const PackageInstaller::VerifiedFile& checked) {
-        if (!m_ahead || m_ahead->swfPath != checked.storagePath)
-            return;
-        m_ahead->result = checked;
-        if (auto resume = std::exchange(m_ahead->waiting, nullptr))
-            resume();
-    });
-    std::thread([swfPath, arrived = std::move(arrived)]() mutable {
-        PackageInstaller::VerifiedFile checked = PackageInstaller::verifyAhead(swfPath);
-        platform::post([arrived = std::move(arrived), checked = std::move(checked)]() mutable { arrived(checked); });
-    }).detach();
+    platform::Worker::run(
+        m_aheadGuard, [swfPath] { return PackageInstaller::verifyAhead(swfPath); },
+        [this](const PackageInstaller::VerifiedFile& checked) {
+            if (!m_ahead || m_ahead->swfPath != checked.storagePath)
+                return;
+            m_ahead->result = checked;
+            if (auto resume = std::exchange(m_ahead->waiting, nullptr))
+                resume();
+        });
 }
 
 void CoreLoader::download(const ModuleRecord& record)

@@ -60,6 +60,10 @@ void MirvoLoadingScreen::onPhaseText(const QString& text)
 
 void MirvoLoadingScreen::centrePhase()
 {
+    // An empty phase draws nothing: it is placed once it has a text, so the
+    // first frame measures no text.
+    if (m_txtPhase->text().isEmpty())
+        return;
     m_txtPhase->setX(657 * S::scaleX - m_txtPhase->width() / 2);
     m_txtPhase->setY(590 * S::scaleY);
 }

@@ -9,14 +9,27 @@
 #include <QPainter>
 #include <QRadialGradient>
 
+#include <map>
+#include <utility>
+
 namespace mirvo::core {
 
 namespace {
+const void* drawingCode() { return reinterpret_cast<const void*>(&ShellArt::background); }
+
+// Pictures started by prepare(), each taken once.
+std::function<QImage()>& prepared(const char* name)
+{
+    static std::map<QByteArray, std::function<QImage()>> takers;
+    return takers[name];
+}
+
 // Drawn once; later starts read the pixels back (when the shell keeps them).
 QImage kept(const char* name, const std::function<QImage()>& draw)
 {
-    return PlaceholderArt::keptPicture(QStringLiteral("ShellArt/") + QLatin1String(name),
-                                       reinterpret_cast<const void*>(&ShellArt::background), draw);
+    if (auto take = std::exchange(prepared(name), nullptr))
+        return take();
+    return PlaceholderArt::keptPicture(QStringLiteral("ShellArt/") + QLatin1String(name), drawingCode(), draw);
 }
 
 QImage drawBackground()
@@ -63,6 +76,12 @@ QImage drawLogo()
     return img;
 }
 } // namespace
+
+void ShellArt::prepare()
+{
+    prepared("background") = PlaceholderArt::keptPictureAhead("ShellArt/background", drawingCode(), drawBackground);
+    prepared("logo") = PlaceholderArt::keptPictureAhead("ShellArt/logo", drawingCode(), drawLogo);
+}
 
 platform::TexturePtr ShellArt::background() { return platform::Texture::fromImage(kept("background", drawBackground)); }
 

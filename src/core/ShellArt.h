@@ -9,6 +9,9 @@ namespace mirvo::core {
 // drawn at start, in the sizes the layout expects.
 class ShellArt {
 public:
+    // Starts the loading screen's pictures on workers (read back, or drawn
+    // where nothing is kept yet), for the next background() and logo().
+    static void prepare();
     static platform::TexturePtr background();
     static platform::TexturePtr logo();
     static platform::TexturePtr panel();

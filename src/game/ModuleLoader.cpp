@@ -11,6 +11,7 @@
 #include "platform/display/AssetManager.h"
 #include "platform/runtime/AppFolders.h"
 #include "platform/runtime/Async.h"
+#include "platform/runtime/Worker.h"
 #include "general/utils/StringUtils.h"
 
 #include <QFileInfo>
@@ -18,7 +19,6 @@
 
 #include <algorithm>
 #include <optional>
-#include <thread>
 #include <vector>
 
 namespace mirvo {
@@ -75,6 +75,7 @@ void ModuleLoader::resetForTests()
     isModuleSwf = true;
     _isLoadZipFromBin = false;
     m_earlyChecks.clear();
+    m_guard.nextStep();
 }
 
 // ---- progress -------------------------------------------------------------
@@ -194,7 +195,12 @@ void ModuleLoader::loadModule(const QString& name, LoadCallback callback, bool s
     if (name == "Lobby" && onUsageLog)
         onUsageLog(record ? record->hotUpdate : -1, due ? "dl" : "rl");
     if (!due) {
-        platform::post([this, load] { afterInstall(load); });
+        // A module file's load answers later anyway; only a load without one
+        // needs a turn of the event loop before its answer.
+        if (load->isModuleSwf)
+            loadModuleFile(load);
+        else
+            platform::post([this, load] { afterInstall(load); });
         return;
     }
     _isLoadZipFromBin = false;
@@ -331,15 +337,14 @@ void ModuleLoader::checkAhead(const QStringList& names)
                     return;
                 auto early = std::make_shared<EarlyCheck>();
                 m_earlyChecks[path] = early;
-                std::thread([path, early] {
-                    PackageInstaller::VerifiedFile checked = PackageInstaller::verifyAhead(path);
-                    platform::post([early, checked = std::move(checked)]() mutable {
+                platform::Worker::run(
+                    m_guard, [path] { return PackageInstaller::verifyAhead(path); },
+                    [early](PackageInstaller::VerifiedFile checked) {
                         early->result = std::move(checked);
                         early->pending = false;
                         for (auto& resume : std::exchange(early->waiters, {}))
                             resume();
                     });
-                }).detach();
             },
             [](const QString&) {}, true); // the load itself reports a missing module file
     }
@@ -370,9 +375,9 @@ void ModuleLoader::verifyAhead(const std::shared_ptr<Load>& load)
             take();
         return;
     }
-    std::thread([path = load->swfPath, weak] {
-        PackageInstaller::VerifiedFile checked = PackageInstaller::verifyAhead(path);
-        platform::post([weak, checked = std::move(checked)]() mutable {
+    platform::Worker::run(
+        m_guard, [path = load->swfPath] { return PackageInstaller::verifyAhead(path); },
+        [weak](PackageInstaller::VerifiedFile checked) {
             const auto load = weak.lock();
             if (!load)
                 return;
@@ -381,7 +386,6 @@ void ModuleLoader::verifyAhead(const std::shared_ptr<Load>& load)
             if (auto resume = std::exchange(load->resumeCode, nullptr))
                 resume();
         });
-    }).detach();
 }
 
 void ModuleLoader::loadCode(const std::shared_ptr<Load>& load)

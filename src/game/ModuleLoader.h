@@ -3,6 +3,7 @@
 #include "general/delivery/MirvoLoader.h"
 #include "general/delivery/ZipLoader.h"
 #include "general/contract/ModuleContract.h"
+#include "platform/runtime/Async.h"
 #include "platform/runtime/Result.h"
 
 #include <QString>
@@ -107,6 +108,8 @@ private:
     struct EarlyCheck;
     // Checks started by checkAhead, by library path, until a load takes one.
     std::map<QString, std::shared_ptr<EarlyCheck>> m_earlyChecks;
+    // Worker answers for a reset loader (tests) are dropped.
+    platform::LifetimeGuard m_guard;
     void afterInstall(const std::shared_ptr<Load>& load);
     void loadModuleFile(const std::shared_ptr<Load>& load);
     void loadAssets(const std::shared_ptr<Load>& load);

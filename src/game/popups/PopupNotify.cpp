@@ -73,11 +73,14 @@ PopupNotify::~PopupNotify()
 void PopupNotify::publishArt()
 {
     // One texture per name, made once; every show switches between them.
-    // Drawn once; later starts read the pixels back (the shell keeps them).
-    for (const QString& name : publishedTextureNames())
-        assetManager->addTexture(name, platform::Texture::fromImage(PlaceholderArt::keptPicture(
-                                           "NotifyArt/" + name, reinterpret_cast<const void*>(&NotifyArt::draw),
-                                           [&name] { return NotifyArt::draw(name); })));
+    // Drawn once, by workers where the shell keeps the pictures (later starts
+    // read them back), and taken when the box first uses it.
+    for (const QString& name : publishedTextureNames()) {
+        auto picture = PlaceholderArt::keptPictureAhead("NotifyArt/" + name,
+                                                        reinterpret_cast<const void*>(&NotifyArt::draw),
+                                                        [name] { return NotifyArt::draw(name); });
+        assetManager->addTextureDeferred(name, [picture] { return platform::Texture::fromImage(picture()); });
+    }
 }
 
 ButtonUtilsPtr PopupNotify::makeButton(const QString& texture, void (PopupNotify::*onTap)())

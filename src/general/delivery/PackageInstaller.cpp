@@ -3,6 +3,7 @@
 #include "platform/runtime/AppFolders.h"
 #include "platform/runtime/Crypto.h"
 #include "platform/runtime/SharedStore.h"
+#include "platform/runtime/Worker.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -24,7 +25,6 @@
 #include <map>
 #include <mutex>
 #include <set>
-#include <thread>
 #include <vector>
 
 namespace mirvo {
@@ -395,7 +395,7 @@ platform::Status PackageInstaller::installFrom(const Source& package, const QStr
             files.push_back(&e);
         }
     }
-    int threads = options.threads > 0 ? options.threads : int(std::min(4u, std::max(1u, std::thread::hardware_concurrency())));
+    int threads = options.threads > 0 ? options.threads : platform::Worker::threads();
     threads = std::max(1, std::min<int>(threads, int(files.size())));
     std::vector<std::vector<const Entry*>> parts(size_t(std::max(threads, 1)));
     std::vector<qint64> load(parts.size(), 0);
@@ -409,11 +409,7 @@ platform::Status PackageInstaller::installFrom(const Source& package, const QStr
     if (parts.size() == 1) {
         extractEntries(package, parts[0], staging, shared);
     } else {
-        std::vector<std::thread> workers;
-        for (const auto& part : parts)
-            workers.emplace_back([&, part] { extractEntries(package, part, staging, shared); });
-        for (auto& w : workers)
-            w.join();
+        platform::Worker::forEach(parts.size(), [&](size_t k) { extractEntries(package, parts[k], staging, shared); });
     }
     if (shared.failed)
         return abandon(shared.failure);

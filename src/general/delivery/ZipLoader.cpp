@@ -6,13 +6,13 @@
 #include "platform/runtime/AppFolders.h"
 #include "platform/runtime/Crypto.h"
 #include "platform/runtime/SharedStore.h"
+#include "platform/runtime/Worker.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStorageInfo>
-#include <QThreadPool>
 #include <QUrl>
 
 #include <deque>
@@ -187,39 +187,58 @@ void ZipLoader::fetchPart(const QString& path, bool isPackage, std::function<voi
                                  sink);
         return;
     }
-    // A packaged copy below the application folder, copied in pieces the same way.
+    // A packaged copy's signature below the application folder.
     const QString file = applicationFile(path);
-    platform::post(m_guard.wrap([self, file, isPackage, limits, then] {
-        if (!isPackage) {
-            then(FileManager::readFile(file, limits.maxBytes));
-            return;
-        }
-        QFile f(file);
-        if (!f.open(QIODevice::ReadOnly)) {
-            then(Body::fail(FileManager::NotFound, "cannot read " + QFileInfo(file).fileName()));
-            return;
-        }
-        if (f.size() > limits.maxBytes) {
-            then(Body::fail(FileManager::TooLarge, QString("larger than %1 bytes").arg(limits.maxBytes)));
-            return;
-        }
-        QByteArray buf(1 << 18, Qt::Uninitialized);
-        qint64 n;
-        while ((n = f.read(buf.data(), buf.size())) > 0) {
-            if (const platform::Status written = self->writePiece(QByteArrayView(buf.constData(), n)); !written) {
-                then(Body::fail(written.code(), written.message()));
+    platform::post(m_guard.wrap([self, file, limits, then] { then(FileManager::readFile(file, limits.maxBytes)); }));
+}
+
+// A packaged copy below the application folder is unpacked where it lies: it
+// is hashed on a worker, never copied.
+void ZipLoader::attemptPackaged()
+{
+    const QString file = applicationFile(_path);
+    const qint64 cap = HttpFetch::packageLimits().maxBytes;
+    platform::Worker::run(
+        m_guard,
+        [file, cap]() -> Body {
+            const QFileInfo info(file);
+            if (!info.isFile())
+                return Body::fail(FileManager::NotFound, "cannot read " + info.fileName());
+            if (info.size() > cap)
+                return Body::fail(FileManager::TooLarge, QString("larger than %1 bytes").arg(cap));
+            const QByteArray digest = PackageSignature::sha256OfFile(file);
+            if (digest.isEmpty())
+                return Body::fail(FileManager::ReadFailed, "cannot read " + info.fileName());
+            return digest;
+        },
+        [self = shared_from_this(), file](const Body& digest) {
+            if (!digest) {
+                self->retryOrFail(digest.message());
                 return;
             }
-        }
-        if (n < 0) {
-            then(Body::fail(FileManager::ReadFailed, "cannot read " + QFileInfo(file).fileName()));
+            self->m_packageFile = file;
+            self->m_digest = *digest;
+            self->_totalSize = double(QFileInfo(file).size());
+            if (self->onProgressGetFileDown)
+                self->onProgressGetFileDown(1.0);
+            self->fetchSignature();
+        });
+}
+
+void ZipLoader::fetchSignature()
+{
+    fetchPart(_path + ".sig", false, [this](const Body& signature) {
+        if (!signature) {
+            QFile::remove(temporaryFile());
+            retryOrFail("signature: " + signature.message());
             return;
         }
-        if (self->onProgressGetFileDown)
-            self->onProgressGetFileDown(1.0);
-        then(QByteArray());
-    }));
+        m_signature = *signature;
+        downloaded();
+    });
 }
+
+QString ZipLoader::packageFile() { return m_packageFile.isEmpty() ? temporaryFile() : m_packageFile; }
 
 void ZipLoader::attempt()
 {
@@ -227,6 +246,11 @@ void ZipLoader::attempt()
         onDownloadStart();
     phase();
     m_spaceChecked = false;
+    m_packageFile.clear();
+    if (!isNetworkAddress(_path)) {
+        attemptPackaged();
+        return;
+    }
     if (const platform::Status opened = openTemporary(); !opened) {
         platform::post(m_guard.wrap([self = shared_from_this(), opened] { self->fail(Unpack, opened.message()); }));
         return;
@@ -247,15 +271,7 @@ void ZipLoader::attempt()
             retryOrFail("cannot save the package: " + why);
             return;
         }
-        fetchPart(_path + ".sig", false, [this](const Body& signature) {
-            if (!signature) {
-                QFile::remove(temporaryFile());
-                retryOrFail("signature: " + signature.message());
-                return;
-            }
-            m_signature = *signature;
-            downloaded();
-        });
+        fetchSignature();
     });
 }
 
@@ -281,7 +297,7 @@ void ZipLoader::downloaded()
     }
     // Room for what the entries unpack to (the installer holds them to their
     // declared sizes); the package itself is already on disk.
-    const auto unpacked = PackageInstaller::declaredUnpackedSize(temporaryFile());
+    const auto unpacked = PackageInstaller::declaredUnpackedSize(packageFile());
     if (!unpacked) {
         fail(Unpack, unpacked.message());
         return;
@@ -304,7 +320,7 @@ void ZipLoader::startUnpack(int run)
     auto self = shared_from_this();
     const platform::LifetimeGuard::Ticket ticket = m_guard.ticket();
     const QString root = platform::AppFolders::applicationStorageDirectory();
-    const QString temp = temporaryFile();
+    const QString temp = packageFile();
     const QByteArray digest = m_digest;
     const QString module = _moduleName;
     PackageInstaller::Options options = installOptions;
@@ -323,7 +339,7 @@ void ZipLoader::startUnpack(int run)
     auto progress = std::make_shared<std::function<void(double)>>([report](double r) {
         platform::post([report, r]() mutable { report(r); });
     });
-    QThreadPool::globalInstance()->start([self, ticket, run, root, temp, digest, module, options, progress] {
+    platform::Worker::start([self, ticket, run, root, temp, digest, module, options, progress] {
         platform::Status result;
         if (run > 0 && PackageSignature::sha256OfFile(temp) != digest) {
             // A restart unpacks the saved file, which must still be the package that verified.

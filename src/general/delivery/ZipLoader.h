@@ -83,6 +83,10 @@ private:
 
     explicit ZipLoader(bool isBinZip);
     void attempt();
+    void attemptPackaged();
+    void fetchSignature();
+    // What the unpack reads: the download's temporary file, or the packaged copy itself.
+    QString packageFile();
     void fetchPart(const QString& path, bool isPackage, std::function<void(const Body&)> then);
     // The package goes straight to its temporary file, hashed as it is written.
     platform::Status openTemporary();
@@ -106,6 +110,7 @@ private:
     // Written under a temporary name, renamed to temporaryFile() once whole.
     std::unique_ptr<QSaveFile> m_file;
     std::unique_ptr<PackageSignature::Hasher> m_hasher;
+    QString m_packageFile; // a packaged copy's own file, unpacked where it lies
     bool m_spaceChecked = false;
     QByteArray m_signature;
     QByteArray m_digest;

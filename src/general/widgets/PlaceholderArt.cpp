@@ -3,6 +3,7 @@
 #include "platform/display/BitmapFont.h"
 #include "platform/display/FontRegistry.h"
 #include "platform/display/Texture.h"
+#include "platform/runtime/Worker.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -15,17 +16,22 @@
 #include <QPainter>
 #include <QJsonDocument>
 #include <QPainterPath>
-#include <QThreadPool>
 #include <QtEndian>
 
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <numbers>
 #include <tuple>
+#include <vector>
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace mirvo {
 
@@ -121,18 +127,22 @@ std::pair<QImage, QByteArray> drawFontPage(const QJsonObject& e, const QString& 
 
 // The build of some drawing code: the file of the library holding `code`
 // (size and modification time) and Qt's version. Pictures drawn by another
-// build are not used.
+// build are not used. Found once per code address: a path costs no lookup
+// of the library after the first.
 QString libraryStamp(const void* code)
 {
     static std::mutex m;
-    static std::map<QString, QString> stamps;
+    static std::map<const void*, QString> byCode;
+    static std::map<QString, QString> byFile;
+    std::lock_guard lock(m);
+    if (auto it = byCode.find(code); it != byCode.end())
+        return it->second;
     Dl_info info{};
     if (!dladdr(code, &info) || !info.dli_fname)
         return {};
     const QString file = QString::fromLocal8Bit(info.dli_fname);
-    std::lock_guard lock(m);
-    if (auto it = stamps.find(file); it != stamps.end())
-        return it->second;
+    if (auto it = byFile.find(file); it != byFile.end())
+        return byCode[code] = it->second;
     QByteArray id = qVersion();
     struct stat st{};
     if (::stat(info.dli_fname, &st) != 0)
@@ -140,8 +150,8 @@ QString libraryStamp(const void* code)
     id += QByteArray::number(qint64(st.st_size)) + ':' + QByteArray::number(qint64(st.st_mtim.tv_sec)) + '.' +
           QByteArray::number(qint64(st.st_mtim.tv_nsec));
     const QString stamp = QString::fromLatin1(QCryptographicHash::hash(id, QCryptographicHash::Sha1).toHex().left(16));
-    stamps[file] = stamp;
-    return stamp;
+    byFile[file] = stamp;
+    return byCode[code] = stamp;
 }
 
 // The folder of this build's kept pictures is named after the library of
@@ -185,22 +195,42 @@ QString keptPath(const QJsonObject& e, int frame)
                     reinterpret_cast<const void*>(&PlaceholderArt::drawTexture));
 }
 
+// The pixels stay in the file: the picture is the file's mapping (read as
+// it is drawn, never decoded or copied), released with its last copy.
 QImage readKept(const QString& path)
 {
-    QFile f(path);
-    if (path.isEmpty() || !f.open(QIODevice::ReadOnly))
+    if (path.isEmpty())
         return {};
-    char header[KEPT_HEADER];
-    if (f.read(header, KEPT_HEADER) != KEPT_HEADER || memcmp(header, KEPT_MAGIC, 4) != 0)
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return {};
-    const qint32 w = qFromLittleEndian<qint32>(header + 4), h = qFromLittleEndian<qint32>(header + 8);
-    if (w <= 0 || h <= 0 || w > 8192 || h > 8192 || f.size() != KEPT_HEADER + qint64(w) * h * 4)
+    struct stat st{};
+    void* base = MAP_FAILED;
+    if (::fstat(fd, &st) == 0 && st.st_size > KEPT_HEADER)
+        base = ::mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    ::close(fd);
+    if (base == MAP_FAILED)
         return {};
-    QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
-    if (img.isNull() || img.bytesPerLine() != w * 4)
+    struct Mapping {
+        void* base;
+        size_t size;
+    };
+    auto* mapping = new Mapping{base, size_t(st.st_size)};
+    auto release = [](void* info) {
+        auto* m = static_cast<Mapping*>(info);
+        ::munmap(m->base, m->size);
+        delete m;
+    };
+    const auto* bytes = static_cast<const uchar*>(base);
+    const qint32 w = qFromLittleEndian<qint32>(bytes + 4), h = qFromLittleEndian<qint32>(bytes + 8);
+    if (memcmp(bytes, KEPT_MAGIC, 4) != 0 || w <= 0 || h <= 0 || w > 8192 || h > 8192 ||
+        qint64(st.st_size) != KEPT_HEADER + qint64(w) * h * 4) {
+        release(mapping);
         return {};
-    if (f.read(reinterpret_cast<char*>(img.bits()), img.sizeInBytes()) != img.sizeInBytes())
-        return {};
+    }
+    QImage img(bytes + KEPT_HEADER, w, h, qsizetype(w) * 4, QImage::Format_ARGB32_Premultiplied, release, mapping);
+    if (img.isNull())
+        release(mapping);
     return img;
 }
 
@@ -210,7 +240,7 @@ void keep(const QString& path, const QImage& img)
 {
     if (path.isEmpty() || img.isNull() || img.format() != QImage::Format_ARGB32_Premultiplied)
         return;
-    QThreadPool::globalInstance()->start([path, img] {
+    platform::Worker::start([path, img] {
         QDir().mkpath(QFileInfo(path).absolutePath());
         const QString part = path + ".part";
         QFile f(part);
@@ -235,7 +265,7 @@ void keepText(const QString& path, const QByteArray& text)
 {
     if (path.isEmpty() || text.isEmpty())
         return;
-    QThreadPool::globalInstance()->start([path, text] {
+    platform::Worker::start([path, text] {
         QDir().mkpath(QFileInfo(path).absolutePath());
         const QString part = path + ".part";
         QFile f(part);
@@ -265,6 +295,88 @@ platform::BitmapFontPtr fontOf(const QJsonObject& e, const QString& name)
     return platform::BitmapFont::fromText(platform::Texture::fromImage(page), description);
 }
 
+// A picture made ahead by a worker. Whoever comes first makes it: the worker
+// walking the store, or the event loop's thread asking for it before the
+// worker got there (it then waits only for a picture already being made).
+template <class T>
+class MadeAhead {
+public:
+    // `kept` (optional) tells a worker that the thing is kept already: mapping
+    // a kept file costs less where it is asked for than a worker's mapping
+    // (each takes the process's memory map) costs the event loop's thread.
+    explicit MadeAhead(std::function<T()> make, std::function<bool()> kept = {})
+        : m_make(std::move(make)), m_kept(std::move(kept))
+    {
+    }
+
+    T take()
+    {
+        std::unique_lock lock(m_mutex);
+        if (m_state == State::Waiting)
+            makeHere(lock);
+        m_made.wait(lock, [this] { return m_state == State::Done; });
+        return m_image;
+    }
+
+    void makeAhead()
+    {
+        if (m_kept && m_kept())
+            return;
+        std::unique_lock lock(m_mutex);
+        if (m_state != State::Waiting)
+            return;
+        makeHere(lock);
+    }
+
+private:
+    enum class State { Waiting, Making, Done };
+
+    void makeHere(std::unique_lock<std::mutex>& lock)
+    {
+        m_state = State::Making;
+        lock.unlock();
+        T made = m_make();
+        lock.lock();
+        m_image = std::move(made);
+        m_make = nullptr;
+        m_state = State::Done;
+        m_made.notify_all();
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_made;
+    State m_state = State::Waiting;
+    std::function<T()> m_make;
+    const std::function<bool()> m_kept;
+    T m_image;
+};
+
+using Ahead = MadeAhead<QImage>;
+using AheadPtr = std::shared_ptr<Ahead>;
+
+// Pictures are made ahead only where they are kept (the shell): tests draw
+// each when it is first asked for, on the thread that asks.
+bool makesAhead()
+{
+    std::lock_guard lock(keptMutex());
+    return !keptFolder().isEmpty();
+}
+
+// Two workers walk a store's pictures in manifest order, leaving the other
+// threads of the pool to the work the start waits on.
+void makeAllAhead(std::vector<AheadPtr> pictures, int workers = 2)
+{
+    if (pictures.empty())
+        return;
+    auto list = std::make_shared<const std::vector<AheadPtr>>(std::move(pictures));
+    auto next = std::make_shared<std::atomic<std::size_t>>(0);
+    for (int i = 0; i < std::min(workers, platform::Worker::threads()); ++i)
+        platform::Worker::start([list, next] {
+            for (std::size_t k; !platform::Worker::stopping() && (k = next->fetch_add(1)) < list->size();)
+                (*list)[k]->makeAhead();
+        });
+}
+
 } // namespace
 
 void PlaceholderArt::keepDrawnArtIn(const QString& folder)
@@ -276,7 +388,7 @@ void PlaceholderArt::keepDrawnArtIn(const QString& folder)
     if (folder.isEmpty())
         return;
     // Pictures of other builds are never read again.
-    QThreadPool::globalInstance()->start([folder, current = buildStamp()] {
+    platform::Worker::start([folder, current = buildStamp()] {
         for (const QString& old : QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
             if (old != current)
                 QDir(folder + "/" + old).removeRecursively();
@@ -304,6 +416,16 @@ QImage PlaceholderArt::keptPicture(const QString& key, const void* code, const s
     img = draw ? draw() : QImage();
     keep(path, img);
     return img;
+}
+
+std::function<QImage()> PlaceholderArt::keptPictureAhead(const QString& key, const void* code,
+                                                          std::function<QImage()> draw)
+{
+    auto made = std::make_shared<Ahead>([key, code, draw = std::move(draw)] { return keptPicture(key, code, draw); },
+                                        [key, code] { return QFileInfo::exists(keptPath(key.toUtf8(), code)); });
+    if (makesAhead())
+        makeAllAhead({made}, 1);
+    return [made] { return made->take(); };
 }
 
 QImage PlaceholderArt::drawTexture(const QJsonObject& e, int frame)
@@ -376,6 +498,19 @@ std::shared_ptr<platform::AssetManager> PlaceholderArt::install(platform::AssetM
     if (auto existing = shared.getChildManager(childName))
         return existing;
     auto store = std::make_shared<platform::AssetManager>();
+    const bool ahead = makesAhead();
+    std::vector<AheadPtr> pictures;
+    // A texture's maker: its picture made ahead, or made when first asked for.
+    auto deferred = [&](const QString& name, const QJsonObject& e, int frame) {
+        auto make = [e, frame] { return picture(e, frame); };
+        if (!ahead) {
+            store->addTextureDeferred(name, [make] { return platform::Texture::fromImage(make()); });
+            return;
+        }
+        auto made = std::make_shared<Ahead>(make, [e, frame] { return QFileInfo::exists(keptPath(e, frame)); });
+        pictures.push_back(made);
+        store->addTextureDeferred(name, [made] { return platform::Texture::fromImage(made->take()); });
+    };
     for (const QJsonValue& v : manifest.value("textures").toArray()) {
         const QJsonObject e = v.toObject();
         const QString name = e.value("name").toString();
@@ -388,22 +523,22 @@ std::shared_ptr<platform::AssetManager> PlaceholderArt::install(platform::AssetM
                 continue;
             if (e.value("shape").toString() == QLatin1String("ring")) {
                 for (int i = 0; i < frames; ++i)
-                    store->addTextureDeferred(frameName(name, i),
-                                              [e, i] { return platform::Texture::fromImage(picture(e, i)); });
+                    deferred(frameName(name, i), e, i);
                 continue;
             }
             // Only a ring turns with the frame number: the frames of any other
             // shape are one picture, drawn once and shared.
-            auto once = std::make_shared<QImage>();
+            auto once = std::make_shared<Ahead>([e] { return picture(e); },
+                                                [e] { return QFileInfo::exists(keptPath(e, 0)); });
+            if (ahead)
+                pictures.push_back(once);
             for (int i = 0; i < frames; ++i)
-                store->addTextureDeferred(frameName(name, i), [e, once] {
-                    if (once->isNull())
-                        *once = picture(e);
-                    return platform::Texture::fromImage(*once);
-                });
+                store->addTextureDeferred(frameName(name, i),
+                                          [once] { return platform::Texture::fromImage(once->take()); });
         } else if (!shared.getTexture(name)) {
-            // Drawn when first shown: most of a module's art is not on its first frame.
-            store->addTextureDeferred(name, [e] { return platform::Texture::fromImage(picture(e)); });
+            // Made when first shown (or ahead, off the event loop's thread):
+            // most of a module's art is not on its first frame.
+            deferred(name, e, 0);
         }
     }
     for (const QJsonValue& v : manifest.value("fonts").toArray()) {
@@ -411,8 +546,9 @@ std::shared_ptr<platform::AssetManager> PlaceholderArt::install(platform::AssetM
         const QString name = e.value("name").toString();
         if (name.isEmpty() || shared.getBitmapFont(name) || platform::BitmapFont::getFont(name))
             continue;
-        // Fonts stay drawn here, in manifest order: a glyph page drawn later,
-        // after other faces were loaded, can differ in its edge pixels.
+        // Fonts stay drawn here, on the event loop's thread, in manifest order:
+        // a glyph page drawn elsewhere or later, after other faces were loaded,
+        // differs in its edge pixels (up to 6/255 drawn on a worker).
         auto font = fontOf(e, name);
         if (!font)
             continue;
@@ -420,6 +556,7 @@ std::shared_ptr<platform::AssetManager> PlaceholderArt::install(platform::AssetM
         platform::BitmapFont::registerFont(font, name);
     }
     shared.addChildManager(childName, store);
+    makeAllAhead(std::move(pictures));
     return store;
 }
 

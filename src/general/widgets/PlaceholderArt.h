@@ -50,6 +50,11 @@ public:
     // code's pictures, `code` is an address in the library holding the code
     // (a rebuilt library draws afresh).
     static QImage keptPicture(const QString& key, const void* code, const std::function<QImage()>& draw);
+    // keptPicture made ahead: where pictures are kept a worker starts on it
+    // now, and the maker answers it (waiting for a picture the worker is
+    // making, or making it there when the worker has not started it).
+    // Elsewhere the maker draws it when called, as keptPicture does.
+    static std::function<QImage()> keptPictureAhead(const QString& key, const void* code, std::function<QImage()> draw);
 };
 
 } // namespace mirvo

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 namespace platform {
 
@@ -50,6 +51,14 @@ QHash<QString, Faces>& table()
     return map;
 }
 
+// The caches below are shared by every thread that draws text (placeholder
+// art is drawn on workers too).
+std::recursive_mutex& cacheMutex()
+{
+    static std::recursive_mutex m;
+    return m;
+}
+
 QHash<QString, bool>& availability()
 {
     static QHash<QString, bool> cache;
@@ -77,6 +86,7 @@ QHash<QString, QList<QFontDatabase::WritingSystem>>& writingSystems()
 
 bool covers(const QString& family, FontRegistry::Script s)
 {
+    std::lock_guard lock(cacheMutex());
     auto& cache = writingSystems();
     auto it = cache.find(family);
     if (it == cache.end())
@@ -100,6 +110,7 @@ QString installedOr(const QString& family, const QString& fallback)
 
 bool FontRegistry::isAvailable(const QString& family)
 {
+    std::lock_guard lock(cacheMutex());
     auto& cache = availability();
     auto it = cache.find(family);
     if (it != cache.end())
@@ -123,6 +134,7 @@ FontRegistry::Script FontRegistry::scriptOf(const QString& text)
 
 QString FontRegistry::resolve(const QString& family)
 {
+    std::lock_guard lock(cacheMutex());
     if (family.isEmpty())
         return NOTO_SANS;
     auto it = table().constFind(family);
@@ -134,6 +146,7 @@ QString FontRegistry::resolve(const QString& family)
 
 QStringList FontRegistry::families(const QString& family, const QString& text)
 {
+    std::lock_guard lock(cacheMutex());
     const auto it = table().constFind(family);
     const bool known = it != table().constEnd();
     Faces faces = known ? *it : Faces{NOTO_SANS};
@@ -170,6 +183,7 @@ QFont FontRegistry::font(const QString& family, double pixelSize, const QString&
 QStringList FontRegistry::registerFont(const QString& path)
 {
     const int id = QFontDatabase::addApplicationFont(path);
+    std::lock_guard lock(cacheMutex());
     availability().clear();
     writingSystems().clear();
     return id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
@@ -178,9 +192,23 @@ QStringList FontRegistry::registerFont(const QString& path)
 QStringList FontRegistry::registerFontData(const QByteArray& bytes)
 {
     const int id = QFontDatabase::addApplicationFontFromData(bytes);
+    std::lock_guard lock(cacheMutex());
     availability().clear();
     writingSystems().clear();
     return id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
+}
+
+void FontRegistry::warmUp()
+{
+    QStringList names;
+    {
+        std::lock_guard lock(cacheMutex());
+        names = table().keys();
+    }
+    // One text of each script: Latin, Khmer, Myanmar.
+    for (const QString& name : names)
+        for (const QString& text : {QStringLiteral("A"), QStringLiteral("\u1780"), QStringLiteral("\u1000")})
+            families(name, text);
 }
 
 bool FontRegistry::impliesBold(const QString& family)
@@ -192,6 +220,7 @@ bool FontRegistry::impliesBold(const QString& family)
 
 void FontRegistry::addAlias(const QString& name, const QString& family)
 {
+    std::lock_guard lock(cacheMutex());
     auto it = table().find(name);
     if (it == table().end())
         table().insert(name, Faces{family});

@@ -37,6 +37,11 @@ public:
     // A bold face named by its own family ("...Bold") that a stand-in draws.
     static bool impliesBold(const QString& family);
 
+    // Reads the font database and finds the faces of every name the
+    // registry knows, for each script (the shell does it on a worker while it
+    // starts, so the first text finds them ready).
+    static void warmUp();
+
     enum class Script { Latin, Khmer, Myanmar };
     // The script of the first Khmer or Myanmar character, else Latin.
     static Script scriptOf(const QString& text);

@@ -88,15 +88,19 @@ void TextField::setHeight(double h)
     invalidate();
 }
 
+// A box that does not follow its text has its size without laying the text
+// out: nothing is measured before it is drawn.
 double TextField::fieldWidth() const
 {
-    const_cast<TextField*>(this)->layout();
+    if (m_autoSize != AutoSize::None)
+        const_cast<TextField*>(this)->layout();
     return m_w;
 }
 
 double TextField::fieldHeight() const
 {
-    const_cast<TextField*>(this)->layout();
+    if (m_autoSize != AutoSize::None)
+        const_cast<TextField*>(this)->layout();
     return m_h;
 }
 
@@ -332,8 +336,7 @@ QFont TextField::drawnFont()
 
 QRectF TextField::getBounds(const DisplayObject* targetSpace) const
 {
-    const_cast<TextField*>(this)->layout();
-    return getTransformationMatrix(targetSpace).mapRect(QRectF(0, 0, m_w, m_h));
+    return getTransformationMatrix(targetSpace).mapRect(QRectF(0, 0, fieldWidth(), fieldHeight()));
 }
 
 void TextField::render(RenderSupport& support)

@@ -1,13 +1,13 @@
 #include "general/widgets/PlaceholderArt.h"
 #include "platform/display/BitmapFont.h"
 #include "platform/display/Texture.h"
+#include "platform/runtime/Worker.h"
 #include "support/TestEnv.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <QThreadPool>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -97,7 +97,7 @@ TEST(PlaceholderArtTest, KeptPicturesAreReadBackAndDamagedOnesDrawnAgain)
     const QJsonObject entry{{"name", "kept"}, {"width", 60}, {"height", 40}, {"shape", "circle"}, {"label", "K"}};
     const QImage drawn = PlaceholderArt::drawTexture(entry);
     EXPECT_EQ(PlaceholderArt::picture(entry), drawn);
-    QThreadPool::globalInstance()->waitForDone();
+    platform::Worker::waitForIdle();
     EXPECT_FALSE(QFileInfo::exists(folder + "/0123456789abcdef")); // another build's
     const QStringList builds = QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     ASSERT_EQ(builds.size(), 1);
@@ -120,7 +120,7 @@ TEST(PlaceholderArtTest, KeptPicturesAreReadBackAndDamagedOnesDrawnAgain)
     // Cut short: drawn again (and kept again whole).
     ASSERT_TRUE(f.resize(100));
     EXPECT_EQ(PlaceholderArt::picture(entry), drawn);
-    QThreadPool::globalInstance()->waitForDone();
+    platform::Worker::waitForIdle();
     EXPECT_EQ(QFileInfo(file).size(), 12 + 60 * 40 * 4);
 
     // A glyph page too: a second run's font has the first one's pixels.
@@ -129,7 +129,7 @@ TEST(PlaceholderArtTest, KeptPicturesAreReadBackAndDamagedOnesDrawnAgain)
     PlaceholderArt::install(first, "Run1", manifest);
     const auto drawnFont = platform::BitmapFont::getFont("ArtTestKeptFont");
     ASSERT_TRUE(drawnFont);
-    QThreadPool::globalInstance()->waitForDone();
+    platform::Worker::waitForIdle();
     platform::BitmapFont::unregisterFont("ArtTestKeptFont");
     PlaceholderArt::install(second, "Run2", manifest);
     const auto keptFont = platform::BitmapFont::getFont("ArtTestKeptFont");
@@ -149,10 +149,61 @@ TEST(PlaceholderArtTest, KeptPicturesAreReadBackAndDamagedOnesDrawnAgain)
     };
     const void* code = reinterpret_cast<const void*>(&PlaceholderArt::drawTexture);
     const QImage a = PlaceholderArt::keptPicture("test/red", code, draw);
-    QThreadPool::globalInstance()->waitForDone();
+    platform::Worker::waitForIdle();
     EXPECT_EQ(PlaceholderArt::keptPicture("test/red", code, draw), a);
     EXPECT_EQ(draws, 1);
     PlaceholderArt::keepDrawnArtIn({});
     EXPECT_EQ(PlaceholderArt::keptPicture("test/red", code, draw), a);
     EXPECT_EQ(draws, 2); // off: drawn every time
+}
+
+// Where pictures are kept (the shell), a store's pictures are made ahead by
+// workers, each kept before anything asks for it; a texture asked for is the
+// picture the event loop's thread would have drawn, whether the worker or the
+// asking thread made it, and a later start maps the kept file with the same
+// pixels.
+TEST(PlaceholderArtTest, PicturesMadeAheadOnWorkersAreTheOnesDrawnHere)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.path() + "/art_cache";
+    QJsonArray textures;
+    for (int i = 0; i < 12; ++i)
+        textures.append(QJsonObject{{"name", QString("ahead%1").arg(i)},
+                                    {"width", 90 + i},
+                                    {"height", 50},
+                                    {"shape", i % 2 ? "circle" : "panel"},
+                                    {"border", "#102030"},
+                                    {"label", QString("Ahead %1 ស្វាគមន៍").arg(i)}});
+    textures.append(QJsonObject{{"name", "aheadSpin"}, {"width", 40}, {"height", 40}, {"shape", "ring"}, {"frames", 3}});
+    const QJsonObject manifest{{"textures", textures}};
+    PlaceholderArt::keepDrawnArtIn(folder);
+    auto drawnHere = [&](const QString& name, int frame) {
+        for (const QJsonValue& t : textures)
+            if (name == t.toObject().value("name").toString())
+                return PlaceholderArt::drawTexture(t.toObject(), frame);
+        return QImage();
+    };
+
+    platform::AssetManager shared;
+    auto store = PlaceholderArt::install(shared, "Ahead", manifest);
+    // Asked for at once: made here or taken from the worker that got there first.
+    EXPECT_EQ(store->getTexture("ahead0")->image(), drawnHere("ahead0", 0));
+    platform::Worker::waitForIdle();
+    const QString build = folder + "/" + QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot).value(0);
+    EXPECT_EQ(QDir(build).entryList({"*.argb"}, QDir::Files).size(), 15); // 12 pictures and 3 frames
+    for (int i = 1; i < 12; ++i) {
+        const QString name = QString("ahead%1").arg(i);
+        EXPECT_EQ(store->getTexture(name)->image(), drawnHere(name, 0)) << name.toStdString();
+    }
+    EXPECT_EQ(store->getTexture("aheadSpin02")->image(), drawnHere("aheadSpin", 2));
+
+    platform::AssetManager later;
+    auto again = PlaceholderArt::install(later, "AheadAgain", manifest);
+    for (int i = 0; i < 12; ++i) {
+        const QString name = QString("ahead%1").arg(i);
+        EXPECT_EQ(again->getTexture(name)->image(), drawnHere(name, 0)) << name.toStdString();
+    }
+    platform::Worker::waitForIdle();
+    PlaceholderArt::keepDrawnArtIn({});
 }

@@ -14,11 +14,14 @@
 //                       frame ("hub-first-frame") and the first frame with the
 //                       Lobby shown ("lobby-first-frame"), for start-up timing
 #include "core/Main.h"
+#include "core/ShellArt.h"
 #include "general/widgets/PlaceholderArt.h"
 #include "platform/display/Display.h"
+#include "platform/display/FontRegistry.h"
 #include "platform/runtime/AppFolders.h"
 #include "platform/runtime/Network.h"
 #include "platform/runtime/SharedStore.h"
+#include "platform/runtime/Worker.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -32,8 +35,6 @@
 
 #include <dlfcn.h>
 
-#include <thread>
-
 namespace {
 // The font configuration (read by the first text the loading screen draws)
 // is loaded on a worker while Qt starts, so the first frame does not wait for
@@ -42,7 +43,7 @@ void warmFontConfiguration()
 {
     using FcInitFunction = int (*)();
     if (auto init = reinterpret_cast<FcInitFunction>(dlsym(RTLD_DEFAULT, "FcInit")))
-        std::thread([init] { init(); }).detach();
+        platform::Worker::start([init] { init(); });
 }
 } // namespace
 
@@ -50,6 +51,9 @@ int main(int argc, char** argv)
 {
     warmFontConfiguration();
     QApplication app(argc, argv);
+    // The font database and the faces of the system's font names are found
+    // on a worker while the shell starts, not by its first text.
+    platform::Worker::start([] { platform::FontRegistry::warmUp(); });
     QApplication::setApplicationName(QStringLiteral("mirvo"));
     // The application descriptor's version: the hub's device facts carry it.
     QApplication::setApplicationVersion(mirvo::core::ShellBuildConfig::appVersionNumber());
@@ -75,6 +79,9 @@ int main(int argc, char** argv)
         platform::AppFolders::setApplicationStorageDirectory(QFileInfo(args.value("storage-dir")).absoluteFilePath());
     // Placeholder art drawn on one start is read back on the next.
     mirvo::PlaceholderArt::keepDrawnArtIn(platform::AppFolders::applicationStorageDirectory() + "/art_cache");
+    // The loading screen's pictures are made on workers while the keyring and
+    // the certificates are read.
+    mirvo::core::ShellArt::prepare();
 #ifdef MIRVO_DEV_PORTAL_CA
     // Development build: trust the test portal's authority (the portal writes it
     // there when it starts); certificate checks stay on.
