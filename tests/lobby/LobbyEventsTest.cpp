@@ -1,6 +1,6 @@
 // Device events in the Lobby: the back key, the soft keyboard, a returning
 // network and the payment push, against the test portal.
-#include "LobbyRoadFixture.h"
+#include "lobby/LobbyRoadFixture.h"
 
 #include "lobby/keys/JsonKeys.h"
 #include "lobby/popup/ContentRegistry.h"

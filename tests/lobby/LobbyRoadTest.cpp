@@ -1,7 +1,7 @@
 // The Lobby against the test portal: the server configuration (enciphered),
 // the cached sign-in with its refresh and renewal, late replies after the
 // Lobby was cleared, and the screenshots of what the player sees.
-#include "LobbyRoadFixture.h"
+#include "lobby/LobbyRoadFixture.h"
 
 #include "lobby/keys/JsonKeys.h"
 #include "lobby/manager/PopupManager.h"

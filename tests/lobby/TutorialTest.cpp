@@ -2,7 +2,7 @@
 // ten steps by real taps on virtual time, the start rule, and the steps that
 // could trap the player (a mail list that never answers, no tile for the
 // last step's game).
-#include "LobbyRoadFixture.h"
+#include "lobby/LobbyRoadFixture.h"
 
 #include "general/state/InfoStorageData.h"
 #include "lobby/popup/PopupMain.h"
