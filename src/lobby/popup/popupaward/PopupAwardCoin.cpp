@@ -7,7 +7,7 @@
 #include "lobby/Lobby.h"
 #include "lobby/keys/JsonKeys.h"
 #include "lobby/manager/PopupManager.h"
-#include "lobby/popup/popupaward/RewardKit.h"
+#include "lobby/popup/kit/PopupArt.h"
 #include "platform/display/Juggler.h"
 
 namespace mirvo::lobby {

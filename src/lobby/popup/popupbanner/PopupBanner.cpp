@@ -3,7 +3,7 @@
 #include "general/contract/IPopupWeb.h"
 #include "general/contract/IPreloader.h"
 #include "lobby/manager/PopupManager.h"
-#include "lobby/popup/popupinfo/InfoKit.h"
+#include "lobby/popup/kit/ServerData.h"
 #include "platform/display/Touch.h"
 
 namespace mirvo::lobby {

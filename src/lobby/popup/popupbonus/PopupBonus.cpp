@@ -8,7 +8,7 @@
 #include "lobby/data/LobbyManifest.h"
 #include "lobby/manager/PopupManager.h"
 #include "lobby/popup/PopupMain.h"
-#include "lobby/popup/popupaward/RewardKit.h"
+#include "lobby/popup/kit/PopupArt.h"
 #include "platform/runtime/Json.h"
 
 namespace mirvo::lobby {

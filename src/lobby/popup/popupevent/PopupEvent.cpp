@@ -10,7 +10,7 @@
 #include "lobby/Lobby.h"
 #include "lobby/data/LobbyManifest.h"
 #include "lobby/manager/PopupManager.h"
-#include "lobby/popup/popupinfo/InfoKit.h"
+#include "lobby/popup/kit/ServerData.h"
 #include "platform/display/Juggler.h"
 
 namespace mirvo::lobby {

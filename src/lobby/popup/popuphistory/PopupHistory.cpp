@@ -6,7 +6,7 @@
 #include "general/widgets/ButtonUtils.h"
 #include "lobby/keys/JsonKeys.h"
 #include "lobby/manager/PopupManager.h"
-#include "lobby/popup/PopupKit.h"
+#include "lobby/popup/kit/PopupKit.h"
 #include "lobby/popup/popupbuyiap/PayCommon.h"
 #include "lobby/popup/popupbuyiap/panel/content/PanelHistory.h"
 #include "platform/display/AssetManager.h"

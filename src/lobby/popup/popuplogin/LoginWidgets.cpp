@@ -3,7 +3,7 @@
 #include "general/localize/Localize.h"
 #include "general/state/AppInfo.h"
 #include "general/widgets/ButtonUtils.h"
-#include "lobby/popup/PopupKit.h"
+#include "lobby/popup/kit/PopupKit.h"
 #include "platform/display/AssetManager.h"
 #include "platform/display/Juggler.h"
 #include "platform/display/Tween.h"

@@ -5,7 +5,7 @@
 #include "general/state/AppInfo.h"
 #include "general/widgets/ButtonUtils.h"
 #include "lobby/Lobby.h"
-#include "lobby/popup/popupinfo/InfoKit.h"
+#include "lobby/popup/kit/ServerData.h"
 #include "lobby/popup/popupmail/MailText.h"
 #include "lobby/popup/popupmail/PopupMail.h"
 #include "platform/display/Juggler.h"

@@ -2,7 +2,7 @@
 
 #include "general/state/AppInfo.h"
 #include "general/widgets/ButtonUtils.h"
-#include "lobby/popup/popupinfo/InfoKit.h"
+#include "lobby/popup/kit/ServerData.h"
 #include "lobby/popup/popupmail/PopupMail.h"
 #include "platform/display/Quad.h"
 

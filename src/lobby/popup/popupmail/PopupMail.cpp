@@ -9,7 +9,7 @@
 #include "lobby/Lobby.h"
 #include "lobby/data/AppData.h"
 #include "lobby/manager/PopupManager.h"
-#include "lobby/popup/popupinfo/InfoKit.h"
+#include "lobby/popup/kit/ServerData.h"
 #include "lobby/popup/popupmail/MailText.h"
 #include "platform/display/Juggler.h"
 #include "platform/runtime/Clock.h"

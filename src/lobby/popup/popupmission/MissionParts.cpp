@@ -10,7 +10,7 @@
 #include "lobby/data/TextureCache.h"
 #include "lobby/keys/JsonKeys.h"
 #include "lobby/manager/PopupManager.h"
-#include "lobby/popup/popupaward/RewardKit.h"
+#include "lobby/popup/kit/PopupArt.h"
 #include "lobby/popup/popupmission/PopupMission.h"
 #include "lobby/popup/popuplogin/LoginApi.h"
 #include "platform/display/Juggler.h"

@@ -4,7 +4,7 @@
 #include "general/state/AppInfo.h"
 #include "lobby/keys/JsonKeys.h"
 #include "lobby/manager/PopupManager.h"
-#include "lobby/popup/popupaward/RewardKit.h"
+#include "lobby/popup/kit/PopupArt.h"
 #include "platform/display/Juggler.h"
 #include "platform/display/Touch.h"
 #include "platform/runtime/Json.h"

@@ -7,7 +7,7 @@
 #include "general/state/UserInfo.h"
 #include "general/utils/StringUtils.h"
 #include "general/utils/Utilities.h"
-#include "lobby/popup/popupinfo/InfoKit.h"
+#include "lobby/popup/kit/ServerData.h"
 #include "platform/display/AssetManager.h"
 #include "platform/display/Juggler.h"
 

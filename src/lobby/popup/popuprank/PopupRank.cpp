@@ -8,7 +8,7 @@
 #include "lobby/Lobby.h"
 #include "lobby/data/AppData.h"
 #include "lobby/manager/PopupManager.h"
-#include "lobby/popup/popupinfo/InfoKit.h"
+#include "lobby/popup/kit/ServerData.h"
 
 namespace mirvo::lobby {
 

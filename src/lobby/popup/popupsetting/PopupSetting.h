@@ -2,7 +2,7 @@
 
 #include "lobby/components/compochooselang/CompoChooseLang.h"
 #include "lobby/popup/ContentGeneral.h"
-#include "lobby/popup/popupprofile/ProfileKit.h"
+#include "lobby/popup/kit/ProfileKit.h"
 #include "platform/runtime/Async.h"
 
 namespace mirvo::lobby {

@@ -7,7 +7,7 @@
 #include "general/localize/Localize.h"
 #include "general/utils/StringUtils.h"
 #include "lobby/manager/PopupManager.h"
-#include "lobby/popup/popupinfo/InfoKit.h"
+#include "lobby/popup/kit/ServerData.h"
 #include "platform/display/Quad.h"
 #include "platform/display/Touch.h"
 

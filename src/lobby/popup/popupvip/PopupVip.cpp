@@ -11,7 +11,7 @@
 #include "general/widgets/ButtonUtils.h"
 #include "lobby/manager/PopupManager.h"
 #include "lobby/popup/PopupMain.h"
-#include "lobby/popup/popupinfo/InfoKit.h"
+#include "lobby/popup/kit/ServerData.h"
 #include "platform/display/Juggler.h"
 #include "platform/display/Touch.h"
 #include "platform/runtime/Json.h"

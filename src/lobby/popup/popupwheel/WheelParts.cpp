@@ -6,7 +6,7 @@
 #include "general/utils/AudioUtils.h"
 #include "general/utils/StringUtils.h"
 #include "general/widgets/ButtonUtils.h"
-#include "lobby/popup/popupaward/RewardKit.h"
+#include "lobby/popup/kit/PopupArt.h"
 #include "platform/display/AssetManager.h"
 #include "platform/display/Juggler.h"
 #include "platform/display/Quad.h"

@@ -4,7 +4,7 @@
 #include "lobby/popup/InfoTestHub.h"
 
 #include "lobby/data/AppData.h"
-#include "lobby/popup/popupinfo/InfoKit.h"
+#include "lobby/popup/kit/ServerData.h"
 #include "lobby/popup/popuprank/PopupRank.h"
 
 using namespace mirvo::lobby;

@@ -1,4 +1,4 @@
-#include "lobby/popup/PopupKit.h"
+#include "lobby/popup/kit/PopupKit.h"
 
 #include "general/contract/ILanguageManager.h"
 #include "general/contract/IWebService.h"

@@ -1,8 +1,8 @@
-#include "lobby/popup/popupinfo/InfoKit.h"
+#include "lobby/popup/kit/ServerData.h"
 
 #include "general/contract/IPreloader.h"
 #include "general/state/AppInfo.h"
-#include "lobby/popup/PopupKit.h"
+#include "lobby/popup/kit/PopupKit.h"
 #include "platform/display/AssetManager.h"
 #include "platform/runtime/Json.h"
 

@@ -1,10 +1,10 @@
-#include "lobby/popup/popupaward/RewardKit.h"
+#include "lobby/popup/kit/PopupArt.h"
 
 #include "general/contract/ILanguageManager.h"
 #include "general/localize/Localize.h"
 #include "general/state/AppInfo.h"
 #include "general/widgets/SpineManager.h"
-#include "lobby/popup/PopupKit.h"
+#include "lobby/popup/kit/PopupKit.h"
 #include "platform/display/AssetManager.h"
 #include "platform/runtime/Async.h"
 

@@ -1,9 +1,9 @@
-#include "lobby/popup/popupprofile/ProfileKit.h"
+#include "lobby/popup/kit/ProfileKit.h"
 
 #include "general/contract/IPreloader.h"
 #include "general/localize/Localize.h"
 #include "general/widgets/ButtonUtils.h"
-#include "lobby/popup/PopupKit.h"
+#include "lobby/popup/kit/PopupKit.h"
 #include "platform/display/AssetManager.h"
 #include "platform/display/Texture.h"
 #include "platform/display/Touch.h"
