@@ -1,30 +1,66 @@
 #include "lobby/popup/kit/PopupArt.h"
 
-#include "general/contract/ILanguageManager.h"
-#include "general/localize/Localize.h"
-#include "general/state/AppInfo.h"
+#include "general/widgets/ButtonUtils.h"
 #include "general/widgets/SpineManager.h"
 #include "lobby/popup/kit/PopupKit.h"
 #include "platform/display/AssetManager.h"
+#include "platform/display/Touch.h"
 #include "platform/runtime/Async.h"
 
-namespace mirvo::lobby::reward {
+namespace mirvo::lobby::kit {
 
-platform::TexturePtr texture(IPreloader* hub, const QString& name) { return popupkit::texture(hub, name); }
-
-std::shared_ptr<platform::Image> image(IPreloader* hub, const QString& name)
+platform::TexturePtr texture(platform::AssetManager* assets, const QString& name)
 {
-    auto img = std::make_shared<platform::Image>(texture(hub, name));
+    return assets && !name.isEmpty() ? assets->getTexture(name) : nullptr;
+}
+
+platform::TexturePtr texture(IPreloader* hub, const QString& name)
+{
+    return texture(hub ? hub->assetManager() : nullptr, name);
+}
+
+std::shared_ptr<platform::Image> image(platform::AssetManager* assets, const QString& name)
+{
+    auto img = std::make_shared<platform::Image>(texture(assets, name));
     img->setName(name);
     return img;
 }
 
-QString text(IPreloader* hub, const QString& key) { return popupkit::text(hub, key); }
-
-platform::SkeletonAnimationPtr spine(IPreloader* hub, const QString& name)
+std::shared_ptr<platform::Image> image(IPreloader* hub, const QString& name)
 {
-    SpineManager* spines = hub ? hub->spineManager() : nullptr;
-    return spines ? spines->getSpine(name) : nullptr;
+    return image(hub ? hub->assetManager() : nullptr, name);
+}
+
+std::shared_ptr<platform::Image> decoration(IPreloader* hub, const QString& name)
+{
+    auto img = std::make_shared<platform::Image>(texture(hub, name));
+    img->setTouchable(false);
+    return img;
+}
+
+std::shared_ptr<platform::Image> sliced(IPreloader* hub, const QString& name, QRectF grid, double w, double h)
+{
+    auto img = image(hub, name);
+    if (img->texture())
+        img->setScale9Grid(grid);
+    img->setWidth(w);
+    img->setHeight(h);
+    return img;
+}
+
+std::shared_ptr<platform::Image> panel(platform::AssetManager* assets, const QString& name, double width, double height,
+                                       const QRectF& grid)
+{
+    auto img = image(assets, name);
+    if (const auto& t = img->texture()) {
+        const QRectF whole(0, 0, t->width(), t->height());
+        img->setScale9Grid(whole.contains(grid) && grid.right() < whole.right() && grid.bottom() < whole.bottom()
+                               ? grid
+                               : QRectF(whole.width() / 3, whole.height() / 3, whole.width() / 3, whole.height() / 3));
+    }
+    img->setWidth(width);
+    img->setHeight(height);
+    return img;
 }
 
 platform::TexturePtr tinted(const platform::TexturePtr& source, QColor tint)
@@ -43,29 +79,11 @@ platform::TexturePtr tinted(const platform::TexturePtr& source, QColor tint)
     return platform::Texture::fromImage(img);
 }
 
-platform::TextFormatPtr format(const QString& font, double size, QColor color, const QString& align)
+platform::SkeletonAnimationPtr spine(IPreloader* hub, const QString& name)
 {
-    return popupkit::format(font, size, color, align);
+    SpineManager* spines = hub ? hub->spineManager() : nullptr;
+    return spines ? spines->getSpine(name) : nullptr;
 }
-
-void restyle(platform::TextField& l, const QString& en, double enSize, double kmSize, double mySize, QColor color,
-             const QString& align)
-{
-    Localize::fixFontLocalizeLabel(l, format(en, enSize, color, align), format(Localize::FONT_KM, kmSize, color, align),
-                                   format(Localize::FONT_MY, mySize, color, align));
-}
-
-std::shared_ptr<platform::TextField> label(double width, double height, const QString& value, const QString& en,
-                                           double enSize, double kmSize, double mySize, QColor color,
-                                           const QString& align)
-{
-    auto l = std::make_shared<platform::TextField>(width, height, value, format(en, enSize, color, align));
-    restyle(*l, en, enSize, kmSize, mySize, color, align);
-    l->setTouchable(false);
-    return l;
-}
-
-QString language() { return AppInfo::getInstance().getKeyLanguage(); }
 
 void playOnce(const platform::SkeletonAnimationPtr& anim, const QString& name, std::function<void()> done)
 {
@@ -81,4 +99,31 @@ void playOnce(const platform::SkeletonAnimationPtr& anim, const QString& name, s
     };
 }
 
-} // namespace mirvo::lobby::reward
+LabelButton labelButton(platform::AssetManager* assets, const QString& plate, double width, double height,
+                        double labelInset)
+{
+    LabelButton b;
+    b.root = std::make_shared<platform::Sprite>();
+    b.plate = image(assets, plate);
+    b.plate->setWidth(width);
+    b.plate->setHeight(height);
+    b.plate->setPosition(-width / 2, -height / 2);
+    b.root->addChild(b.plate);
+    b.label = fitText(width - 2 * labelInset, height - 12);
+    b.label->setPosition(-width / 2 + labelInset, -height / 2 + 6);
+    b.root->addChild(b.label);
+    return b;
+}
+
+void onTap(const platform::DisplayObjectPtr& target, std::function<void()> action, double baseScale)
+{
+    ButtonUtils::addTouchEffect(
+        target,
+        [action = std::move(action)](platform::TouchEvent&) {
+            if (action)
+                action();
+        },
+        baseScale);
+}
+
+} // namespace mirvo::lobby::kit

@@ -1,61 +1,11 @@
 #include "lobby/popup/kit/ServerData.h"
 
-#include "general/contract/IPreloader.h"
 #include "general/state/AppInfo.h"
-#include "lobby/popup/kit/PopupKit.h"
-#include "platform/display/AssetManager.h"
 #include "platform/runtime/Json.h"
 
 #include <QUrl>
 
-namespace mirvo::lobby::info {
-
-platform::TexturePtr texture(IPreloader* hub, const QString& name)
-{
-    platform::AssetManager* assets = hub ? hub->assetManager() : nullptr;
-    return assets && !name.isEmpty() ? assets->getTexture(name) : nullptr;
-}
-
-std::shared_ptr<platform::Image> image(IPreloader* hub, const QString& name)
-{
-    auto img = std::make_shared<platform::Image>(texture(hub, name));
-    img->setName(name);
-    return img;
-}
-
-std::shared_ptr<platform::Image> sliced(IPreloader* hub, const QString& name, QRectF grid, double w, double h)
-{
-    auto img = image(hub, name);
-    if (img->texture())
-        img->setScale9Grid(grid);
-    img->setWidth(w);
-    img->setHeight(h);
-    return img;
-}
-
-platform::TextFormatPtr format(const QString& font, double size, QColor color, const QString& align)
-{
-    return popupkit::format(font, size, color, align);
-}
-
-std::shared_ptr<platform::TextField> text(double w, double h, const QString& content, const platform::TextFormatPtr& f)
-{
-    auto t = std::make_shared<platform::TextField>(w, h, content, f);
-    t->setTouchable(false);
-    return t;
-}
-
-double num(const QJsonValue& v) { return platform::json::toNumber(v); }
-
-bool replyOk(const QJsonObject& reply)
-{
-    return num(reply.value("r")) == 1 && reply.contains("d") && !reply.value("d").isNull() &&
-           !reply.value("d").isUndefined();
-}
-
-int replyCode(const QJsonObject& reply) { return int(num(reply.value("c"))); }
-
-QString lang() { return AppInfo::getInstance().getKeyLanguage(); }
+namespace mirvo::lobby::kit {
 
 bool isOpenableLink(const QString& url)
 {
@@ -71,5 +21,19 @@ bool openLink(const QString& url)
     AppInfo::getInstance().openUrl(url.trimmed());
     return true;
 }
+
+} // namespace mirvo::lobby::kit
+
+namespace mirvo::lobby::info {
+
+double num(const QJsonValue& v) { return platform::json::toNumber(v); }
+
+bool replyOk(const QJsonObject& reply)
+{
+    return num(reply.value("r")) == 1 && reply.contains("d") && !reply.value("d").isNull() &&
+           !reply.value("d").isUndefined();
+}
+
+int replyCode(const QJsonObject& reply) { return int(num(reply.value("c"))); }
 
 } // namespace mirvo::lobby::info

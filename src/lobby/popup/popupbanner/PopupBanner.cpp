@@ -3,6 +3,7 @@
 #include "general/contract/IPopupWeb.h"
 #include "general/contract/IPreloader.h"
 #include "lobby/manager/PopupManager.h"
+#include "lobby/popup/kit/PopupArt.h"
 #include "lobby/popup/kit/ServerData.h"
 #include "platform/display/Touch.h"
 
@@ -36,8 +37,8 @@ PopupBanner::PopupBanner(IPreloader* hub, PopupManager* manager) : ContentGenera
     addChild(container);
 
     pages = std::make_shared<platform::PageIndicator>();
-    pages->setNormalSymbol(info::texture(hub, "icon-banner-select-off"));
-    pages->setSelectedSymbol(info::texture(hub, "icon-banner-select-on"));
+    pages->setNormalSymbol(kit::texture(hub, "icon-banner-select-off"));
+    pages->setSelectedSymbol(kit::texture(hub, "icon-banner-select-on"));
     pages->setDirection(true);
     pages->setGap(4);
     pages->setY(heightBanner);
@@ -126,7 +127,7 @@ void PopupBanner::onTap(const QString& key)
                 popupManager->showPopupBuyIAP();
         } else if (QString::number(at).size() == 3 && !path.isEmpty() && preloader) {
             const QString url = preloader->getConfigData().value("OUT_LINK").toObject().value("ArticleHost").toString() + path;
-            if (info::isOpenableLink(url))
+            if (kit::isOpenableLink(url))
                 if (IPopupWeb* web = preloader->popupWeb())
                     web->show(url);
         }

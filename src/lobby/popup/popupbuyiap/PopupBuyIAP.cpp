@@ -34,23 +34,23 @@ PopupBuyIAP::PopupBuyIAP(IPreloader* hub, PopupManager* manager, bool tutorial) 
 
     addChild(std::make_shared<platform::Quad>(w, h, QColor(0x6F1112)));
     for (const QString& name : {"popup-iap/bg-shadow", "popup-iap/bg-light"}) {
-        auto layer = pay::image(hub, name);
+        auto layer = kit::decoration(hub, name);
         layer->setWidth(w);
         layer->setHeight(h);
         addChild(layer);
     }
-    header = pay::image(hub, "lobby-bg-header");
+    header = kit::decoration(hub, "lobby-bg-header");
     const double headerScale = header->width() > 0 ? w / header->width() : 1;
     header->setWidth(w);
     addChild(header);
     const double headerMiddle = header->height() / 2;
 
-    auto title = pay::image(hub, app.getKeyLanguage() + "/localize-text-iap-lobby");
+    auto title = kit::decoration(hub, app.getKeyLanguage() + "/localize-text-iap-lobby");
     title->setPivot(0, title->height() / 2);
     title->setPosition(80 * headerScale, headerMiddle - 10);
     addChild(title);
 
-    btnHome = std::make_shared<platform::Image>(pay::texture(hub, "btn-back"));
+    btnHome = std::make_shared<platform::Image>(kit::texture(hub, "btn-back"));
     btnHome->setPivot(btnHome->width() / 2, btnHome->height() / 2);
     btnHome->setPosition(btnHome->width() / 2 + 4, headerMiddle - 6);
     ButtonUtils::addTouchEffect(btnHome, m_guard.wrap([this](platform::TouchEvent&) {
@@ -91,13 +91,13 @@ void PopupBuyIAP::buildFooter()
     bgFooter = std::make_shared<platform::Sprite>();
     auto plate = std::make_shared<platform::Quad>(w, footerHeight(), QColor(0x3A0708));
     bgFooter->addChild(plate);
-    auto btn = std::make_shared<platform::Image>(pay::texture(preloader, "btn-telegram"));
+    auto btn = std::make_shared<platform::Image>(kit::texture(preloader, "btn-telegram"));
     btn->setPivot(btn->width() / 2, btn->height() / 2);
     btn->setPosition(w - 35 - btn->width() / 2, footerHeight() / 2);
     ButtonUtils::addTouchEffect(btn, m_guard.wrap([this](platform::TouchEvent&) {
         if (LobbyManifest::isReview()) {
             if (popupManager)
-                popupManager->showNotifyError(pay::text(preloader, "key_coming_soon"));
+                popupManager->showNotifyError(kit::text(preloader, "key_coming_soon"));
             return;
         }
         if (Lobby* lobby = Lobby::getInstance())
@@ -105,8 +105,8 @@ void PopupBuyIAP::buildFooter()
     }));
     bgFooter->addChild(btn);
     const double right = w - 35 - btn->width() - 10;
-    m_support = pay::label(right - 280, footerHeight(), pay::text(preloader, "key_text_ins_support"),
-                           pay::format("UTM Swiss Condensed", 24, Qt::white, "right"));
+    m_support = kit::field(right - 280, footerHeight(), kit::text(preloader, "key_text_ins_support"),
+                           kit::scriptFormat("UTM Swiss Condensed", 24, Qt::white, "right"));
     m_support->setX(280);
     bgFooter->addChild(m_support);
     bgFooter->setY(sizePopup.y() - footerHeight());

@@ -73,7 +73,7 @@ PopupChangeLanguage::PopupChangeLanguage(IPreloader* preloader, PopupManager* ma
         icon->setPosition(10, (60 - icon->height()) / 2);
         e.row->addChild(icon);
         const QString name = languageManager ? languageManager->textGame(e.nameKey) : e.nameKey;
-        auto label = kit::text(96, 50, name);
+        auto label = kit::fitText(96, 50, name);
         kit::styleByScript(*label, name, kit::styles(25, 25, 25, Qt::white, "left", kit::LATIN_BOLD));
         label->setPosition(60, 5);
         e.row->addChild(label);

@@ -21,7 +21,7 @@ constexpr double W = 640, H = 348;
 
 std::shared_ptr<platform::Image> inputFrame(IPreloader* hub, double x, double y, double w, double h)
 {
-    auto frame = reward::image(hub, QStringLiteral("bgContent"));
+    auto frame = kit::image(hub, QStringLiteral("bgContent"));
     frame->setScale9Grid(QRectF(14, 18, 18, 24));
     frame->setPosition(x, y);
     frame->setWidth(w);
@@ -36,7 +36,7 @@ PopupGiftCode::PopupGiftCode(IPreloader* hub, PopupManager* manager) : ContentGe
     id = K::ID_POPUP_GIFTCODE;
     title = QStringLiteral("txt_giftcode");
 
-    auto content = reward::image(hub, QStringLiteral("bgContent"));
+    auto content = kit::image(hub, QStringLiteral("bgContent"));
     content->setScale9Grid(QRectF(14, 18, 18, 24));
     const double cw = content->imageWidth() * 12.53, ch = content->imageHeight() * 4.1;
     content->setWidth(cw);
@@ -66,13 +66,13 @@ PopupGiftCode::PopupGiftCode(IPreloader* hub, PopupManager* manager) : ContentGe
         return input;
     };
     inputCode = makeInput(QStringLiteral("inputCode"), 70, 78, 500);
-    iconCaptcha = reward::image(hub, QStringLiteral("btnClose"));
+    iconCaptcha = kit::image(hub, QStringLiteral("btnClose"));
     iconCaptcha->setName(QStringLiteral("iconCaptcha"));
     iconCaptcha->setPosition(70, 148);
     iconCaptcha->setVisible(false);
     iconCaptcha->setTouchable(false);
     layoutPopup->addChild(iconCaptcha);
-    btnReload = reward::image(hub, QStringLiteral("btnReload"));
+    btnReload = kit::image(hub, QStringLiteral("btnReload"));
     btnReload->setName(QStringLiteral("btnReload"));
     btnReload->alignPivot();
     btnReload->setPosition(255, 173);
@@ -81,11 +81,11 @@ PopupGiftCode::PopupGiftCode(IPreloader* hub, PopupManager* manager) : ContentGe
     inputCaptcha = makeInput(QStringLiteral("inputCaptcha"), 290, 148, 280);
 
     btnUse = std::make_shared<platform::Sprite>();
-    auto plate = reward::image(hub, QStringLiteral("btnGreen"));
+    auto plate = kit::image(hub, QStringLiteral("btnGreen"));
     plate->setWidth(149);
     plate->setHeight(60);
     btnUse->addChild(plate);
-    txtUse = reward::label(149, 60, QString(), QStringLiteral("UTM Swiss Condensed"), 30, 30, 30);
+    txtUse = kit::languageField(149, 60, QString(), QStringLiteral("UTM Swiss Condensed"), 30, 30, 30);
     btnUse->addChild(txtUse);
     btnUse->setName(QStringLiteral("btnUse"));
     btnUse->setPivot(149.0 / 2, 30);
@@ -108,19 +108,19 @@ PopupGiftCode::~PopupGiftCode()
 
 void PopupGiftCode::onUpdateLanguage(platform::Event*)
 {
-    txtUse->setText(reward::text(preloader, QStringLiteral("txtUse")));
-    reward::restyle(*txtUse, QStringLiteral("UTM Swiss Condensed"), 30, 30, 30);
-    dataInput.insert(QStringLiteral("inputCode"), reward::text(preloader, QStringLiteral("txtPromptCode")));
-    dataInput.insert(QStringLiteral("inputCaptcha"), reward::text(preloader, QStringLiteral("txtPromptCaptcha")));
+    txtUse->setText(kit::text(preloader, QStringLiteral("txtUse")));
+    kit::applyStyles(*txtUse, kit::styles(30, 30, 30));
+    dataInput.insert(QStringLiteral("inputCode"), kit::text(preloader, QStringLiteral("txtPromptCode")));
+    dataInput.insert(QStringLiteral("inputCaptcha"), kit::text(preloader, QStringLiteral("txtPromptCaptcha")));
     for (const auto& input : {inputCode, inputCaptcha}) {
-        Localize::fixFontLocalizeTextInput(*input, reward::format(QStringLiteral("UTM Swiss Condensed"), 26, Qt::white, QStringLiteral("left")),
-                                           reward::format(Localize::FONT_KM, 23, Qt::white, QStringLiteral("left")),
-                                           reward::format(Localize::FONT_MY, 23, Qt::white, QStringLiteral("left")));
+        Localize::fixFontLocalizeTextInput(*input, kit::format(QStringLiteral("UTM Swiss Condensed"), 26, Qt::white, QStringLiteral("left")),
+                                           kit::format(Localize::FONT_KM, 23, Qt::white, QStringLiteral("left")),
+                                           kit::format(Localize::FONT_MY, 23, Qt::white, QStringLiteral("left")));
         if (!input->hasFocus())
             input->setPrompt(dataInput.value(input->name()));
     }
     if (popupMain)
-        popupMain->setTitleScale(reward::language() == AppInfo::getInstance().LANG_CODE_MYANMAR() ? 0.9 : 1);
+        popupMain->setTitleScale(kit::language() == AppInfo::getInstance().LANG_CODE_MYANMAR() ? 0.9 : 1);
 }
 
 void PopupGiftCode::cbShowStart()

@@ -69,12 +69,12 @@ LangPlace placeFor()
 
 PopupLogin::PopupLogin(IPreloader* hub, PopupManager* manager)
     : ContentGeneral(hub, manager),
-      m_service(formats(FontsLobby::fontUTMSwissCondensedBold, 26, 26, Qt::white)),
-      m_language(formats(FontsLobby::fontUTMSwissCondensedBold, 28, 28, Qt::white, "left")),
-      m_terms(formats(FontsLobby::fontUTMSwissCondensed, 26, 26, Qt::white)),
-      m_link(formats(FontsLobby::fontUTMSwissCondensed, 26, 26, QColor(0xFF, 0xF0, 0x00), "left")),
-      m_back(formats(FontsLobby::fontUTMSwissCondensed, 20, 20, Qt::white, "left")),
-      m_version(format(FontsLobby::fontUTMSwissCondensed, 23, QColor(0xC2, 0xC2, 0xC2)))
+      m_service(kit::styles(26, 26, 26, Qt::white, "center", FontsLobby::fontUTMSwissCondensedBold)),
+      m_language(kit::styles(28, 28, 28, Qt::white, "left", FontsLobby::fontUTMSwissCondensedBold)),
+      m_terms(kit::styles(26, 26, 26, Qt::white, "center", FontsLobby::fontUTMSwissCondensed)),
+      m_link(kit::styles(26, 26, 26, QColor(0xFF, 0xF0, 0x00), "left", FontsLobby::fontUTMSwissCondensed)),
+      m_back(kit::styles(20, 20, 20, Qt::white, "left", FontsLobby::fontUTMSwissCondensed)),
+      m_version(kit::format(FontsLobby::fontUTMSwissCondensed, 23, QColor(0xC2, 0xC2, 0xC2)))
 {
     build();
 }
@@ -275,7 +275,7 @@ void PopupLogin::buildLanguageRow()
         ButtonUtils::addTouchEffect(flag, m_guard.wrap([this, index](platform::TouchEvent&) { onTouchFlag(index); }));
         languageRow->addChild(flag);
         _dataLang[i].control = flag;
-        _dataLang[i].white = texture(assetManager, _dataLang[i].icon);
+        _dataLang[i].white = kit::texture(assetManager, _dataLang[i].icon);
         _dataLang[i].grey = tinted(_dataLang[i].white, FLAG_GREY);
     }
     tintFlags();
@@ -301,11 +301,11 @@ void PopupLogin::retext()
     _isBusyLoadAsset = false;
     if (!contentPanel)
         return;
-    applyFormats(*btnService->label, m_service);
-    applyFormats(*labelAgree, m_terms);
-    applyFormats(*labelLink, m_link);
-    applyFormats(*labelLanguage, m_language);
-    applyFormats(*labelBack, m_back);
+    kit::applyStyles(*btnService->label, m_service);
+    kit::applyStyles(*labelAgree, m_terms);
+    kit::applyStyles(*labelLink, m_link);
+    kit::applyStyles(*labelLanguage, m_language);
+    kit::applyStyles(*labelBack, m_back);
     labelVersion->setFormat(m_version);
     btnService->label->setText(text("key_text_service"));
     labelAgree->setText(text("key_text_login_to_agree"));
@@ -540,11 +540,11 @@ void PopupLogin::destroy()
     labelLink.reset();
     linkGroup.reset();
     linkUnderline.reset();
-    m_service = loginui::Formats{};
-    m_language = loginui::Formats{};
-    m_terms = loginui::Formats{};
-    m_link = loginui::Formats{};
-    m_back = loginui::Formats{};
+    m_service = kit::Styles{};
+    m_language = kit::Styles{};
+    m_terms = kit::Styles{};
+    m_link = kit::Styles{};
+    m_back = kit::Styles{};
     m_version.reset();
     ContentGeneral::destroy();
 }

@@ -106,7 +106,7 @@ private:
     std::shared_ptr<CompoRegister> _compoRegister;
     std::shared_ptr<SignInFlow> m_flow;
     std::vector<Flag> _dataLang;
-    loginui::Formats m_service, m_language, m_terms, m_link, m_back;
+    kit::Styles m_service, m_language, m_terms, m_link, m_back;
     platform::TextFormatPtr m_version;
     platform::LifetimeGuard m_guard;
 };

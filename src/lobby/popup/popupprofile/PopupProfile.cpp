@@ -83,8 +83,8 @@ void PopupProfile::build()
     idBack->setHeight(44);
     idPlate->addChild(idBack);
     idPlate->setPosition(AVATAR_X - 20, ID_Y);
-    txtIdLabel = kit::text(40, 40, QStringLiteral("ID:"));
-    txtId = kit::text(120, 40);
+    txtIdLabel = kit::fitText(40, 40, QStringLiteral("ID:"));
+    txtId = kit::fitText(120, 40);
     btnCopy = kit::image(assetManager, "popup-profile/profile-icon-copy");
     btnCopy->alignPivot();
     idPlate->addChild(txtIdLabel);
@@ -102,9 +102,9 @@ void PopupProfile::build()
     kit::onTap(iconVip, [this] { onTouchVip(); }, 0.6);
 
     // Last sign-in, top right.
-    txtLastLoginLabel = kit::text(220, 36);
+    txtLastLoginLabel = kit::fitText(220, 36);
     txtLastLoginLabel->setPosition(INFO_X, 80);
-    txtLastLogin = kit::text(260, 36);
+    txtLastLogin = kit::fitText(260, 36);
     txtLastLogin->setPosition(INFO_X + INFO_W - 260, 80);
     txtLastLoginLabel->setVisible(false);
     txtLastLogin->setVisible(false);
@@ -120,7 +120,7 @@ void PopupProfile::build()
     auto nameIcon = kit::image(assetManager, "popup-profile/profile-icon-name");
     nameIcon->setPosition(14, (70 - nameIcon->height()) / 2);
     namePanel->addChild(nameIcon);
-    txtName = kit::text(INFO_W - 90, 56);
+    txtName = kit::fitText(INFO_W - 90, 56);
     txtName->setPosition(76, 7);
     namePanel->addChild(txtName);
     namePanel->setPosition(INFO_X, 128);
@@ -139,7 +139,7 @@ void PopupProfile::build()
         m_coin->play();
         platform::Juggler::main().add(m_coin->asAnimatable());
     }
-    txtCoin = kit::text(INFO_W - 90, 56, QStringLiteral("0"));
+    txtCoin = kit::fitText(INFO_W - 90, 56, QStringLiteral("0"));
     txtCoin->setPosition(76, 7);
     coinPanel->addChild(txtCoin);
     coinPanel->setPosition(INFO_X, 214);
@@ -465,7 +465,7 @@ void PopupProfile::onTouchCopy()
     back->setWidth(160);
     back->setHeight(44);
     copyNotice->addChild(back);
-    auto label = kit::text(150, 40, QStringLiteral("Copied: ") + QString::number(_userId));
+    auto label = kit::fitText(150, 40, QStringLiteral("Copied: ") + QString::number(_userId));
     label->setFormat(*kit::format(kit::LATIN, 22));
     label->setPosition(5, 2);
     copyNotice->addChild(label);

@@ -2,7 +2,7 @@
 
 #include "general/state/UserInfo.h"
 #include "lobby/popup/ContentRegistry.h"
-#include "lobby/popup/kit/ProfileKit.h"
+#include "lobby/popup/kit/PopupArt.h"
 #include "platform/display/MovieClip.h"
 #include "platform/runtime/Async.h"
 

@@ -12,8 +12,7 @@
 #include "lobby/keys/JsonKeys.h"
 #include "lobby/manager/PopupManager.h"
 #include "lobby/popup/PopupMain.h"
-#include "lobby/popup/popuplogin/LoginFieldChecks.h"
-#include "lobby/popup/popuplogin/LoginWidgets.h"
+#include "lobby/popup/kit/FormKit.h"
 #include "lobby/popup/popuplogin/RememberPass.h"
 #include "platform/display/AssetManager.h"
 #include "platform/display/Juggler.h"
@@ -23,6 +22,7 @@
 #include "platform/runtime/Json.h"
 
 #include <QRegularExpression>
+#include <QUrl>
 
 namespace mirvo::lobby {
 
@@ -45,10 +45,19 @@ QString firstFailed(std::initializer_list<QString> keys)
     return {};
 }
 
+// Calls that carry a password or account data go over HTTPS only.
+bool serviceIsHttps(IPreloader* hub)
+{
+    if (!hub)
+        return false;
+    const QUrl url(platform::json::textOr(hub->getConfigData(), "wsFullPath"));
+    return url.scheme() == QLatin1String("https") && !url.host().isEmpty();
+}
+
 // Profile names and passwords: 3 to 15 units.
 QString profileLength(const QString& text, const char* emptyKey, const char* shortKey, const char* longKey)
 {
-    return LoginFieldChecks::lengthRule(text, 15, emptyKey, shortKey, longKey);
+    return kit::lengthRule(text, 15, emptyKey, shortKey, longKey);
 }
 
 // Shows the answer of an account form on the layer that showed it, also
@@ -96,7 +105,7 @@ void sendAccountCall(IPreloader* hub, PopupManager* manager, const IWebService::
             layer->showNotifyByErrorCode(K::ERROR_CODE_API_NOT_RETURN_CALLBACK);
         }
     };
-    if (!ws || !kit::serviceIsHttps(hub)) {
+    if (!ws || !serviceIsHttps(hub)) {
         platform::post([onError] { onError(QString()); });
         return;
     }
@@ -178,7 +187,7 @@ QString ProfileChecks::changePassword(const QString& op, const QString& np)
 
 QString ProfileChecks::displayName(const QString& name)
 {
-    return firstFailed({LoginFieldChecks::lengthRule(name, 20, "key_name_register_nickname",
+    return firstFailed({kit::lengthRule(name, 20, "key_name_register_nickname",
                                                      "key_error_display_register_short", "key_error_display_register_long"),
                         JsonKeys::hasSpecialSymbol(name) ? "key_error_displayname_special" : ""});
 }
@@ -237,7 +246,7 @@ void ProfileForm::build(const std::vector<Row>& rows, double gap, const kit::Sty
     std::vector<platform::TextInput*> chain;
     for (const auto& input : inputs)
         chain.push_back(input.get());
-    loginui::chainOnEnter(chain, [this] { onTouchBtnEdit(); });
+    kit::chainOnEnter(chain, [this] { onTouchBtnEdit(); });
     btnAccept = kit::labelButton(assetManager, "btnGreen", BUTTON_W, BUTTON_H);
     btnAccept.root->setPosition(m_width / 2, m_height - 20 - BUTTON_H / 2);
     addChild(btnAccept.root);
@@ -537,7 +546,7 @@ PopupEditDisplayName::PopupEditDisplayName(IPreloader* preloader, PopupManager* 
     m_ruleBack->setAlpha(0.3);
     auto rule = std::make_shared<platform::Sprite>();
     rule->addChild(m_ruleBack);
-    _txtRuleRename = kit::text(480, 80);
+    _txtRuleRename = kit::fitText(480, 80);
     _txtRuleRename->setWordWrap(true);
     _txtRuleRename->setPosition(10, 0);
     rule->addChild(_txtRuleRename);

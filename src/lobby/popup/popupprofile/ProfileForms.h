@@ -7,7 +7,7 @@
 // above the soft keyboard.
 #include "general/contract/IWebService.h"
 #include "lobby/popup/ContentGeneral.h"
-#include "lobby/popup/kit/ProfileKit.h"
+#include "lobby/popup/kit/PopupArt.h"
 #include "platform/display/Quad.h"
 #include "platform/display/Tween.h"
 #include "platform/runtime/Async.h"

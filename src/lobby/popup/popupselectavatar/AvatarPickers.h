@@ -4,7 +4,7 @@
 // GIF from the device's files) and the GIF picker; the profile card uploads
 // what they hand back.
 #include "lobby/popup/ContentRegistry.h"
-#include "lobby/popup/kit/ProfileKit.h"
+#include "lobby/popup/kit/PopupArt.h"
 #include "platform/runtime/Async.h"
 
 #include <QFileInfoList>

@@ -27,7 +27,7 @@ PopupService::PopupService(IPreloader* preloader, PopupManager* manager) : Conte
         light->setTouchable(false);
         panel->addChild(light);
     }
-    _labelInstruction = kit::text(PANEL_W - 40, 60);
+    _labelInstruction = kit::fitText(PANEL_W - 40, 60);
     _labelInstruction->setWordWrap(true);
     _labelInstruction->setPosition(20, 22);
     panel->addChild(_labelInstruction);
@@ -41,7 +41,7 @@ PopupService::PopupService(IPreloader* preloader, PopupManager* manager) : Conte
     icon->setPosition(-150 + 16, -icon->height() / 2);
     icon->setTouchable(false);
     _btnTelegram->addChild(icon);
-    _labelTelegram = kit::text(300 - 110, 70);
+    _labelTelegram = kit::fitText(300 - 110, 70);
     _labelTelegram->setPosition(-150 + 94, -35);
     _btnTelegram->addChild(_labelTelegram);
     _btnTelegram->setPosition(PANEL_W / 2, 160);

@@ -93,7 +93,7 @@ void PopupSetting::build()
         auto i = kit::image(assetManager, icon);
         i->setPosition(20, -i->height() / 2);
         r->addChild(i);
-        title = kit::text(240, 56);
+        title = kit::fitText(240, 56);
         title->setPosition(90, -28);
         r->addChild(title);
         r->setX(89);
@@ -105,7 +105,7 @@ void PopupSetting::build()
     m_switchSkin->setWidth(SWITCH_W);
     m_switchSkin->setHeight(SWITCH_H);
     btnSwitchSound->addChild(m_switchSkin);
-    m_switchText = kit::text(SWITCH_W - PEG - 8, SWITCH_H - 8);
+    m_switchText = kit::fitText(SWITCH_W - PEG - 8, SWITCH_H - 8);
     m_switchText->setName("txt");
     btnSwitchSound->addChild(m_switchText);
     m_peg = kit::image(assetManager, "popup-setting/peg-setting");
@@ -167,7 +167,7 @@ void PopupSetting::build()
     addChildAt(btnSignIO.root, getChildIndex(m_rowSound.get()));
     kit::onTap(btnSignIO.root, [this] { onTouchSignIO(); });
 
-    txtVersion = kit::text(400, 30, AppInfo::getInstance().infoUpdateVersion());
+    txtVersion = kit::fitText(400, 30, AppInfo::getInstance().infoUpdateVersion());
     txtVersion->setFormat(*kit::format(kit::LATIN, 20, Qt::white, "left"));
     txtVersion->setVisible(false);
     addChild(txtVersion);

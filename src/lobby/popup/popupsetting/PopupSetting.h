@@ -2,7 +2,7 @@
 
 #include "lobby/components/compochooselang/CompoChooseLang.h"
 #include "lobby/popup/ContentGeneral.h"
-#include "lobby/popup/kit/ProfileKit.h"
+#include "lobby/popup/kit/PopupArt.h"
 #include "platform/runtime/Async.h"
 
 namespace mirvo::lobby {

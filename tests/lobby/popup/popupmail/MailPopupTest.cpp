@@ -4,6 +4,7 @@
 #include "lobby/popup/InfoTestHub.h"
 
 #include "lobby/data/AppData.h"
+#include "lobby/popup/kit/PopupArt.h"
 #include "lobby/popup/kit/ServerData.h"
 #include "lobby/popup/popupmail/MailText.h"
 #include "lobby/popup/popupmail/PopupMail.h"
@@ -269,9 +270,9 @@ TEST_F(MailPopup, TextsOfARecord)
 
     // Only web addresses with a host leave the app.
     for (const char* ok : {"https://example.test/a", "http://example.test"})
-        EXPECT_TRUE(info::isOpenableLink(ok)) << ok;
+        EXPECT_TRUE(kit::isOpenableLink(ok)) << ok;
     for (const char* bad : {"javascript:alert(1)", "file:///etc/passwd", "https://", "example.test/x", "", "mailto:a@b.c"})
-        EXPECT_FALSE(info::isOpenableLink(bad)) << bad;
+        EXPECT_FALSE(kit::isOpenableLink(bad)) << bad;
 }
 
 TEST_F(MailPopup, ALongTitleIsCutToTwoLines)

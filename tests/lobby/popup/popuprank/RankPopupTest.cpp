@@ -4,6 +4,7 @@
 #include "lobby/popup/InfoTestHub.h"
 
 #include "lobby/data/AppData.h"
+#include "lobby/popup/kit/PopupArt.h"
 #include "lobby/popup/kit/ServerData.h"
 #include "lobby/popup/popuprank/PopupRank.h"
 
@@ -61,9 +62,9 @@ TEST_F(RankPopup, TabsMedalsAndTheOwnBox)
     for (auto& r : rows)
         markers << marker(*r);
     EXPECT_EQ(markers.mid(0, 5), (QStringList{"medal", "medal", "medal", "4", "5"}));
-    EXPECT_EQ(rows.at(0)->bg->texture(), mirvo::lobby::info::texture(&hub, "popup-ranking/bg-item"));
-    EXPECT_EQ(rows.at(1)->bg->texture(), mirvo::lobby::info::texture(&hub, "popup-ranking/bg-item-other"));
-    EXPECT_EQ(rows.at(10)->badge->texture(), mirvo::lobby::info::texture(&hub, "vip11"));
+    EXPECT_EQ(rows.at(0)->bg->texture(), mirvo::lobby::kit::texture(&hub, "popup-ranking/bg-item"));
+    EXPECT_EQ(rows.at(1)->bg->texture(), mirvo::lobby::kit::texture(&hub, "popup-ranking/bg-item-other"));
+    EXPECT_EQ(rows.at(10)->badge->texture(), mirvo::lobby::kit::texture(&hub, "vip11"));
     EXPECT_EQ(rows.at(4)->flagCode, "vi");  // empty country: the Vietnamese flag
     EXPECT_EQ(rows.at(1)->flagCode, "km");
     EXPECT_EQ(rows.at(0)->amount->text(), "963,000");
