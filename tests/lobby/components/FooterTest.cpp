@@ -122,8 +122,11 @@ TEST_F(FooterArea, ButtonsOpenTheirPopupsAndTheDataButtonsAskForASignInFirst)
                 ASSERT_TRUE(layer.isShow());
                 EXPECT_EQ(layer.getPopupMain()->currentContent()->id, want);
             }
+            // Closed in the tick it opened, a popup still runs its show: the
+            // events popup's request keeps the busy overlay up until it answers.
             layer.hideAllPopup();
             frames(3);
+            ASSERT_TRUE(runUntil([&] { return !lobby->waitingScence->visible(); }));
         }
     }
     // The wheel stays touchable whatever the Lobby says; signed in, a tap asks

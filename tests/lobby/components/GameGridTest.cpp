@@ -9,6 +9,7 @@
 #include "lobby/components/GameIcon.h"
 #include "lobby/components/Middle.h"
 #include "lobby/manager/PopupManager.h"
+#include "lobby/popup/popuplogin/PopupLogin.h"
 #include "platform/display/Touch.h"
 #include "platform/extensions/UrlOpener.h"
 #include "platform/runtime/Network.h"
@@ -408,7 +409,7 @@ TEST_F(GameTap, SignedOutTapsOpenTheLoginWhateverTheKind)
 {
     start();
     touch(*tile(470));
-    EXPECT_TRUE(lobby->popupManager->content("contentLogin"));
+    EXPECT_TRUE(lobby->popupManager->content(PopupManager::contentLogin));
     EXPECT_FALSE(lobby->isGameLoading());
     EXPECT_TRUE(hub.moduleGameLoads.empty());
 }

@@ -63,7 +63,7 @@ TEST_F(Obtain, ShowsInAFifthOfASecondAndItsCollectTakesTheCoinAwardBeneathDownTo
     lobby->onShowPopupAwardCoin(15000); // an "elpb" reply with both cb and vb
     lobby->onShowPopupObtain(obtainRecord(250, 1000, 50, 3, 4, {15000}));
     PopupManager& layer = *lobby->vipManager;
-    auto p = std::dynamic_pointer_cast<PopupObtain2>(layer.content("contentObtain"));
+    auto p = layer.content(PopupManager::contentObtain);
     ASSERT_TRUE(p);
     EXPECT_FALSE(p->btnCollect->visible());
     seconds(0.45);
@@ -78,8 +78,8 @@ TEST_F(Obtain, ShowsInAFifthOfASecondAndItsCollectTakesTheCoinAwardBeneathDownTo
     tap(*p->btnCollect);
     EXPECT_FALSE(layer.isShow());
     seconds(4);
-    EXPECT_EQ(layer.content("contentObtain"), nullptr);
-    const ContentPtr beneath = layer.content("contentAwardCoin"); // the layer keeps it marked, off screen
+    EXPECT_EQ(layer.content(PopupManager::contentObtain), nullptr);
+    const ContentPtr beneath = layer.content(PopupManager::contentAwardCoin); // the layer keeps it marked, off screen
     EXPECT_TRUE(!beneath || beneath->isMarked());
     EXPECT_FALSE(layer.isShow());
     EXPECT_EQ(coinFlies(*lobby), 0); // no fly, no notice
@@ -90,7 +90,7 @@ class Bonus : public RewardsTest {
 protected:
     std::shared_ptr<PopupBonus> popup()
     {
-        return lobby->wheelManager ? std::dynamic_pointer_cast<PopupBonus>(lobby->wheelManager->content("contentPopupBonus"))
+        return lobby->wheelManager ? lobby->wheelManager->content(PopupManager::contentPopupBonus)
                                    : nullptr;
     }
     std::shared_ptr<PopupBonus> open()
@@ -214,7 +214,7 @@ TEST_F(ObtainBonusScreens, BothInEveryLanguage)
         tick(3);
         lobby->_afterRegisterSuccess();
         seconds(0.5);
-        auto b = std::dynamic_pointer_cast<PopupBonus>(lobby->wheelManager->content("contentPopupBonus"));
+        auto b = lobby->wheelManager->content(PopupManager::contentPopupBonus);
         ASSERT_TRUE(b);
         // The popup shows its own language at first; the shot shows the language of the run.
         b->_onChangeLanguage(lang == "vi" ? QStringLiteral("ph") : lang);

@@ -62,7 +62,7 @@ protected:
     mirvo::lobby::PopupManager& popups() { return *lobby->popupManager; }
     mirvo::lobby::PopupBuyIAP* centre()
     {
-        return dynamic_cast<mirvo::lobby::PopupBuyIAP*>(popups().content("contentBuyIAP").get());
+        return popups().content(mirvo::lobby::PopupManager::contentBuyIAP).get();
     }
     // Opens the payment centre and lets its first load answer.
     mirvo::lobby::PopupBuyIAP* openCentre(bool tutorial = false)

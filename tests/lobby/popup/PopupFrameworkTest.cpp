@@ -9,7 +9,12 @@
 #include "lobby/manager/ILobbyHost.h"
 #include "lobby/manager/PopupManager.h"
 #include "lobby/manager/WaitingScence.h"
-#include "lobby/popup/ContentRegistry.h"
+#include "lobby/popup/popupchanglelanguage/PopupChangeLanguage.h"
+#include "lobby/popup/popupgiftcode/PopupGiftCode.h"
+#include "lobby/popup/popupservice/PopupService.h"
+#include "lobby/popup/popupsetting/PopupSetting.h"
+#include "lobby/popup/popuptutorial/PopupTutorial.h"
+#include "lobby/popup/popupwheel/PopupWheel.h"
 #include "platform/display/Image.h"
 #include "platform/display/Quad.h"
 #include "platform/display/Touch.h"
@@ -51,7 +56,7 @@ protected:
 TEST_F(PopupFramework, TheFramePopsInOverFourTenthsOfASecondAndVanishesAtOnce)
 {
     layer->showGiftCode();
-    ContentPtr gift = layer->content("contentGift");
+    ContentPtr gift = layer->content(PopupManager::contentGift);
     ASSERT_TRUE(gift);
     EXPECT_TRUE(layer->isShow());
     EXPECT_TRUE(layer->overlay->visible());
@@ -74,14 +79,14 @@ TEST_F(PopupFramework, TheFramePopsInOverFourTenthsOfASecondAndVanishesAtOnce)
     frames(1);
     EXPECT_FALSE(frame().visible());
     EXPECT_FALSE(layer->overlay->visible());
-    EXPECT_EQ(layer->content("contentGift"), nullptr); // destroyed by its hide hook
+    EXPECT_EQ(layer->content(PopupManager::contentGift), nullptr); // destroyed by its hide hook
     EXPECT_TRUE(gift->isDestroyed());
     gift.reset();
     EXPECT_EQ(frame().currentContent(), nullptr); // the frame held it weakly
 
     layer->showGiftCode(); // a new content on the next show
-    EXPECT_NE(layer->content("contentGift"), nullptr);
-    EXPECT_FALSE(layer->content("contentGift")->isDestroyed());
+    EXPECT_NE(layer->content(PopupManager::contentGift), nullptr);
+    EXPECT_FALSE(layer->content(PopupManager::contentGift)->isDestroyed());
 }
 
 TEST_F(PopupFramework, TheFrameShowsBackgroundAndCloseButtonByTheContentsId)
@@ -108,6 +113,91 @@ TEST_F(PopupFramework, TheFrameShowsBackgroundAndCloseButtonByTheContentsId)
     }
 }
 
+// A content that writes down the frame's hooks and its teardown, in order.
+class Recorder : public ContentGeneral {
+public:
+    Recorder(mirvo::IPreloader* hub, PopupManager* layer, QStringList& log) : ContentGeneral(hub, layer), m_log(log) {}
+    void cbShowStart() override
+    {
+        m_log << "showStart";
+        if (onShowStart)
+            onShowStart();
+    }
+    void cbShowComplete() override { m_log << "showComplete"; }
+    void cbHideStart() override { m_log << "hideStart"; }
+    void cbHideComplete() override { m_log << "hideComplete"; }
+    std::function<void()> onShowStart;
+
+protected:
+    void teardown() override { m_log << "teardown"; }
+
+private:
+    QStringList& m_log;
+};
+
+TEST_F(PopupFramework, AShowCutShortByACloseRunsEveryHookOnceInOrder)
+{
+    // Closed before the pop-in's first tick, during it, at its end or after
+    // it, or by its own show-start hook (a notice closing a popup that just
+    // asked for something): each close ends as the one after the pop-in.
+    const QStringList whole{"showStart", "showComplete", "hideStart", "hideComplete", "teardown"};
+    struct Case {
+        const char* name;
+        int framesBeforeClose;
+        bool closeAll;
+        bool closedByItsShowStart;
+    };
+    const std::vector<Case> cases{
+        {"before the first tick", 0, false, false},
+        {"on the first tick", 1, false, false},
+        {"half way", 12, false, false},
+        {"at the end", 24, false, false},
+        {"after", 40, false, false},
+        {"before, closing everything", 0, true, false},
+        {"half way, closing everything", 12, true, false},
+        {"by its own show-start hook", 3, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList log;
+        auto content = std::make_shared<Recorder>(&hub, layer.get(), log);
+        if (c.closedByItsShowStart)
+            content->onShowStart = [&] { layer->hidePopup(); };
+        frame().updateContent(content);
+        layer->overlay->setVisible(true);
+        frame().show();
+        frames(c.framesBeforeClose);
+        if (!c.closedByItsShowStart)
+            c.closeAll ? layer->hideAllPopup() : layer->hidePopup();
+        frames(30);
+        EXPECT_EQ(log, whole);
+        EXPECT_TRUE(content->isDestroyed());
+        EXPECT_FALSE(frame().visible());
+        EXPECT_FALSE(frame().isBusy);
+        EXPECT_FALSE(layer->overlay->visible());
+    }
+}
+
+TEST_F(PopupFramework, AShowInTheTickOfAHideCancelsTheHideAndShowsAgain)
+{
+    QStringList log;
+    auto content = std::make_shared<Recorder>(&hub, layer.get(), log);
+    frame().updateContent(content);
+    frame().show();
+    frames(30);
+    frame().hide([] {});
+    frame().show();
+    frames(30);
+    EXPECT_EQ(log, (QStringList{"showStart", "showComplete", "showStart", "showComplete"}));
+    EXPECT_DOUBLE_EQ(frame().alpha(), 1);
+    layer->hideAllPopup();
+    frames(2);
+    EXPECT_EQ(log.mid(4), (QStringList{"hideStart", "hideComplete", "teardown"}));
+    layer->hidePopup(); // a hide of what is gone runs nothing more
+    frames(2);
+    EXPECT_EQ(log.size(), 7);
+}
+
 TEST_F(PopupFramework, AHideAndAShowInOneTickKeepTheFrameAndItsContent)
 {
     layer->showGiftCode();
@@ -129,7 +219,7 @@ TEST_F(PopupFramework, StackingGoesOneLevelDeepAndBack)
 {
     layer->showPopupSetting();
     frames(30);
-    std::weak_ptr<ContentGeneral> setting = layer->content("contentPopupSetting");
+    std::weak_ptr<ContentGeneral> setting = layer->content(PopupManager::contentPopupSetting);
     // A content that asks nothing on show: the gift code's captcha request
     // fails here, and its notice takes the overlay away while it is up.
     layer->showChooseLanguage();
@@ -138,9 +228,9 @@ TEST_F(PopupFramework, StackingGoesOneLevelDeepAndBack)
     layer->showPopupService(); // the oldest is freed, not left behind
     frames(30);
     EXPECT_TRUE(setting.expired());
-    EXPECT_EQ(layer->content("contentPopupSetting"), nullptr);
-    std::weak_ptr<ContentGeneral> language = layer->content("contentChooseLang");
-    std::weak_ptr<ContentGeneral> service = layer->content("contentService");
+    EXPECT_EQ(layer->content(PopupManager::contentPopupSetting), nullptr);
+    std::weak_ptr<ContentGeneral> language = layer->content(PopupManager::contentChooseLang);
+    std::weak_ptr<ContentGeneral> service = layer->content(PopupManager::contentService);
 
     layer->hidePopup(); // back to the language choice; the service content goes at once
     EXPECT_TRUE(service.expired());
@@ -183,7 +273,7 @@ TEST_F(PopupFramework, RepeatedAndEmptyOperationsTouchNothingFreed)
     EXPECT_EQ(layer->prevPopupContent(), nullptr);
     layer->hidePopup();
     frames(2);
-    EXPECT_EQ(layer->content("contentGift"), nullptr);
+    EXPECT_EQ(layer->content(PopupManager::contentGift), nullptr);
     layer->hidePopup();
     layer->hideAllPopup();
     frames(2);
@@ -191,17 +281,17 @@ TEST_F(PopupFramework, RepeatedAndEmptyOperationsTouchNothingFreed)
     // hideAllPopup marks the remembered content too; it stays until shown and hidden again.
     layer->showPopupSetting();
     layer->showGiftCode();
-    std::weak_ptr<ContentGeneral> setting = layer->content("contentPopupSetting");
+    std::weak_ptr<ContentGeneral> setting = layer->content(PopupManager::contentPopupSetting);
     layer->hideAllPopup();
     frames(2);
-    EXPECT_EQ(layer->content("contentGift"), nullptr);
+    EXPECT_EQ(layer->content(PopupManager::contentGift), nullptr);
     ASSERT_FALSE(setting.expired());
     EXPECT_TRUE(setting.lock()->isMarked());
     EXPECT_TRUE(host->barsVisible);
 
     // A wheel always comes new, and a wheel over a wheel remembers nothing freed.
     layer->showPopupWheel();
-    std::weak_ptr<ContentGeneral> wheel = layer->content("contentPopupWheel");
+    std::weak_ptr<ContentGeneral> wheel = layer->content(PopupManager::contentPopupWheel);
     layer->showPopupWheel();
     EXPECT_TRUE(wheel.expired());
     EXPECT_EQ(layer->prevPopupContent(), nullptr);
@@ -288,29 +378,12 @@ TEST_F(PopupFramework, TheBusyOverlayHidesItselfAfterThreeSeconds)
     EXPECT_FALSE(busy.visible());
 }
 
-TEST_F(PopupFramework, AContentOfItsOwnPlugsInThroughTheRegistry)
-{
-    // The content registry takes a content of its own without the layer changing.
-    int made = 0;
-    ContentRegistry::set("contentGift", [&](mirvo::IPreloader* h, PopupManager* m, const ContentArgs&) -> ContentPtr {
-        ++made;
-        auto c = std::make_shared<ContentGeneral>(h, m);
-        c->id = JsonKeys::ID_POPUP_GIFTCODE;
-        return c;
-    });
-    layer->showGiftCode();
-    EXPECT_EQ(made, 1);
-    layer->hideAllPopup();
-    frames(2);
-    ContentRegistry::restoreDefaults();
-}
-
 TEST_F(PopupFramework, ALayerDestroyedWhileShowingLeavesNothingBehind)
 {
     layer->showPopupSetting();
     layer->showPopupTutorial();
-    std::weak_ptr<ContentGeneral> tutorial = layer->content("contentTutorial");
-    std::weak_ptr<ContentGeneral> setting = layer->content("contentPopupSetting");
+    std::weak_ptr<ContentGeneral> tutorial = layer->content(PopupManager::contentTutorial);
+    std::weak_ptr<ContentGeneral> setting = layer->content(PopupManager::contentPopupSetting);
     frames(5);
     layer->destroy();
     EXPECT_TRUE(tutorial.expired());

@@ -64,9 +64,9 @@ protected:
     }
     void settle(int n = 30) { runUntil([] { return false; }, n); }
     template <class T>
-    std::shared_ptr<T> shown(mirvo::lobby::PopupManager& layer, const QString& field)
+    std::shared_ptr<T> shown(mirvo::lobby::PopupManager& layer, mirvo::lobby::ContentKey<T> field)
     {
-        return std::dynamic_pointer_cast<T>(layer.content(field));
+        return layer.content(field);
     }
     QString game(const QString& key) { return hub.lobbyLanguage.textGame(key); }
     static QString readLang(const QString& lang, const QString& key)

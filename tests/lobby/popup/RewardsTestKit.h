@@ -7,7 +7,6 @@
 
 #include "lobby/manager/PopupManager.h"
 #include "lobby/manager/WaitingScence.h"
-#include "lobby/popup/ContentRegistry.h"
 #include "support/LayoutAudit.h"
 #include "lobby/popup/PopupMain.h"
 #include "lobby/popup/popupwheel/PopupWheel.h"
@@ -40,11 +39,6 @@ protected:
     {
         PortalLobbyTest::SetUp();
         addSkeletons(hub.assets);
-    }
-    void TearDown() override
-    {
-        mirvo::lobby::ContentRegistry::restoreDefaults();
-        PortalLobbyTest::TearDown();
     }
     // A Lobby whose player signed in earlier (the cached record) and whose
     // refresh has come back.
@@ -79,7 +73,7 @@ protected:
         using mirvo::lobby::PopupWheel;
         auto chainWheel = [&]() -> std::shared_ptr<PopupWheel> {
             mirvo::lobby::PopupManager* layer = lobby->wheelManager.get();
-            return layer ? std::dynamic_pointer_cast<PopupWheel>(layer->content("contentPopupWheel")) : nullptr;
+            return layer ? layer->content(mirvo::lobby::PopupManager::contentPopupWheel) : nullptr;
         };
         auto awardAsked = [&] { return ws.calls("elpb").size() > awardsBefore; };
         ASSERT_TRUE(waitFor([&] { return (chainWheel() && chainWheel()->spinEnabled()) || awardAsked(); }));
@@ -122,7 +116,7 @@ protected:
     // Runs `show`, waits until the main layer's content in `field` is
     // `ready`, then lets `after` frames pass.
     template <class T>
-    std::shared_ptr<T> openMain(const QString& field, const std::function<void()>& show,
+    std::shared_ptr<T> openMain(mirvo::lobby::ContentKey<T> field, const std::function<void()>& show,
                                 const std::function<bool(T&)>& ready, int after)
     {
         show();

@@ -54,8 +54,6 @@ PopupAwardReveal::PopupAwardReveal(IPreloader* hub, PopupManager* manager, const
     doneInit = true;
 }
 
-PopupAwardReveal::~PopupAwardReveal() { m_guard.invalidate(); }
-
 std::shared_ptr<platform::Sprite> PopupAwardReveal::makeCollectButton()
 {
     auto btn = std::make_shared<platform::Sprite>();
@@ -100,11 +98,9 @@ void PopupAwardReveal::onOpenComplete()
     }
 }
 
-void PopupAwardReveal::destroy()
+void PopupAwardReveal::teardown()
 {
-    m_guard.invalidate();
     anim.reset();
-    ContentGeneral::destroy();
 }
 
 // --- coin award -------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "general/contract/IPopupWeb.h"
 #include "general/contract/IPreloader.h"
+#include "lobby/keys/JsonKeys.h"
 #include "lobby/manager/PopupManager.h"
 #include "lobby/popup/kit/PopupArt.h"
 #include "lobby/popup/kit/ServerData.h"
@@ -11,7 +12,7 @@ namespace mirvo::lobby {
 
 PopupBanner::PopupBanner(IPreloader* hub, PopupManager* manager) : ContentGeneral(hub, manager)
 {
-    id = 3;
+    id = JsonKeys::ID_POPUP_BANNER;
     isShowTitle = false;
     container = std::make_shared<platform::ScrollContainer>();
     container->setSize(widthBanner, heightBanner);
@@ -139,17 +140,13 @@ void PopupBanner::cbShowComplete() { pages->setVisible(true); }
 
 void PopupBanner::cbHideStart() { stop(); }
 
-void PopupBanner::destroy()
+void PopupBanner::teardown()
 {
-    if (isDestroyed())
-        return;
     stop();
-    m_guard.invalidate();
     cbBannerAfterLoad = nullptr;
     for (auto& p : pictures)
         p->removeEventListeners();
     pictures.clear();
-    ContentGeneral::destroy();
 }
 
 } // namespace mirvo::lobby

@@ -101,8 +101,6 @@ PopupBonus::PopupBonus(IPreloader* hub, PopupManager* manager) : ContentGeneral(
     doneInit = true;
 }
 
-PopupBonus::~PopupBonus() { m_guard.invalidate(); }
-
 QString PopupBonus::contentText() const
 {
     return StringUtils::formatString(_listDataLang.front().txtContent, StringUtils::formatCoin(coinRewards));
@@ -163,19 +161,9 @@ void PopupBonus::_onTouchedBtnClose()
         popupManager->hidePopup();
 }
 
-void PopupBonus::cbHideComplete()
+void PopupBonus::teardown()
 {
-    if (isDispose)
-        destroy();
-}
-
-void PopupBonus::destroy()
-{
-    if (isDestroyed())
-        return;
-    m_guard.invalidate();
     _isSend = false;
-    ContentGeneral::destroy();
 }
 
 } // namespace mirvo::lobby

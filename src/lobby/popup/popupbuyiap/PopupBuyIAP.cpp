@@ -12,6 +12,7 @@
 #include "lobby/popup/popupbuyiap/PayCommon.h"
 #include "lobby/popup/popupbuyiap/PurchaseIAP.h"
 #include "lobby/popup/popupbuyiap/panel/coininfo/PanelCoinInfo.h"
+#include "lobby/popup/popupbuyiap/panel/content/PanelCard.h"
 #include "lobby/popup/popupbuyiap/panel/content/PanelContentIAP.h"
 #include "lobby/popup/popupbuyiap/panel/listtab/PanelListTabIAP.h"
 #include "platform/display/Juggler.h"
@@ -241,14 +242,10 @@ void PopupBuyIAP::cbHideComplete()
 {
     if (Lobby* lobby = Lobby::getInstance())
         lobby->playTutorialStep5();
-    ContentGeneral::cbHideComplete();
 }
 
-void PopupBuyIAP::destroy()
+void PopupBuyIAP::teardown()
 {
-    if (isDestroyed())
-        return;
-    m_guard.invalidate();
     if (btnHome)
         platform::Juggler::main().removeTweens(btnHome.get());
     if (purchaseIAP)
@@ -259,7 +256,6 @@ void PopupBuyIAP::destroy()
         panelListTab->dispose();
     if (panelCoinInfo)
         panelCoinInfo->dispose();
-    ContentGeneral::destroy();
     header.reset();
     btnHome.reset();
     panelCoinInfo.reset();
@@ -269,19 +265,13 @@ void PopupBuyIAP::destroy()
     bgFooter.reset();
     m_support.reset();
     m_storeCache = {};
-    isDispose = false;
 }
 
-void PopupBuyIAP::tweenPositionPopupInput()
+bool PopupBuyIAP::watchesKeyboardPoint()
 {
-    if (panelContent)
-        panelContent->tweenPositionPopupInput();
-}
-
-void PopupBuyIAP::resetPositionPopupInput()
-{
-    if (panelContent)
-        panelContent->resetPositionPopupInput();
+    // The card panel's inputs are the centre's only ones: lifted while it shows.
+    return ContentGeneral::watchesKeyboardPoint() && panelContent && panelContent->panelCard &&
+           panelContent->panelCard->visible();
 }
 
 } // namespace mirvo::lobby

@@ -78,7 +78,7 @@ void DepositSender::send(IPreloader* hub, PopupManager* manager, const QJsonObje
                 user->setIsShowTransfer(platform::json::isTruthy(d.value("ist")));
             }
             LoginApi::myCoin = coin;
-            if (auto* centre = dynamic_cast<PopupBuyIAP*>(manager.content("contentBuyIAP").get())) {
+            if (auto centre = manager.content(PopupManager::contentBuyIAP)) {
                 centre->updateCoin(coin);
                 if (platform::json::isTruthy(d.value("isw")))
                     centre->visibleWithdraw(true);
@@ -435,15 +435,9 @@ void PopupDepositPhStep1::send()
     sender.send(preloader, popupManager, data, dataRecieve, _inputAccountId->text());
 }
 
-void PopupDepositPhStep1::cbHideComplete() { ContentGeneral::cbHideComplete(); }
-
-void PopupDepositPhStep1::destroy()
+void PopupDepositPhStep1::teardown()
 {
-    if (isDestroyed())
-        return;
-    m_guard.invalidate();
     cells.clear();
-    ContentGeneral::destroy();
 }
 
 } // namespace mirvo::lobby

@@ -222,11 +222,7 @@ void PaymentForm::loadIcon(const QString& icon)
 
 void PaymentForm::afterShow()
 {
-    PopupMain* frame = popupMain;
-    if (frame)
-        _preY = frame->y();
     setPosYInputActiveKeyBoard();
-    m_shown = true;
     layoutContent->setVisible(true);
 }
 
@@ -235,52 +231,15 @@ void PaymentForm::setPosYInputActiveKeyBoard()
     if (!inputCode)
         return;
     const QPointF global = inputCode->localToGlobal(QPointF(0, inputCode->height()));
-    pointInputActive = AppInfo::getInstance().getPointPositionToScreen(global.x(), global.y()).y();
+    setKeyboardPoint(AppInfo::getInstance().getPointPositionToScreen(global.x(), global.y()).y());
 }
 
-void PaymentForm::tweenPositionPopupInput()
-{
-    if (!m_shown || !popupMain)
-        return;
-    const double line = 0.35 * 720;
-    const double target = pointInputActive >= line ? _preY - (pointInputActive - line) : _preY;
-    if (_tweenPopup)
-        platform::Juggler::main().remove(_tweenPopup.get());
-    popupMain->setY(_preY);
-    _tweenPopup = std::make_shared<platform::Tween>(popupMain->sharedAs<platform::DisplayObject>(), 0.2, "easeIn");
-    _tweenPopup->animate("y", target);
-    platform::Juggler::main().add(_tweenPopup);
-}
+void PaymentForm::cbHideComplete() { layoutContent->setVisible(false); }
 
-void PaymentForm::resetPositionPopupInput()
+void PaymentForm::teardown()
 {
-    if (!m_shown || !popupMain)
-        return;
-    if (_tweenPopup)
-        platform::Juggler::main().remove(_tweenPopup.get());
-    _tweenPopup = std::make_shared<platform::Tween>(popupMain->sharedAs<platform::DisplayObject>(), 0.2, "easeIn");
-    popupMain->setY(_preY);
-    _tweenPopup->animate("y", _preY);
-    platform::Juggler::main().add(_tweenPopup);
-}
-
-void PaymentForm::cbHideComplete()
-{
-    layoutContent->setVisible(false);
-    m_shown = false;
-    ContentGeneral::cbHideComplete();
-}
-
-void PaymentForm::destroy()
-{
-    if (isDestroyed())
-        return;
-    m_guard.invalidate();
-    if (_tweenPopup)
-        platform::Juggler::main().remove(_tweenPopup.get());
     if (hand)
         platform::Juggler::main().remove(hand->asAnimatable().get());
-    ContentGeneral::destroy();
 }
 
 // --- step 1 ------------------------------------------------------------------------
@@ -528,7 +487,7 @@ void PopupWithdrawStep2::_callWithdrawAction()
                     if (lobby->header)
                         lobby->header->updateCoin(coin);
                 }
-                if (auto* centre = dynamic_cast<PopupBuyIAP*>(manager.content("contentBuyIAP").get()))
+                if (auto centre = manager.content(PopupManager::contentBuyIAP))
                     centre->updateCoin(coin);
             }
             manager.showNotifyError(kit::text(hub, "key_withdraw_transaction_sent"));

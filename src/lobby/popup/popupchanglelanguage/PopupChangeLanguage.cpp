@@ -5,6 +5,7 @@
 #include "general/contract/IPreloader.h"
 #include "general/state/AppInfo.h"
 #include "lobby/components/compochooselang/CompoChooseLang.h"
+#include "lobby/keys/JsonKeys.h"
 #include "lobby/manager/PopupManager.h"
 #include "lobby/popup/PopupMain.h"
 #include "platform/display/AssetManager.h"
@@ -31,7 +32,7 @@ QString PopupChangeLanguage::acceptWord(const QString& code)
 PopupChangeLanguage::PopupChangeLanguage(IPreloader* preloader, PopupManager* manager) : ContentGeneral(preloader, manager)
 {
     AppInfo& app = AppInfo::getInstance();
-    id = 9;
+    id = JsonKeys::ID_POPUP_CHANGE_LANGUAGE;
     _initLanguageCode = _languageCodeCurrent = app.getKeyLanguage();
     title = "popup-choose-lang/localize-txt-language_" + _initLanguageCode;
     isShowTitle = true;
@@ -149,16 +150,11 @@ void PopupChangeLanguage::cbHideComplete()
         dispatchEventWith("getListGameAll", true, QVariantMap{{"isReload", true}});
     if (popupManager)
         popupManager->hideWaiting(true, false);
-    if (isDispose)
-        destroy();
 }
 
-void PopupChangeLanguage::destroy()
+void PopupChangeLanguage::teardown()
 {
-    if (isDestroyed())
-        return;
     entries.clear();
-    ContentGeneral::destroy();
 }
 
 } // namespace mirvo::lobby

@@ -19,7 +19,6 @@ public:
     void onTouchRow(const QString& code);
     void onAccept();
     void cbHideComplete() override;
-    void destroy() override;
     // The Accept word of a tapped language, before upper-casing.
     static QString acceptWord(const QString& code);
 
@@ -30,6 +29,7 @@ public:
     QStringList shownOrder() const { return m_shown; }
 
 protected:
+    void teardown() override;
     void onUpdateLanguage(platform::Event*) override;
 
 private:

@@ -9,6 +9,7 @@
 #include "general/widgets/ButtonUtils.h"
 #include "lobby/Lobby.h"
 #include "lobby/data/LobbyManifest.h"
+#include "lobby/keys/JsonKeys.h"
 #include "lobby/manager/PopupManager.h"
 #include "lobby/popup/kit/PopupArt.h"
 #include "lobby/popup/kit/ServerData.h"
@@ -164,7 +165,8 @@ void PanelContentEvent::destroy()
 
 PopupEvent::PopupEvent(IPreloader* hub, PopupManager* manager) : ContentGeneral(hub, manager)
 {
-    id = 10;
+    id = JsonKeys::ID_POPUP_EVENT;
+    keepAfterHide = true; // kept with its list for the next show; only the layer's teardown frees it
     isShowTitle = false;
     _initKeyLang = kit::language();
     auto bg = kit::image(hub, "popup-event/event-bg-popup");
@@ -279,15 +281,10 @@ void PopupEvent::cbHideComplete()
     if (Lobby* lobby = Lobby::getInstance())
         if (PanelBroadCast* ticker = lobby->broadCast())
             ticker->setVisible(true);
-    // Kept with its list for the next show; only the layer's teardown frees it.
-    isDispose = false;
 }
 
-void PopupEvent::destroy()
+void PopupEvent::teardown()
 {
-    if (isDestroyed())
-        return;
-    m_guard.invalidate();
     if (_panelListEvent)
         _panelListEvent->destroy();
     if (_panelContent)
@@ -296,7 +293,6 @@ void PopupEvent::destroy()
         btnPlus->destroy();
     if (btnClose)
         btnClose->destroy();
-    ContentGeneral::destroy();
 }
 
 } // namespace mirvo::lobby

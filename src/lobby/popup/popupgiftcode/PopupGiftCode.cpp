@@ -7,8 +7,6 @@
 #include "lobby/manager/PopupManager.h"
 #include "lobby/popup/PopupMain.h"
 #include "lobby/popup/kit/PopupArt.h"
-#include "platform/display/Juggler.h"
-#include "platform/display/Transitions.h"
 #include "platform/runtime/Json.h"
 
 namespace mirvo::lobby {
@@ -100,11 +98,7 @@ PopupGiftCode::PopupGiftCode(IPreloader* hub, PopupManager* manager) : ContentGe
     doneInit = true;
 }
 
-PopupGiftCode::~PopupGiftCode()
-{
-    m_guard.invalidate();
-    m_captchaGuard.invalidate();
-}
+PopupGiftCode::~PopupGiftCode() { m_captchaGuard.invalidate(); }
 
 void PopupGiftCode::onUpdateLanguage(platform::Event*)
 {
@@ -215,70 +209,24 @@ void PopupGiftCode::submit()
 void PopupGiftCode::cbShowComplete()
 {
     ContentGeneral::cbShowComplete();
-    m_showDone = true;
-    _preY = popupMain ? popupMain->y() : 0;
     setPosYInputActiveKeyBoard();
 }
 
 void PopupGiftCode::setPosYInputActiveKeyBoard()
 {
     const QPointF corner = inputCaptcha->localToGlobal(QPointF(0, inputCaptcha->height()));
-    m_pointInputActive = AppInfo::getInstance().getPointPositionToScreen(corner.x(), corner.y()).y();
+    setKeyboardPoint(AppInfo::getInstance().getPointPositionToScreen(corner.x(), corner.y()).y());
 }
 
-void PopupGiftCode::moveFrameTo(double y)
+void PopupGiftCode::teardown()
 {
-    if (!popupMain)
-        return;
-    if (!m_showDone) {
-        popupMain->setY(y);
-        return;
-    }
-    auto& juggler = platform::Juggler::main();
-    if (_tweenPopup)
-        juggler.remove(_tweenPopup.get());
-    popupMain->setY(_preY);
-    _tweenPopup = std::make_shared<platform::Tween>(
-        std::static_pointer_cast<platform::DisplayObject>(popupMain->shared_from_this()), 0.2, platform::Transitions::EASE_IN);
-    _tweenPopup->animate(QStringLiteral("y"), y);
-    juggler.add(_tweenPopup);
-}
-
-void PopupGiftCode::tweenPositionPopupInput()
-{
-    const double line = 0.35 * 720;
-    if (!popupMain)
-        return;
-    if (m_pointInputActive >= line)
-        moveFrameTo(_preY + (line - m_pointInputActive));
-    else
-        moveFrameTo(_preY);
-}
-
-void PopupGiftCode::resetPositionPopupInput() { moveFrameTo(_preY); }
-
-void PopupGiftCode::cbHideComplete()
-{
-    if (isDispose)
-        destroy();
-}
-
-void PopupGiftCode::destroy()
-{
-    if (isDestroyed())
-        return;
-    m_guard.invalidate();
     m_captchaGuard.invalidate();
     captcha.reset();
-    if (_tweenPopup)
-        platform::Juggler::main().remove(_tweenPopup.get());
-    _tweenPopup.reset();
     for (const auto& input : {inputCode, inputCaptcha})
         if (input) {
             input->clearFocus();
             input->dispose();
         }
-    ContentGeneral::destroy();
 }
 
 } // namespace mirvo::lobby

@@ -346,17 +346,8 @@ void PopupHistory::removeAllItem()
     shownRows.clear();
 }
 
-void PopupHistory::cbHideComplete()
+void PopupHistory::teardown()
 {
-    if (isDispose)
-        destroy();
-}
-
-void PopupHistory::destroy()
-{
-    if (isDestroyed())
-        return;
-    m_guard.invalidate();
     for (auto& row : shownRows)
         row->destroy();
     for (auto& row : listItemHistory)
@@ -364,7 +355,6 @@ void PopupHistory::destroy()
     shownRows.clear();
     listItemHistory.clear();
     pageButtons.clear();
-    ContentGeneral::destroy();
 }
 
 } // namespace mirvo::lobby

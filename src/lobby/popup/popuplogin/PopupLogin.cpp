@@ -47,7 +47,6 @@ platform::TexturePtr tinted(const platform::TexturePtr& t, QColor tint)
     }
     return platform::Texture::fromImage(img);
 }
-constexpr double KEYBOARD_LINE = 0.35;
 const QColor FLAG_GREY(0x80, 0x80, 0x80);
 
 // Per-language offsets of the shell's texts (x from the screen centre,
@@ -79,8 +78,6 @@ PopupLogin::PopupLogin(IPreloader* hub, PopupManager* manager)
     build();
 }
 
-PopupLogin::~PopupLogin() { m_guard.invalidate(); }
-
 QString PopupLogin::text(const QString& key) const { return languageManager ? languageManager->textGame(key) : key; }
 
 void PopupLogin::build()
@@ -105,7 +102,7 @@ void PopupLogin::build()
     const QPointF size = app.getPointPositionToScreen(1280, 720);
     _sizePopup = QSizeF(size.x(), size.y());
     const double W = _sizePopup.width(), H = _sizePopup.height();
-    _preY = app.getPointPositionToScreen(0, 370).y();
+    liftSeconds = 0; // the frame jumps above the keyboard
     setPosition(-W / 2, -H / 2 - 10);
     _isEnabledOtherWayLogin = true;
     _isOpenRegister = false;
@@ -458,26 +455,16 @@ void PopupLogin::onTouchService()
 
 // --- soft keyboard -----------------------------------------------------------------------
 
-double PopupLogin::frameY() const { return popupMain ? popupMain->y() : 0; }
-
-void PopupLogin::setFrameY(double y)
+bool PopupLogin::watchesKeyboardPoint()
 {
-    if (popupMain)
-        popupMain->setY(y);
-}
-
-void PopupLogin::tweenPositionPopupInput()
-{
-    const double p = _compoRegister && _compoRegister->visible() ? _compoRegister->setPosYInputActiveKeyBoard()
-                                                                   : _compoLogin->setPosYInputActiveKeyBoard();
-    const double line = KEYBOARD_LINE * AppInfo::getInstance().appRealHeight;
-    if (p >= line)
-        setFrameY(frameY() + (line - p));
+    if (_compoRegister && _compoRegister->visible())
+        setKeyboardPoint(_compoRegister->setPosYInputActiveKeyBoard());
+    else if (_compoLogin)
+        setKeyboardPoint(_compoLogin->setPosYInputActiveKeyBoard());
     else
-        setFrameY(_preY);
+        return false;
+    return true;
 }
-
-void PopupLogin::resetPositionPopupInput() { setFrameY(_preY); }
 
 // --- closing ------------------------------------------------------------------------------
 
@@ -498,11 +485,8 @@ void PopupLogin::cbHideComplete()
     ContentGeneral::cbHideComplete();
 }
 
-void PopupLogin::destroy()
+void PopupLogin::teardown()
 {
-    if (isDestroyed())
-        return;
-    m_guard.invalidate();
     if (m_flow)
         m_flow->stopListening();
     if (logo) {
@@ -518,13 +502,9 @@ void PopupLogin::destroy()
     _compoOtherWay.reset();
     _compoLogin.reset();
     _compoRegister.reset();
-    if (_subPopupManager) {
-        // The busy overlay never outlives the popup.
+    // The busy overlay never outlives the popup (the base frees the layer).
+    if (_subPopupManager)
         _subPopupManager->hideWaiting(true, false);
-        _subPopupManager->destroy();
-        _subPopupManager->removeFromParent(true);
-        _subPopupManager.reset();
-    }
     _dataLang.clear();
     background.reset();
     btnClose.reset();
@@ -546,7 +526,6 @@ void PopupLogin::destroy()
     m_link = kit::Styles{};
     m_back = kit::Styles{};
     m_version.reset();
-    ContentGeneral::destroy();
 }
 
 } // namespace mirvo::lobby

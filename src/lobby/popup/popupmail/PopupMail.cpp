@@ -8,6 +8,7 @@
 #include "general/widgets/ButtonUtils.h"
 #include "lobby/Lobby.h"
 #include "lobby/data/AppData.h"
+#include "lobby/keys/JsonKeys.h"
 #include "lobby/manager/PopupManager.h"
 #include "lobby/popup/kit/PopupArt.h"
 #include "lobby/popup/kit/ServerData.h"
@@ -192,7 +193,7 @@ void PanelContentMail::destroy()
 
 PopupMail::PopupMail(IPreloader* hub, PopupManager* manager) : ContentGeneral(hub, manager)
 {
-    id = 14;
+    id = JsonKeys::ID_POPUP_MAIL;
     isShowTitle = false;
     title = QStringLiteral("localize-txt-mail");
     AppInfo& app = AppInfo::getInstance();
@@ -403,22 +404,16 @@ void PopupMail::cbHideComplete()
     }
     if (_panelPagination)
         _panelPagination->setTouchable(true);
-    if (isDispose)
-        destroy();
 }
 
-void PopupMail::destroy()
+void PopupMail::teardown()
 {
-    if (isDestroyed())
-        return;
-    m_guard.invalidate();
     if (_btnHome)
         platform::Juggler::main().removeTweens(_btnHome.get());
     if (panelContent)
         panelContent->destroy();
     if (_panelPagination)
         _panelPagination->destroy();
-    ContentGeneral::destroy();
 }
 
 } // namespace mirvo::lobby

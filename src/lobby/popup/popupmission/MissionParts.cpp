@@ -263,12 +263,12 @@ void ItemMission::onReceive()
     const int tli = int(json::toNumber(data.value("tli")));
     IPreloader* hub = m_hub;
     std::weak_ptr<ItemMission> row = std::static_pointer_cast<ItemMission>(shared_from_this());
-    std::weak_ptr<ContentGeneral> popup = std::static_pointer_cast<ContentGeneral>(m_popup->shared_from_this());
+    std::weak_ptr<PopupMission> popup = std::static_pointer_cast<PopupMission>(m_popup->shared_from_this());
     ws->callWebService(
         {QJsonObject{{"an", "ft"}}, QJsonObject{{"taid", taid}}, QJsonObject{{"tli", tli}}},
         [hub, row, popup, taid, tli](const QJsonValue& v) {
             const QJsonObject reply = v.toObject();
-            auto* owner = dynamic_cast<PopupMission*>(popup.lock().get());
+            std::shared_ptr<PopupMission> owner = popup.lock();
             if (json::toNumber(reply.value(K::RESULT)) != 1 || !reply.contains(K::DATA) || reply.value(K::DATA).isNull()) {
                 if (owner && owner->getPopupManger() && !owner->isDestroyed())
                     owner->getPopupManger()->showNotifyByErrorCode(int(json::toNumber(reply.value(K::CODE))));
@@ -295,7 +295,7 @@ void ItemMission::onReceive()
             owner->showPopupAward(item->listAward);
         },
         [popup](const QString&) {
-            auto* owner = dynamic_cast<PopupMission*>(popup.lock().get());
+            std::shared_ptr<PopupMission> owner = popup.lock();
             if (!owner || owner->isDestroyed() || !owner->getPopupManger())
                 return;
             owner->getPopupManger()->hideWaiting();

@@ -81,8 +81,6 @@ PopupMission::PopupMission(IPreloader* hub, PopupManager* manager) : ContentGene
     doneInit = true;
 }
 
-PopupMission::~PopupMission() { m_guard.invalidate(); }
-
 void PopupMission::showPopupAward(const std::vector<MissionAwardModel>& awards)
 {
     if (award)
@@ -180,11 +178,8 @@ void PopupMission::onMissions(int taid, const QJsonObject& reply)
     list->updateData(reply.value(K::DATA).toArray());
 }
 
-void PopupMission::destroy()
+void PopupMission::teardown()
 {
-    if (isDestroyed())
-        return;
-    m_guard.invalidate();
     if (m_backTween)
         platform::Juggler::main().remove(m_backTween.get());
     m_backTween.reset();
@@ -198,7 +193,6 @@ void PopupMission::destroy()
     list.reset();
     award.reset();
     dataTitleMission = {};
-    ContentGeneral::destroy();
 }
 
 } // namespace mirvo::lobby

@@ -130,8 +130,6 @@ PopupObtain2::PopupObtain2(IPreloader* hub, PopupManager* manager, const QJsonVa
     doneInit = true;
 }
 
-PopupObtain2::~PopupObtain2() { m_guard.invalidate(); }
-
 void PopupObtain2::fill(const QJsonObject& record)
 {
     // A field the record leaves out counts as 0 (never shown as "NaN").
@@ -229,14 +227,10 @@ void PopupObtain2::cbShowComplete()
     }), 0.2, this);
 }
 
-void PopupObtain2::destroy()
+void PopupObtain2::teardown()
 {
-    if (isDestroyed())
-        return;
-    m_guard.invalidate();
     itemFrames.clear();
     anim.reset();
-    ContentGeneral::destroy();
 }
 
 } // namespace mirvo::lobby

@@ -46,13 +46,12 @@ void PopupProfile::applyToSignedIn(UserInfo& me, const QJsonObject& d)
 
 PopupProfile::PopupProfile(IPreloader* preloader, PopupManager* manager) : ContentGeneral(preloader, manager)
 {
-    id = 18;
+    id = JsonKeys::ID_POPUP_PROFILE;
     title = "localize-title-profile";
     build();
     doneInit = true;
 }
 
-PopupProfile::~PopupProfile() { m_guard.invalidate(); }
 
 void PopupProfile::build()
 {
@@ -161,7 +160,7 @@ void PopupProfile::build()
 
 void PopupProfile::onUpdateLanguage(platform::Event*)
 {
-    if (m_destroyed)
+    if (isDestroyed())
         return;
     auto texts = [this](const char* key) { return languageManager ? languageManager->textGame(key) : QString(key); };
     const auto label = kit::styles(24, 20, 20, QColor(0xFF, 0xEA, 0x00), QStringLiteral("left"));
@@ -312,7 +311,7 @@ void PopupProfile::applyReply(const QJsonObject& d)
 
 void PopupProfile::updateData(UserInfo* data, bool editable)
 {
-    if (m_destroyed)
+    if (isDestroyed())
         return;
     UserInfo* me = preloader ? preloader->userInfo() : nullptr;
     UserInfo* record = data ? data : me;
@@ -504,46 +503,20 @@ void PopupProfile::onTouchVip()
         sub->showPopupVipClub();
 }
 
-void PopupProfile::tweenPositionPopupInput()
-{
-    if (_subPopupManager)
-        if (ContentPtr c = _subPopupManager->getPopupMain()->currentContent())
-            c->tweenPositionPopupInput();
-}
-
-void PopupProfile::resetPositionPopupInput()
-{
-    if (_subPopupManager)
-        if (ContentPtr c = _subPopupManager->getPopupMain()->currentContent())
-            c->resetPositionPopupInput();
-}
-
 void PopupProfile::cbHideComplete()
 {
     if (Lobby* lobby = Lobby::getInstance())
         lobby->playTutorialStep3();
-    if (isDispose)
-        destroy();
 }
 
-void PopupProfile::destroy()
+void PopupProfile::teardown()
 {
-    if (m_destroyed)
-        return;
-    m_destroyed = true;
-    m_guard.invalidate();
     if (m_coin)
         platform::Juggler::main().remove(m_coin->asAnimatable().get());
     if (copyNotice)
         platform::Juggler::main().removeTweens(copyNotice.get());
-    if (_subPopupManager) {
-        _subPopupManager->destroy();
-        _subPopupManager->removeFromParent(true);
-        _subPopupManager.reset();
-    }
     if (avatar)
         avatar->dispose();
-    ContentGeneral::destroy();
     m_other.reset();
 }
 

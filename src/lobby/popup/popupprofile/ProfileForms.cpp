@@ -18,7 +18,6 @@
 #include "platform/display/Juggler.h"
 #include "platform/display/Quad.h"
 #include "platform/display/Touch.h"
-#include "platform/display/Transitions.h"
 #include "platform/runtime/Json.h"
 
 #include <QRegularExpression>
@@ -204,8 +203,6 @@ ProfileForm::ProfileForm(IPreloader* preloader, PopupManager* manager, unsigned 
     m_inputStyles = kit::styles(30, 30, 30, QColor(0xFF, 0xFF, 0xFF), QStringLiteral("left"));
 }
 
-ProfileForm::~ProfileForm() { m_guard.invalidate(); }
-
 double ProfileForm::rowCentre(int i) const { return FIRST_ROW_CENTRE + i * (FIELD_H + m_gap); }
 
 void ProfileForm::build(const std::vector<Row>& rows, double gap, const kit::Styles& acceptStyles)
@@ -257,7 +254,7 @@ void ProfileForm::build(const std::vector<Row>& rows, double gap, const kit::Sty
 
 void ProfileForm::onUpdateLanguage(platform::Event*)
 {
-    if (m_destroyed)
+    if (isDestroyed())
         return;
     btnAccept.label->setText(gameText(languageManager, "key_text_update"));
     kit::styleByLanguage(*btnAccept.label, m_acceptStyles);
@@ -274,7 +271,7 @@ void ProfileForm::onTouchBtnEdit()
 {
     // One request at a time: the busy overlay hides itself after 3 s, the
     // button stays shut until the answer.
-    if (m_sending || m_destroyed)
+    if (m_sending || isDestroyed())
         return;
     const QString failed = firstFailedCheck();
     if (!failed.isEmpty()) {
@@ -307,76 +304,30 @@ void ProfileForm::finishSending()
 void ProfileForm::watchPoint(double formY)
 {
     m_watchY = formY;
-    QPointF g = localToGlobal(QPointF(0, formY));
-    if (popupMain && popupMain->parent() && _preY != 0) {
-        // As the frame stands at rest: a lifted frame does not lift twice.
-        const auto* parent = popupMain->parent();
-        g.ry() -= parent->localToGlobal(QPointF(0, popupMain->y())).y() - parent->localToGlobal(QPointF(0, _preY)).y();
-    }
-    pointInputActive = AppInfo::getInstance().getPointPositionToScreen(g.x(), g.y()).y();
+    const QPointF g = localToGlobal(QPointF(0, formY));
+    setKeyboardPoint(AppInfo::getInstance().getPointPositionToScreen(g.x(), g.y()).y());
 }
 
 void ProfileForm::cbShowComplete()
 {
-    if (!popupMain)
-        return;
-    _preY = popupMain->y();
-    _tweenPopup = std::make_shared<platform::Tween>(popupMain->shared_from_this(), 0.2, platform::Transitions::EASE_IN);
     if (m_watchOnShow)
         setPosYInputActiveKeyBoard();
 }
 
-void ProfileForm::moveFrame(double targetY)
+void ProfileForm::teardown()
 {
-    // Before the show has ended the frame stays where the show puts it.
-    if (!popupMain || !_tweenPopup)
-        return;
-    auto& juggler = platform::Juggler::main();
-    juggler.remove(_tweenPopup.get());
-    popupMain->setY(_preY);
-    _tweenPopup->reset(popupMain->shared_from_this(), 0.2, platform::Transitions::EASE_IN);
-    _tweenPopup->animate("y", targetY);
-    platform::Tween* raw = _tweenPopup.get();
-    _tweenPopup->onComplete = [raw] { platform::Juggler::main().remove(raw); };
-    juggler.add(_tweenPopup);
-}
-
-void ProfileForm::tweenPositionPopupInput()
-{
-    const double line = 0.35 * AppInfo::getInstance().appRealHeight;
-    moveFrame(pointInputActive >= line ? _preY + (line - pointInputActive) : _preY);
-}
-
-void ProfileForm::resetPositionPopupInput() { moveFrame(_preY); }
-
-void ProfileForm::cbHideComplete()
-{
-    if (isDispose)
-        destroy();
-}
-
-void ProfileForm::destroy()
-{
-    if (m_destroyed)
-        return;
-    m_destroyed = true;
-    m_guard.invalidate();
-    if (_tweenPopup)
-        platform::Juggler::main().remove(_tweenPopup.get());
-    _tweenPopup.reset();
     for (auto& input : inputs) {
         input->clearFocus();
         input->removeEventListeners();
     }
     if (btnAccept.root)
         btnAccept.root->removeEventListeners();
-    ContentGeneral::destroy();
 }
 
 // --- phone and e-mail ------------------------------------------------------------------
 
 PopupEditProfile::PopupEditProfile(IPreloader* preloader, PopupManager* manager)
-    : ProfileForm(preloader, manager, 17, "localize-title-edit-profile", 532, 372)
+    : ProfileForm(preloader, manager, JsonKeys::ID_POPUP_EDITPROFILE, "localize-title-edit-profile", 532, 372)
 {
     build({{"popup-profile/profile-icon-phone", "key_text_phone", 390, false, true},
            {"popup-profile/profile-icon-mail", "key_text_email", 390}},
@@ -405,7 +356,7 @@ IWebService::Params PopupEditProfile::request() const
 // --- full profile ----------------------------------------------------------------------
 
 PopupEditProfileFull::PopupEditProfileFull(IPreloader* preloader, PopupManager* manager)
-    : ProfileForm(preloader, manager, 24, "localize-title-edit-profile", 532, 670)
+    : ProfileForm(preloader, manager, JsonKeys::ID_POPUP_EDITPROFILE_FULL, "localize-title-edit-profile", 532, 670)
 {
     m_watchOnShow = false;
     build({{"popup-profile/profile-icon-nick-name", "key_text_nickname", 390},
@@ -451,7 +402,7 @@ std::function<void()> PopupEditProfileFull::successStep() const
             return;
         lobby->initDataUser();
         if (lobby->popupManager)
-            if (auto* card = dynamic_cast<PopupProfile*>(lobby->popupManager->content("contentPopupProfile").get()))
+            if (auto card = lobby->popupManager->content(PopupManager::contentPopupProfile))
                 card->updateData();
     };
 }
@@ -459,7 +410,7 @@ std::function<void()> PopupEditProfileFull::successStep() const
 // --- password change -----------------------------------------------------------------------
 
 PopupChangePassword::PopupChangePassword(IPreloader* preloader, PopupManager* manager)
-    : ProfileForm(preloader, manager, 25, "localize-title-change-pass", 532, 372)
+    : ProfileForm(preloader, manager, JsonKeys::ID_POPUP_CHANGE_PASSWORD, "localize-title-change-pass", 532, 372)
 {
     build({{"popup-profile/profile-icon-password", "key_text_old_pass", 340, true, false, true},
            {"popup-profile/profile-icon-password-confirm", "key_text_new_pass", 340, true, false, true}},
@@ -532,7 +483,7 @@ std::pair<QString, double> PopupEditDisplayName::ruleText(const QString& lang)
 PopupEditDisplayName::PopupEditDisplayName(IPreloader* preloader, PopupManager* manager)
     : ContentGeneral(preloader, manager)
 {
-    id = 32;
+    id = JsonKeys::ID_POPUP_EDIT_DISPLAYNAME;
     title = "localize-title-edit-displayname";
     _popup = std::make_shared<platform::Sprite>();
     addChild(_popup);
@@ -562,8 +513,6 @@ PopupEditDisplayName::PopupEditDisplayName(IPreloader* preloader, PopupManager* 
     onUpdateLanguage(nullptr);
     doneInit = true;
 }
-
-PopupEditDisplayName::~PopupEditDisplayName() { m_guard.invalidate(); }
 
 void PopupEditDisplayName::onUpdateLanguage(platform::Event*)
 {
@@ -628,18 +577,14 @@ void PopupEditDisplayName::onAccept()
                     answer);
 }
 
-void PopupEditDisplayName::destroy()
+void PopupEditDisplayName::teardown()
 {
-    if (isDestroyed())
-        return;
-    m_guard.invalidate();
     if (_displayName) {
         _displayName->clearFocus();
         _displayName->removeEventListeners();
     }
     if (btnAccept.root)
         btnAccept.root->removeEventListeners();
-    ContentGeneral::destroy();
 }
 
 } // namespace mirvo::lobby

@@ -7,6 +7,7 @@
 #include "general/widgets/ButtonUtils.h"
 #include "lobby/Lobby.h"
 #include "lobby/data/AppData.h"
+#include "lobby/keys/JsonKeys.h"
 #include "lobby/manager/PopupManager.h"
 #include "lobby/popup/kit/PopupArt.h"
 #include "lobby/popup/kit/ServerData.h"
@@ -137,7 +138,7 @@ void PanelListTabs::destroy()
 
 PopupRank::PopupRank(IPreloader* hub, PopupManager* manager) : ContentGeneral(hub, manager)
 {
-    id = 19;
+    id = JsonKeys::ID_POPUP_RANK;
     isShowTitle = false;
     setY(-10);
     const QPointF centre = AppInfo::getInstance().getPointPositionToScreen(640, 360);
@@ -253,15 +254,10 @@ void PopupRank::cbHideComplete()
     if (Lobby* lobby = Lobby::getInstance())
         if (PanelBroadCast* ticker = lobby->broadCast())
             ticker->setVisible(true);
-    if (isDispose)
-        destroy();
 }
 
-void PopupRank::destroy()
+void PopupRank::teardown()
 {
-    if (isDestroyed())
-        return;
-    m_guard.invalidate();
     if (listRanks)
         listRanks->destroy();
     if (myRank)
@@ -270,7 +266,6 @@ void PopupRank::destroy()
         tabs->destroy();
     if (btnClose)
         btnClose->destroy();
-    ContentGeneral::destroy();
 }
 
 } // namespace mirvo::lobby

@@ -3,6 +3,7 @@
 #include "general/contract/ILanguageManager.h"
 #include "general/state/AppInfo.h"
 #include "lobby/Lobby.h"
+#include "lobby/keys/JsonKeys.h"
 
 namespace mirvo::lobby {
 
@@ -12,7 +13,7 @@ constexpr double PANEL_W = 522, PANEL_H = 259, FRAME_W = 624, FRAME_H = 400;
 
 PopupService::PopupService(IPreloader* preloader, PopupManager* manager) : ContentGeneral(preloader, manager)
 {
-    id = 26;
+    id = JsonKeys::ID_POPUP_SERVICE;
     title = "localize-txt-support";
     auto panel = std::make_shared<platform::Sprite>();
     panel->setName("_layoutContent");

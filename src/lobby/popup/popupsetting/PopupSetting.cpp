@@ -42,8 +42,6 @@ PopupSetting::PopupSetting(IPreloader* preloader, PopupManager* manager) : Conte
     doneInit = true;
 }
 
-PopupSetting::~PopupSetting() { m_guard.invalidate(); }
-
 std::shared_ptr<platform::Sprite> PopupSetting::iconButton(const QString& name, double x)
 {
     auto b = std::make_shared<platform::Sprite>();
@@ -176,7 +174,7 @@ void PopupSetting::build()
 
 void PopupSetting::onUpdateLanguage(platform::Event*)
 {
-    if (m_destroyed)
+    if (isDestroyed())
         return;
     auto texts = [this](const QString& key) { return languageManager ? languageManager->textGame(key) : key; };
     if (auto t = std::dynamic_pointer_cast<platform::Image>(getChildByName("title"))) {
@@ -448,16 +446,10 @@ void PopupSetting::cbHideComplete()
 {
     if (Lobby* lobby = Lobby::getInstance())
         lobby->playTutorialStep9();
-    if (isDispose)
-        destroy();
 }
 
-void PopupSetting::destroy()
+void PopupSetting::teardown()
 {
-    if (m_destroyed)
-        return;
-    m_destroyed = true;
-    m_guard.invalidate();
     for (auto& b : {btnSupport, btnTutorial, btnHistory})
         if (auto window = std::dynamic_pointer_cast<platform::Sprite>(b->getChildByName("window")))
             if (auto label = window->getChildByName("txt"))
@@ -472,13 +464,7 @@ void PopupSetting::destroy()
                                                 btnSignIO.root, btnTutorial, btnSupport})
         if (c)
             c->removeFromParent(true);
-    if (_subPopupManager) {
-        _subPopupManager->destroy();
-        _subPopupManager->removeFromParent(true);
-        _subPopupManager.reset();
-    }
     initKeyLang.clear();
-    ContentGeneral::destroy();
 }
 
 } // namespace mirvo::lobby

@@ -6,6 +6,7 @@
 #include "general/contract/IWebService.h"
 #include "general/localize/Localize.h"
 #include "general/utils/StringUtils.h"
+#include "lobby/keys/JsonKeys.h"
 #include "lobby/manager/PopupManager.h"
 #include "lobby/popup/kit/PopupArt.h"
 #include "lobby/popup/kit/ServerData.h"
@@ -83,7 +84,10 @@ void ItemTutorial::destroy()
 
 PopupTutorial::PopupTutorial(IPreloader* hub, PopupManager* manager) : ContentGeneral(hub, manager)
 {
-    id = 21;
+    id = JsonKeys::ID_POPUP_TUTORIAL;
+    // Kept when closed together with the popup beneath it; a covering
+    // popup's own close destroys it through the layer.
+    keepAfterHide = true;
     title = QStringLiteral("localize-txt-tutorial");
     auto content = std::make_shared<platform::Sprite>();
     content->setPosition((640 - 563) / 2.0, 60);
@@ -204,18 +208,8 @@ void PopupTutorial::openArticle(const QJsonObject& record)
         web->show(url);
 }
 
-void PopupTutorial::cbHideComplete()
+void PopupTutorial::teardown()
 {
-    // Kept when closed together with the popup beneath it; a covering
-    // popup's own close destroys it through the layer.
-    isDispose = false;
-}
-
-void PopupTutorial::destroy()
-{
-    if (isDestroyed())
-        return;
-    m_guard.invalidate();
     for (auto& row : pool)
         row->destroy();
     for (auto& row : rows)
@@ -226,7 +220,6 @@ void PopupTutorial::destroy()
         heading->destroy();
     if (list)
         list->removeEventListeners();
-    ContentGeneral::destroy();
 }
 
 } // namespace mirvo::lobby

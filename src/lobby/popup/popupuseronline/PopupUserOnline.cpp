@@ -194,20 +194,11 @@ void PopupUserOnline::cullRows()
     }
 }
 
-void PopupUserOnline::cbHideComplete()
+void PopupUserOnline::teardown()
 {
-    if (isDispose)
-        destroy();
-}
-
-void PopupUserOnline::destroy()
-{
-    if (isDestroyed())
-        return;
     if (btnBack)
         btnBack->destroy();
     rows.clear();
-    ContentGeneral::destroy();
 }
 
 } // namespace mirvo::lobby

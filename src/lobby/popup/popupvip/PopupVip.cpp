@@ -9,6 +9,7 @@
 #include "general/utils/AudioUtils.h"
 #include "general/utils/StringUtils.h"
 #include "general/widgets/ButtonUtils.h"
+#include "lobby/keys/JsonKeys.h"
 #include "lobby/manager/PopupManager.h"
 #include "lobby/popup/PopupMain.h"
 #include "lobby/popup/kit/PopupArt.h"
@@ -466,7 +467,7 @@ QJsonArray PopupVip::DataVipDefault()
 
 PopupVip::PopupVip(IPreloader* hub, PopupManager* manager) : ContentGeneral(hub, manager)
 {
-    id = 22;
+    id = JsonKeys::ID_POPUP_VIP;
     isShowTitle = false;
     setY(-mapped(0, 10).y());
     userVipInfo = defaultUser();
@@ -611,22 +612,16 @@ void PopupVip::cbHideComplete()
     userVipInfo = QJsonObject();
     if (tooltip)
         tooltip->hide();
-    if (isDispose)
-        destroy();
 }
 
-void PopupVip::destroy()
+void PopupVip::teardown()
 {
-    if (isDestroyed())
-        return;
-    m_guard.invalidate();
     if (tooltip)
         platform::Juggler::main().removeTweens(tooltip.get());
     if (btnBack)
         platform::Juggler::main().removeTweens(btnBack.get());
     if (panelTable)
         panelTable->destroy();
-    ContentGeneral::destroy();
 }
 
 } // namespace mirvo::lobby

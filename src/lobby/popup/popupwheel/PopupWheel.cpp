@@ -184,8 +184,6 @@ PopupWheel::PopupWheel(IPreloader* hub, PopupManager* manager, const QJsonValue&
     doneInit = true;
 }
 
-PopupWheel::~PopupWheel() { m_guard.invalidate(); }
-
 bool PopupWheel::spinEnabled() const { return btnSpin && btnSpin->touchable(); }
 
 void PopupWheel::setSpinEnabled(bool on)
@@ -308,17 +306,12 @@ void PopupWheel::cbHideComplete()
     if (Lobby* lobby = Lobby::getInstance())
         lobby->showBehindLobby(true);
     runContinuation();
-    if (isDispose)
-        destroy();
 }
 
-void PopupWheel::destroy()
+void PopupWheel::teardown()
 {
-    if (isDestroyed())
-        return;
     // The continuation stays: a wheel replaced by a newer one, or taken down
     // with its layer, must not drop the rest of the after-sign-in chain.
-    m_guard.invalidate();
     showTicker(true);
     if (wheel)
         wheel->dispose();
@@ -329,7 +322,6 @@ void PopupWheel::destroy()
     wheel.reset();
     footer.reset();
     dayBar.reset();
-    ContentGeneral::destroy();
 }
 
 } // namespace mirvo::lobby

@@ -18,7 +18,7 @@ protected:
     std::shared_ptr<PopupAwardCoin> award()
     {
         PopupManager* layer = lobby->vipManager.get();
-        return layer ? std::dynamic_pointer_cast<PopupAwardCoin>(layer->content("contentAwardCoin")) : nullptr;
+        return layer ? layer->content(PopupManager::contentAwardCoin) : nullptr;
     }
 };
 
@@ -106,7 +106,7 @@ TEST_F(CoinAward, SpinAwardNamesItsTurnsAndTheRouletteVariantCanBeCollectedAtOnc
     signedInLobby();
     PopupManager* layer = lobby->getSpinManager();
     layer->showPopupAwardSpin(3);
-    auto spin = std::dynamic_pointer_cast<PopupAwardSpin>(layer->content("contentAwardSpin"));
+    auto spin = layer->content(PopupManager::contentAwardSpin);
     ASSERT_TRUE(spin);
     EXPECT_EQ(spin->id, JsonKeys::ID_POPUP_AWARD_SPIN);
     seconds(0.45);
@@ -118,10 +118,10 @@ TEST_F(CoinAward, SpinAwardNamesItsTurnsAndTheRouletteVariantCanBeCollectedAtOnc
     tap(*spin->btnCollect);
     EXPECT_FALSE(layer->isShow());
     tick(2);
-    EXPECT_EQ(layer->content("contentAwardSpin"), nullptr);
+    EXPECT_EQ(layer->content(PopupManager::contentAwardSpin), nullptr);
 
     layer->showPopupAwardRoulette(2);
-    auto roulette = std::dynamic_pointer_cast<PopupAwardSpin>(layer->content("contentAwardRoulette"));
+    auto roulette = layer->content(PopupManager::contentAwardRoulette);
     ASSERT_TRUE(roulette);
     EXPECT_EQ(roulette->id, JsonKeys::ID_POPUP_AWARD_ROULETTE);
     EXPECT_TRUE(roulette->btnCollect->visible());
@@ -129,7 +129,7 @@ TEST_F(CoinAward, SpinAwardNamesItsTurnsAndTheRouletteVariantCanBeCollectedAtOnc
     tap(*roulette->btnCollect);
     EXPECT_FALSE(layer->isShow());
     tick(2);
-    EXPECT_EQ(layer->content("contentAwardRoulette"), nullptr);
+    EXPECT_EQ(layer->content(PopupManager::contentAwardRoulette), nullptr);
 }
 
 TEST_F(CoinAward, TheAwardMidFlightInEveryLanguage)

@@ -4,6 +4,7 @@
 #include "lobby/popup/InfoTestHub.h"
 
 #include "lobby/popup/popupbanner/PopupBanner.h"
+#include "lobby/popup/popupbuyiap/PopupBuyIAP.h"
 
 using namespace mirvo::lobby;
 using namespace infotest;
@@ -22,7 +23,7 @@ protected:
     {
         return QJsonObject{{"k", k}, {"i", portal.httpsUrl(path)}, {"at", at}, {"d", d}};
     }
-    PopupBanner* carousel() const { return dynamic_cast<PopupBanner*>(layer->content("contentBanner").get()); }
+    PopupBanner* carousel() const { return layer->content(PopupManager::contentBanner).get(); }
     void serve(const QJsonArray& list) { ws.script("gbn", Answer::json(QJsonObject{{"r", 1}, {"c", 0}, {"d", list}})); }
     bool shown()
     {
@@ -108,8 +109,8 @@ TEST_F(BannerPopup, TapsOpenTheStoreOrAnArticle)
     showPage(0);
     tap(popup->container.get());
     frames(30);
-    ASSERT_TRUE(layer->content("contentBuyIAP"));
-    EXPECT_EQ(layer->getPopupMain()->currentContent(), layer->content("contentBuyIAP"));
+    ASSERT_TRUE(layer->content(PopupManager::contentBuyIAP));
+    EXPECT_EQ(layer->getPopupMain()->currentContent(), layer->content(PopupManager::contentBuyIAP));
     layer->hidePopup(); // the store closes: the carousel comes back
     frames(30);
     EXPECT_EQ(layer->getPopupMain()->currentContent().get(), popup);

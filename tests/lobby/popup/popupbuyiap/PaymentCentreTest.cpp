@@ -195,10 +195,10 @@ TEST_F(Centre, TheWithdrawTabShowsWalletsAndTheirPacketsAndStartsAWithdrawal)
 
     user()->setCoin(120001);
     packets().rows[0]->onTapPrice();
-    runUntil([&] { return popups().content("contentWithdrawStep1") != nullptr; });
+    runUntil([&] { return popups().content(PopupManager::contentWithdrawStep1) != nullptr; });
     ASSERT_EQ(ws.calls("lwd").size(), 1);
     EXPECT_EQ(ws.calls("lwd").first().fields.value("tc"), "GCASH");
-    auto* form = dynamic_cast<PopupWithdrawStep1*>(popups().content("contentWithdrawStep1").get());
+    auto* form = popups().content(PopupManager::contentWithdrawStep1).get();
     ASSERT_TRUE(form);
     const QJsonObject choice = form->data;
     EXPECT_EQ(choice.value("telco").toString(), "GCASH");
@@ -223,7 +223,7 @@ TEST_F(Centre, ARefusedWithdrawStartOpensNoForm)
     ASSERT_FALSE(packets().rows.empty());
     packets().rows[0]->onTapPrice();
     runUntil([&] { return !hub.notify.shown.isEmpty(); });
-    EXPECT_EQ(popups().content("contentWithdrawStep1"), nullptr);
+    EXPECT_EQ(popups().content(PopupManager::contentWithdrawStep1), nullptr);
     EXPECT_EQ(hub.notify.shown.first(), en("error_withdraw_enough_money") + " [106]");
     EXPECT_FALSE(lobby->waiting()->visible());
 }
@@ -238,13 +238,13 @@ TEST_F(Centre, ADepositStartOpensTheFormTheCurrencyChooses)
     ASSERT_EQ(packets().rows.size(), 2u);
     EXPECT_EQ(packets().rows[0]->coinText(), "+110,000");
     packets().rows[0]->onTapPrice(); // php
-    runUntil([&] { return popups().content("contentPopupDepositPhStep1") != nullptr; });
+    runUntil([&] { return popups().content(PopupManager::contentPopupDepositPhStep1) != nullptr; });
     ASSERT_EQ(ws.calls("ct").size(), 1);
     const auto ct = ws.calls("ct").first();
     EXPECT_EQ(ct.fields.value("pid"), "201");
     EXPECT_EQ(ct.fields.value("rid"), "21");
     EXPECT_EQ(ct.fields.value("st"), "1");
-    auto* ph = dynamic_cast<PopupDepositPhStep1*>(popups().content("contentPopupDepositPhStep1").get());
+    auto* ph = popups().content(PopupManager::contentPopupDepositPhStep1).get();
     ASSERT_TRUE(ph);
     EXPECT_EQ(ph->dataRecieve.value("xid").toString(), "DP-1001-1");
     popups().hidePopup();
@@ -257,8 +257,8 @@ TEST_F(Centre, ADepositStartOpensTheFormTheCurrencyChooses)
     drag(*wallets().items[1], 0, 0);
     ASSERT_FALSE(packets().rows.empty());
     packets().rows[0]->onTapPrice(); // $
-    runUntil([&] { return popups().content("contentDepositStep1") != nullptr; });
-    EXPECT_NE(popups().content("contentDepositStep1"), nullptr);
+    runUntil([&] { return popups().content(PopupManager::contentDepositStep1) != nullptr; });
+    EXPECT_NE(popups().content(PopupManager::contentDepositStep1), nullptr);
     expectCleanCalls();
 }
 
@@ -314,7 +314,7 @@ TEST_F(Centre, RepliesAfterTheCentreIsTornDownReachNothing)
     // The late answer only takes the busy overlay down.
     EXPECT_TRUE(runUntil([&] { return !lobby->waiting()->visible(); }));
     frames(10);
-    EXPECT_EQ(popups().content("contentWithdrawStep1"), nullptr);
+    EXPECT_EQ(popups().content(PopupManager::contentWithdrawStep1), nullptr);
 }
 
 TEST_F(Centre, TheSupportButtonInReviewModeOnlySaysComingSoon)

@@ -4,6 +4,8 @@
 // the keyboard lift and the screenshots.
 #include "lobby/popup/PaymentTestHub.h"
 
+#include "lobby/popup/popupaward/PopupAwardCoin.h"
+
 #include "lobby/popup/popupbuyiap/PopupDeposit.h"
 #include "lobby/popup/popupbuyiap/panel/content/listitempay/PanelListItemPayIAP.h"
 #include "lobby/popup/popupbuyiap/panel/content/listwallet/PanelListWallet.h"
@@ -29,10 +31,10 @@ protected:
         platform::Clipboard::setWriter({});
         PaymentTest::TearDown();
     }
-    PopupDepositStep1* form() { return dynamic_cast<PopupDepositStep1*>(popups().content("contentDepositStep1").get()); }
+    PopupDepositStep1* form() { return popups().content(PopupManager::contentDepositStep1).get(); }
     PopupDepositPhStep1* peso()
     {
-        return dynamic_cast<PopupDepositPhStep1*>(popups().content("contentPopupDepositPhStep1").get());
+        return popups().content(PopupManager::contentPopupDepositPhStep1).get();
     }
     // Opens the deposit list and taps a packet of a wallet (0 GCash in pesos, 1 Bank in dollars).
     void openDeposit(int wallet)
@@ -91,7 +93,7 @@ TEST_F(Deposit, TheFormShowsTheOrderAndSendsItOnceWithTheEscapedName)
     EXPECT_EQ(LoginApi::myCoin, before + 100000);
     EXPECT_TRUE(user()->IsShowWithdraw());
     ASSERT_TRUE(lobby->vipManager);
-    EXPECT_NE(lobby->vipManager->content("contentAwardCoin"), nullptr);
+    EXPECT_NE(lobby->vipManager->content(PopupManager::contentAwardCoin), nullptr);
     expectCleanCalls();
 }
 

@@ -4,6 +4,8 @@
 // answers after the overlay's self-hide or the centre's teardown.
 #include "lobby/popup/PaymentTestHub.h"
 
+#include "lobby/popup/popupaward/PopupAwardCoin.h"
+
 #include "platform/runtime/Crypto.h"
 
 using namespace mirvo::lobby;
@@ -43,9 +45,9 @@ TEST_F(Purchase, ACreditedPurchaseSetsTheBalanceClosesThePopupsAndOpensTheAward)
     EXPECT_EQ(LoginApi::myCoin, before + 100000);
     EXPECT_EQ(lobby->header->storedCoin(), before + 100000);
     // All popups closed; the award opened for the packet's coins.
-    EXPECT_EQ(popups().content("contentBuyIAP"), nullptr);
+    EXPECT_EQ(popups().content(PopupManager::contentBuyIAP), nullptr);
     ASSERT_TRUE(lobby->vipManager);
-    EXPECT_NE(lobby->vipManager->content("contentAwardCoin"), nullptr);
+    EXPECT_NE(lobby->vipManager->content(PopupManager::contentAwardCoin), nullptr);
     EXPECT_TRUE(hub.notify.shown.isEmpty());
     // Owned purchases first, then the server transaction's id with the purchase, then finish, credit, consume.
     const QString txn = billing->lastRequested().transactionId;
@@ -71,7 +73,7 @@ TEST_F(Purchase, ACreditWithoutGoldShowsTheSuccessNotice)
     buy();
     EXPECT_EQ(user()->Coin(), 130000);
     EXPECT_EQ(hub.notify.shown, QStringList{en("YourPurchaseSuccess")});
-    EXPECT_TRUE(!lobby->vipManager || !lobby->vipManager->content("contentAwardCoin"));
+    EXPECT_TRUE(!lobby->vipManager || !lobby->vipManager->content(PopupManager::contentAwardCoin));
 }
 
 TEST_F(Purchase, EveryEndStateFinishesThePurchaseAndSaysSo)

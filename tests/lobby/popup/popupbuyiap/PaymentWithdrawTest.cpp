@@ -19,8 +19,8 @@ protected:
         signedInLobby();
         user()->setIsShowDeposit(false);
     }
-    PopupWithdrawStep1* step1() { return dynamic_cast<PopupWithdrawStep1*>(popups().content("contentWithdrawStep1").get()); }
-    PopupWithdrawStep2* step2() { return dynamic_cast<PopupWithdrawStep2*>(popups().content("contentWithdrawStep2").get()); }
+    PopupWithdrawStep1* step1() { return popups().content(PopupManager::contentWithdrawStep1).get(); }
+    PopupWithdrawStep2* step2() { return popups().content(PopupManager::contentWithdrawStep2).get(); }
     void openStep1(int row = 0)
     {
         ASSERT_TRUE(openCentre());
@@ -122,7 +122,7 @@ TEST_F(Withdraw, StepTwoSendsTheWithdrawalOnceAndLowersTheBalance)
 
     const double before = portalBalance();
     s->_callWithdrawAction();
-    runUntil([&] { return ws.calls("swd").size() == 2 && popups().content("contentWithdrawStep2") == nullptr; });
+    runUntil([&] { return ws.calls("swd").size() == 2 && popups().content(PopupManager::contentWithdrawStep2) == nullptr; });
     frames(20);
     const auto swd = ws.calls("swd").last();
     EXPECT_EQ(swd.fields.value("tc"), "GCASH");
@@ -217,7 +217,7 @@ TEST_F(Withdraw, ScreenshotsOfBothStepsAndALift)
         popups().hideAllPopup();
         frames(20);
         // Step 1 served this withdrawal and stays for the next one; a new Lobby language builds it anew.
-        if (auto c = popups().content("contentWithdrawStep1"))
+        if (auto c = popups().content(PopupManager::contentWithdrawStep1))
             c->destroy();
     }
 }

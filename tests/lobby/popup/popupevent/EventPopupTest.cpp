@@ -18,10 +18,11 @@ protected:
         portal.putFile("/events/fishing.png", png(809, 518, QColor(60, 120, 200)));
         portal.putFile("/events/wheel.png", png(809, 518, QColor(60, 180, 90)));
     }
-    PopupEvent* events() const { return dynamic_cast<PopupEvent*>(layer->content("contentEvent").get()); }
+    PopupEvent* events() const { return layer->content(PopupManager::contentEvent).get(); }
     PopupEvent* open()
     {
         layer->showPopupEvent();
+        frames(1); // the show's first tick asks for the list (again, after a language change)
         EXPECT_TRUE(runUntil([&] { return events() && !events()->_panelListEvent->rows.empty() && !busyShown(); }));
         frames(30);
         return events();

@@ -14,11 +14,11 @@ namespace {
 
 class GiftCode : public RewardsTest {
 protected:
-    std::shared_ptr<PopupGiftCode> popup() { return lobbytest::contentOf<PopupGiftCode>(lobby->popupManager.get(), "contentGift"); }
+    std::shared_ptr<PopupGiftCode> popup() { return lobbytest::contentOf<PopupGiftCode>(lobby->popupManager.get(), PopupManager::contentGift); }
     std::shared_ptr<PopupGiftCode> open()
     {
         return openMain<PopupGiftCode>(
-            "contentGift", [&] { lobby->popupManager->showGiftCode(); },
+            PopupManager::contentGift, [&] { lobby->popupManager->showGiftCode(); },
             [&](PopupGiftCode& p) { return p.iconCaptcha->texture() && pictureShown(); }, 30);
     }
     bool pictureShown() { return popup()->iconCaptcha->texture()->width() == 140; }
@@ -108,10 +108,10 @@ TEST_F(GiftCode, TheFrameRisesOnlyWhenTheCaptchaInputIsBelowTheKeyboardLine)
     PopupMain& frame = *lobby->popupManager->getPopupMain();
     const double rest = frame.y();
     EXPECT_DOUBLE_EQ(p->preY(), rest);
-    ASSERT_GE(p->pointInputActive(), 252);
+    ASSERT_GE(p->pointInputActive, 252);
     p->tweenPositionPopupInput();
     seconds(0.25);
-    EXPECT_NEAR(frame.y(), rest - (p->pointInputActive() - 252), 1e-6);
+    EXPECT_NEAR(frame.y(), rest - (p->pointInputActive - 252), 1e-6);
     p->resetPositionPopupInput();
     seconds(0.25);
     EXPECT_NEAR(frame.y(), rest, 1e-6);

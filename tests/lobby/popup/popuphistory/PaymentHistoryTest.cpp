@@ -29,7 +29,7 @@ protected:
         user()->setIsShowDeposit(false);
     }
     PanelHistory& tab() { return *centre()->panelContent->panelHistory; }
-    PopupHistory* popup() { return dynamic_cast<PopupHistory*>(popups().content("contentHistory").get()); }
+    PopupHistory* popup() { return popups().content(PopupManager::contentHistory).get(); }
     void settle()
     {
         frames(5);

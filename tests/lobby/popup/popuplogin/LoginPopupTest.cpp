@@ -14,6 +14,7 @@
 #include "lobby/popup/popuplogin/CompoRegister.h"
 #include "lobby/popup/popuplogin/LoginFieldChecks.h"
 #include "lobby/popup/popuplogin/PopupLogin.h"
+#include "lobby/popup/popupservice/PopupService.h"
 #include "lobby/popup/popuplogin/RememberPass.h"
 #include "lobby/popup/popuplogin/SignInFlow.h"
 #include "platform/display/Touch.h"
@@ -154,7 +155,7 @@ protected:
     }
     PopupLogin* popup() const
     {
-        return dynamic_cast<PopupLogin*>(lobby->popupManager->content("contentLogin").get());
+        return lobby->popupManager->content(PopupManager::contentLogin).get();
     }
     void tap(platform::DisplayObject& o)
     {
@@ -772,11 +773,11 @@ TEST_F(LoginPopup, PanelsSwitchWithFadesAndBackAlwaysLeadsToTheOtherWays)
     EXPECT_FALSE(p.loginByUserPass()->visible());
 
     // Closed and opened again: a new popup on the other-ways panel.
-    std::weak_ptr<mirvo::lobby::ContentGeneral> first = lobby->popupManager->content("contentLogin");
+    std::weak_ptr<mirvo::lobby::ContentGeneral> first = lobby->popupManager->content(PopupManager::contentLogin);
     tap(*p.btnClose);
     frames(2);
     EXPECT_TRUE(first.expired());
-    EXPECT_EQ(lobby->popupManager->content("contentLogin"), nullptr);
+    EXPECT_EQ(lobby->popupManager->content(PopupManager::contentLogin), nullptr);
     PopupLogin& again = open();
     EXPECT_TRUE(again.otherWay()->visible());
     EXPECT_FALSE(again.backBar->visible());
@@ -908,7 +909,7 @@ TEST_F(LoginPopupReload, ATapWhileTheTablesReloadIsIgnored)
     auto layer = std::make_shared<PopupManager>(&slowHub, &host);
     stage->addChild(layer);
     layer->showLogin();
-    auto* p = dynamic_cast<PopupLogin*>(layer->content("contentLogin").get());
+    auto* p = layer->content(PopupManager::contentLogin).get();
     ASSERT_TRUE(p);
     p->onTouchFlag(0);
     EXPECT_TRUE(p->isBusyLoadAsset());
@@ -922,7 +923,7 @@ TEST_F(LoginPopupReload, ATapWhileTheTablesReloadIsIgnored)
     // A reload that answers after the popup is gone reaches nothing.
     layer->hideAllPopup();
     frames(1);
-    EXPECT_EQ(layer->content("contentLogin"), nullptr);
+    EXPECT_EQ(layer->content(PopupManager::contentLogin), nullptr);
     slowHub.slow.finish();
     layer->destroy();
     layer->removeFromParent(true);
@@ -971,7 +972,7 @@ TEST_F(LoginPopup, TheTermsLinkAndCustomerService)
 
     tap(*p.btnService);
     frames(30);
-    auto service = p.subPopupManager()->content("contentService");
+    auto service = p.subPopupManager()->content(PopupManager::contentService);
     ASSERT_TRUE(service);
     EXPECT_EQ(service->id, JsonKeys::ID_POPUP_SERVICE);
     EXPECT_TRUE(p.subPopupManager()->isShow());

@@ -35,7 +35,7 @@ protected:
         MailItem::now = [] { return QDateTime::currentDateTime(); };
         InfoTest::TearDown();
     }
-    PopupMail* mail() const { return dynamic_cast<PopupMail*>(layer->content("contentMail").get()); }
+    PopupMail* mail() const { return layer->content(PopupManager::contentMail).get(); }
     // Opens the popup and waits for the first page.
     PopupMail* open()
     {
@@ -211,7 +211,7 @@ TEST_F(MailPopup, ADetailAfterThePopupClosedStillFillsTheCache)
     frames(2);
     layer->hidePopup();
     frames(2);
-    EXPECT_EQ(layer->content("contentMail"), nullptr);
+    EXPECT_EQ(layer->content(PopupManager::contentMail), nullptr);
     ASSERT_TRUE(runUntil([&] { return AppData::mailDetailData.value("en").toObject().contains("101"); }));
     EXPECT_TRUE(hub.notify.shown.isEmpty());
 }

@@ -15,11 +15,11 @@ namespace {
 
 class Missions : public RewardsTest {
 protected:
-    std::shared_ptr<PopupMission> popup() { return lobbytest::contentOf<PopupMission>(lobby->popupManager.get(), "contentMission"); }
+    std::shared_ptr<PopupMission> popup() { return lobbytest::contentOf<PopupMission>(lobby->popupManager.get(), PopupManager::contentMission); }
     std::shared_ptr<PopupMission> open()
     {
         return openMain<PopupMission>(
-            "contentMission", [&] { lobby->popupManager->showPopupMission(); },
+            PopupManager::contentMission, [&] { lobby->popupManager->showPopupMission(); },
             [](PopupMission& p) { return !p.list->rows.empty(); }, 2);
     }
     static QList<int> order(const PopupMission& p)

@@ -28,20 +28,20 @@ protected:
     std::shared_ptr<PopupProfile> openOwnCard()
     {
         lobby->popupManager->showPopupProfile();
-        auto card = shown<PopupProfile>(*lobby->popupManager, "contentPopupProfile");
+        auto card = shown<PopupProfile>(*lobby->popupManager, PopupManager::contentPopupProfile);
         EXPECT_TRUE(card);
         EXPECT_TRUE(runUntil([&] { return card && card->txtId->text() != ""; }));
         settle();
         return card;
     }
     template <class T>
-    std::shared_ptr<T> form(PopupProfile& card, const QString& field)
+    std::shared_ptr<T> form(PopupProfile& card, mirvo::lobby::ContentKey<T> field)
     {
         return card._subPopupManager ? shown<T>(*card._subPopupManager, field) : nullptr;
     }
     // Taps the card's button and finds the form it opened.
     template <class T>
-    std::shared_ptr<T> openForm(PopupProfile& card, void (PopupProfile::*tap)(), const QString& field)
+    std::shared_ptr<T> openForm(PopupProfile& card, void (PopupProfile::*tap)(), mirvo::lobby::ContentKey<T> field)
     {
         (card.*tap)();
         settle();
@@ -121,13 +121,13 @@ TEST_F(ProfilePopup, TheOwnCardAsksForItselfAndAnotherPlayersCardStaysOnTheCard)
     EXPECT_TRUE(card->btnEdit.root->visible());
     EXPECT_TRUE(card->btnChangePass.root->visible());
     card->onTouchEdit();
-    EXPECT_TRUE(form<PopupEditProfile>(*card, "contentPopupEditProfile"));
+    EXPECT_TRUE(form<PopupEditProfile>(*card, PopupManager::contentPopupEditProfile));
     lobby->popupManager->hideAllPopup();
     settle();
 
     me->setCoin(777);
     lobby->popupManager->showPlayerProfile(1002);
-    auto other = shown<PopupProfile>(*lobby->popupManager, "contentPopupPlayerProfile");
+    auto other = shown<PopupProfile>(*lobby->popupManager, PopupManager::contentPopupPlayerProfile);
     ASSERT_TRUE(other);
     ASSERT_TRUE(runUntil([&] { return other->txtId->text() == "1002"; }));
     EXPECT_EQ(ws.calls("gu").last().fields.value("vui"), "1002");
@@ -152,7 +152,7 @@ TEST_F(ProfilePopup, AnOwnCardsLateRecordStillReachesTheSignedInUser)
     lobby->popupManager->showPopupProfile();
     lobby->popupManager->hideAllPopup();
     frames(3);
-    EXPECT_FALSE(lobby->popupManager->content("contentPopupProfile")); // torn down
+    EXPECT_FALSE(lobby->popupManager->content(PopupManager::contentPopupProfile)); // torn down
     ASSERT_TRUE(runUntil([&] { return hub.userInfo()->LastLogin() == "late"; }));
     EXPECT_EQ(hub.userInfo()->phone(), "0900");
     EXPECT_EQ(hub.userInfo()->Coin(), 5);
@@ -212,7 +212,7 @@ TEST_F(ProfilePopup, ThePhoneAndEmailFormOverThePortal)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto f = openForm<PopupEditProfile>(*card, &PopupProfile::onTouchEdit, "contentPopupEditProfile");
+        auto f = openForm<PopupEditProfile>(*card, &PopupProfile::onTouchEdit, PopupManager::contentPopupEditProfile);
         ASSERT_TRUE(f);
         if (c.scripted)
             ws.script("uep", *c.scripted);
@@ -247,7 +247,7 @@ TEST_F(ProfilePopup, TheSubmitStaysShutUntilTheAnswerEvenAfterTheBusyOverlayHid)
     signIn("nova");
     auto card = openOwnCard();
     ASSERT_TRUE(card);
-    auto f = openForm<PopupEditProfile>(*card, &PopupProfile::onTouchEdit, "contentPopupEditProfile");
+    auto f = openForm<PopupEditProfile>(*card, &PopupProfile::onTouchEdit, PopupManager::contentPopupEditProfile);
     ASSERT_TRUE(f);
     Answer silent = Answer::ok(QJsonObject{});
     silent.noAnswer = true;
@@ -290,7 +290,7 @@ TEST_F(ProfilePopup, APasswordChangeIsFollowedByASignInWithTheRememberedNewPassw
         signIn("nova");
         auto card = openOwnCard();
         ASSERT_TRUE(card);
-        auto f = openForm<PopupChangePassword>(*card, &PopupProfile::onTouchChangePassword, "contentPopupChangePassword");
+        auto f = openForm<PopupChangePassword>(*card, &PopupProfile::onTouchChangePassword, PopupManager::contentPopupChangePassword);
         ASSERT_TRUE(f);
         f->inputs[0]->setText(c.oldPass);
         f->inputs[1]->setText("nova-pass-2");
@@ -327,7 +327,7 @@ TEST_F(ProfilePopup, TheEyeShowsOneRowAndThePasswordsNeverGoOverPlainHttp)
     signIn("nova");
     auto card = openOwnCard();
     ASSERT_TRUE(card);
-    auto f = openForm<PopupChangePassword>(*card, &PopupProfile::onTouchChangePassword, "contentPopupChangePassword");
+    auto f = openForm<PopupChangePassword>(*card, &PopupProfile::onTouchChangePassword, PopupManager::contentPopupChangePassword);
     ASSERT_TRUE(f);
     EXPECT_TRUE(f->inputs[0]->displayAsPassword());
     f->toggleEye(0);
@@ -353,7 +353,7 @@ TEST_F(ProfilePopup, TheFullProfileCompletesTheAccountAndTheCardFollows)
     // Not completed yet: the edit button alone, opening the full form.
     EXPECT_TRUE(card->btnEdit.root->visible());
     EXPECT_FALSE(card->btnChangePass.root->visible());
-    auto f = openForm<PopupEditProfileFull>(*card, &PopupProfile::onTouchEdit, "contentPopupEditProfileFull");
+    auto f = openForm<PopupEditProfileFull>(*card, &PopupProfile::onTouchEdit, PopupManager::contentPopupEditProfileFull);
     ASSERT_TRUE(f);
     // A user name the portal has already: its code's text, the form stays with what was typed.
     QStringList values{"nova", "Kiri Star", "0912", "kiri@mail.example.test", "kiri-new", "kiri-new"};
@@ -385,7 +385,7 @@ TEST_F(ProfilePopup, TheFullProfileCompletesTheAccountAndTheCardFollows)
     EXPECT_TRUE(card->btnChangePass.root->visible());
     settle();
     card->onTouchEdit();
-    EXPECT_TRUE(form<PopupEditProfile>(*card, "contentPopupEditProfile"));
+    EXPECT_TRUE(form<PopupEditProfile>(*card, PopupManager::contentPopupEditProfile));
     // The completed account signs in with its new name and password.
     QString signedInAs;
     LoginApi::onCallSignIn("kiri2", hub.web.md5HashPassword("kiri-new"), "",
@@ -401,10 +401,10 @@ TEST_F(ProfilePopup, TheKeyboardLiftFollowsTheWatchedPoint)
     ASSERT_TRUE(card);
     card->onTouchEdit();
     frames(30);
-    auto f = form<PopupEditProfile>(*card, "contentPopupEditProfile");
+    auto f = form<PopupEditProfile>(*card, PopupManager::contentPopupEditProfile);
     ASSERT_TRUE(f);
     PopupMain& frameOf = *card->_subPopupManager->getPopupMain();
-    const double rest = f->_preY;
+    const double rest = f->preY();
     EXPECT_DOUBLE_EQ(rest, frameOf.y());
     f->pointInputActive = 400;
     hub.device.callBackKeyboardActive(); // the Lobby tells the card, the card passes it on
@@ -465,11 +465,11 @@ TEST_F(ProfilePopup, TheAvatarUploadWithAPngAndAGifShowsTheServedPicture)
     hub.device.files = {QFileInfo(dir + "/big.gif"), QFileInfo(dir + "/small.gif"), QFileInfo(dir + "/upper.GIF")};
     card->onTouchCamera();
     settle();
-    auto chooser = shown<PopupUploadAvatar>(*card->_subPopupManager, "contentUploadAvatar");
+    auto chooser = shown<PopupUploadAvatar>(*card->_subPopupManager, PopupManager::contentUploadAvatar);
     ASSERT_TRUE(chooser);
     chooser->onTouchGIFButton();
     settle();
-    auto picker = shown<PopupSelectAvatar>(*card->_subPopupManager, "contentSelecteAvatar");
+    auto picker = shown<PopupSelectAvatar>(*card->_subPopupManager, PopupManager::contentSelecteAvatar);
     ASSERT_TRUE(picker);
     EXPECT_EQ(picker->tiles.size(), 2u); // "upper.GIF" is not listed
     EXPECT_FALSE(picker->_btnOK.root->visible());
@@ -502,7 +502,7 @@ TEST_F(ProfilePopup, TheGifPickerLoadsTheFirstNineAndTheRestWhenScrolledTo)
         hub.device.files << QFileInfo(path);
     }
     lobby->popupManager->showPopupSelecteAvatar({}, {});
-    auto picker = shown<PopupSelectAvatar>(*lobby->popupManager, "contentSelecteAvatar");
+    auto picker = shown<PopupSelectAvatar>(*lobby->popupManager, PopupManager::contentSelecteAvatar);
     ASSERT_TRUE(picker);
     frames(2);
     ASSERT_EQ(picker->tiles.size(), 20u);
@@ -553,7 +553,7 @@ TEST_F(ProfilePopup, TheDisplayNameIsCheckedThenSent)
 {
     signIn("nova");
     lobby->popupManager->showPopupEditDisplayName();
-    auto f = shown<PopupEditDisplayName>(*lobby->popupManager, "contentPopupEditDisplayName");
+    auto f = shown<PopupEditDisplayName>(*lobby->popupManager, PopupManager::contentPopupEditDisplayName);
     ASSERT_TRUE(f);
     EXPECT_EQ(f->_displayName->text(), "Nova");
     f->_displayName->setText("No va");

@@ -93,7 +93,7 @@ TEST_F(ProfileScreens, EveryPopupInEveryLanguage)
         PopupManager& main = *lobby->popupManager;
 
         main.showPopupProfile();
-        auto card = shown<PopupProfile>(main, "contentPopupProfile");
+        auto card = shown<PopupProfile>(main, PopupManager::contentPopupProfile);
         ASSERT_TRUE(card);
         ASSERT_TRUE(runUntil([&] { return card->txtId->text() == "1001"; }));
         shoot("profile_own", lang);
@@ -101,7 +101,7 @@ TEST_F(ProfileScreens, EveryPopupInEveryLanguage)
         shoot("form_phone_email", lang);
         closeAll(*card->_subPopupManager);
         card->onTouchChangePassword();
-        auto cp = shown<PopupChangePassword>(*card->_subPopupManager, "contentPopupChangePassword");
+        auto cp = shown<PopupChangePassword>(*card->_subPopupManager, PopupManager::contentPopupChangePassword);
         ASSERT_TRUE(cp);
         cp->inputs[0]->setText("nova-pass-1");
         cp->toggleEye(0);
@@ -115,15 +115,14 @@ TEST_F(ProfileScreens, EveryPopupInEveryLanguage)
         closeAll(*card->_subPopupManager);
         card->subPopupManager()->showPopupSelecteAvatar({}, {});
         frames(2);
-        if (auto picker = card->_subPopupManager->getPopupMain()->currentContent())
-            if (auto* p = dynamic_cast<PopupSelectAvatar*>(picker.get()))
-                p->onTouchTile(1);
+        if (auto picker = card->_subPopupManager->content(PopupManager::contentSelecteAvatar))
+            picker->onTouchTile(1);
         shoot("avatar_gif_picker", lang);
         closeAll(*card->_subPopupManager);
         closeAll(main);
 
         main.showPlayerProfile(1002);
-        auto other = shown<PopupProfile>(main, "contentPopupPlayerProfile");
+        auto other = shown<PopupProfile>(main, PopupManager::contentPopupPlayerProfile);
         ASSERT_TRUE(other);
         ASSERT_TRUE(runUntil([&] { return other->txtId->text() == "1002"; }));
         shoot("profile_other", lang);
@@ -135,7 +134,7 @@ TEST_F(ProfileScreens, EveryPopupInEveryLanguage)
 
         main.showPopupSetting();
         shoot("settings_signed_in", lang);
-        auto settings = shown<PopupSetting>(main, "contentPopupSetting");
+        auto settings = shown<PopupSetting>(main, PopupManager::contentPopupSetting);
         ASSERT_TRUE(settings);
         settings->onTouchSupport();
         shoot("service", lang);

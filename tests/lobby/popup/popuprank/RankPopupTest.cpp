@@ -21,7 +21,7 @@ protected:
         for (int i = 1; i <= 3; ++i)
             portal.putFile(QStringLiteral("/avatar/%1.png").arg(i), png(64, 64, QColor::fromHsv(i * 90, 200, 220)));
     }
-    PopupRank* rank() const { return dynamic_cast<PopupRank*>(layer->content("contentPopupRank").get()); }
+    PopupRank* rank() const { return layer->content(PopupManager::contentPopupRank).get(); }
     PopupRank* open()
     {
         layer->showPopupRank();

@@ -7,6 +7,7 @@
 #include "lobby/popup/PopupMain.h"
 #include "lobby/popup/popupchanglelanguage/PopupChangeLanguage.h"
 #include "lobby/popup/popupservice/PopupService.h"
+#include "lobby/popup/popuplogin/PopupLogin.h"
 #include "lobby/popup/popupsetting/PopupSetting.h"
 #include "lobby/popup/popupuseronline/PopupUserOnline.h"
 #include "lobby/keys/JsonKeys.h"
@@ -29,7 +30,7 @@ protected:
     {
         lobby->popupManager->showPopupSetting();
         frames(30);
-        return shown<PopupSetting>(*lobby->popupManager, "contentPopupSetting");
+        return shown<PopupSetting>(*lobby->popupManager, PopupManager::contentPopupSetting);
     }
     void signedOutLobby()
     {
@@ -49,7 +50,7 @@ TEST_F(SettingsPopup, TheSignButtonAndTheDeleteRowFollowTheSignIn)
     // Signed out, the sign, guide and history buttons each open the sign-in popup over the settings.
     for (auto tap : {&PopupSetting::onTouchSignIO, &PopupSetting::onTouchTutorial, &PopupSetting::onTouchHistory}) {
         ((*s).*tap)();
-        EXPECT_TRUE(lobby->popupManager->content("contentLogin"));
+        EXPECT_TRUE(lobby->popupManager->content(PopupManager::contentLogin));
         EXPECT_EQ(lobby->popupManager->getPopupMain()->currentContent()->id, JsonKeys::ID_POPUP_LOGIN);
         lobby->popupManager->hidePopup(); // the settings come back
         frames(30);
@@ -181,7 +182,7 @@ TEST_F(SettingsPopup, TheDropdownSwitchesTheLanguageAndEveryOpenScreenRetextsIts
     // The service popup on the settings' own layer re-texts too.
     s->onTouchSupport();
     frames(30);
-    auto service = shown<PopupService>(*s->_subPopupManager, "contentService");
+    auto service = shown<PopupService>(*s->_subPopupManager, PopupManager::contentService);
     ASSERT_TRUE(service);
 
     s->onTouchLanguageRow();
@@ -242,7 +243,7 @@ TEST_F(SettingsPopup, ReviewModeHidesTheHistoryAndKeepsTheService)
     EXPECT_EQ(box.last(), game("key_coming_soon"));
     s->onTouchSupport();
     frames(30);
-    EXPECT_TRUE(s->_subPopupManager->content("contentService"));
+    EXPECT_TRUE(s->_subPopupManager->content(PopupManager::contentService));
 }
 
 TEST_F(SettingsPopup, TheFirstRunChooserShowsOnceAndSwitchesOnAccept)
@@ -251,7 +252,7 @@ TEST_F(SettingsPopup, TheFirstRunChooserShowsOnceAndSwitchesOnAccept)
     app.setIsChooseLanguage(false);
     app.setKeyLanguage("km");
     signedOutLobby();
-    auto chooser = shown<PopupChangeLanguage>(*lobby->popupManager, "contentChooseLang");
+    auto chooser = shown<PopupChangeLanguage>(*lobby->popupManager, PopupManager::contentChooseLang);
     ASSERT_TRUE(chooser);
     EXPECT_TRUE(app.getIsChooseLanguage());
     EXPECT_EQ(chooser->shownOrder(), (QStringList{"km", "vi", "en", "ph", "my"}));
@@ -267,14 +268,14 @@ TEST_F(SettingsPopup, TheFirstRunChooserShowsOnceAndSwitchesOnAccept)
     EXPECT_EQ(app.getKeyLanguage(), "my");
     EXPECT_EQ(hub.lobbyLanguage.reloads, QStringList{"Lobby"});
     ASSERT_TRUE(runUntil([&] { return ws.calls("gg").size() > lists; }));
-    EXPECT_FALSE(lobby->popupManager->content("contentChooseLang"));
+    EXPECT_FALSE(lobby->popupManager->content(PopupManager::contentChooseLang));
     // The next tap on the dimming overlay closes nothing until overlay taps are on again.
     EXPECT_FALSE(lobby->popupManager->touchOverlay);
     lobby->clear();
     lobby->removeFromParent(true);
     lobby.reset();
     signedOutLobby(); // once per settings store
-    EXPECT_FALSE(lobby->popupManager->content("contentChooseLang"));
+    EXPECT_FALSE(lobby->popupManager->content(PopupManager::contentChooseLang));
 }
 
 TEST_F(SettingsPopup, ClosingTheChooserWithoutAcceptStoresNothingButReloadsTheList)
@@ -282,7 +283,7 @@ TEST_F(SettingsPopup, ClosingTheChooserWithoutAcceptStoresNothingButReloadsTheLi
     auto& app = mirvo::AppInfo::getInstance();
     app.setIsChooseLanguage(false);
     signedOutLobby();
-    auto chooser = shown<PopupChangeLanguage>(*lobby->popupManager, "contentChooseLang");
+    auto chooser = shown<PopupChangeLanguage>(*lobby->popupManager, PopupManager::contentChooseLang);
     ASSERT_TRUE(chooser);
     chooser->onTouchRow("vi");
     const auto lists = ws.calls("gg").size();
@@ -293,7 +294,7 @@ TEST_F(SettingsPopup, ClosingTheChooserWithoutAcceptStoresNothingButReloadsTheLi
     // Without network a row tap says so and changes nothing.
     app.setIsChooseLanguage(false);
     lobby->popupManager->showChooseLanguage();
-    auto again = shown<PopupChangeLanguage>(*lobby->popupManager, "contentChooseLang");
+    auto again = shown<PopupChangeLanguage>(*lobby->popupManager, PopupManager::contentChooseLang);
     ASSERT_TRUE(again);
     app.isNetwork = false;
     again->onTouchRow("my");
@@ -319,7 +320,7 @@ TEST_F(SettingsPopup, TheServiceButtonOpensTheLinkOfTheLanguage)
         mirvo::AppInfo::getInstance().setKeyLanguage(c.lang);
         LobbyManifest::get().insert("isReview", c.review);
         lobby->popupManager->showPopupService();
-        auto service = shown<PopupService>(*lobby->popupManager, "contentService");
+        auto service = shown<PopupService>(*lobby->popupManager, PopupManager::contentService);
         ASSERT_TRUE(service);
         service->onTouchTelegram();
         EXPECT_EQ(opened, c.links);
@@ -337,7 +338,7 @@ TEST_F(SettingsPopup, TheUsersOnlineListIsReadOnceAndShowsTheSignedInUserWhenEmp
     signedOutLobby();
     lobby->popupManager->showPopupUserOnline();
     frames(2);
-    auto list = shown<PopupUserOnline>(*lobby->popupManager, "contentPopupUserOnline");
+    auto list = shown<PopupUserOnline>(*lobby->popupManager, PopupManager::contentPopupUserOnline);
     ASSERT_TRUE(list);
     EXPECT_TRUE(list->rows.empty());
     EXPECT_EQ(list->titles[3]->text(), "Existing wealth");
@@ -350,7 +351,7 @@ TEST_F(SettingsPopup, TheUsersOnlineListIsReadOnceAndShowsTheSignedInUserWhenEmp
     signIn("nova");
     lobby->popupManager->showPopupUserOnline();
     frames(2);
-    list = shown<PopupUserOnline>(*lobby->popupManager, "contentPopupUserOnline");
+    list = shown<PopupUserOnline>(*lobby->popupManager, PopupManager::contentPopupUserOnline);
     ASSERT_EQ(list->rows.size(), 1u);
     EXPECT_TRUE(AppData::listUserOnline.isEmpty());
     lobby->popupManager->hidePopup();
@@ -363,7 +364,7 @@ TEST_F(SettingsPopup, TheUsersOnlineListIsReadOnceAndShowsTheSignedInUserWhenEmp
     AppData::listUserOnline = many;
     lobby->popupManager->showPopupUserOnline();
     frames(2);
-    list = shown<PopupUserOnline>(*lobby->popupManager, "contentPopupUserOnline");
+    list = shown<PopupUserOnline>(*lobby->popupManager, PopupManager::contentPopupUserOnline);
     ASSERT_EQ(list->rows.size(), 12u);
     EXPECT_TRUE(list->rows[0]->getChildByName("vip11")); // levels above 11 show as 11
     list->scroll->setVerticalScrollPosition(400);

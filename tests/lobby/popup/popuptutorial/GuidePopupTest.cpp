@@ -3,6 +3,7 @@
 // the kept popup after closing all, and the screenshots.
 #include "lobby/popup/InfoTestHub.h"
 
+#include "lobby/popup/popupsetting/PopupSetting.h"
 #include "lobby/popup/popuptutorial/PopupTutorial.h"
 
 using namespace mirvo::lobby;
@@ -12,7 +13,7 @@ namespace {
 
 class GuidePopup : public InfoTest {
 protected:
-    PopupTutorial* guide() const { return dynamic_cast<PopupTutorial*>(layer->content("contentTutorial").get()); }
+    PopupTutorial* guide() const { return layer->content(PopupManager::contentTutorial).get(); }
     PopupTutorial* open()
     {
         layer->showPopupSetting();
@@ -91,7 +92,7 @@ TEST_F(GuidePopup, AtMostAHundredRowsWithTitlesCutByLanguage)
     layer->hidePopup();
     frames(2);
     EXPECT_EQ(guide(), nullptr);
-    EXPECT_EQ(layer->getPopupMain()->currentContent(), layer->content("contentPopupSetting"));
+    EXPECT_EQ(layer->getPopupMain()->currentContent(), layer->content(PopupManager::contentPopupSetting));
 }
 
 TEST_F(GuidePopup, AFailureShowsItsCodeAndKeepsTheRows)

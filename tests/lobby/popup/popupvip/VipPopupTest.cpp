@@ -13,7 +13,7 @@ namespace {
 
 class VipPopup : public InfoTest {
 protected:
-    PopupVip* vip() const { return dynamic_cast<PopupVip*>(layer->content("contentPopupVipClub").get()); }
+    PopupVip* vip() const { return layer->content(PopupManager::contentPopupVipClub).get(); }
     PopupVip* open()
     {
         layer->showPopupVipClub();
@@ -48,7 +48,7 @@ TEST_F(VipPopup, TheServersTableIsSortedWithoutLevelZero)
 
     layer->hidePopup();
     frames(2);
-    EXPECT_EQ(layer->content("contentPopupVipClub"), nullptr);
+    EXPECT_EQ(layer->content(PopupManager::contentPopupVipClub), nullptr);
     ASSERT_TRUE(open());
     EXPECT_EQ(ws.calls("VipInfoUser").size(), 2); // nothing kept between shows
 }

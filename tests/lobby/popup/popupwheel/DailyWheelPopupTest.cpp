@@ -44,7 +44,7 @@ protected:
     std::shared_ptr<PopupWheel> wheelPopup()
     {
         PopupManager* layer = lobby->wheelManager.get();
-        return layer ? std::dynamic_pointer_cast<PopupWheel>(layer->content("contentPopupWheel")) : nullptr;
+        return layer ? layer->content(PopupManager::contentPopupWheel) : nullptr;
     }
     // The check as the Lobby runs it after a sign-in, with the chain parked.
     std::shared_ptr<PopupWheel> openByCheck()
@@ -97,7 +97,7 @@ TEST_F(DailyWheel, SpinsToThePortalsPrizeCountsTheResultAndCollectsIntoTheAwardW
     tap(*popup->footer->btnCollect);
     EXPECT_EQ(LoginApi::myCoin, 126300);
     EXPECT_EQ(balanceOf("nova"), 126300); // paid once into the account
-    auto award = std::dynamic_pointer_cast<PopupAwardCoin>(lobby->wheelManager->content("contentAwardCoin"));
+    auto award = lobby->wheelManager->content(PopupManager::contentAwardCoin);
     ASSERT_TRUE(award);
     EXPECT_EQ(award->coin, 1300);
     EXPECT_EQ(continued, 1); // the chain went on without a later footer tap
@@ -185,7 +185,7 @@ TEST_F(DailyWheel, AClosedWheelRunsTheChainOnceAndAZeroBalanceCollectOpensNoAwar
     tap(*popup->footer->btnCollect); // the stop button still leads to the result
     EXPECT_EQ(popup->footer->mode(), PanelWheelFooter::Mode::Collect);
     tap(*popup->footer->btnCollect);
-    EXPECT_EQ(lobby->wheelManager->content("contentAwardCoin"), nullptr);
+    EXPECT_EQ(lobby->wheelManager->content(PopupManager::contentAwardCoin), nullptr);
     EXPECT_EQ(continued, 2);
     tick(2);
     EXPECT_EQ(continued, 2);
@@ -317,12 +317,12 @@ TEST_F(WheelScreens, TheWheelInEveryLanguage)
                                                  {"cc", 141800}}));
         PopupWheel::checkSpinBonus();
         ASSERT_TRUE(waitFor([&] {
-            auto p = std::dynamic_pointer_cast<PopupWheel>(lobby->wheelManager ? lobby->wheelManager->content("contentPopupWheel") : nullptr);
+            auto p = std::dynamic_pointer_cast<PopupWheel>(lobby->wheelManager ? lobby->wheelManager->content(PopupManager::contentPopupWheel) : nullptr);
             return p && p->spinEnabled();
         }));
         seconds(0.6);
         shoot("daily_wheel", lang, *stage);
-        auto p = std::dynamic_pointer_cast<PopupWheel>(lobby->wheelManager->content("contentPopupWheel"));
+        auto p = lobby->wheelManager->content(PopupManager::contentPopupWheel);
         tap(*p->footer->btnHint);
         testsupport::LayoutAudit audit;
         for (const auto& label : p->wheel->labels())

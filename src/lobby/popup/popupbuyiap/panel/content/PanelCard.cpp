@@ -438,52 +438,14 @@ void PanelCard::refreshBalance()
 
 void PanelCard::setPosYInputActiveKeyBoard(double posY)
 {
-    PopupMain* frame = popupManager ? popupManager->getPopupMain() : nullptr;
-    if (!m_hadFocus && frame) {
-        m_hadFocus = true;
-        _preY = frame->y();
-    }
-    pointInputActive = AppInfo::getInstance().getPointPositionToScreen(0, posY).y();
-}
-
-void PanelCard::moveFrame(double target)
-{
-    PopupMain* frame = popupManager ? popupManager->getPopupMain() : nullptr;
-    if (!frame)
-        return;
-    if (_tweenPopup)
-        platform::Juggler::main().remove(_tweenPopup.get());
-    frame->setY(_preY);
-    _tweenPopup = std::make_shared<platform::Tween>(frame->sharedAs<platform::DisplayObject>(), 0.2, "easeIn");
-    _tweenPopup->animate("y", target);
-    platform::Juggler::main().add(_tweenPopup);
-}
-
-void PanelCard::tweenPositionPopupInput()
-{
-    if (!m_hadFocus)
-        return;
-    PopupMain* frame = popupManager ? popupManager->getPopupMain() : nullptr;
-    if (!frame)
-        return;
-    const double line = 0.35 * 720;
-    if (pointInputActive >= line)
-        moveFrame(frame->y() + (line - pointInputActive));
-    else
-        moveFrame(_preY);
-}
-
-void PanelCard::resetPositionPopupInput()
-{
-    if (m_hadFocus)
-        moveFrame(_preY);
+    // The centre's frame is what moves: the point is the centre's to watch.
+    if (popupBuyIAP)
+        popupBuyIAP->setKeyboardPoint(AppInfo::getInstance().getPointPositionToScreen(0, posY).y());
 }
 
 void PanelCard::dispose()
 {
     m_cardGuard.invalidate();
-    if (_tweenPopup)
-        platform::Juggler::main().remove(_tweenPopup.get());
     PanelSMS::dispose();
 }
 

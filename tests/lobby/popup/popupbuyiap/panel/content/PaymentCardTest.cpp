@@ -155,20 +155,29 @@ TEST_F(Card, TheSoftKeyboardLiftsTheFrameToTheInput)
 {
     PopupMain* frame = popups().getPopupMain();
     const double rest = frame->y();
-    card().tweenPositionPopupInput(); // no input had focus: nothing moves
+    centre()->tweenPositionPopupInput(); // no input had focus: nothing moves
     frames(20);
     EXPECT_EQ(frame->y(), rest);
     card().setPosYInputActiveKeyBoard(400);
-    card().tweenPositionPopupInput();
+    centre()->tweenPositionPopupInput();
     frames(20);
     EXPECT_DOUBLE_EQ(frame->y(), rest - 148);
-    card().setPosYInputActiveKeyBoard(200);
-    card().tweenPositionPopupInput();
+    centre()->resetPositionPopupInput();
     frames(20);
     EXPECT_DOUBLE_EQ(frame->y(), rest);
-    card().setPosYInputActiveKeyBoard(400);
-    card().tweenPositionPopupInput();
+    card().setPosYInputActiveKeyBoard(200); // above the line: the frame stays
+    centre()->tweenPositionPopupInput();
     frames(20);
+    EXPECT_DOUBLE_EQ(frame->y(), rest);
+    // Focus moving to an input at 200 while the frame is up by 148: at rest
+    // that input stands at 348, so it comes to the line, not under the keyboard.
+    card().setPosYInputActiveKeyBoard(400);
+    centre()->tweenPositionPopupInput();
+    frames(20);
+    card().setPosYInputActiveKeyBoard(200);
+    centre()->tweenPositionPopupInput();
+    frames(20);
+    EXPECT_DOUBLE_EQ(frame->y(), rest - 96);
     centre()->resetPositionPopupInput();
     frames(20);
     EXPECT_DOUBLE_EQ(frame->y(), rest);
