@@ -103,6 +103,14 @@ TEST_F(GiftCode, AFailedCaptchaRequestLeavesOnlyTheFrameAndAnOversizedPictureIsR
 TEST_F(GiftCode, TheFrameRisesOnlyWhenTheCaptchaInputIsBelowTheKeyboardLine)
 {
     signedInLobby();
+    // A keyboard notice during the pop-in, before the input is measured, leaves the frame at its rest.
+    lobby->popupManager->showGiftCode();
+    tick(5);
+    lobby->popupManager->content(PopupManager::contentGift)->tweenPositionPopupInput();
+    tick(20);
+    EXPECT_DOUBLE_EQ(lobby->popupManager->getPopupMain()->y(), lobby->popupManager->getPopupMain()->restY());
+    lobby->popupManager->hideAllPopup();
+    tick(2);
     auto p = open();
     ASSERT_TRUE(p);
     PopupMain& frame = *lobby->popupManager->getPopupMain();
