@@ -8,6 +8,8 @@
 #include "general/state/InfoStorageData.h"
 #include "general/state/UserInfo.h"
 #include "lobby/popup/PopupMain.h"
+#include "lobby/popup/popupbanner/PopupBanner.h"
+#include "lobby/popup/popupbuyiap/PopupBuyIAP.h"
 #include "lobby/popup/popupprofile/PopupProfile.h"
 #include "platform/display/Juggler.h"
 #include "platform/runtime/Async.h"
@@ -46,7 +48,7 @@ void Lobby::initTutorialScene(unsigned step)
     for (PopupManager* layer : {bannerManager.get(), popupManager.get()}) {
         if (!layer)
             continue;
-        if (ContentPtr banner = layer->content("contentBanner"))
+        if (ContentPtr banner = layer->content(PopupManager::contentBanner))
             banner->destroy();
         layer->hideAllPopup();
     }
@@ -107,7 +109,7 @@ void Lobby::resetTutorialStep2()
         return;
     if (tutorialScence)
         tutorialScence->hideStep2();
-    if (auto* profile = popupManager ? dynamic_cast<PopupProfile*>(popupManager->content("contentPopupProfile").get()) : nullptr)
+    if (auto profile = popupManager ? popupManager->content(PopupManager::contentPopupProfile) : nullptr)
         profile->resetPlayTutorialStep2();
     if (popupManager && popupManager->getPopupMain())
         popupManager->getPopupMain()->resetPlayTutorialStep2();
@@ -137,7 +139,7 @@ void Lobby::playTutorialStep4()
     if (stepTutorialPlay != 3)
         return;
     stepTutorialPlay = 4;
-    if (auto* buy = popupManager ? dynamic_cast<IBuyIAPContent*>(popupManager->content("contentBuyIAP").get()) : nullptr)
+    if (auto buy = popupManager ? popupManager->content(PopupManager::contentBuyIAP) : nullptr)
         buy->playTutorialStep4();
     if (tutorialScence)
         tutorialScence->showStep4();
@@ -149,7 +151,7 @@ void Lobby::resetTutorialStep4()
         return;
     if (tutorialScence)
         tutorialScence->hideStep4();
-    if (auto* buy = popupManager ? dynamic_cast<IBuyIAPContent*>(popupManager->content("contentBuyIAP").get()) : nullptr)
+    if (auto buy = popupManager ? popupManager->content(PopupManager::contentBuyIAP) : nullptr)
         buy->resetPlayTutorialStep4();
 }
 

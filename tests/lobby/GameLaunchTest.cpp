@@ -2,7 +2,7 @@
 // (the join of the module and the reply, in either order), script-engine
 // games (the runner record), and what a returning Lobby does with the
 // runner's exit record.
-#include "LobbyRoadFixture.h"
+#include "lobby/LobbyRoadFixture.h"
 
 #include "lobby/keys/JsonKeys.h"
 #include "lobby/manager/ModuleGameJoin.h"

@@ -3,7 +3,7 @@
 // back button, the payment centre's back button, the store's and the
 // withdrawal's price buttons), and every touch target of the payment
 // centre's tabs and the VIP club taking a click at its middle.
-#include "PaymentTestHub.h"
+#include "lobby/popup/PaymentTestHub.h"
 
 #include "lobby/popup/popupvip/PopupVip.h"
 #include "support/TapCheck.h"
@@ -21,7 +21,7 @@ protected:
         PaymentTest::SetUp();
         signedInLobby();
     }
-    PopupVip* vip() { return dynamic_cast<PopupVip*>(popups().content("contentPopupVipClub").get()); }
+    PopupVip* vip() { return popups().content(PopupManager::contentPopupVipClub).get(); }
     PopupVip* openVip()
     {
         popups().showPopupVipClub();

@@ -2,7 +2,7 @@
 // game-list reload, the time bonus, the daily wheel check, the sign-in award
 // with its popups, the popup banner, a payment centre asked for by a game,
 // and the game list's reload.
-#include "LobbyRoadFixture.h"
+#include "lobby/LobbyRoadFixture.h"
 
 #include "lobby/keys/JsonKeys.h"
 #include "lobby/popup/popupwheel/PopupWheel.h"

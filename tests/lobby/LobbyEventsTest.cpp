@@ -1,9 +1,9 @@
 // Device events in the Lobby: the back key, the soft keyboard, a returning
 // network and the payment push, against the test portal.
-#include "LobbyRoadFixture.h"
+#include "lobby/LobbyRoadFixture.h"
 
 #include "lobby/keys/JsonKeys.h"
-#include "lobby/popup/ContentRegistry.h"
+#include "lobby/popup/popupgiftcode/PopupGiftCode.h"
 #include "lobby/popup/PopupMain.h"
 
 #include <QJsonDocument>
@@ -66,35 +66,25 @@ TEST_F(LobbyEvents, TheBackKeyClosesWhatIsOpenBeforeItAsksToLeave)
 TEST_F(LobbyEvents, AKeyboardJustDismissedUsesUpTheFirstBackPress)
 {
     makeLobby();
-    int tweens = 0, resets = 0;
-    class Form : public ContentGeneral {
-    public:
-        Form(mirvo::IPreloader* h, PopupManager* m, int& t, int& r) : ContentGeneral(h, m), m_t(t), m_r(r) {}
-        void tweenPositionPopupInput() override { ++m_t; }
-        void resetPositionPopupInput() override { ++m_r; }
-
-    private:
-        int& m_t;
-        int& m_r;
-    };
-    ContentRegistry::set("contentGift", [&](mirvo::IPreloader* h, PopupManager* m, const ContentArgs&) -> ContentPtr {
-        auto c = std::make_shared<Form>(h, m, tweens, resets);
-        c->id = JsonKeys::ID_POPUP_GIFTCODE;
-        return c;
-    });
     lobby->popupManager->showGiftCode();
     frames(30);
+    auto gift = lobby->popupManager->content(PopupManager::contentGift);
+    ASSERT_TRUE(gift);
+    PopupMain& frame = *lobby->popupManager->getPopupMain();
+    const double rest = frame.y();
+    ASSERT_GE(gift->pointInputActive, 252); // the captcha input sits below the keyboard line
     hub.device.callBackKeyboardActive();
-    EXPECT_EQ(tweens, 1); // the fields move into view
+    frames(15);
+    EXPECT_NEAR(frame.y(), rest - (gift->pointInputActive - 252), 1e-6); // the fields move into view
     hub.device.callBackKeyboardDeActive();
-    EXPECT_EQ(resets, 1); // and back
+    frames(15);
+    EXPECT_NEAR(frame.y(), rest, 1e-6); // and back
     back();
     EXPECT_TRUE(lobby->popupManager->isShow());
     EXPECT_FALSE(mirvo::AppInfo::getInstance().getKeyBoardActive());
     back();
     EXPECT_FALSE(lobby->popupManager->isShow());
     frames(2);
-    ContentRegistry::restoreDefaults();
 }
 
 TEST_F(LobbyEvents, APaymentPushBeforeSignInAsksForTheCoinsAfterIt)

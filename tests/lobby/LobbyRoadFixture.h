@@ -3,7 +3,7 @@
 // A Lobby test against the loopback test portal: the web-service client
 // pointed at it, the Lobby's portal seeded, and helpers to sign in from a
 // cached record and to read the request log.
-#include "LobbyTestHub.h"
+#include "lobby/LobbyTestHub.h"
 
 #include "LobbyPortal.h"
 #include "TestPortal.h"

@@ -1,11 +1,12 @@
 // The Lobby against the test portal: the server configuration (enciphered),
 // the cached sign-in with its refresh and renewal, late replies after the
 // Lobby was cleared, and the screenshots of what the player sees.
-#include "LobbyRoadFixture.h"
+#include "lobby/LobbyRoadFixture.h"
 
 #include "lobby/keys/JsonKeys.h"
 #include "lobby/manager/PopupManager.h"
 #include "lobby/popup/PopupMain.h"
+#include "lobby/popup/popupbanner/PopupBanner.h"
 #include "platform/runtime/Network.h"
 
 #include <QImage>
@@ -281,7 +282,7 @@ TEST_F(LobbyRoad, TheLobbyTakesTapsWhileTheBannerLoadsAndTheShownBannersDimmerCl
     cacheSignIn("nova"); // no sign-in award, no wheel turn: nothing else opens
     makeLobby();
     PopupManager& banners = *lobby->bannerManager;
-    ASSERT_TRUE(runUntil([&] { return banners.content("contentBanner") != nullptr; }));
+    ASSERT_TRUE(runUntil([&] { return banners.content(PopupManager::contentBanner) != nullptr; }));
     settle();
     ASSERT_FALSE(banners.isShow());
     auto onBannerLayer = [&](QPointF p) {

@@ -1,6 +1,6 @@
 // Tables of the Lobby core: result-code texts, the account calls' reply
 // table with their hooks, the remembered password, the key tables.
-#include "LobbyTestHub.h"
+#include "lobby/LobbyTestHub.h"
 
 #include "lobby/FontsLobby.h"
 #include "lobby/enum/GAME_SPECIAL.h"

@@ -248,9 +248,9 @@ public:
 
 // The content a layer keeps in `field`, as its class (null when none).
 template <class T>
-std::shared_ptr<T> contentOf(const mirvo::lobby::PopupManager* layer, const QString& field)
+std::shared_ptr<T> contentOf(const mirvo::lobby::PopupManager* layer, mirvo::lobby::ContentKey<T> field)
 {
-    return layer ? std::dynamic_pointer_cast<T>(layer->content(field)) : nullptr;
+    return layer ? layer->content(field) : nullptr;
 }
 
 // A popup layer on the stage, its host's busy overlay above it.

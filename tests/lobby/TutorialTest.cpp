@@ -2,7 +2,7 @@
 // ten steps by clicks that move as a mouse does, on virtual time, the start
 // rule, and the steps that could trap the player (a mail list that never
 // answers, no tile for the last step's game).
-#include "LobbyRoadFixture.h"
+#include "lobby/LobbyRoadFixture.h"
 
 #include "general/state/InfoStorageData.h"
 #include "lobby/popup/PopupMain.h"
@@ -45,9 +45,9 @@ protected:
     TutorialScence* scene() const { return lobby ? lobby->tutorialScence.get() : nullptr; }
     PopupManager& popups() { return *lobby->popupManager; }
     template <typename T>
-    T* shown(const QString& field)
+    T* shown(mirvo::lobby::ContentKey<T> field)
     {
-        return dynamic_cast<T*>(popups().content(field).get());
+        return popups().content(field).get();
     }
     bool isLifted(const platform::DisplayObject* c) const
     {
@@ -122,7 +122,7 @@ protected:
         tap(h.btnBuy.get());
         ASSERT_TRUE(reachStep(4));
         wait(1.8);
-        tap(shown<PopupBuyIAP>("contentBuyIAP")->btnHome.get());
+        tap(shown<PopupBuyIAP>(PopupManager::contentBuyIAP)->btnHome.get());
         ASSERT_TRUE(reachStep(5));
         wait(1.3);
         tap(h.btnMail.get());
@@ -138,7 +138,7 @@ protected:
             for (platform::TextField* label : scene()->calloutLabels())
                 audit.exempt(label, QStringLiteral("a tutorial callout over the dimmed lobby"));
         // The settings' icon captions scroll inside their windows by design (the window clips them).
-        if (auto* setting = shown<PopupSetting>("contentPopupSetting"))
+        if (auto* setting = shown<PopupSetting>(PopupManager::contentPopupSetting))
             for (const auto& b : {setting->btnSupport, setting->btnTutorial, setting->btnHistory})
                 if (auto window = b ? std::dynamic_pointer_cast<platform::Sprite>(b->getChildByName("window")) : nullptr)
                     if (auto label = window->getChildByName("txt"))
@@ -177,7 +177,7 @@ void TutorialRoad::walk()
     tap(h.getAvatar().get());
     ASSERT_TRUE(reachStep(2));
     // Step 2: the profile's camera and edit buttons, the frame's close button after 1 s.
-    auto* profile = shown<PopupProfile>("contentPopupProfile");
+    auto* profile = shown<PopupProfile>(PopupManager::contentPopupProfile);
     ASSERT_TRUE(profile);
     EXPECT_FALSE(isLifted(h.getAvatar().get()));
     EXPECT_TRUE(h.contains(h.getAvatar().get()));
@@ -198,7 +198,7 @@ void TutorialRoad::walk()
     shootStep("step03");
     tap(h.btnBuy.get());
     ASSERT_TRUE(reachStep(4));
-    auto* centre = shown<PopupBuyIAP>("contentBuyIAP");
+    auto* centre = shown<PopupBuyIAP>(PopupManager::contentBuyIAP);
     ASSERT_TRUE(centre);
     EXPECT_TRUE(centre->isPlayTutorial);
     EXPECT_TRUE(h.contains(h.btnBuy.get()));
@@ -219,7 +219,7 @@ void TutorialRoad::walk()
     ASSERT_TRUE(reachStep(6));
     EXPECT_TRUE(h.contains(h.btnMail.get()));
     // Step 6: the first mail row; its detail card; then the mail popup's back button.
-    auto* mail = shown<PopupMail>("contentMail");
+    auto* mail = shown<PopupMail>(PopupManager::contentMail);
     ASSERT_TRUE(mail);
     wait(0.8);
     MailItem* row = mail->getMailItem();
@@ -245,7 +245,7 @@ void TutorialRoad::walk()
     ASSERT_TRUE(reachStep(8));
     EXPECT_TRUE(h.contains(h.btnSetting.get()));
     // Step 8: five settings controls that take no tap, the close button at 2.7 s.
-    auto* setting = shown<PopupSetting>("contentPopupSetting");
+    auto* setting = shown<PopupSetting>(PopupManager::contentPopupSetting);
     ASSERT_TRUE(setting);
     for (const platform::DisplayObject* c :
          {static_cast<const platform::DisplayObject*>(setting->btnSwitchSound.get()),
@@ -293,7 +293,7 @@ void TutorialRoad::walk()
     // It asked for the fishing game, and the payment centre stayed shut.
     ASSERT_TRUE(runUntil([&] { return ws.calls("gs").size() > starts; }, 120));
     EXPECT_EQ(ws.calls("gs").last().fields.value("gid"), "500");
-    EXPECT_FALSE(popups().content("contentBuyIAP"));
+    EXPECT_FALSE(popups().content(PopupManager::contentBuyIAP));
     expectCleanCalls();
 }
 
@@ -388,7 +388,7 @@ TEST_F(Tutorial, AMailListThatNeverAnswersStillLeadsOnToTheMailBackButton)
     throughStep5();
     EXPECT_EQ(lobby->stepTutorialPlay, 5u);
     ASSERT_TRUE(reachStep(6, int((Lobby::TUTORIAL_MAIL_TIMEOUT + 1) * 60)));
-    auto* mail = shown<PopupMail>("contentMail");
+    auto* mail = shown<PopupMail>(PopupManager::contentMail);
     ASSERT_TRUE(mail);
     wait(0.4);
     ASSERT_TRUE(mail->_btnHome);
@@ -403,7 +403,7 @@ TEST_F(Tutorial, AMailDetailThatNeverOpensHandsOnToTheBackButton)
     ws.script("gomd", Answer::hang());
     throughStep5();
     ASSERT_TRUE(reachStep(6));
-    auto* mail = shown<PopupMail>("contentMail");
+    auto* mail = shown<PopupMail>(PopupManager::contentMail);
     ASSERT_TRUE(mail);
     wait(0.8);
     ASSERT_TRUE(mail->getMailItem());

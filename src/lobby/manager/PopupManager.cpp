@@ -14,6 +14,12 @@
 #include "lobby/data/AppData.h"
 #include "lobby/popup/popuplogin/LoginApi.h"
 #include "general/contract/IWebService.h"
+#include "lobby/popup/popupbanner/PopupBanner.h"
+#include "lobby/popup/popupbuyiap/PopupBuyIAP.h"
+#include "lobby/popup/popupbuyiap/PopupDeposit.h"
+#include "lobby/popup/popupbuyiap/PopupWithdraw.h"
+#include "lobby/popup/popupprofile/PopupProfile.h"
+#include "platform/display/Touch.h"
 #include "platform/runtime/Json.h"
 
 namespace mirvo::lobby {
@@ -41,33 +47,22 @@ QSizeF PopupManager::wholeScreen() const
     return {p.x(), p.y()};
 }
 
-ContentPtr PopupManager::content(const QString& field) const
-{
-    auto it = m_contents.find(field);
-    return it == m_contents.end() ? nullptr : it->second;
-}
-
 void PopupManager::forgetContent(const ContentGeneral* c)
 {
-    for (auto it = m_contents.begin(); it != m_contents.end(); ++it)
-        if (it->second.get() == c) {
-            // Released after the erase returns: the caller keeps it alive to its end.
-            m_contents.erase(it);
-            return;
-        }
+    // Released here: the caller keeps it alive to its end.
+    if (c && m_contents[std::size_t(c->field)].get() == c)
+        m_contents[std::size_t(c->field)].reset();
 }
 
-ContentPtr PopupManager::ensure(const QString& field, const ContentArgs& args)
+ContentPtr PopupManager::ensure(ContentField field, const ContentArgs& args)
 {
-    if (ContentPtr c = content(field))
-        return c;
-    ContentPtr c = ContentRegistry::make(field, preloader, this, args);
-    if (c) {
-        // Named after its field, so that tools driving the screen can find it.
-        c->setName(field);
-        m_contents[field] = c;
+    ContentPtr& slot = m_contents[std::size_t(field)];
+    if (!slot) {
+        slot = makeContent(field, preloader, this, args);
+        slot->field = field;
+        slot->setName(QString::fromLatin1(fieldName(field)));
     }
-    return c;
+    return slot;
 }
 
 // --- showing and hiding ------------------------------------------------------
@@ -94,17 +89,14 @@ void PopupManager::showContent(const ContentPtr& c, bool isHideBackground)
         lobby->showBehindLobby(!LobbyManifest::listPopupHideLobby().contains(c->id));
 }
 
-ContentPtr PopupManager::showField(const QString& field, QSizeF size, bool storeSize, bool isHideBackground,
-                                   const ContentArgs& args)
+void PopupManager::showField(ContentField field, QSizeF size, bool storeSize, bool isHideBackground,
+                             const ContentArgs& args)
 {
     ContentPtr c = ensure(field, args);
-    if (!c)
-        return nullptr;
     if (storeSize)
         c->setBackgroundSize(size.width(), size.height());
     showContent(c, isHideBackground);
     popupMain->updateSizeBackground(int(size.width()), int(size.height()));
-    return c;
 }
 
 void PopupManager::afterHideStep()
@@ -191,14 +183,14 @@ void PopupManager::showPopupAwardCoin(double newCoin, int typeBroadcast)
     ContentArgs a;
     a.newCoin = newCoin;
     a.typeBroadcast = typeBroadcast;
-    showField("contentAwardCoin", wholeScreen(), true, true, a);
+    showField(contentAwardCoin.field, wholeScreen(), true, true, a);
 }
 
 void PopupManager::showPopupAwardSpin(int newSpin)
 {
     ContentArgs a;
     a.newSpin = newSpin;
-    showField("contentAwardSpin", wholeScreen(), true, true, a);
+    showField(contentAwardSpin.field, wholeScreen(), true, true, a);
 }
 
 void PopupManager::showPopupAwardRoulette(int newSpin)
@@ -206,7 +198,7 @@ void PopupManager::showPopupAwardRoulette(int newSpin)
     ContentArgs a;
     a.newSpin = newSpin;
     a.flag = true;
-    showField("contentAwardRoulette", wholeScreen(), true, true, a);
+    showField(contentAwardRoulette.field, wholeScreen(), true, true, a);
 }
 
 void PopupManager::showBanner()
@@ -225,12 +217,9 @@ void PopupManager::showBanner()
             const QJsonArray list = reply.value(K::DATA).toArray();
             // The popup banner's own slot; the footer's list stays untouched.
             AppData::setListBanner(list, AppData::SLOT_POPUP);
-            ContentPtr c = ensure("contentBanner");
-            auto* banner = dynamic_cast<IBannerContent*>(c.get());
-            if (!banner)
-                return;
-            popupMain->updateContent(c, true);
-            std::weak_ptr<ContentGeneral> weak = c;
+            std::shared_ptr<PopupBanner> banner = ensure(contentBanner);
+            popupMain->updateContent(banner, true);
+            std::weak_ptr<ContentGeneral> weak = banner;
             banner->cbBannerAfterLoad = m_guard.wrap([this, weak] {
                 if (ContentPtr shown = weak.lock())
                     showContent(shown, true);
@@ -245,80 +234,73 @@ void PopupManager::showPopupBuyIAP(bool isPlayTutorial)
 {
     ContentArgs a;
     a.flag = isPlayTutorial; // in force while the tab column is built
-    ContentPtr c = ensure("contentBuyIAP", a);
-    if (auto* buy = dynamic_cast<IBuyIAPContent*>(c.get()))
-        buy->isPlayTutorial = isPlayTutorial;
-    showField("contentBuyIAP", {0, 0}, false, false);
+    ensure(contentBuyIAP, a)->isPlayTutorial = isPlayTutorial;
+    showField(contentBuyIAP.field, {0, 0}, false, false);
 }
 
-void PopupManager::showPopupDepositStep1() { showField("contentDepositStep1", {1090, 633}, true, false); }
-void PopupManager::showPopupWithdrawStep1() { showField("contentWithdrawStep1", {1070, 633}, true, false); }
-void PopupManager::showPopupWithdrawStep2() { showField("contentWithdrawStep2", {1090, 633}, true, false); }
-void PopupManager::showChooseLanguage() { showField("contentChooseLang", {480, 480}, true, false); }
+void PopupManager::showPopupDepositStep1() { showField(contentDepositStep1.field, {1090, 633}, true, false); }
+void PopupManager::showPopupWithdrawStep1() { showField(contentWithdrawStep1.field, {1070, 633}, true, false); }
+void PopupManager::showPopupWithdrawStep2() { showField(contentWithdrawStep2.field, {1090, 633}, true, false); }
+void PopupManager::showChooseLanguage() { showField(contentChooseLang.field, {480, 480}, true, false); }
 
 void PopupManager::showPopupEvent()
 {
-    showField("contentEvent", {1053, 539}, true, false);
+    showField(contentEvent.field, {1053, 539}, true, false);
     popupMain->btnClose->setVisible(false);
 }
 
-void PopupManager::showGiftCode() { showField("contentGift", {640, 348}, true, false); }
-void PopupManager::showHistory() { showField("contentHistory", {1197, 640}, true, false); }
-void PopupManager::showLogin() { showField("contentLogin", {0, 0}, false, true); }
-void PopupManager::showPopupMail() { showField("contentMail", {0, 0}, false, true); }
+void PopupManager::showGiftCode() { showField(contentGift.field, {640, 348}, true, false); }
+void PopupManager::showHistory() { showField(contentHistory.field, {1197, 640}, true, false); }
+void PopupManager::showLogin() { showField(contentLogin.field, {0, 0}, false, true); }
+void PopupManager::showPopupMail() { showField(contentMail.field, {0, 0}, false, true); }
 
 void PopupManager::showPopupObtain(const QJsonValue& data)
 {
     ContentArgs a;
     a.data = data;
-    showField("contentObtain", wholeScreen(), true, true, a);
+    showField(contentObtain.field, wholeScreen(), true, true, a);
 }
 
-void PopupManager::showPopupEditProfile() { showField("contentPopupEditProfile", {532, 372}, true, false); }
+void PopupManager::showPopupEditProfile() { showField(contentPopupEditProfile.field, {532, 372}, true, false); }
 
 void PopupManager::showPopupProfile()
 {
-    ContentPtr c = ensure("contentPopupProfile");
-    if (auto* profile = dynamic_cast<IProfileContent*>(c.get())) {
-        UserInfo* user = preloader ? preloader->userInfo() : nullptr;
-        profile->callAPi(user ? user->UserID() : 0);
-    }
-    showField("contentPopupProfile", {830, 416}, true, false);
+    UserInfo* user = preloader ? preloader->userInfo() : nullptr;
+    ensure(contentPopupProfile)->callAPi(user ? user->UserID() : 0);
+    showField(contentPopupProfile.field, {830, 416}, true, false);
 }
 
 void PopupManager::showPlayerProfile(int userId)
 {
     ContentArgs a;
     a.flag = false;
-    ContentPtr c = ensure("contentPopupPlayerProfile", a);
-    if (auto* profile = dynamic_cast<IProfileContent*>(c.get()))
-        profile->callAPi(userId);
-    showField("contentPopupPlayerProfile", {890, 476}, true, false);
+    ensure(contentPopupPlayerProfile, a)->callAPi(userId);
+    showField(contentPopupPlayerProfile.field, {890, 476}, true, false);
 }
 
-void PopupManager::showPopupRank() { showField("contentPopupRank", wholeScreen(), true, false); }
+void PopupManager::showPopupRank() { showField(contentPopupRank.field, wholeScreen(), true, false); }
 
 void PopupManager::showPopupSetting()
 {
     touchOverlay = true;
-    showField("contentPopupSetting", {858, 500}, true, false);
+    showField(contentPopupSetting.field, {858, 500}, true, false);
 }
 
-void PopupManager::showPopupTutorial() { showField("contentTutorial", {640, 600}, true, false); }
+void PopupManager::showPopupTutorial() { showField(contentTutorial.field, {640, 600}, true, false); }
 
 void PopupManager::showPopupVipClub()
 {
-    showField("contentPopupVipClub", wholeScreen(), true, false);
+    showField(contentPopupVipClub.field, wholeScreen(), true, false);
     popupMain->btnClose->setVisible(false);
 }
 
-void PopupManager::showPopupEditProfileFull() { showField("contentPopupEditProfileFull", {532, 670}, true, false); }
-void PopupManager::showPopupChangePassword() { showField("contentPopupChangePassword", {532, 372}, true, false); }
-void PopupManager::showPopupService() { showField("contentService", {624, 400}, true, false); }
+void PopupManager::showPopupEditProfileFull() { showField(contentPopupEditProfileFull.field, {532, 670}, true, false); }
+void PopupManager::showPopupChangePassword() { showField(contentPopupChangePassword.field, {532, 372}, true, false); }
+void PopupManager::showPopupService() { showField(contentService.field, {624, 400}, true, false); }
 
 void PopupManager::showPopupWheel(const QJsonValue& data)
 {
-    if (ContentPtr old = content("contentPopupWheel")) {
+    if (ContentPtr old = m_contents[std::size_t(contentPopupWheel.field)]) {
         // A wheel that is shown is not remembered as its own predecessor.
         if (m_prev.lock() == old)
             m_prev.reset();
@@ -326,16 +308,13 @@ void PopupManager::showPopupWheel(const QJsonValue& data)
     }
     ContentArgs a;
     a.data = data;
-    ContentPtr c = ensure("contentPopupWheel", a);
-    if (!c)
-        return;
-    c->addPopupMain(popupMain.get());
+    ensure(contentPopupWheel.field, a)->addPopupMain(popupMain.get());
     touchOverlay = false;
-    showField("contentPopupWheel", {1134, 623}, true, false, a);
+    showField(contentPopupWheel.field, {1134, 623}, true, false, a);
     popupMain->btnClose->setVisible(false);
 }
 
-void PopupManager::showPopupMission() { showField("contentMission", {0, 0}, false, false); }
+void PopupManager::showPopupMission() { showField(contentMission.field, {0, 0}, false, false); }
 
 void PopupManager::showPopupSelecteAvatar(std::function<void(const QJsonValue&)> doneCallback,
                                           std::function<void(const QJsonValue&)> errorCallback)
@@ -343,14 +322,14 @@ void PopupManager::showPopupSelecteAvatar(std::function<void(const QJsonValue&)>
     ContentArgs a;
     a.doneCallback = std::move(doneCallback);
     a.errorCallback = std::move(errorCallback);
-    showField("contentSelecteAvatar", {500, 500}, true, true, a);
+    showField(contentSelecteAvatar.field, {500, 500}, true, true, a);
     if (lobby)
         lobby->showBehindLobby(false);
 }
 
 void PopupManager::showPopupDepositPhStep1()
 {
-    showField("contentPopupDepositPhStep1", wholeScreen(), true, false);
+    showField(contentPopupDepositPhStep1.field, wholeScreen(), true, false);
     if (lobby)
         lobby->showBehindLobby(true);
     popupMain->btnClose->setVisible(false);
@@ -358,11 +337,11 @@ void PopupManager::showPopupDepositPhStep1()
 
 void PopupManager::showPopupEditDisplayName()
 {
-    showField("contentPopupEditDisplayName", {532, 372}, true, false);
+    showField(contentPopupEditDisplayName.field, {532, 372}, true, false);
     popupMain->btnClose->setVisible(false);
 }
 
-void PopupManager::showPopupUserOnline() { showField("contentPopupUserOnline", wholeScreen(), true, false); }
+void PopupManager::showPopupUserOnline() { showField(contentPopupUserOnline.field, wholeScreen(), true, false); }
 
 void PopupManager::showPopupUploadAvatar(std::function<void(const QJsonValue&)> doneCallback,
                                          std::function<void(const QJsonValue&)> errorCallback,
@@ -372,38 +351,38 @@ void PopupManager::showPopupUploadAvatar(std::function<void(const QJsonValue&)> 
     a.doneCallback = std::move(doneCallback);
     a.errorCallback = std::move(errorCallback);
     a.onTouchGIF = std::move(onTouchGIF);
-    showField("contentUploadAvatar", {655, 355}, true, true, a);
+    showField(contentUploadAvatar.field, {655, 355}, true, true, a);
     popupMain->patternPopup->setVisible(false);
 }
 
 void PopupManager::showPopupBonus()
 {
-    showField("contentPopupBonus", {876, 492}, true, false);
+    showField(contentPopupBonus.field, {876, 492}, true, false);
     if (lobby)
         lobby->showBehindLobby(true);
 }
 
 void PopupManager::setDataPopupWithdrawStep1(const QJsonValue& data, const QJsonValue& dataRecieve)
 {
-    if (auto* c = contentAs<IParserDataContent>("contentWithdrawStep1"))
+    if (auto c = content(contentWithdrawStep1))
         c->parserData(data, dataRecieve);
 }
 
 void PopupManager::setDataPopupWithdrawStep2(const QJsonValue& dataRecieve)
 {
-    if (auto* c = contentAs<IParserDataContent>("contentWithdrawStep2"))
+    if (auto c = content(contentWithdrawStep2))
         c->parserData(dataRecieve, QJsonValue());
 }
 
 void PopupManager::setDataPopupDepositStep1(const QJsonValue& data, const QJsonValue& dataRecieve)
 {
-    if (auto* c = contentAs<IParserDataContent>("contentDepositStep1"))
+    if (auto c = content(contentDepositStep1))
         c->parserData(data, dataRecieve);
 }
 
 void PopupManager::setDataPopupDepositPhStep1(const QJsonValue& data, const QJsonValue& dataRecieve)
 {
-    if (auto* c = contentAs<IParserDataContent>("contentPopupDepositPhStep1"))
+    if (auto c = content(contentPopupDepositPhStep1))
         c->parserData(data, dataRecieve);
 }
 
@@ -519,21 +498,20 @@ void PopupManager::logoutFromSetting()
 void PopupManager::destroy()
 {
     m_guard.invalidate();
-    for (const char* field :
-         {"contentWithdrawStep2", "contentWithdrawStep1", "contentDepositStep1", "contentBuyIAP", "contentPopupSetting",
-          "contentPopupRank", "contentPopupVipClub", "contentPopupProfile", "contentPopupPlayerProfile",
-          "contentPopupEditProfile", "contentPopupChangePassword", "contentPopupEditProfileFull", "contentLogin",
-          "contentBanner", "contentGift", "contentHistory", "contentMail", "contentEvent", "contentTutorial",
-          "contentAwardCoin", "contentAwardSpin", "contentAwardRoulette", "contentObtain", "contentService",
-          "contentPopupBonus"})
-        if (ContentPtr c = content(QString::fromLatin1(field)))
+    for (ContentField field :
+         {contentWithdrawStep2.field, contentWithdrawStep1.field, contentDepositStep1.field, contentBuyIAP.field,
+          contentPopupSetting.field, contentPopupRank.field, contentPopupVipClub.field, contentPopupProfile.field,
+          contentPopupPlayerProfile.field, contentPopupEditProfile.field, contentPopupChangePassword.field,
+          contentPopupEditProfileFull.field, contentLogin.field, contentBanner.field, contentGift.field,
+          contentHistory.field, contentMail.field, contentEvent.field, contentTutorial.field, contentAwardCoin.field,
+          contentAwardSpin.field, contentAwardRoulette.field, contentObtain.field, contentService.field,
+          contentPopupBonus.field})
+        if (ContentPtr c = m_contents[std::size_t(field)])
             c->destroy();
     // The other fields go too: a layer leaves nothing behind.
-    while (!m_contents.empty()) {
-        ContentPtr c = m_contents.begin()->second;
-        c->destroy();
-        m_contents.erase(c->field);
-    }
+    for (ContentPtr& slot : m_contents)
+        if (ContentPtr c = std::exchange(slot, nullptr))
+            c->destroy();
     m_prev.reset();
     if (popupMain) {
         popupMain->destroy();

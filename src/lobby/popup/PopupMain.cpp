@@ -3,28 +3,43 @@
 #include "general/contract/ComponentGeneral.h"
 #include "general/contract/IPreloader.h"
 #include "general/state/AppInfo.h"
+#include "lobby/keys/JsonKeys.h"
 #include "lobby/manager/PopupManager.h"
+#include "lobby/popup/kit/PopupArt.h"
 #include "platform/display/AssetManager.h"
 #include "platform/display/Juggler.h"
 #include "platform/display/Transitions.h"
 
 namespace mirvo::lobby {
 
-namespace {
-platform::TexturePtr texture(platform::AssetManager* assets, const QString& name)
-{
-    return assets ? assets->getTexture(name) : nullptr;
-}
-} // namespace
+using K = JsonKeys;
+using kit::texture;
 
 bool PopupMain::isTransparentId(unsigned id)
 {
     switch (id) {
-    case 1: case 2: case 4: case 10: case 13: case 14: case 16: case 19: case 23: case 28: case 30: case 31: case 33:
+    case K::ID_POPUP_AWARD_COIN:
+    case K::ID_POPUP_AWARD_SPIN:
+    case K::ID_POPUP_BUY_IAP:
+    case K::ID_POPUP_EVENT:
+    case K::ID_POPUP_LOGIN:
+    case K::ID_POPUP_MAIL:
+    case K::ID_POPUP_OBTAIN:
+    case K::ID_POPUP_RANK:
+    case K::ID_POPUP_WEB:
+    case K::ID_POPUP_MISSION:
+    case K::ID_POPUP_AWARD_ROULETTE:
+    case K::ID_POPUP_DEPOSIT_PH_STEP1:
+    case K::ID_POPUP_USERONLINE:
         return true;
     default:
         return false;
     }
+}
+
+bool PopupMain::hidesBackgroundOnly(unsigned id)
+{
+    return id == K::ID_POPUP_BANNER || id == K::ID_POPUP_SETTING || id == K::ID_POPUP_VIP || id == K::ID_POPUP_WHEEL;
 }
 
 PopupMain::PopupMain(PopupManager* popupManager, IPreloader* preloader)
@@ -116,6 +131,9 @@ void PopupMain::updateContent(const ContentPtr& next, bool isHideBackground)
 void PopupMain::resetTween(double seconds)
 {
     auto& juggler = platform::Juggler::main();
+    // Every move of the frame ends here, a keyboard lift's too: a show puts
+    // the frame at its rest, a hide takes it away.
+    juggler.removeTweens(this);
     juggler.remove(tweenPopup.get());
     tweenPopup->reset(std::static_pointer_cast<platform::DisplayObject>(shared_from_this()), seconds,
                       platform::Transitions::EASE_OUT_BACK);
@@ -136,17 +154,20 @@ void PopupMain::show(int x, int y)
     cbHideComplete = nullptr;
     resetTween(SHOW_SECONDS);
     tweenPopup->animate("alpha", 1).animate("scale", 1);
-    setY(p.y() + app.getPointPositionToScreen(0, 10).y());
+    m_restY = p.y() + app.getPointPositionToScreen(0, 10).y();
+    setY(m_restY);
+    if (auto c = content.lock())
+        c->frameShowAsked();
     tweenPopup->onStart = [this] {
         isBusy = true;
         if (auto c = content.lock())
-            c->cbShowStart();
+            c->frameShowStarted();
     };
     tweenPopup->onComplete = [this] {
         isBusy = false;
         platform::Juggler::main().remove(tweenPopup.get());
         if (auto c = content.lock())
-            c->cbShowComplete();
+            c->frameShowCompleted();
     };
     platform::Juggler::main().add(tweenPopup);
 
@@ -155,7 +176,7 @@ void PopupMain::show(int x, int y)
         background->setVisible(!transparent);
         btnClose->setVisible(!transparent);
         patternPopup->setVisible(false);
-        if (c->id == 3 || c->id == 20 || c->id == 22 || c->id == 27)
+        if (hidesBackgroundOnly(c->id))
             background->setVisible(false);
     }
 }
@@ -168,7 +189,7 @@ void PopupMain::hide(std::function<void()> cbHide)
     tweenPopup->onStart = [this] {
         isBusy = true;
         if (auto c = content.lock())
-            c->cbHideStart();
+            c->frameHideStarted();
     };
     tweenPopup->onComplete = [this] {
         isBusy = false;
@@ -177,7 +198,7 @@ void PopupMain::hide(std::function<void()> cbHide)
         auto step = std::move(cbHideComplete);
         cbHideComplete = nullptr;
         if (auto c = content.lock())
-            c->cbHideComplete();
+            c->frameHideCompleted();
         if (step)
             step();
     };

@@ -21,8 +21,9 @@ class PopupManager;
 // The frame a popup layer shows its content in: stretchable background,
 // pattern, the content, close button and title image. It pops in over
 // 0.4 s, vanishes at once on hide, shows background and close button by
-// the content's id and runs the content's show and hide hooks. The content
-// is held weakly: a destroyed content gets no late hook.
+// the content's id and runs the content's show and hide hooks (in order,
+// once per show; see ContentGeneral). The content is held weakly: a
+// destroyed content gets no late hook.
 class PopupMain : public platform::LayoutGroup {
 public:
     static constexpr double SHOW_SECONDS = 0.4;
@@ -40,6 +41,8 @@ public:
     // The size last set, whatever the pop-in scale is.
     double frameWidth() const { return m_width; }
     double frameHeight() const { return m_height; }
+    // The y the last show placed the frame at (its rest; 0 before a show).
+    double restY() const { return m_restY; }
     void setTitleScale(double num = 1);
     void changeTextureTitle(platform::TexturePtr texture);
     void resetPlayTutorialStep2();
@@ -47,6 +50,8 @@ public:
 
     // Ids whose frame is transparent (no background, no close button).
     static bool isTransparentId(unsigned id);
+    // Ids that keep the close button but not the background.
+    static bool hidesBackgroundOnly(unsigned id);
 
     std::shared_ptr<platform::Image> background;
     std::shared_ptr<platform::Image> patternPopup;
@@ -67,6 +72,7 @@ private:
     std::shared_ptr<platform::Tween> tweenPopup;
     double m_width = 0;
     double m_height = 0;
+    double m_restY = 0;
 };
 
 } // namespace mirvo::lobby

@@ -27,13 +27,14 @@ namespace {
 
 constexpr double FADE = 0.2;
 
+// The Lobby's main layer's content of the field, if it exists.
 template <typename T>
-T* lobbyContent(const QString& field)
+T* lobbyContent(ContentKey<T> key)
 {
     Lobby* lobby = Lobby::getInstance();
     if (!lobby || !lobby->popupManager)
         return nullptr;
-    return dynamic_cast<T*>(lobby->popupManager->content(field).get());
+    return lobby->popupManager->content(key).get();
 }
 
 PopupMain* mainFrame()
@@ -333,7 +334,7 @@ void TutorialScence::showStep1()
 
 void TutorialScence::showStep2()
 {
-    auto* profile = lobbyContent<PopupProfile>("contentPopupProfile");
+    auto* profile = lobbyContent(PopupManager::contentPopupProfile);
     PopupMain* frame = mainFrame();
     if (profile) {
         _switchParent(profile->btnUpload);
@@ -392,7 +393,7 @@ void TutorialScence::_onTouchedBtnBuy()
 
 void TutorialScence::showStep4()
 {
-    auto* buy = lobbyContent<PopupBuyIAP>("contentBuyIAP");
+    auto* buy = lobbyContent(PopupManager::contentBuyIAP);
     if (!buy)
         return;
     if (buy->panelContent) {
@@ -447,7 +448,7 @@ void TutorialScence::showStep5()
 
 void TutorialScence::showStep6()
 {
-    auto* mail = lobbyContent<PopupMail>("contentMail");
+    auto* mail = lobbyContent(PopupManager::contentMail);
     if (!mail) {
         _animHand->setVisible(false);
         return;
@@ -487,7 +488,7 @@ void TutorialScence::showStep6()
 void TutorialScence::_onTouchMailRow(MailItem& row)
 {
     _animHand->setAlpha(0);
-    auto* mail = lobbyContent<PopupMail>("contentMail");
+    auto* mail = lobbyContent(PopupManager::contentMail);
     auto lifted = _mailItem.lock();
     // Back into the list first: the popup opens the row where it belongs.
     if (lifted) {
@@ -517,7 +518,7 @@ void TutorialScence::_showStep6_2()
     overlay->setAlpha(0);
     overlay->setTouchable(false);
     overlayNoClick->setVisible(false);
-    auto* mail = lobbyContent<PopupMail>("contentMail");
+    auto* mail = lobbyContent(PopupManager::contentMail);
     PanelMailDetail* detail = mail && mail->panelContent ? mail->panelContent->panelMailDetail() : nullptr;
     if (detail) {
         detail->onShowComplete = nullptr;
@@ -535,7 +536,7 @@ void TutorialScence::_showStep6_3()
     overlay->setTouchable(true);
     _animHand->setVisible(false);
     overlayNoClick->setVisible(true);
-    auto* mail = lobbyContent<PopupMail>("contentMail");
+    auto* mail = lobbyContent(PopupManager::contentMail);
     if (PanelMailDetail* detail = mail && mail->panelContent ? mail->panelContent->panelMailDetail() : nullptr)
         detail->onHideStart = nullptr;
     _showStep6_1();
@@ -544,7 +545,7 @@ void TutorialScence::_showStep6_3()
 void TutorialScence::_showStep6_1()
 {
     after(0, [this] {
-        auto* mail = lobbyContent<PopupMail>("contentMail");
+        auto* mail = lobbyContent(PopupManager::contentMail);
         if (!mail || !mail->_btnHome)
             return;
         auto home = mail->_btnHome;
@@ -560,7 +561,7 @@ void TutorialScence::_showStep6_1()
 void TutorialScence::updateStep6()
 {
     auto row = _mailItem.lock();
-    auto* mail = lobbyContent<PopupMail>("contentMail");
+    auto* mail = lobbyContent(PopupManager::contentMail);
     PanelListMail* list = mail ? mail->getPanelListMail() : nullptr;
     if (!row || row->parent() != this || !list || !list->scrollContainer())
         return;
@@ -585,7 +586,7 @@ void TutorialScence::hideStep6()
         }
         _mailItem.reset();
     }
-    if (auto* mail = lobbyContent<PopupMail>("contentMail"))
+    if (auto* mail = lobbyContent(PopupManager::contentMail))
         if (mail->panelContent) {
             mail->panelContent->onTouchItem = [mail](MailItem& item) { mail->onTouchItem(item); };
             if (PanelMailDetail* detail = mail->panelContent->panelMailDetail()) {
@@ -615,7 +616,7 @@ void TutorialScence::showStep7()
 
 void TutorialScence::showStep8()
 {
-    auto* setting = lobbyContent<PopupSetting>("contentPopupSetting");
+    auto* setting = lobbyContent(PopupManager::contentPopupSetting);
     if (setting) {
         auto sub4a = std::make_shared<platform::Sprite>();
         auto sub4b = std::make_shared<platform::Sprite>();
@@ -791,7 +792,7 @@ void TutorialScence::destroy()
         _gameFishing->setTouchable(true);
         _gameFishing.reset();
     }
-    if (auto* mail = lobbyContent<PopupMail>("contentMail"))
+    if (auto* mail = lobbyContent(PopupManager::contentMail))
         if (PanelMailDetail* detail = mail->panelContent ? mail->panelContent->panelMailDetail() : nullptr) {
             detail->onShowComplete = nullptr;
             detail->onHideStart = nullptr;

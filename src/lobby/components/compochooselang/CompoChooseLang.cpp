@@ -54,7 +54,7 @@ ItemLanguage::ItemLanguage(IPreloader* preloader) : m_hub(preloader)
     m_flag->setWidth(65);
     m_flag->setHeight(46);
     addChild(m_flag);
-    m_label = kit::text(170, 46);
+    m_label = kit::fitText(170, 46);
     addChild(m_label);
     setTouchGroup(true);
 }

@@ -4,7 +4,7 @@
 // other four in a list that opens below it), its flag-and-name item and the
 // language switch that stores a code and re-texts everything.
 #include "general/contract/ComponentGeneral.h"
-#include "lobby/popup/popupprofile/ProfileKit.h"
+#include "lobby/popup/kit/PopupArt.h"
 #include "platform/display/Tween.h"
 
 #include <QStringList>

@@ -7,7 +7,7 @@
 #include "lobby/Lobby.h"
 #include "lobby/keys/JsonKeys.h"
 #include "lobby/manager/PopupManager.h"
-#include "lobby/popup/popupaward/RewardKit.h"
+#include "lobby/popup/kit/PopupArt.h"
 #include "platform/display/Juggler.h"
 
 namespace mirvo::lobby {
@@ -26,13 +26,13 @@ PopupAwardReveal::PopupAwardReveal(IPreloader* hub, PopupManager* manager, const
     m_animY = h - 150;
     m_btnY = h - 170;
     if (!spineName.isEmpty()) {
-        anim = reward::spine(hub, spineName);
+        anim = kit::spine(hub, spineName);
         if (anim) {
             anim->setPosition(w / 2, m_animY);
             anim->setVisible(false);
             anim->setTouchable(false);
         }
-        banner = reward::image(hub, QStringLiteral("localize-text-congrats"));
+        banner = kit::image(hub, QStringLiteral("localize-text-congrats"));
         banner->alignPivot();
         banner->setPosition(w / 2, m_animY - 445);
         banner->setVisible(false);
@@ -40,7 +40,7 @@ PopupAwardReveal::PopupAwardReveal(IPreloader* hub, PopupManager* manager, const
         addChild(banner);
         if (anim)
             addChild(anim);
-        txtInfo = reward::label(w, 80, QString(), QStringLiteral("UTM Swiss Condensed"), 20, 20, 20);
+        txtInfo = kit::languageField(w, 80, QString(), QStringLiteral("UTM Swiss Condensed"), 20, 20, 20);
         txtInfo->setPosition(0, m_animY - infoAboveAnim - 40);
         if (banner->height() > 0 && txtInfo->y() < banner->y() + banner->height() / 2)
             txtInfo->setY(banner->y() + banner->height() / 2 + 4);
@@ -54,15 +54,13 @@ PopupAwardReveal::PopupAwardReveal(IPreloader* hub, PopupManager* manager, const
     doneInit = true;
 }
 
-PopupAwardReveal::~PopupAwardReveal() { m_guard.invalidate(); }
-
 std::shared_ptr<platform::Sprite> PopupAwardReveal::makeCollectButton()
 {
     auto btn = std::make_shared<platform::Sprite>();
-    auto skin = reward::image(preloader, QStringLiteral("popup-obtain/obtain-btn"));
+    auto skin = kit::image(preloader, QStringLiteral("popup-obtain/obtain-btn"));
     skin->alignPivot();
     btn->addChild(skin);
-    auto caption = reward::image(preloader, QStringLiteral("localize-txt-collect-obtain"));
+    auto caption = kit::image(preloader, QStringLiteral("localize-txt-collect-obtain"));
     caption->alignPivot();
     caption->setTouchable(false);
     btn->addChild(caption);
@@ -79,7 +77,7 @@ void PopupAwardReveal::cbShowComplete()
         anim->setVisible(false);
         anim->skeleton().setToSetupPose();
     }
-    reward::playOnce(anim, QStringLiteral("open"), m_guard.wrap([this] { onOpenComplete(); }));
+    kit::playOnce(anim, QStringLiteral("open"), m_guard.wrap([this] { onOpenComplete(); }));
     auto& juggler = platform::Juggler::main();
     juggler.delayCall(m_guard.wrap([this] {
         if (anim)
@@ -100,11 +98,9 @@ void PopupAwardReveal::onOpenComplete()
     }
 }
 
-void PopupAwardReveal::destroy()
+void PopupAwardReveal::teardown()
 {
-    m_guard.invalidate();
     anim.reset();
-    ContentGeneral::destroy();
 }
 
 // --- coin award -------------------------------------------------------------------
@@ -114,9 +110,9 @@ PopupAwardCoin::PopupAwardCoin(IPreloader* hub, PopupManager* manager, double am
       _typeBroadcast(type == unsigned(K::A_TYPE_BROADCAST_SHOW_EVENT_SPECIAL) ? type : 0)
 {
     id = K::ID_POPUP_AWARD_COIN;
-    txtInfo->setText(reward::text(hub, QStringLiteral("key_daily_award")));
+    txtInfo->setText(kit::text(hub, QStringLiteral("key_daily_award")));
     txtCoin = std::make_shared<platform::TextField>(WIDTH(), 56, StringUtils::formatCoin(coin),
-                                                    reward::format(QStringLiteral("UTM Swiss CondensedBold"), 40,
+                                                    kit::format(QStringLiteral("UTM Swiss CondensedBold"), 40,
                                                                    QColor(0xff, 0xd2, 0x3c)));
     txtCoin->setTouchable(false);
     const double btnTop = m_btnY - btnCollect->height() / 2;
@@ -151,7 +147,7 @@ void PopupAwardCoin::onCollect()
     if (lobby && lobby->effectManager) {
         lobby->effectManager->playCoinFly(from.x(), from.y(), to.x(), to.y(),
                                           [hub, amount, type] { afterCoinsLanded(hub, amount, type); });
-        lobby->effectManager->playNotifyCoin(reward::text(hub, QStringLiteral("key_text_you_got")), amount);
+        lobby->effectManager->playNotifyCoin(kit::text(hub, QStringLiteral("key_text_you_got")), amount);
     } else {
         afterCoinsLanded(hub, amount, type);
     }
@@ -168,11 +164,11 @@ void PopupAwardCoin::afterCoinsLanded(IPreloader* hub, double amount, unsigned t
     UserInfo* user = hub ? hub->userInfo() : nullptr;
     const QString blank = QStringLiteral(" ");
     lobby->broadCast()->showBroadCastRepeat(
-        reward::text(hub, QStringLiteral("key_text_configuration_broadcast")) + blank,
-        (user ? user->DisplayName() : QString()) + blank + reward::text(hub, QStringLiteral("key_text_win_broadcast")) + blank,
+        kit::text(hub, QStringLiteral("key_text_configuration_broadcast")) + blank,
+        (user ? user->DisplayName() : QString()) + blank + kit::text(hub, QStringLiteral("key_text_win_broadcast")) + blank,
         StringUtils::formatCoin(amount),
-        blank + reward::text(hub, QStringLiteral("Coin")) + blank +
-            reward::text(hub, QStringLiteral("key_a_type_broadcast_show_event_special")),
+        blank + kit::text(hub, QStringLiteral("Coin")) + blank +
+            kit::text(hub, QStringLiteral("key_a_type_broadcast_show_event_special")),
         5);
 }
 
@@ -180,9 +176,9 @@ void PopupAwardCoin::afterCoinsLanded(IPreloader* hub, double amount, unsigned t
 
 QString PopupAwardSpin::infoText(IPreloader* hub, double spin)
 {
-    return StringUtils::formatString(QStringLiteral("{0} {1} {2}"), reward::text(hub, QStringLiteral("key_text_you_got")),
+    return StringUtils::formatString(QStringLiteral("{0} {1} {2}"), kit::text(hub, QStringLiteral("key_text_you_got")),
                                      spin,
-                                     reward::text(hub, spin > 1 ? QStringLiteral("key_text_many_turn")
+                                     kit::text(hub, spin > 1 ? QStringLiteral("key_text_many_turn")
                                                                 : QStringLiteral("key_text_one_turn")));
 }
 
@@ -197,29 +193,29 @@ PopupAwardSpin::PopupAwardSpin(IPreloader* hub, PopupManager* manager, double tu
     }
     // Still pictures, all shown at once.
     const double w = WIDTH(), h = HEIGHT();
-    auto light = reward::image(hub, QStringLiteral("popup-obtain/obtain-light_1"));
+    auto light = kit::image(hub, QStringLiteral("popup-obtain/obtain-light_1"));
     light->alignPivot();
     light->setPosition(w / 2, h / 2);
     light->setTouchable(false);
     addChild(light);
-    auto main = reward::image(hub, QStringLiteral("popup-obtain/award-roulette"));
+    auto main = kit::image(hub, QStringLiteral("popup-obtain/award-roulette"));
     main->alignPivot();
     main->setPosition(w / 2 + 10, h / 2);
     main->setTouchable(false);
     addChild(main);
     const double mainTop = h / 2 - main->height() / 2, mainBottom = h / 2 + main->height() / 2;
-    auto plate = reward::image(hub, QStringLiteral("popup-obtain/award-banner"));
+    auto plate = kit::image(hub, QStringLiteral("popup-obtain/award-banner"));
     plate->alignPivot();
     plate->setPosition(w / 2, mainTop - 20 - plate->height() / 2);
     plate->setTouchable(false);
     addChild(plate);
-    banner = reward::image(hub, QStringLiteral("localize-text-congrats"));
+    banner = kit::image(hub, QStringLiteral("localize-text-congrats"));
     banner->alignPivot();
     banner->setScale(std::min(1.0, (plate->height() / 2 - 4) / std::max(1.0, banner->height())));
     banner->setPosition(w / 2, plate->y() - plate->height() / 4);
     banner->setTouchable(false);
     addChild(banner);
-    txtInfo = reward::label(w, 80, infoText(hub, spin), QStringLiteral("UTM Swiss Condensed"), 20, 20, 20);
+    txtInfo = kit::languageField(w, 80, infoText(hub, spin), QStringLiteral("UTM Swiss Condensed"), 20, 20, 20);
     txtInfo->setVerticalAlign(QStringLiteral("bottom")); // under the banner's picture on the plate
     txtInfo->setPosition(0, plate->y() + plate->height() / 2 - 15 - 80);
     addChild(txtInfo);

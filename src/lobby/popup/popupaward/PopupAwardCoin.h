@@ -13,13 +13,11 @@ namespace mirvo::lobby {
 class PopupAwardReveal : public ContentGeneral {
 public:
     PopupAwardReveal(IPreloader* preloader, PopupManager* manager, const QString& spineName, double infoAboveAnim);
-    ~PopupAwardReveal() override;
 
     static double WIDTH();
     static double HEIGHT();
 
     void cbShowComplete() override;
-    void destroy() override;
 
     std::shared_ptr<platform::Image> banner;
     std::shared_ptr<platform::TextField> txtInfo;
@@ -28,6 +26,7 @@ public:
     bool revealed() const { return m_revealed; }
 
 protected:
+    void teardown() override;
     // The controls shown with the collect button once "open" has played.
     virtual void onOpenComplete();
     virtual void onCollect() = 0;
@@ -35,7 +34,6 @@ protected:
     double m_animY = 0;
     double m_btnY = 0;
     bool m_revealed = false;
-    platform::LifetimeGuard m_guard;
 };
 
 // Announces a coin award; the collect flies eight coins to the header's coin

@@ -2,15 +2,17 @@
 
 #include "general/contract/IPopupWeb.h"
 #include "general/contract/IPreloader.h"
-#include "general/widgets/ButtonUtils.h"
+#include "lobby/keys/JsonKeys.h"
 #include "lobby/manager/PopupManager.h"
-#include "lobby/popup/popupinfo/InfoKit.h"
+#include "lobby/popup/kit/PopupArt.h"
+#include "lobby/popup/kit/ServerData.h"
+#include "general/widgets/ButtonUtils.h"
 
 namespace mirvo::lobby {
 
 PopupBanner::PopupBanner(IPreloader* hub, PopupManager* manager) : ContentGeneral(hub, manager)
 {
-    id = 3;
+    id = JsonKeys::ID_POPUP_BANNER;
     isShowTitle = false;
     container = std::make_shared<platform::ScrollContainer>();
     container->setSize(widthBanner, heightBanner);
@@ -36,8 +38,8 @@ PopupBanner::PopupBanner(IPreloader* hub, PopupManager* manager) : ContentGenera
     addChild(container);
 
     pages = std::make_shared<platform::PageIndicator>();
-    pages->setNormalSymbol(info::texture(hub, "icon-banner-select-off"));
-    pages->setSelectedSymbol(info::texture(hub, "icon-banner-select-on"));
+    pages->setNormalSymbol(kit::texture(hub, "icon-banner-select-off"));
+    pages->setSelectedSymbol(kit::texture(hub, "icon-banner-select-on"));
     pages->setDirection(true);
     pages->setGap(4);
     pages->setY(heightBanner);
@@ -124,7 +126,7 @@ void PopupBanner::onTap(const QString& key)
                 popupManager->showPopupBuyIAP();
         } else if (QString::number(at).size() == 3 && !path.isEmpty() && preloader) {
             const QString url = preloader->getConfigData().value("OUT_LINK").toObject().value("ArticleHost").toString() + path;
-            if (info::isOpenableLink(url))
+            if (kit::isOpenableLink(url))
                 if (IPopupWeb* web = preloader->popupWeb())
                     web->show(url);
         }
@@ -136,17 +138,13 @@ void PopupBanner::cbShowComplete() { pages->setVisible(true); }
 
 void PopupBanner::cbHideStart() { stop(); }
 
-void PopupBanner::destroy()
+void PopupBanner::teardown()
 {
-    if (isDestroyed())
-        return;
     stop();
-    m_guard.invalidate();
     cbBannerAfterLoad = nullptr;
     for (auto& p : pictures)
         p->removeEventListeners();
     pictures.clear();
-    ContentGeneral::destroy();
 }
 
 } // namespace mirvo::lobby

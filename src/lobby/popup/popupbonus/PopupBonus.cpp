@@ -8,7 +8,7 @@
 #include "lobby/data/LobbyManifest.h"
 #include "lobby/manager/PopupManager.h"
 #include "lobby/popup/PopupMain.h"
-#include "lobby/popup/popupaward/RewardKit.h"
+#include "lobby/popup/kit/PopupArt.h"
 #include "platform/runtime/Json.h"
 
 namespace mirvo::lobby {
@@ -44,9 +44,9 @@ PopupBonus::PopupBonus(IPreloader* hub, PopupManager* manager) : ContentGeneral(
     _languageCodeCurrent = _listDataLang.front().code;
     title = QStringLiteral("popup-bonus/txt_bonus_") + _languageCodeCurrent;
 
-    auto bg = reward::image(hub, QStringLiteral("popup-bonus/popup-bonus-background"));
+    auto bg = kit::image(hub, QStringLiteral("popup-bonus/popup-bonus-background"));
     addChild(bg);
-    txtContent = std::make_shared<platform::TextField>(570, 195, QString(), reward::format(ANGKOR, 26));
+    txtContent = std::make_shared<platform::TextField>(570, 195, QString(), kit::format(ANGKOR, 26));
     txtContent->setWordWrap(true);
     txtContent->setPosition(widthPopup / 2 - 285, 150);
     txtContent->setName(QStringLiteral("txtContent"));
@@ -58,13 +58,13 @@ PopupBonus::PopupBonus(IPreloader* hub, PopupManager* manager) : ContentGeneral(
     for (std::size_t i = 0; i < _listDataLang.size(); ++i) {
         LanguageRecord& r = _listDataLang[i];
         r.item = std::make_shared<platform::Sprite>();
-        r.active = reward::image(hub, QStringLiteral("popup-bonus/popup-bonus-active-lang"));
+        r.active = kit::image(hub, QStringLiteral("popup-bonus/popup-bonus-active-lang"));
         r.active->alignPivot();
         r.active->setPosition(30, 30);
         r.active->setTouchable(false);
         r.item->addChild(r.active);
-        r.colours = reward::texture(hub, r.icon);
-        r.grey = reward::tinted(r.colours, QColor(0x70, 0x70, 0x70));
+        r.colours = kit::texture(hub, r.icon);
+        r.grey = kit::tinted(r.colours, QColor(0x70, 0x70, 0x70));
         r.flag = std::make_shared<platform::Image>(r.colours);
         r.flag->setScale(1.2);
         r.flag->alignPivot();
@@ -81,9 +81,9 @@ PopupBonus::PopupBonus(IPreloader* hub, PopupManager* manager) : ContentGeneral(
     auto makeButton = [&](const QString& texture, std::shared_ptr<platform::TextField>& label, double x,
                           std::function<void()> action) {
         auto btn = std::make_shared<platform::Sprite>();
-        auto plate = reward::image(hub, texture);
+        auto plate = kit::image(hub, texture);
         btn->addChild(plate);
-        label = std::make_shared<platform::TextField>(plate->width() - 16, plate->height(), QString(), reward::format(ANGKOR, 26));
+        label = std::make_shared<platform::TextField>(plate->width() - 16, plate->height(), QString(), kit::format(ANGKOR, 26));
         label->setX(8);
         label->setTouchable(false);
         btn->addChild(label);
@@ -100,8 +100,6 @@ PopupBonus::PopupBonus(IPreloader* hub, PopupManager* manager) : ContentGeneral(
     _onUpdateLanguage();
     doneInit = true;
 }
-
-PopupBonus::~PopupBonus() { m_guard.invalidate(); }
 
 QString PopupBonus::contentText() const
 {
@@ -135,14 +133,14 @@ void PopupBonus::_onUpdateLanguage()
     const LanguageRecord& r = _listDataLang.front();
     title = QStringLiteral("popup-bonus/txt_bonus_") + r.code;
     if (popupMain)
-        popupMain->changeTextureTitle(reward::texture(preloader, title));
+        popupMain->changeTextureTitle(kit::texture(preloader, title));
     txtAccept->setText(r.txtAccept);
     txtCancel->setText(r.txtCancel);
     const QString content = contentText();
     txtContent->setText(content);
     for (const auto& label : {txtContent, txtAccept, txtCancel})
-        Localize::fixLocalizeLabelByNickName(*label, content, reward::format(ANGKOR, 26), reward::format(Localize::FONT_KM, 26),
-                                             reward::format(ANGKOR, 26));
+        Localize::fixLocalizeLabelByNickName(*label, content, kit::format(ANGKOR, 26), kit::format(Localize::FONT_KM, 26),
+                                             kit::format(ANGKOR, 26));
     txtContent->setTouchable(r.code != AppInfo::getInstance().LANG_CODE_ENGLISH());
 }
 
@@ -163,19 +161,9 @@ void PopupBonus::_onTouchedBtnClose()
         popupManager->hidePopup();
 }
 
-void PopupBonus::cbHideComplete()
+void PopupBonus::teardown()
 {
-    if (isDispose)
-        destroy();
-}
-
-void PopupBonus::destroy()
-{
-    if (isDestroyed())
-        return;
-    m_guard.invalidate();
     _isSend = false;
-    ContentGeneral::destroy();
 }
 
 } // namespace mirvo::lobby

@@ -26,10 +26,7 @@ public:
     };
 
     PopupBonus(IPreloader* preloader, PopupManager* manager);
-    ~PopupBonus() override;
 
-    void cbHideComplete() override;
-    void destroy() override;
 
     double coinRewards = 0;
     bool isSend() const { return _isSend; }
@@ -41,6 +38,9 @@ public:
     std::shared_ptr<platform::TextField> txtContent, txtAccept, txtCancel;
     std::shared_ptr<platform::Sprite> btnAccept, btnCancel;
 
+protected:
+    void teardown() override;
+
 private:
     void _onUpdateLanguage();
     void _onTouchedBtnAccept();
@@ -50,7 +50,6 @@ private:
     std::vector<LanguageRecord> _listDataLang;
     QString _languageCodeCurrent;
     bool _isSend = false;
-    platform::LifetimeGuard m_guard;
 };
 
 } // namespace mirvo::lobby

@@ -7,51 +7,11 @@
 #include "lobby/data/LobbyManifest.h"
 #include "lobby/keys/JsonKeys.h"
 #include "lobby/manager/PopupManager.h"
-#include "lobby/popup/PopupKit.h"
 #include "platform/display/AssetManager.h"
 #include "platform/display/Juggler.h"
 #include "platform/runtime/Json.h"
 
 namespace mirvo::lobby::pay {
-
-QString text(IPreloader* hub, const QString& key) { return popupkit::text(hub, key); }
-
-platform::TexturePtr texture(IPreloader* hub, const QString& name) { return popupkit::texture(hub, name); }
-
-std::shared_ptr<platform::Image> image(IPreloader* hub, const QString& name)
-{
-    auto img = std::make_shared<platform::Image>(texture(hub, name));
-    img->setTouchable(false);
-    return img;
-}
-
-platform::TextFormatPtr format(const QString& latinFont, double size, QColor color, const QString& align,
-                               double sizeKm, double sizeMy)
-{
-    platform::TextFormat f;
-    f.font = latinFont;
-    f.size = size;
-    f.color = color;
-    f.horizontalAlign = align;
-    const QString lang = Localize::getCurrentLangCode();
-    if (lang == Localize::LANG_CODE_KHMER()) {
-        f.font = Localize::FONT_KM;
-        if (sizeKm > 0)
-            f.size = sizeKm;
-    } else if (lang == Localize::LANG_CODE_MYANMAR()) {
-        f.font = Localize::FONT_MY;
-        if (sizeMy > 0)
-            f.size = sizeMy;
-    }
-    return platform::makeTextFormat(f);
-}
-
-std::shared_ptr<platform::TextField> label(double w, double h, const QString& t, const platform::TextFormatPtr& f)
-{
-    auto l = std::make_shared<platform::TextField>(w, h, t, f);
-    l->setTouchable(false);
-    return l;
-}
 
 QString valueText(const QJsonValue& v)
 {
@@ -120,7 +80,7 @@ void openSupport(IPreloader* hub, PopupManager* manager)
 {
     if (LobbyManifest::isReview()) {
         if (manager)
-            manager->showNotifyError(text(hub, "key_coming_soon"));
+            manager->showNotifyError(kit::text(hub, "key_coming_soon"));
     } else if (Lobby* lobby = Lobby::getInstance()) {
         lobby->openLinkTelegram();
     }
@@ -129,7 +89,7 @@ void openSupport(IPreloader* hub, PopupManager* manager)
 std::shared_ptr<platform::Sprite> copiedBubble(IPreloader* hub)
 {
     auto bubble = std::make_shared<platform::Sprite>();
-    auto skin = image(hub, "popup-profile/profile-bg-1");
+    auto skin = kit::decoration(hub, "popup-profile/profile-bg-1");
     skin->setScale9Grid(QRectF(20, 15, 10, 10));
     skin->setWidth(100);
     bubble->addChild(skin);
@@ -137,7 +97,7 @@ std::shared_ptr<platform::Sprite> copiedBubble(IPreloader* hub)
     f.font = QStringLiteral("UTM Swiss Condensed");
     f.size = 22;
     f.color = Qt::white;
-    bubble->addChild(label(100, skin->height(), QStringLiteral("Copied"), platform::makeTextFormat(f)));
+    bubble->addChild(kit::field(100, skin->height(), QStringLiteral("Copied"), platform::makeTextFormat(f)));
     bubble->setPivot(50, skin->height() / 2);
     bubble->setTouchable(false);
     return bubble;

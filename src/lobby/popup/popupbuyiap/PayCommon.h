@@ -1,9 +1,11 @@
 #pragma once
 
-// Small pieces the payment centre's panels share: texts, formats, money and
-// the drag rule of its scrolling lists.
+// Small pieces the payment screens of this folder share: money texts, the
+// drag rule of their scrolling lists, the money actions and the support
+// button. Texts, formats and pictures come from the popup kit.
 #include "general/contract/IPreloader.h"
 #include "general/contract/IWebService.h"
+#include "lobby/popup/kit/PopupArt.h"
 #include "platform/display/DisplayObject.h"
 #include "platform/display/Image.h"
 #include "platform/display/Sprite.h"
@@ -24,13 +26,6 @@ namespace mirvo::lobby::pay {
 // PayType ids.
 inline constexpr int DEPOSIT_ID = 0, IAP_ID = 1, WITHDRAW_ID = 2, HISTORY_ID = 3, SMS_ID = 4, CARD_ID = 5;
 
-QString text(IPreloader* hub, const QString& key);
-platform::TexturePtr texture(IPreloader* hub, const QString& name);
-std::shared_ptr<platform::Image> image(IPreloader* hub, const QString& name);
-// A format in the Latin font, or the current language's Khmer / Myanmar font.
-platform::TextFormatPtr format(const QString& latinFont, double size, QColor color, const QString& align = "center",
-                               double sizeKm = 0, double sizeMy = 0);
-std::shared_ptr<platform::TextField> label(double w, double h, const QString& text, const platform::TextFormatPtr& f);
 // A record value as text: numbers in their shortest form, false values "".
 QString valueText(const QJsonValue& v);
 // "$" before the grouped amount, any other currency after it with a blank.

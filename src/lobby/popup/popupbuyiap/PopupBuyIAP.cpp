@@ -12,6 +12,7 @@
 #include "lobby/popup/popupbuyiap/PayCommon.h"
 #include "lobby/popup/popupbuyiap/PurchaseIAP.h"
 #include "lobby/popup/popupbuyiap/panel/coininfo/PanelCoinInfo.h"
+#include "lobby/popup/popupbuyiap/panel/content/PanelCard.h"
 #include "lobby/popup/popupbuyiap/panel/content/PanelContentIAP.h"
 #include "lobby/popup/popupbuyiap/panel/listtab/PanelListTabIAP.h"
 #include "platform/display/Juggler.h"
@@ -34,23 +35,23 @@ PopupBuyIAP::PopupBuyIAP(IPreloader* hub, PopupManager* manager, bool tutorial) 
 
     addChild(std::make_shared<platform::Quad>(w, h, QColor(0x6F1112)));
     for (const char* name : {"popup-iap/bg-shadow", "popup-iap/bg-light"}) {
-        auto layer = pay::image(hub, name);
+        auto layer = kit::decoration(hub, name);
         layer->setWidth(w);
         layer->setHeight(h);
         addChild(layer);
     }
-    header = pay::image(hub, "lobby-bg-header");
+    header = kit::decoration(hub, "lobby-bg-header");
     const double headerScale = header->width() > 0 ? w / header->width() : 1;
     header->setWidth(w);
     addChild(header);
     const double headerMiddle = header->height() / 2;
 
-    auto title = pay::image(hub, app.getKeyLanguage() + "/localize-text-iap-lobby");
+    auto title = kit::decoration(hub, app.getKeyLanguage() + "/localize-text-iap-lobby");
     title->setPivot(0, title->height() / 2);
     title->setPosition(80 * headerScale, headerMiddle - 10);
     addChild(title);
 
-    btnHome = std::make_shared<platform::Image>(pay::texture(hub, "btn-back"));
+    btnHome = std::make_shared<platform::Image>(kit::texture(hub, "btn-back"));
     btnHome->setPivot(btnHome->width() / 2, btnHome->height() / 2);
     btnHome->setPosition(btnHome->width() / 2 + 4, headerMiddle - 6);
     ButtonUtils::addTouchEffect(btnHome, m_guard.wrap([this](platform::TouchEvent&) {
@@ -91,13 +92,13 @@ void PopupBuyIAP::buildFooter()
     bgFooter = std::make_shared<platform::Sprite>();
     auto plate = std::make_shared<platform::Quad>(w, footerHeight(), QColor(0x3A0708));
     bgFooter->addChild(plate);
-    auto btn = std::make_shared<platform::Image>(pay::texture(preloader, "btn-telegram"));
+    auto btn = std::make_shared<platform::Image>(kit::texture(preloader, "btn-telegram"));
     btn->setPivot(btn->width() / 2, btn->height() / 2);
     btn->setPosition(w - 35 - btn->width() / 2, footerHeight() / 2);
     ButtonUtils::addTouchEffect(btn, m_guard.wrap([this](platform::TouchEvent&) {
         if (LobbyManifest::isReview()) {
             if (popupManager)
-                popupManager->showNotifyError(pay::text(preloader, "key_coming_soon"));
+                popupManager->showNotifyError(kit::text(preloader, "key_coming_soon"));
             return;
         }
         if (Lobby* lobby = Lobby::getInstance())
@@ -105,8 +106,8 @@ void PopupBuyIAP::buildFooter()
     }));
     bgFooter->addChild(btn);
     const double right = w - 35 - btn->width() - 10;
-    m_support = pay::label(right - 280, footerHeight(), pay::text(preloader, "key_text_ins_support"),
-                           pay::format("UTM Swiss Condensed", 24, Qt::white, "right"));
+    m_support = kit::field(right - 280, footerHeight(), kit::text(preloader, "key_text_ins_support"),
+                           kit::scriptFormat("UTM Swiss Condensed", 24, Qt::white, "right"));
     m_support->setX(280);
     bgFooter->addChild(m_support);
     bgFooter->setY(sizePopup.y() - footerHeight());
@@ -241,14 +242,10 @@ void PopupBuyIAP::cbHideComplete()
 {
     if (Lobby* lobby = Lobby::getInstance())
         lobby->playTutorialStep5();
-    ContentGeneral::cbHideComplete();
 }
 
-void PopupBuyIAP::destroy()
+void PopupBuyIAP::teardown()
 {
-    if (isDestroyed())
-        return;
-    m_guard.invalidate();
     if (btnHome)
         platform::Juggler::main().removeTweens(btnHome.get());
     if (purchaseIAP)
@@ -259,7 +256,6 @@ void PopupBuyIAP::destroy()
         panelListTab->dispose();
     if (panelCoinInfo)
         panelCoinInfo->dispose();
-    ContentGeneral::destroy();
     header.reset();
     btnHome.reset();
     panelCoinInfo.reset();
@@ -269,19 +265,13 @@ void PopupBuyIAP::destroy()
     bgFooter.reset();
     m_support.reset();
     m_storeCache = {};
-    isDispose = false;
 }
 
-void PopupBuyIAP::tweenPositionPopupInput()
+bool PopupBuyIAP::watchesKeyboardPoint()
 {
-    if (panelContent)
-        panelContent->tweenPositionPopupInput();
-}
-
-void PopupBuyIAP::resetPositionPopupInput()
-{
-    if (panelContent)
-        panelContent->resetPositionPopupInput();
+    // The card panel's inputs are the centre's only ones: lifted while it shows.
+    return ContentGeneral::watchesKeyboardPoint() && panelContent && panelContent->panelCard &&
+           panelContent->panelCard->visible();
 }
 
 } // namespace mirvo::lobby

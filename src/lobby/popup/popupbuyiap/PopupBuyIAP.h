@@ -1,7 +1,6 @@
 #pragma once
 
 #include "lobby/popup/ContentGeneral.h"
-#include "lobby/popup/ContentRegistry.h"
 #include "platform/display/Image.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/TextField.h"
@@ -20,7 +19,7 @@ class PurchaseIAP;
 // The payment centre (popup 4): a full-screen popup with the coin badge, a
 // tab per payment kind the player may use, the content area of the chosen
 // tab, the store purchase flow and a support footer.
-class PopupBuyIAP : public ContentGeneral, public IBuyIAPContent {
+class PopupBuyIAP : public ContentGeneral {
 public:
     PopupBuyIAP(IPreloader* preloader, PopupManager* popupManager, bool isPlayTutorial = false);
     ~PopupBuyIAP() override;
@@ -33,16 +32,15 @@ public:
     void callCard();
     void visibleWithdraw(bool value = false);
     void updateCoin(double coin);
-    void playTutorialStep4() override {}
-    void resetPlayTutorialStep4() override;
+    void playTutorialStep4() {}
+    void resetPlayTutorialStep4();
+    // Opened by the first-run tutorial (its tab column is then cut down).
+    bool isPlayTutorial = false;
 
     void cbShowStart() override;
     void cbShowComplete() override;
     void cbHideStart() override;
     void cbHideComplete() override;
-    void destroy() override;
-    void tweenPositionPopupInput() override;
-    void resetPositionPopupInput() override;
 
     IPreloader* hub() const { return preloader; }
     double headerHeight() const;
@@ -61,6 +59,10 @@ public:
     std::shared_ptr<PurchaseIAP> purchaseIAP;
     std::shared_ptr<platform::Sprite> bgFooter;
 
+protected:
+    void teardown() override;
+    bool watchesKeyboardPoint() override;
+
 private:
     void buildFooter();
     // "gw", "gi", "gwd": the action alone; the reply's d goes to the content area.
@@ -68,7 +70,6 @@ private:
 
     std::shared_ptr<platform::TextField> m_support;
     QJsonObject m_storeCache;
-    platform::LifetimeGuard m_guard;
 };
 
 } // namespace mirvo::lobby

@@ -44,7 +44,7 @@ void DepositSender::send(IPreloader* hub, PopupManager* manager, const QJsonObje
     if (m_busy || !manager)
         return;
     if (senderAccount.isEmpty()) {
-        manager->showNotifyError(pay::text(hub, "key_deposit_account_number_empty"));
+        manager->showNotifyError(kit::text(hub, "key_deposit_account_number_empty"));
         return;
     }
     IWebService* ws = hub ? hub->webService() : nullptr;
@@ -68,7 +68,7 @@ void DepositSender::send(IPreloader* hub, PopupManager* manager, const QJsonObje
             const double coin = platform::json::toNumber(d.value(K::COIN));
             // A balance of 0 or none: the server told nothing new.
             if (!(coin > 0 || coin < 0)) {
-                manager.showNotifyError(pay::text(hub, "key_deposit_transaction_sent"));
+                manager.showNotifyError(kit::text(hub, "key_deposit_transaction_sent"));
                 return;
             }
             if (UserInfo* user = hub->userInfo()) {
@@ -78,7 +78,7 @@ void DepositSender::send(IPreloader* hub, PopupManager* manager, const QJsonObje
                 user->setIsShowTransfer(platform::json::isTruthy(d.value("ist")));
             }
             LoginApi::myCoin = coin;
-            if (auto* centre = dynamic_cast<PopupBuyIAP*>(manager.content("contentBuyIAP").get())) {
+            if (auto centre = manager.content(PopupManager::contentBuyIAP)) {
                 centre->updateCoin(coin);
                 if (platform::json::isTruthy(d.value("isw")))
                     centre->visibleWithdraw(true);
@@ -140,7 +140,7 @@ PopupDepositStep1::PopupDepositStep1(IPreloader* hub, PopupManager* manager)
         {"amountHead", "key_deposit_amount"},   {"nameHead", "key_deposit_wallet_name"},
         {"step3", "key_deposit_step_3"}};
     for (const auto& [name, key] : fixed)
-        wireText(name, pay::text(hub, key), 24, 20);
+        wireText(name, kit::text(hub, key), 24, 20);
     textId = wireText("textId", {}, 24, 20);
     textStep1 = wireText("textStep1", {}, 24, 20);
     textCoinChange = wireText("textCoinChange", {}, 24, 20);
@@ -159,8 +159,8 @@ PopupDepositStep1::PopupDepositStep1(IPreloader* hub, PopupManager* manager)
             copy(textWingId->text(), iconCopyWingId.get(), {0, -50});
         }));
     wireInput("key_deposit_wallet_name_desc", 20);
-    wireButton("btnEdit", pay::text(hub, "key_deposit_get_chips"), [this] { send(); });
-    wireButton("btnSupport", pay::text(hub, "key_text_telegram"), [this] { pay::openSupport(preloader, popupManager); });
+    wireButton("btnEdit", kit::text(hub, "key_deposit_get_chips"), [this] { send(); });
+    wireButton("btnSupport", kit::text(hub, "key_text_telegram"), [this] { pay::openSupport(preloader, popupManager); });
     doneInit = true;
 }
 
@@ -169,7 +169,7 @@ void PopupDepositStep1::parserData(const QJsonValue& d, const QJsonValue& r)
     // Every field comes from this opening's records; nothing stays from an earlier one.
     data = d.toObject();
     dataRecieve = r.toObject();
-    textStep1->setText(StringUtils::formatString(pay::text(preloader, "key_deposit_step_1_desc"), data.value("name").toString()));
+    textStep1->setText(StringUtils::formatString(kit::text(preloader, "key_deposit_step_1_desc"), data.value("name").toString()));
     textWalletName->setText(data.value("name").toString().toUpper());
 }
 
@@ -224,7 +224,7 @@ PopupDepositPhStep1::PopupDepositPhStep1(IPreloader* hub, PopupManager* manager)
     isShowTitle = false;
     setY(-10);
     const double w = widthPopup(), h = heightPopup();
-    auto bgX = pay::image(hub, "deposit-ph-step1-bg-btn-x");
+    auto bgX = kit::decoration(hub, "deposit-ph-step1-bg-btn-x");
     const double barH = bgX->height() > 0 ? bgX->height() : 80;
     scroll = std::make_shared<platform::ScrollContainer>();
     scroll->setSize(w, h - barH);
@@ -235,13 +235,13 @@ PopupDepositPhStep1::PopupDepositPhStep1(IPreloader* hub, PopupManager* manager)
     addChild(scroll);
     auto page = std::make_shared<platform::Quad>(w, 1600, QColor(Qt::white));
     scroll->addContent(page);
-    auto band = pay::image(hub, "deposit-ph-step1-bg-logo");
+    auto band = kit::decoration(hub, "deposit-ph-step1-bg-logo");
     band->setWidth(w);
     scroll->addContent(band);
-    auto logo = pay::image(hub, "deposit-ph-step1-icon-logo");
+    auto logo = kit::decoration(hub, "deposit-ph-step1-icon-logo");
     logo->setPosition((w - logo->width()) / 2, (band->height() - logo->height()) / 2);
     scroll->addContent(logo);
-    auto tutorial = pay::image(hub, "deposit-ph-step1-bg-tutorial");
+    auto tutorial = kit::decoration(hub, "deposit-ph-step1-bg-tutorial");
     tutorial->setPosition(w / 2 + 132, band->height() + 28);
     scroll->addContent(tutorial);
 
@@ -250,31 +250,31 @@ PopupDepositPhStep1::PopupDepositPhStep1(IPreloader* hub, PopupManager* manager)
     scroll->addContent(m_column);
     auto text = [&](double y, const QString& t, bool bold, QColor c = Qt::black, double size = 28.59,
                     const QString& align = "left", double height = 40) {
-        auto f = pay::format(bold ? "UTM Swiss CondensedBold" : "UTM Swiss Condensed", size, c, align);
-        auto l = pay::label(700, height, t, f);
+        auto f = kit::scriptFormat(bold ? "UTM Swiss CondensedBold" : "UTM Swiss Condensed", size, c, align);
+        auto l = kit::field(700, height, t, f);
         l->setY(y);
         return l;
     };
     textNotice = text(0, QString(), false, QColor(0xF00000), 28.59, "center", 50);
     m_column->addChild(textNotice);
-    m_column->addChild(text(55, pay::text(hub, "key_deposit_ph_step_1_step_1") + "\t\t" +
-                                    pay::text(hub, "key_deposit_ph_step_1_step_1_content"),
+    m_column->addChild(text(55, kit::text(hub, "key_deposit_ph_step_1_step_1") + "\t\t" +
+                                    kit::text(hub, "key_deposit_ph_step_1_step_1_content"),
                             false));
-    m_column->addChild(text(97, pay::text(hub, "key_deposit_ph_step_1_gcash_account"), true));
+    m_column->addChild(text(97, kit::text(hub, "key_deposit_ph_step_1_gcash_account"), true));
 
     m_below = std::make_shared<platform::Sprite>();
     m_column->addChild(m_below);
     m_amountPanel = std::make_shared<platform::Sprite>();
-    auto green = pay::image(hub, "deposit-ph-step1-bg-frame-green");
+    auto green = kit::decoration(hub, "deposit-ph-step1-bg-frame-green");
     green->setScale9Grid(QRectF(20, 20, 10, 10));
     green->setWidth(700);
     green->setHeight(75);
     m_amountPanel->addChild(green);
-    auto amountHead = pay::label(300, 75, pay::text(hub, "key_deposit_ph_step_1_amount"),
-                                 pay::format("UTM Swiss CondensedBold", 28.59, Qt::black, "left"));
+    auto amountHead = kit::field(300, 75, kit::text(hub, "key_deposit_ph_step_1_amount"),
+                                 kit::scriptFormat("UTM Swiss CondensedBold", 28.59, Qt::black, "left"));
     amountHead->setX(15);
     m_amountPanel->addChild(amountHead);
-    textAmount = pay::label(320, 75, "0", pay::format("UTM Swiss Condensed", 28.59, QColor(0xF00000), "center"));
+    textAmount = kit::field(320, 75, "0", kit::scriptFormat("UTM Swiss Condensed", 28.59, QColor(0xF00000), "center"));
     textAmount->setX(340);
     m_amountPanel->addChild(textAmount);
     m_below->addChild(m_amountPanel);
@@ -287,11 +287,11 @@ PopupDepositPhStep1::PopupDepositPhStep1(IPreloader* hub, PopupManager* manager)
         y += l->height();
         return l;
     };
-    wrapped(pay::text(hub, "key_deposit_ph_step_1_step_2") + "\t\t" + pay::text(hub, "key_deposit_ph_step_1_step_2_content"), false);
+    wrapped(kit::text(hub, "key_deposit_ph_step_1_step_2") + "\t\t" + kit::text(hub, "key_deposit_ph_step_1_step_2_content"), false);
     y += 30;
-    wrapped(pay::text(hub, "key_deposit_ph_step_1_step_3") + "\t\t" + pay::text(hub, "key_deposit_ph_step_1_step_3_content"), false);
+    wrapped(kit::text(hub, "key_deposit_ph_step_1_step_3") + "\t\t" + kit::text(hub, "key_deposit_ph_step_1_step_3_content"), false);
     y += 20;
-    auto frame = pay::image(hub, "deposit-ph-step1-bg-frame-green-radius");
+    auto frame = kit::decoration(hub, "deposit-ph-step1-bg-frame-green-radius");
     frame->setScale9Grid(QRectF(20, 20, 10, 10));
     frame->setWidth(700);
     frame->setHeight(60);
@@ -300,7 +300,7 @@ PopupDepositPhStep1::PopupDepositPhStep1(IPreloader* hub, PopupManager* manager)
     _inputAccountId = std::make_shared<platform::TextInput>();
     _inputAccountId->setSize(600, 56);
     _inputAccountId->setPosition(50, y + 2);
-    _inputAccountId->setFormat(pay::format("UTM Swiss Condensed", 28.59, Qt::black, "left"));
+    _inputAccountId->setFormat(kit::scriptFormat("UTM Swiss Condensed", 28.59, Qt::black, "left"));
     // The page does not move for the keyboard: it scrolls the input to the middle of the view.
     _inputAccountId->addEventListener(platform::TextInput::FOCUS_IN, m_guard.wrap([this](platform::Event&) {
         const QRectF b = _inputAccountId->getBounds(scroll->content().get());
@@ -313,18 +313,18 @@ PopupDepositPhStep1::PopupDepositPhStep1(IPreloader* hub, PopupManager* manager)
     }));
     m_below->addChild(_inputAccountId);
     y += 60 + 28;
-    auto submit = std::make_shared<platform::Image>(pay::texture(hub, "deposit-ph-step1-btn-submit"));
+    auto submit = std::make_shared<platform::Image>(kit::texture(hub, "deposit-ph-step1-btn-submit"));
     submit->setPosition((700 - submit->width()) / 2, y);
     ButtonUtils::addTouchEffect(submit, m_guard.wrap([this](platform::TouchEvent&) { send(); }));
     m_below->addChild(submit);
     y += submit->height() + 31;
-    wrapped(pay::text(hub, "key_deposit_ph_step_1_note"), false);
+    wrapped(kit::text(hub, "key_deposit_ph_step_1_note"), false);
     y += 12;
-    wrapped(pay::text(hub, "key_deposit_ph_step_1_pay_attention"), true, 36.22);
+    wrapped(kit::text(hub, "key_deposit_ph_step_1_pay_attention"), true, 36.22);
     y += 15;
-    wrapped(pay::text(hub, "key_deposit_ph_step_1_content_pay_attention"), false);
+    wrapped(kit::text(hub, "key_deposit_ph_step_1_content_pay_attention"), false);
     y += 30;
-    auto supportBtn = std::make_shared<platform::Image>(pay::texture(hub, "deposit-ph-step1-btn-support"));
+    auto supportBtn = std::make_shared<platform::Image>(kit::texture(hub, "deposit-ph-step1-btn-support"));
     supportBtn->setPosition((700 - supportBtn->width()) / 2, y);
     ButtonUtils::addTouchEffect(supportBtn, m_guard.wrap([this](platform::TouchEvent&) { pay::openSupport(preloader, popupManager); }));
     m_below->addChild(supportBtn);
@@ -335,7 +335,7 @@ PopupDepositPhStep1::PopupDepositPhStep1(IPreloader* hub, PopupManager* manager)
     addChild(bar);
     bgX->setPosition(w - bgX->width(), 0);
     addChild(bgX);
-    auto close = std::make_shared<platform::Image>(pay::texture(hub, "deposit-ph-step1-btn-x"));
+    auto close = std::make_shared<platform::Image>(kit::texture(hub, "deposit-ph-step1-btn-x"));
     close->setPivot(close->width() / 2, close->height() / 2);
     close->setPosition(w - bgX->width() / 2, barH / 2);
     ButtonUtils::addTouchEffect(close, m_guard.wrap([this](platform::TouchEvent&) {
@@ -366,19 +366,19 @@ void PopupDepositPhStep1::parserData(const QJsonValue& d, const QJsonValue& r)
     for (qsizetype i = 0; i < _listAccounts.size(); ++i) {
         const QJsonObject a = _listAccounts.at(i).toObject();
         auto cell = std::make_shared<platform::Sprite>();
-        auto skin = pay::image(preloader, "deposit-ph-step1-bg-frame-green");
+        auto skin = kit::decoration(preloader, "deposit-ph-step1-bg-frame-green");
         skin->setScale9Grid(QRectF(20, 20, 10, 10));
         skin->setWidth(350);
         cell->addChild(skin);
-        auto label = pay::label(255, 80, platform::json::toText(a.value("vid")) + "\n" + a.value("rna").toString(),
-                                pay::format("UTM Swiss Condensed", 28.59, Qt::black, "left"));
+        auto label = kit::field(255, 80, platform::json::toText(a.value("vid")) + "\n" + a.value("rna").toString(),
+                                kit::scriptFormat("UTM Swiss Condensed", 28.59, Qt::black, "left"));
         label->setWordWrap(true);
         label->setHeight(std::ceil(label->textBounds().height()) + 4);
         label->setPosition(15, 25);
         cell->addChild(label);
         const double h = label->height() + 50;
         skin->setHeight(h);
-        auto copyBtn = std::make_shared<platform::Image>(pay::texture(preloader, "deposit-ph-step1-btn-copy"));
+        auto copyBtn = std::make_shared<platform::Image>(kit::texture(preloader, "deposit-ph-step1-btn-copy"));
         copyBtn->setPosition(350 - 16 - copyBtn->width(), 18);
         const int index = int(i);
         ButtonUtils::addTouchEffect(copyBtn, m_guard.wrap([this, index](platform::TouchEvent&) { copyAccount(index); }));
@@ -408,7 +408,7 @@ void PopupDepositPhStep1::parserData(const QJsonValue& d, const QJsonValue& r)
     const double am = platform::json::toNumber(dataRecieve.value(K::AMOUNT));
     textAmount->setText(dataRecieve.value(K::CURRENCY).toString() + " " + StringUtils::formatCoin(am));
     UserInfo* user = preloader ? preloader->userInfo() : nullptr;
-    textNotice->setText(StringUtils::formatString(pay::text(preloader, "key_deposit_ph_step_1_notice"),
+    textNotice->setText(StringUtils::formatString(kit::text(preloader, "key_deposit_ph_step_1_notice"),
                                                   StringUtils::formatCoin(am)) +
                         " " + QString::number(user ? user->UserID() : 0));
 }
@@ -435,15 +435,9 @@ void PopupDepositPhStep1::send()
     sender.send(preloader, popupManager, data, dataRecieve, _inputAccountId->text());
 }
 
-void PopupDepositPhStep1::cbHideComplete() { ContentGeneral::cbHideComplete(); }
-
-void PopupDepositPhStep1::destroy()
+void PopupDepositPhStep1::teardown()
 {
-    if (isDestroyed())
-        return;
-    m_guard.invalidate();
     cells.clear();
-    ContentGeneral::destroy();
 }
 
 } // namespace mirvo::lobby

@@ -53,15 +53,13 @@ private:
 
 // The peso deposit form (popup 31): a full-screen page with the receiving
 // accounts, the amount, the sender's account and the submit.
-class PopupDepositPhStep1 : public ContentGeneral, public IParserDataContent {
+class PopupDepositPhStep1 : public ContentGeneral {
 public:
     static double widthPopup();
     static double heightPopup();
 
     PopupDepositPhStep1(IPreloader* preloader, PopupManager* popupManager);
-    void parserData(const QJsonValue& data, const QJsonValue& dataRecieve) override;
-    void cbHideComplete() override;
-    void destroy() override;
+    void parserData(const QJsonValue& data, const QJsonValue& dataRecieve);
     void send();
     void copyAccount(int index);
 
@@ -76,12 +74,14 @@ public:
 
     std::shared_ptr<platform::Sprite> bubble;
 
+protected:
+    void teardown() override;
+
 private:
     void layOutBelowGrid();
     bool _isTouchCopy = true;
     std::vector<std::shared_ptr<platform::Image>> m_copyButtons;
     std::shared_ptr<platform::Sprite> m_column, m_below, m_amountPanel;
-    platform::LifetimeGuard m_guard;
 };
 
 } // namespace mirvo::lobby

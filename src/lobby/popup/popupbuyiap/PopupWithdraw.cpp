@@ -59,14 +59,14 @@ PaymentForm::PaymentForm(IPreloader* hub, PopupManager* manager, unsigned formId
         inputCode.reset();
     }
     layoutContent = std::make_shared<platform::Sprite>();
-    auto bg = pay::image(hub, "bgContent");
+    auto bg = kit::decoration(hub, "bgContent");
     bg->setScale9Grid(QRectF(20, 20, 10, 10));
     bg->setWidth(panelWidth);
     bg->setHeight(568);
     layoutContent->addChild(bg);
     layoutContent->setVisible(false);
     addChild(layoutContent);
-    auto outline = pay::image(hub, "popup-iap/iap-wallet-outline");
+    auto outline = kit::decoration(hub, "popup-iap/iap-wallet-outline");
     outline->setPosition(40, 30);
     layoutContent->addChild(outline);
     walletIcon = std::make_shared<platform::ImageLoader>();
@@ -80,7 +80,7 @@ PaymentForm::PaymentForm(IPreloader* hub, PopupManager* manager, unsigned formId
 std::shared_ptr<platform::TextField> PaymentForm::text(const QString& name, double x, double y, double w,
                                                         const QString& t, QColor colour, const QString& align)
 {
-    auto l = pay::label(w, ROW_H, t, pay::format("UTM Swiss Condensed", 27, colour, align, 22, 22));
+    auto l = kit::field(w, ROW_H, t, kit::scriptFormat("UTM Swiss Condensed", 27, colour, align, 22, 22));
     l->setName(name);
     l->setPosition(x, y);
     layoutContent->addChild(l);
@@ -91,11 +91,11 @@ std::shared_ptr<platform::Sprite> PaymentForm::button(const QString& texture, co
                                                        std::function<void()> onTap)
 {
     auto b = std::make_shared<platform::Sprite>();
-    auto img = pay::image(preloader, texture);
+    auto img = kit::decoration(preloader, texture);
     img->setTouchable(true); // the plate is what a finger presses
     b->addChild(img);
-    auto label = pay::label(img->width() - 16, img->height(), caption,
-                            pay::format("UTM Swiss CondensedBold", 24, Qt::white, "center", 22, 27));
+    auto label = kit::field(img->width() - 16, img->height(), caption,
+                            kit::scriptFormat("UTM Swiss CondensedBold", 24, Qt::white, "center", 22, 27));
     label->setX(8);
     b->addChild(label);
     b->setPivot(img->width() / 2, img->height() / 2);
@@ -107,7 +107,7 @@ std::shared_ptr<platform::Sprite> PaymentForm::button(const QString& texture, co
 
 void PaymentForm::addInput(double x, double y, double bgWidth, double inputWidth, const QString& promptKey, double sizeMy)
 {
-    auto bg = pay::image(preloader, "popup-profile/profile-bg-1");
+    auto bg = kit::decoration(preloader, "popup-profile/profile-bg-1");
     bg->setScale9Grid(QRectF(20, 15, 10, 10));
     bg->setWidth(bgWidth);
     bg->setHeight(ROW_H);
@@ -125,8 +125,8 @@ void PaymentForm::wireInput(const QString& promptKey, double sizeMy)
 {
     if (!inputCode)
         return;
-    inputCode->setFormat(pay::format("UTM Swiss Condensed", 26, QColor(0xCDB8D2), "left", 23, sizeMy));
-    m_prompt = pay::text(preloader, promptKey);
+    inputCode->setFormat(kit::scriptFormat("UTM Swiss Condensed", 26, QColor(0xCDB8D2), "left", 23, sizeMy));
+    m_prompt = kit::text(preloader, promptKey);
     inputCode->setPrompt(m_prompt);
     inputCode->setPromptColor(QColor(0xCDB8D2));
     inputCode->addEventListener(platform::TextInput::FOCUS_IN, m_guard.wrap([this](platform::Event&) {
@@ -164,7 +164,7 @@ void PaymentForm::wireButton(const QString& name, const QString& caption, std::f
     if (!b)
         return;
     if (auto label = control<platform::TextField>(name + "Text")) {
-        label->setFormat(pay::format("UTM Swiss CondensedBold", 24, Qt::white, "center", 22, 27));
+        label->setFormat(kit::scriptFormat("UTM Swiss CondensedBold", 24, Qt::white, "center", 22, 27));
         label->setText(caption);
         label->setTouchable(false);
     }
@@ -178,7 +178,7 @@ std::shared_ptr<platform::TextField> PaymentForm::wireText(const QString& name, 
     if (!l)
         return l;
     const platform::TextFormat& was = *l->format();
-    l->setFormat(pay::format(was.font, size, was.color, was.horizontalAlign, sizeOther, sizeOther));
+    l->setFormat(kit::scriptFormat(was.font, size, was.color, was.horizontalAlign, sizeOther, sizeOther));
     if (!t.isNull())
         l->setText(t);
     l->setTouchable(false);
@@ -200,7 +200,7 @@ void PaymentForm::playHandLater()
 
 void PaymentForm::coinAt(double x, double y)
 {
-    auto coin = pay::image(preloader, "icon-coin");
+    auto coin = kit::decoration(preloader, "icon-coin");
     coin->setWidth(36);
     coin->setHeight(36);
     coin->setPosition(x, y + (ROW_H - 36) / 2);
@@ -223,11 +223,7 @@ void PaymentForm::loadIcon(const QString& icon)
 
 void PaymentForm::afterShow()
 {
-    PopupMain* frame = popupMain;
-    if (frame)
-        _preY = frame->y();
     setPosYInputActiveKeyBoard();
-    m_shown = true;
     layoutContent->setVisible(true);
 }
 
@@ -236,52 +232,15 @@ void PaymentForm::setPosYInputActiveKeyBoard()
     if (!inputCode)
         return;
     const QPointF global = inputCode->localToGlobal(QPointF(0, inputCode->height()));
-    pointInputActive = AppInfo::getInstance().getPointPositionToScreen(global.x(), global.y()).y();
+    setKeyboardPoint(AppInfo::getInstance().getPointPositionToScreen(global.x(), global.y()).y());
 }
 
-void PaymentForm::tweenPositionPopupInput()
-{
-    if (!m_shown || !popupMain)
-        return;
-    const double line = 0.35 * 720;
-    const double target = pointInputActive >= line ? _preY - (pointInputActive - line) : _preY;
-    if (_tweenPopup)
-        platform::Juggler::main().remove(_tweenPopup.get());
-    popupMain->setY(_preY);
-    _tweenPopup = std::make_shared<platform::Tween>(popupMain->sharedAs<platform::DisplayObject>(), 0.2, "easeIn");
-    _tweenPopup->animate("y", target);
-    platform::Juggler::main().add(_tweenPopup);
-}
+void PaymentForm::cbHideComplete() { layoutContent->setVisible(false); }
 
-void PaymentForm::resetPositionPopupInput()
+void PaymentForm::teardown()
 {
-    if (!m_shown || !popupMain)
-        return;
-    if (_tweenPopup)
-        platform::Juggler::main().remove(_tweenPopup.get());
-    _tweenPopup = std::make_shared<platform::Tween>(popupMain->sharedAs<platform::DisplayObject>(), 0.2, "easeIn");
-    popupMain->setY(_preY);
-    _tweenPopup->animate("y", _preY);
-    platform::Juggler::main().add(_tweenPopup);
-}
-
-void PaymentForm::cbHideComplete()
-{
-    layoutContent->setVisible(false);
-    m_shown = false;
-    ContentGeneral::cbHideComplete();
-}
-
-void PaymentForm::destroy()
-{
-    if (isDestroyed())
-        return;
-    m_guard.invalidate();
-    if (_tweenPopup)
-        platform::Juggler::main().remove(_tweenPopup.get());
     if (hand)
         platform::Juggler::main().remove(hand->asAnimatable().get());
-    ContentGeneral::destroy();
 }
 
 // --- step 1 ------------------------------------------------------------------------
@@ -330,8 +289,8 @@ PopupWithdrawStep1::PopupWithdrawStep1(IPreloader* hub, PopupManager* manager)
     textResultBalance = wireText("textResultBalance");
     labelWithdrawDollar = control<platform::TextField>("labelWithdrawDollar");
     wireInput("key_withdraw_amount_title", 23);
-    wireButton("btnWithdraw", pay::text(hub, "key_withdraw").toUpper(), [this] { goToStep2(); });
-    wireButton("btnSupport", pay::text(hub, "key_text_telegram"), [this] { pay::openSupport(preloader, popupManager); });
+    wireButton("btnWithdraw", kit::text(hub, "key_withdraw").toUpper(), [this] { goToStep2(); });
+    wireButton("btnSupport", kit::text(hub, "key_text_telegram"), [this] { pay::openSupport(preloader, popupManager); });
     doneInit = true;
 }
 
@@ -372,7 +331,7 @@ void PopupWithdrawStep1::fillTexts()
                                                     {"labelWithdraw", "key_withdraw_amount_title"}};
     for (const auto& [name, key] : labels)
         if (auto l = std::dynamic_pointer_cast<platform::TextField>(layoutContent->getChildByName(name)))
-            l->setText(pay::text(preloader, key));
+            l->setText(kit::text(preloader, key));
 }
 
 void PopupWithdrawStep1::cbShowComplete()
@@ -405,19 +364,19 @@ QString PopupWithdrawStep1::validate(const QString& t) const
     static const QRegularExpression allowed(QStringLiteral("^[0-9,.]+$"));
     static const QRegularExpression numeric(QStringLiteral("^([0-9]+\\.?[0-9]*|\\.[0-9]+)$"));
     if (t.isEmpty())
-        return pay::text(preloader, "key_withdraw_amount_number_empty");
+        return kit::text(preloader, "key_withdraw_amount_number_empty");
     if (!allowed.match(t).hasMatch() || !numeric.match(t).hasMatch())
-        return pay::text(preloader, "key_withdraw_amount_number_invalid");
+        return kit::text(preloader, "key_withdraw_amount_number_invalid");
     const double v = t.toDouble();
     // A withdrawal takes something, within the cap and the balance, at a real rate.
     if (!(v > 0) || !(exchangeRate > 0) || !std::isfinite(exchangeRate))
-        return pay::text(preloader, "key_withdraw_amount_number_invalid");
+        return kit::text(preloader, "key_withdraw_amount_number_invalid");
     const QJsonValue cap = dataRecieve.value(K::MAX_AMOUNT);
     if (platform::json::isTruthy(cap) && v > platform::json::toNumber(cap))
-        return StringUtils::formatString(pay::text(preloader, "key_withdraw_amount_over_limit"),
+        return StringUtils::formatString(kit::text(preloader, "key_withdraw_amount_over_limit"),
                                          platform::json::toText(cap));
     if (v * exchangeRate > platform::json::toNumber(dataRecieve.value(K::COIN)))
-        return pay::text(preloader, "error_withdraw_enough_money");
+        return kit::text(preloader, "error_withdraw_enough_money");
     return {};
 }
 
@@ -452,29 +411,29 @@ PopupWithdrawStep2::PopupWithdrawStep2(IPreloader* hub, PopupManager* manager)
     : PaymentForm(hub, manager, K::ID_POPUP_WITHDRAW_STEP2, 1024)
 {
     layoutContent->setPosition(33, 40);
-    text("labelSubtract", 260, 40, 300, pay::text(hub, "key_withdraw_confirm_chip"), Qt::white, "center");
+    text("labelSubtract", 260, 40, 300, kit::text(hub, "key_withdraw_confirm_chip"), Qt::white, "center");
     coinAt(300, 100);
     textSubtract = text("textSubtract", 340, 100, 220, QString(), RED, "left");
-    auto arrow = pay::image(hub, "iconWithdraw");
+    auto arrow = kit::decoration(hub, "iconWithdraw");
     arrow->setPosition(590, 100 + (ROW_H - arrow->height()) / 2);
     layoutContent->addChild(arrow);
-    text("labelReceived", 660, 40, 300, pay::text(hub, "key_withdraw_received_money"), Qt::white, "center");
+    text("labelReceived", 660, 40, 300, kit::text(hub, "key_withdraw_received_money"), Qt::white, "center");
     textRecieve = text("textRecieve", 660, 100, 300, QString(), GREEN, "center");
     labelAccount = text("labelAccount", 112, 200, 800, QString(), Qt::white, "center");
     addInput(112, 270, 800, 800, "key_withdraw_account_desc", 20);
-    button("btnRed", pay::text(hub, "key_withdraw_back"), 170, 400, [this] {
+    button("btnRed", kit::text(hub, "key_withdraw_back"), 170, 400, [this] {
         if (popupManager)
             popupManager->hidePopup();
     });
-    button("btnGreen", pay::text(hub, "key_withdraw").toUpper(), 410, 400, [this] { _callWithdrawAction(); });
-    button("btnSupportTelegram", pay::text(hub, "key_text_telegram"), 650, 400, [this] { pay::openSupport(preloader, popupManager); });
+    button("btnGreen", kit::text(hub, "key_withdraw").toUpper(), 410, 400, [this] { _callWithdrawAction(); });
+    button("btnSupportTelegram", kit::text(hub, "key_text_telegram"), 650, 400, [this] { pay::openSupport(preloader, popupManager); });
     doneInit = true;
 }
 
 void PopupWithdrawStep2::parserData(const QJsonValue& d, const QJsonValue&)
 {
     data = d.toObject();
-    labelAccount->setText(StringUtils::formatString(pay::text(preloader, "key_withdraw_account_title"),
+    labelAccount->setText(StringUtils::formatString(kit::text(preloader, "key_withdraw_account_title"),
                                                     data.value("name").toString()));
 }
 
@@ -499,7 +458,7 @@ void PopupWithdrawStep2::_callWithdrawAction()
     const QString receiver = inputCode->text();
     if (receiver.isEmpty()) {
         if (popupManager)
-            popupManager->showNotifyError(pay::text(preloader, "key_deposit_account_number_empty"));
+            popupManager->showNotifyError(kit::text(preloader, "key_deposit_account_number_empty"));
         return;
     }
     IWebService* ws = preloader ? preloader->webService() : nullptr;
@@ -529,10 +488,10 @@ void PopupWithdrawStep2::_callWithdrawAction()
                     if (lobby->header)
                         lobby->header->updateCoin(coin);
                 }
-                if (auto* centre = dynamic_cast<PopupBuyIAP*>(manager.content("contentBuyIAP").get()))
+                if (auto centre = manager.content(PopupManager::contentBuyIAP))
                     centre->updateCoin(coin);
             }
-            manager.showNotifyError(pay::text(hub, "key_withdraw_transaction_sent"));
+            manager.showNotifyError(kit::text(hub, "key_withdraw_transaction_sent"));
         });
 }
 

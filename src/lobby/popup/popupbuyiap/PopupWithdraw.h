@@ -1,7 +1,6 @@
 #pragma once
 
 #include "lobby/popup/ContentGeneral.h"
-#include "lobby/popup/ContentRegistry.h"
 #include "platform/display/Image.h"
 #include "platform/display/MovieClip.h"
 #include "platform/display/Sprite.h"
@@ -17,25 +16,25 @@ namespace mirvo::lobby {
 
 // What the withdrawal and deposit forms share: the content panel, the wallet icon,
 // the support button, the pointing hand and the soft-keyboard lift.
-class PaymentForm : public ContentGeneral, public IParserDataContent {
+class PaymentForm : public ContentGeneral {
 public:
     // With a layout description the content panel "layoutContent" and the
     // controls come from it; without one the form builds them in code.
     PaymentForm(IPreloader* preloader, PopupManager* popupManager, unsigned id, double panelWidth,
                 const QString& title = QStringLiteral("txt_withdraw"), const char* layout = nullptr);
     void cbHideComplete() override;
-    void tweenPositionPopupInput() override;
-    void resetPositionPopupInput() override;
-    void destroy() override;
+    // The keyboard's watched point: the input's lower edge, taken when the show completes.
     void setPosYInputActiveKeyBoard();
+    // The server data of the form (the layer's setDataPopup… operations).
+    virtual void parserData(const QJsonValue& data, const QJsonValue& dataRecieve) = 0;
 
     std::shared_ptr<platform::Sprite> layoutContent;
     std::shared_ptr<platform::TextInput> inputCode;
     std::shared_ptr<platform::MovieClip> hand;
     std::shared_ptr<platform::ImageLoader> walletIcon;
-    double pointInputActive = 0;
 
 protected:
+    void teardown() override;
     std::shared_ptr<platform::TextField> text(const QString& name, double x, double y, double w, const QString& t,
                                               QColor colour = Qt::white, const QString& align = "center");
     std::shared_ptr<platform::Sprite> button(const QString& texture, const QString& caption, double x, double y,
@@ -56,11 +55,7 @@ protected:
     virtual void onInputEnter() {}
 
     double m_panelWidth;
-    double _preY = 0;
-    bool m_shown = false;
     QString m_prompt;
-    platform::TweenPtr _tweenPopup;
-    platform::LifetimeGuard m_guard;
 };
 
 // Step 1: the balance, the packet's rate, the coins taken and the amount.

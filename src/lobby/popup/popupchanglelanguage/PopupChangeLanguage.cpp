@@ -5,6 +5,7 @@
 #include "general/contract/IPreloader.h"
 #include "general/state/AppInfo.h"
 #include "lobby/components/compochooselang/CompoChooseLang.h"
+#include "lobby/keys/JsonKeys.h"
 #include "lobby/manager/PopupManager.h"
 #include "lobby/popup/PopupMain.h"
 #include "platform/display/AssetManager.h"
@@ -31,7 +32,7 @@ QString PopupChangeLanguage::acceptWord(const QString& code)
 PopupChangeLanguage::PopupChangeLanguage(IPreloader* preloader, PopupManager* manager) : ContentGeneral(preloader, manager)
 {
     AppInfo& app = AppInfo::getInstance();
-    id = 9;
+    id = JsonKeys::ID_POPUP_CHANGE_LANGUAGE;
     _initLanguageCode = _languageCodeCurrent = app.getKeyLanguage();
     title = "popup-choose-lang/localize-txt-language_" + _initLanguageCode;
     isShowTitle = true;
@@ -73,7 +74,7 @@ PopupChangeLanguage::PopupChangeLanguage(IPreloader* preloader, PopupManager* ma
         icon->setPosition(10, (60 - icon->height()) / 2);
         e.row->addChild(icon);
         const QString name = languageManager ? languageManager->textGame(e.nameKey) : e.nameKey;
-        auto label = kit::text(96, 50, name);
+        auto label = kit::fitText(96, 50, name);
         kit::styleByScript(*label, name, kit::styles(25, 25, 25, Qt::white, "left", kit::LATIN_BOLD));
         label->setPosition(60, 5);
         e.row->addChild(label);
@@ -149,16 +150,11 @@ void PopupChangeLanguage::cbHideComplete()
         dispatchEventWith("getListGameAll", true, QVariantMap{{"isReload", true}});
     if (popupManager)
         popupManager->hideWaiting(true, false);
-    if (isDispose)
-        destroy();
 }
 
-void PopupChangeLanguage::destroy()
+void PopupChangeLanguage::teardown()
 {
-    if (isDestroyed())
-        return;
     entries.clear();
-    ContentGeneral::destroy();
 }
 
 } // namespace mirvo::lobby

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "lobby/popup/ContentGeneral.h"
-#include "lobby/popup/popupprofile/ProfileKit.h"
+#include "lobby/popup/kit/PopupArt.h"
 
 namespace mirvo::lobby {
 
@@ -19,7 +19,6 @@ public:
     void onTouchRow(const QString& code);
     void onAccept();
     void cbHideComplete() override;
-    void destroy() override;
     // The Accept word of a tapped language, before upper-casing.
     static QString acceptWord(const QString& code);
 
@@ -30,6 +29,7 @@ public:
     QStringList shownOrder() const { return m_shown; }
 
 protected:
+    void teardown() override;
     void onUpdateLanguage(platform::Event*) override;
 
 private:

@@ -9,8 +9,10 @@
 #include "general/widgets/ButtonUtils.h"
 #include "lobby/Lobby.h"
 #include "lobby/data/LobbyManifest.h"
+#include "lobby/keys/JsonKeys.h"
 #include "lobby/manager/PopupManager.h"
-#include "lobby/popup/popupinfo/InfoKit.h"
+#include "lobby/popup/kit/PopupArt.h"
+#include "lobby/popup/kit/ServerData.h"
 #include "platform/display/Juggler.h"
 
 namespace mirvo::lobby {
@@ -20,11 +22,11 @@ namespace mirvo::lobby {
 ItemEvent::ItemEvent(IPreloader* hub, int rowIndex) : index(rowIndex), m_hub(hub)
 {
     setSize(230, 75);
-    m_skin = info::image(hub, "popup-event/event-bg-item");
+    m_skin = kit::image(hub, "popup-event/event-bg-item");
     m_skin->setWidth(230);
     m_skin->setHeight(75);
     addChild(m_skin);
-    title = info::text(210, 57, QString(), info::format("UTM Swiss CondensedBold", 16));
+    title = kit::field(210, 57, QString(), kit::format("UTM Swiss CondensedBold", 16));
     title->setPosition(10, 9);
     addChild(title);
     setPivot(115, 37.5);
@@ -41,11 +43,11 @@ void ItemEvent::updateData(const QJsonObject& record)
 {
     data = record;
     const QString text = record.value("ti").toVariant().toString().toUpper();
-    if (info::lang() == AppInfo::getInstance().LANG_CODE_VIETNAM())
-        title->setFormat(info::format("UTM Helve", 20));
+    if (kit::language() == AppInfo::getInstance().LANG_CODE_VIETNAM())
+        title->setFormat(kit::format("UTM Helve", 20));
     else
-        Localize::fixLocalizeLabelByNickName(*title, text, info::format("UTM Swiss CondensedBold", 16),
-                                             info::format("KhmerOS", 16), info::format("Padauk", 16));
+        Localize::fixLocalizeLabelByNickName(*title, text, kit::format("UTM Swiss CondensedBold", 16),
+                                             kit::format("KhmerOS", 16), kit::format("Padauk", 16));
     title->setText(text);
 }
 
@@ -53,14 +55,14 @@ void ItemEvent::active()
 {
     isActive = true;
     setTouchable(false);
-    m_skin->setTexture(info::texture(m_hub, "popup-event/event-bg-item-active"));
+    m_skin->setTexture(kit::texture(m_hub, "popup-event/event-bg-item-active"));
 }
 
 void ItemEvent::unactive()
 {
     isActive = false;
     setTouchable(true);
-    m_skin->setTexture(info::texture(m_hub, "popup-event/event-bg-item"));
+    m_skin->setTexture(kit::texture(m_hub, "popup-event/event-bg-item"));
 }
 
 PanelListEvent::PanelListEvent(IPreloader* hub) : m_hub(hub)
@@ -121,7 +123,7 @@ PanelContentEvent::PanelContentEvent(IPreloader* hub)
     picture->addEventListener(platform::Event::COMPLETE, [this](platform::Event&) { stopSpinner(); });
     picture->addEventListener(platform::ImageLoader::IO_ERROR, [this](platform::Event&) { stopSpinner(); });
     addChild(picture);
-    spinner = info::image(hub, "loadingIcon");
+    spinner = kit::image(hub, "loadingIcon");
     spinner->alignPivot();
     spinner->setPosition(809.0 / 2, 518.0 / 2);
     spinner->setVisible(false);
@@ -163,10 +165,11 @@ void PanelContentEvent::destroy()
 
 PopupEvent::PopupEvent(IPreloader* hub, PopupManager* manager) : ContentGeneral(hub, manager)
 {
-    id = 10;
+    id = JsonKeys::ID_POPUP_EVENT;
+    keepAfterHide = true; // kept with its list for the next show; only the layer's teardown frees it
     isShowTitle = false;
-    _initKeyLang = info::lang();
-    auto bg = info::image(hub, "popup-event/event-bg-popup");
+    _initKeyLang = kit::language();
+    auto bg = kit::image(hub, "popup-event/event-bg-popup");
     bg->setWidth(WIDTH);
     bg->setHeight(HEIGHT);
     addChild(bg);
@@ -180,15 +183,15 @@ PopupEvent::PopupEvent(IPreloader* hub, PopupManager* manager) : ContentGeneral(
     _panelContent->setPosition(240, 0);
     addChild(_panelContent);
 
-    bgTitle = info::image(hub, "popup-event/event-bg-title");
+    bgTitle = kit::image(hub, "popup-event/event-bg-title");
     bgTitle->alignPivot("center", "bottom");
     bgTitle->setPosition(WIDTH / 2, 0);
     addChild(bgTitle);
-    txtUserCoin = info::text(std::max(bgTitle->width() - 90, 10.0), std::max(bgTitle->height(), 40.0), QString(),
-                             info::format("font_coin_lobby_2", 35));
+    txtUserCoin = kit::field(std::max(bgTitle->width() - 90, 10.0), std::max(bgTitle->height(), 40.0), QString(),
+                             kit::format("font_coin_lobby_2", 35));
     txtUserCoin->setPosition(WIDTH / 2 - bgTitle->width() / 2 + 20, -bgTitle->height());
     addChild(txtUserCoin);
-    btnPlus = std::make_shared<ButtonUI>(info::texture(hub, "popup-event/event-btn-plus"), nullptr, nullptr, nullptr, [this] {
+    btnPlus = std::make_shared<ButtonUI>(kit::texture(hub, "popup-event/event-btn-plus"), nullptr, nullptr, nullptr, [this] {
         if (!popupManager)
             return;
         if (AppInfo::getInstance().hasLogin())
@@ -199,7 +202,7 @@ PopupEvent::PopupEvent(IPreloader* hub, PopupManager* manager) : ContentGeneral(
     btnPlus->setPosition(WIDTH / 2 + bgTitle->width() / 2 - 36, -bgTitle->height() / 2);
     addChild(btnPlus);
 
-    btnClose = std::make_shared<ButtonUI>(info::texture(hub, "btnClose"), nullptr, nullptr, nullptr, [this] {
+    btnClose = std::make_shared<ButtonUI>(kit::texture(hub, "btnClose"), nullptr, nullptr, nullptr, [this] {
         if (popupManager)
             popupManager->hidePopup();
     });
@@ -225,9 +228,9 @@ void PopupEvent::cbShowStart()
 {
     ContentGeneral::cbShowStart();
     refreshCoinBar();
-    if (info::lang() != _initKeyLang) {
+    if (kit::language() != _initKeyLang) {
         _apiData = QJsonObject();
-        _initKeyLang = info::lang();
+        _initKeyLang = kit::language();
     }
     if (!_apiData.isEmpty()) {
         onReply(_apiData, false);
@@ -278,15 +281,10 @@ void PopupEvent::cbHideComplete()
     if (Lobby* lobby = Lobby::getInstance())
         if (PanelBroadCast* ticker = lobby->broadCast())
             ticker->setVisible(true);
-    // Kept with its list for the next show; only the layer's teardown frees it.
-    isDispose = false;
 }
 
-void PopupEvent::destroy()
+void PopupEvent::teardown()
 {
-    if (isDestroyed())
-        return;
-    m_guard.invalidate();
     if (_panelListEvent)
         _panelListEvent->destroy();
     if (_panelContent)
@@ -295,7 +293,6 @@ void PopupEvent::destroy()
         btnPlus->destroy();
     if (btnClose)
         btnClose->destroy();
-    ContentGeneral::destroy();
 }
 
 } // namespace mirvo::lobby

@@ -71,7 +71,6 @@ public:
     PopupEvent(IPreloader* hub, PopupManager* manager);
     void cbShowStart() override;
     void cbHideComplete() override;
-    void destroy() override;
     void updateDataListEvent(const QJsonArray& records);
 
     QJsonObject _apiData;
@@ -83,10 +82,12 @@ public:
     std::shared_ptr<platform::Image> bgTitle;
     std::shared_ptr<ButtonUI> btnClose;
 
+protected:
+    void teardown() override;
+
 private:
     void onReply(QJsonObject reply, bool fresh);
     void refreshCoinBar();
-    platform::LifetimeGuard m_guard;
 };
 
 } // namespace mirvo::lobby

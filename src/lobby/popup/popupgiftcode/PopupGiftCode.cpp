@@ -6,9 +6,7 @@
 #include "lobby/keys/JsonKeys.h"
 #include "lobby/manager/PopupManager.h"
 #include "lobby/popup/PopupMain.h"
-#include "lobby/popup/popupaward/RewardKit.h"
-#include "platform/display/Juggler.h"
-#include "platform/display/Transitions.h"
+#include "lobby/popup/kit/PopupArt.h"
 #include "platform/runtime/Json.h"
 
 namespace mirvo::lobby {
@@ -21,7 +19,7 @@ constexpr double W = 640, H = 348;
 
 std::shared_ptr<platform::Image> inputFrame(IPreloader* hub, double x, double y, double w, double h)
 {
-    auto frame = reward::image(hub, QStringLiteral("bgContent"));
+    auto frame = kit::image(hub, QStringLiteral("bgContent"));
     frame->setScale9Grid(QRectF(14, 18, 18, 24));
     frame->setPosition(x, y);
     frame->setWidth(w);
@@ -36,7 +34,7 @@ PopupGiftCode::PopupGiftCode(IPreloader* hub, PopupManager* manager) : ContentGe
     id = K::ID_POPUP_GIFTCODE;
     title = QStringLiteral("txt_giftcode");
 
-    auto content = reward::image(hub, QStringLiteral("bgContent"));
+    auto content = kit::image(hub, QStringLiteral("bgContent"));
     content->setScale9Grid(QRectF(14, 18, 18, 24));
     const double cw = content->imageWidth() * 12.53, ch = content->imageHeight() * 4.1;
     content->setWidth(cw);
@@ -66,13 +64,13 @@ PopupGiftCode::PopupGiftCode(IPreloader* hub, PopupManager* manager) : ContentGe
         return input;
     };
     inputCode = makeInput(QStringLiteral("inputCode"), 70, 78, 500);
-    iconCaptcha = reward::image(hub, QStringLiteral("btnClose"));
+    iconCaptcha = kit::image(hub, QStringLiteral("btnClose"));
     iconCaptcha->setName(QStringLiteral("iconCaptcha"));
     iconCaptcha->setPosition(70, 148);
     iconCaptcha->setVisible(false);
     iconCaptcha->setTouchable(false);
     layoutPopup->addChild(iconCaptcha);
-    btnReload = reward::image(hub, QStringLiteral("btnReload"));
+    btnReload = kit::image(hub, QStringLiteral("btnReload"));
     btnReload->setName(QStringLiteral("btnReload"));
     btnReload->alignPivot();
     btnReload->setPosition(255, 173);
@@ -81,11 +79,11 @@ PopupGiftCode::PopupGiftCode(IPreloader* hub, PopupManager* manager) : ContentGe
     inputCaptcha = makeInput(QStringLiteral("inputCaptcha"), 290, 148, 280);
 
     btnUse = std::make_shared<platform::Sprite>();
-    auto plate = reward::image(hub, QStringLiteral("btnGreen"));
+    auto plate = kit::image(hub, QStringLiteral("btnGreen"));
     plate->setWidth(149);
     plate->setHeight(60);
     btnUse->addChild(plate);
-    txtUse = reward::label(149, 60, QString(), QStringLiteral("UTM Swiss Condensed"), 30, 30, 30);
+    txtUse = kit::languageField(149, 60, QString(), QStringLiteral("UTM Swiss Condensed"), 30, 30, 30);
     btnUse->addChild(txtUse);
     btnUse->setName(QStringLiteral("btnUse"));
     btnUse->setPivot(149.0 / 2, 30);
@@ -100,27 +98,23 @@ PopupGiftCode::PopupGiftCode(IPreloader* hub, PopupManager* manager) : ContentGe
     doneInit = true;
 }
 
-PopupGiftCode::~PopupGiftCode()
-{
-    m_guard.invalidate();
-    m_captchaGuard.invalidate();
-}
+PopupGiftCode::~PopupGiftCode() { m_captchaGuard.invalidate(); }
 
 void PopupGiftCode::onUpdateLanguage(platform::Event*)
 {
-    txtUse->setText(reward::text(preloader, QStringLiteral("txtUse")));
-    reward::restyle(*txtUse, QStringLiteral("UTM Swiss Condensed"), 30, 30, 30);
-    dataInput.insert(QStringLiteral("inputCode"), reward::text(preloader, QStringLiteral("txtPromptCode")));
-    dataInput.insert(QStringLiteral("inputCaptcha"), reward::text(preloader, QStringLiteral("txtPromptCaptcha")));
+    txtUse->setText(kit::text(preloader, QStringLiteral("txtUse")));
+    kit::applyStyles(*txtUse, kit::styles(30, 30, 30));
+    dataInput.insert(QStringLiteral("inputCode"), kit::text(preloader, QStringLiteral("txtPromptCode")));
+    dataInput.insert(QStringLiteral("inputCaptcha"), kit::text(preloader, QStringLiteral("txtPromptCaptcha")));
     for (const auto& input : {inputCode, inputCaptcha}) {
-        Localize::fixFontLocalizeTextInput(*input, reward::format(QStringLiteral("UTM Swiss Condensed"), 26, Qt::white, QStringLiteral("left")),
-                                           reward::format(Localize::FONT_KM, 23, Qt::white, QStringLiteral("left")),
-                                           reward::format(Localize::FONT_MY, 23, Qt::white, QStringLiteral("left")));
+        Localize::fixFontLocalizeTextInput(*input, kit::format(QStringLiteral("UTM Swiss Condensed"), 26, Qt::white, QStringLiteral("left")),
+                                           kit::format(Localize::FONT_KM, 23, Qt::white, QStringLiteral("left")),
+                                           kit::format(Localize::FONT_MY, 23, Qt::white, QStringLiteral("left")));
         if (!input->hasFocus())
             input->setPrompt(dataInput.value(input->name()));
     }
     if (popupMain)
-        popupMain->setTitleScale(reward::language() == AppInfo::getInstance().LANG_CODE_MYANMAR() ? 0.9 : 1);
+        popupMain->setTitleScale(kit::language() == AppInfo::getInstance().LANG_CODE_MYANMAR() ? 0.9 : 1);
 }
 
 void PopupGiftCode::cbShowStart()
@@ -215,70 +209,24 @@ void PopupGiftCode::submit()
 void PopupGiftCode::cbShowComplete()
 {
     ContentGeneral::cbShowComplete();
-    m_showDone = true;
-    _preY = popupMain ? popupMain->y() : 0;
     setPosYInputActiveKeyBoard();
 }
 
 void PopupGiftCode::setPosYInputActiveKeyBoard()
 {
     const QPointF corner = inputCaptcha->localToGlobal(QPointF(0, inputCaptcha->height()));
-    m_pointInputActive = AppInfo::getInstance().getPointPositionToScreen(corner.x(), corner.y()).y();
+    setKeyboardPoint(AppInfo::getInstance().getPointPositionToScreen(corner.x(), corner.y()).y());
 }
 
-void PopupGiftCode::moveFrameTo(double y)
+void PopupGiftCode::teardown()
 {
-    if (!popupMain)
-        return;
-    if (!m_showDone) {
-        popupMain->setY(y);
-        return;
-    }
-    auto& juggler = platform::Juggler::main();
-    if (_tweenPopup)
-        juggler.remove(_tweenPopup.get());
-    popupMain->setY(_preY);
-    _tweenPopup = std::make_shared<platform::Tween>(
-        std::static_pointer_cast<platform::DisplayObject>(popupMain->shared_from_this()), 0.2, platform::Transitions::EASE_IN);
-    _tweenPopup->animate(QStringLiteral("y"), y);
-    juggler.add(_tweenPopup);
-}
-
-void PopupGiftCode::tweenPositionPopupInput()
-{
-    const double line = 0.35 * 720;
-    if (!popupMain)
-        return;
-    if (m_pointInputActive >= line)
-        moveFrameTo(_preY + (line - m_pointInputActive));
-    else
-        moveFrameTo(_preY);
-}
-
-void PopupGiftCode::resetPositionPopupInput() { moveFrameTo(_preY); }
-
-void PopupGiftCode::cbHideComplete()
-{
-    if (isDispose)
-        destroy();
-}
-
-void PopupGiftCode::destroy()
-{
-    if (isDestroyed())
-        return;
-    m_guard.invalidate();
     m_captchaGuard.invalidate();
     captcha.reset();
-    if (_tweenPopup)
-        platform::Juggler::main().remove(_tweenPopup.get());
-    _tweenPopup.reset();
     for (const auto& input : {inputCode, inputCaptcha})
         if (input) {
             input->clearFocus();
             input->dispose();
         }
-    ContentGeneral::destroy();
 }
 
 } // namespace mirvo::lobby

@@ -3,7 +3,6 @@
 #include "general/contract/IWebService.h"
 #include "lobby/popup/ContentGeneral.h"
 #include "platform/display/Image.h"
-#include "platform/display/Tween.h"
 #include "platform/runtime/Async.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/LayoutGroup.h"
@@ -25,10 +24,6 @@ public:
 
     void cbShowStart() override;
     void cbShowComplete() override;
-    void cbHideComplete() override;
-    void tweenPositionPopupInput() override;
-    void resetPositionPopupInput() override;
-    void destroy() override;
 
     void requestCaptcha();
     void submit();
@@ -39,25 +34,19 @@ public:
     std::shared_ptr<platform::Sprite> btnUse;
     std::shared_ptr<platform::TextField> txtUse;
     QMap<QString, QString> dataInput;
-    double preY() const { return _preY; }
-    double pointInputActive() const { return m_pointInputActive; }
     bool isSubmitting() const { return m_submitting; }
 
 protected:
     void onUpdateLanguage(platform::Event* e) override;
+    void teardown() override;
 
 private:
     void onPicture(platform::TexturePtr texture);
-    void moveFrameTo(double y);
+    // The keyboard's watched point: the captcha input's lower edge.
     void setPosYInputActiveKeyBoard();
 
     std::unique_ptr<ICaptchaLoader> captcha;
-    double _preY = 0;
-    double m_pointInputActive = 0;
-    bool m_showDone = false;
     bool m_submitting = false;
-    platform::TweenPtr _tweenPopup;
-    platform::LifetimeGuard m_guard;
     platform::LifetimeGuard m_captchaGuard;
 };
 

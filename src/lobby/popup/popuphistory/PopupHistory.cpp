@@ -6,9 +6,7 @@
 #include "general/widgets/ButtonUtils.h"
 #include "lobby/keys/JsonKeys.h"
 #include "lobby/manager/PopupManager.h"
-#include "lobby/popup/PopupKit.h"
-#include "lobby/popup/popupbuyiap/PayCommon.h"
-#include "lobby/popup/popupbuyiap/panel/content/PanelHistory.h"
+#include "lobby/popup/kit/PopupArt.h"
 #include "platform/display/AssetManager.h"
 #include "platform/display/Juggler.h"
 #include "platform/runtime/Json.h"
@@ -27,7 +25,7 @@ const std::vector<double> HEAD_WIDTHS{100, 190, 210, 250, 355};
 
 platform::TextFormatPtr rowFormat(const QString& font)
 {
-    return pay::format(font, 22, Qt::white, "center");
+    return kit::scriptFormat(font, 22, Qt::white, "center");
 }
 } // namespace
 
@@ -40,7 +38,7 @@ ItemHistory::ItemHistory(const std::vector<double>& w, double h, platform::Asset
         platform::TextFormatPtr f = rowFormat(i == 0 ? "UTM Swiss CondensedBold" : "UTM Swiss Condensed");
         if (i != 4)
             f->font = i == 0 ? QStringLiteral("UTM Swiss CondensedBold") : QStringLiteral("UTM Swiss Condensed");
-        *cells[i] = pay::label(w[i] - 4, h, QString(), f);
+        *cells[i] = kit::field(w[i] - 4, h, QString(), f);
         (*cells[i])->setX(x + 2);
         addChild(*cells[i]);
         x += w[i];
@@ -55,8 +53,8 @@ void ItemHistory::updateData(const QJsonObject& data)
     txtCoin->setText(StringUtils::formatCoin(platform::json::toNumber(data.value("cc"))));
     const double vc = platform::json::toNumber(data.value("vc"));
     txtChange->setText((vc >= 0 ? "+" : "") + StringUtils::formatCoin(vc));
-    txtChange->setFormat(pay::format("UTM Swiss Condensed", 22, vc >= 0 ? colorCoinWin : colorCoinLose));
-    txtTime->setText(PanelHistory::dateText(data.value("cd")));
+    txtChange->setFormat(kit::scriptFormat("UTM Swiss Condensed", 22, vc >= 0 ? colorCoinWin : colorCoinLose));
+    txtTime->setText(kit::historyDate(data.value("cd")));
     txtDescription->setText(data.value("de").toString());
 }
 
@@ -80,13 +78,13 @@ PopupHistory::PopupHistory(IPreloader* hub, PopupManager* manager) : ContentGene
     layoutMain->setPosition(0, (heightPopup - 686) / 2);
     addChild(layoutMain);
     for (double y : {75.0, 570.0}) {
-        auto light = pay::image(hub, "popup-light");
+        auto light = kit::decoration(hub, "popup-light");
         light->setPivot(light->width() / 2, light->height() / 2);
         light->setPosition(widthPopup / 2, y);
         layoutMain->addChild(light);
     }
     layoutContent = std::make_shared<platform::Sprite>();
-    auto bg = pay::image(hub, "bgContent");
+    auto bg = kit::decoration(hub, "bgContent");
     bg->setScale9Grid(QRectF(20, 20, 10, 10));
     bg->setWidth(1115);
     bg->setHeight(511);
@@ -101,7 +99,7 @@ PopupHistory::PopupHistory(IPreloader* hub, PopupManager* manager) : ContentGene
     double x = 0;
     std::shared_ptr<platform::TextField>* heads[] = {&txtNo, &txtCoin, &txtChange, &txtTime, &txtDescription};
     for (int i = 0; i < 5; ++i) {
-        *heads[i] = pay::label(HEAD_WIDTHS[i] - 4, 46, QString(), pay::format("UTM Swiss Condensed", 24, QColor(0xFFF000)));
+        *heads[i] = kit::field(HEAD_WIDTHS[i] - 4, 46, QString(), kit::scriptFormat("UTM Swiss Condensed", 24, QColor(0xFFF000)));
         (*heads[i])->setPosition(x + 2, 2);
         layoutTitle->addChild(*heads[i]);
         x += listWidth[i];
@@ -116,12 +114,12 @@ PopupHistory::PopupHistory(IPreloader* hub, PopupManager* manager) : ContentGene
     layoutContent->addChild(scroll);
     scroll->addEventListener(platform::ScrollContainer::SCROLL, [this](platform::Event&) { hideRowsOutside(); });
 
-    txtNoHistory = pay::label(1115, 60, QString(), pay::format("Angkor", 20, Qt::white, "center"));
+    txtNoHistory = kit::field(1115, 60, QString(), kit::scriptFormat("Angkor", 20, Qt::white, "center"));
     txtNoHistory->setY((511 - 60) / 2.0);
     txtNoHistory->setVisible(false);
     layoutContent->addChild(txtNoHistory);
 
-    titlePopup = pay::image(hub, "localize-txt-chips-history");
+    titlePopup = kit::decoration(hub, "localize-txt-chips-history");
     titlePopup->setPivot(titlePopup->width() / 2, 0);
     titlePopup->setPosition(widthPopup / 2, 25);
     layoutMain->addChild(titlePopup);
@@ -141,8 +139,8 @@ void PopupHistory::updateContentLanguage()
     const QString lang = Localize::getCurrentLangCode();
     std::shared_ptr<platform::TextField>* heads[] = {&txtNo, &txtCoin, &txtChange, &txtTime, &txtDescription};
     for (int i = 0; i < 5; ++i) {
-        (*heads[i])->setFormat(pay::format("UTM Swiss Condensed", 24, QColor(0xFFF000), "center", 23, 24));
-        (*heads[i])->setText(pay::text(preloader, HEADS[i]));
+        (*heads[i])->setFormat(kit::scriptFormat("UTM Swiss Condensed", 24, QColor(0xFFF000), "center", 23, 24));
+        (*heads[i])->setText(kit::text(preloader, HEADS[i]));
     }
     const bool km = lang == Localize::LANG_CODE_KHMER(), my = lang == Localize::LANG_CODE_MYANMAR(),
                vi = lang == Localize::LANG_CODE_VIETNAM();
@@ -151,7 +149,7 @@ void PopupHistory::updateContentLanguage()
         (*heads[i])->setY(2 + (headsY > 0 ? (headsY - 17) / 3 : 0));
     titlePopup->setY(km || my || vi ? 19 : 25);
     QString noDataFont = km ? QStringLiteral("KhmerOS") : vi ? QStringLiteral("UTM Helve") : QStringLiteral("Angkor");
-    auto noData = pay::format(noDataFont, 20, Qt::white, "center");
+    auto noData = kit::scriptFormat(noDataFont, 20, Qt::white, "center");
     noData->font = noDataFont;
     txtNoHistory->setFormat(noData);
 }
@@ -165,7 +163,7 @@ void PopupHistory::cbShowStart()
 
 void PopupHistory::getApiData()
 {
-    IWebService* ws = popupkit::busyService(preloader, popupManager);
+    IWebService* ws = kit::busyService(preloader, popupManager);
     if (!ws)
         return;
     ws->callWebService({QJsonObject{{"an", "glhc"}}, QJsonObject{{"pgn", 0}}, QJsonObject{{"pgs", 20}}},
@@ -185,7 +183,7 @@ void PopupHistory::showFailed(bool withNoData)
     if (_layoutPagination)
         _layoutPagination->setVisible(false);
     removeAllItem();
-    txtNoHistory->setText(pay::text(preloader, "key_text_nodata"));
+    txtNoHistory->setText(kit::text(preloader, "key_text_nodata"));
     txtNoHistory->setVisible(withNoData);
 }
 
@@ -242,17 +240,17 @@ void PopupHistory::loadPagination(int totalItem)
     if (totalPage == 0)
         return;
     _layoutPagination = std::make_shared<platform::Sprite>();
-    btnPrev = std::make_shared<platform::Image>(pay::texture(preloader, "popup-rank/rank-btn-prev"));
-    btnNext = std::make_shared<platform::Image>(pay::texture(preloader, "popup-rank/rank-btn-next"));
+    btnPrev = std::make_shared<platform::Image>(kit::texture(preloader, "popup-rank/rank-btn-prev"));
+    btnNext = std::make_shared<platform::Image>(kit::texture(preloader, "popup-rank/rank-btn-next"));
     const double p = btnPrev->width();
-    auto off = pay::texture(preloader, "popup-rank/rank-bg-circle-off");
+    auto off = kit::texture(preloader, "popup-rank/rank-bg-circle-off");
     const double bw = off ? off->width() : 40;
     for (int i = 0; i < totalPage; ++i) {
         auto button = std::make_shared<platform::Sprite>();
         button->setName("page-" + QString::number(i));
         button->addChild(std::make_shared<platform::Image>(off));
-        auto number = pay::label(bw, bw, QString::number(i + 1),
-                                 pay::format("UTM Swiss CondensedBold", 16, QColor(0xDCDCDC)));
+        auto number = kit::field(bw, bw, QString::number(i + 1),
+                                 kit::scriptFormat("UTM Swiss CondensedBold", 16, QColor(0xDCDCDC)));
         button->addChild(number);
         button->setX(p + (16 + bw) * i + 6);
         ButtonUtils::addTouchEffect(button, m_guard.wrap([this, i](platform::TouchEvent&) { goToPage(i); }));
@@ -289,9 +287,9 @@ void PopupHistory::setPageLook(int page, bool on)
     auto number = std::dynamic_pointer_cast<platform::TextField>(button->getChildAt(1));
     if (circle)
         circle->setTexture(
-            pay::texture(preloader, on ? "popup-rank/rank-bg-circle-on" : "popup-rank/rank-bg-circle-off"));
+            kit::texture(preloader, on ? "popup-rank/rank-bg-circle-on" : "popup-rank/rank-bg-circle-off"));
     if (number)
-        number->setFormat(pay::format("UTM Swiss CondensedBold", 16, on ? QColor(0xF6FF02) : QColor(0xDCDCDC)));
+        number->setFormat(kit::scriptFormat("UTM Swiss CondensedBold", 16, on ? QColor(0xF6FF02) : QColor(0xDCDCDC)));
 }
 
 void PopupHistory::goToPage(int page)
@@ -348,17 +346,8 @@ void PopupHistory::removeAllItem()
     shownRows.clear();
 }
 
-void PopupHistory::cbHideComplete()
+void PopupHistory::teardown()
 {
-    if (isDispose)
-        destroy();
-}
-
-void PopupHistory::destroy()
-{
-    if (isDestroyed())
-        return;
-    m_guard.invalidate();
     for (auto& row : shownRows)
         row->destroy();
     for (auto& row : listItemHistory)
@@ -366,7 +355,6 @@ void PopupHistory::destroy()
     shownRows.clear();
     listItemHistory.clear();
     pageButtons.clear();
-    ContentGeneral::destroy();
 }
 
 } // namespace mirvo::lobby

@@ -41,8 +41,6 @@ public:
     std::shared_ptr<ItemHistory> getItemHistory();
     void removeAllItem();
     void updateContentLanguage();
-    void cbHideComplete() override;
-    void destroy() override;
     // A tap on page button `page` (from 0), the previous or the next arrow.
     void goToPage(int page);
 
@@ -61,11 +59,13 @@ public:
     std::shared_ptr<platform::ScrollContainer> scroll;
     std::shared_ptr<platform::Image> titlePopup;
 
+protected:
+    void teardown() override;
+
 private:
     void setPageLook(int page, bool on);
     void hideRowsOutside();
     void showFailed(bool withNoData);
-    platform::LifetimeGuard m_guard;
 };
 
 } // namespace mirvo::lobby

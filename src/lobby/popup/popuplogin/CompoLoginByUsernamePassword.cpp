@@ -6,6 +6,7 @@
 #include "general/widgets/ButtonUtils.h"
 #include "lobby/FontsLobby.h"
 #include "lobby/data/LobbyManifest.h"
+#include "lobby/popup/kit/FormKit.h"
 #include "lobby/popup/popuplogin/LoginFieldChecks.h"
 #include "lobby/popup/popuplogin/RememberPass.h"
 #include "platform/runtime/Json.h"
@@ -28,10 +29,10 @@ const QString PASSWORD = QStringLiteral("input-text-password");
 
 CompoLoginByUsernamePassword::CompoLoginByUsernamePassword(IPreloader* hub)
     : preloader(hub), assetManager(hub ? hub->assetManager() : nullptr),
-      m_button(formats(FontsLobby::fontUTMSwissCondensedBold, 30, 30, Qt::white)),
-      m_iconLabel(formats(FontsLobby::fontUTMSwissCondensedBold, 30, 30, Qt::white, "left")),
-      m_input(formats(FontsLobby::fontUTMSwissCondensed, 26, 26, QColor(0xC2, 0xC2, 0xC2), "left")),
-      m_remember(formats(FontsLobby::fontUTMSwissCondensed, 28.3, 28.3, Qt::white, "left"))
+      m_button(kit::styles(30, 30, 30, Qt::white, "center", FontsLobby::fontUTMSwissCondensedBold)),
+      m_iconLabel(kit::styles(30, 30, 30, Qt::white, "left", FontsLobby::fontUTMSwissCondensedBold)),
+      m_input(kit::styles(26, 26, 26, QColor(0xC2, 0xC2, 0xC2), "left", FontsLobby::fontUTMSwissCondensed)),
+      m_remember(kit::styles(28.3, 28.3, 28.3, Qt::white, "left", FontsLobby::fontUTMSwissCondensed))
 {
 }
 
@@ -70,13 +71,13 @@ void CompoLoginByUsernamePassword::initUI()
         swapPromptOnFocus(*input, " ", [this, raw = input.get()] {
             return _dataTextInput[raw->name()].value("prompt").toString();
         });
-    chainOnEnter({_inputUsername.get(), _inputPassword.get()}, [this] { attemptSignIn(); });
+    kit::chainOnEnter({_inputUsername.get(), _inputPassword.get()}, [this] { attemptSignIn(); });
     _inputPassword->addEventListener(platform::Event::CHANGE, [this](platform::Event&) {
         // Emptied, the field holds nothing remembered any more.
         if (_inputPassword->text().isEmpty())
             m_prefilled = false;
     });
-    iconShowPass = std::make_shared<ButtonUI>(texture(assetManager, "icon-eye-off"), nullptr, nullptr, nullptr,
+    iconShowPass = std::make_shared<ButtonUI>(kit::texture(assetManager, "icon-eye-off"), nullptr, nullptr, nullptr,
                                               [this] { toggleShowPassword(); });
     addChild(iconShowPass);
 
@@ -128,7 +129,7 @@ void CompoLoginByUsernamePassword::buildRemember()
 void CompoLoginByUsernamePassword::refreshRememberIcon()
 {
     _iconCheckRememberPass->setTexture(
-        texture(assetManager, _isRememberPass ? "popup-login/login-icon-checked" : "popup-login/login-icon-uncheck"));
+        kit::texture(assetManager, _isRememberPass ? "popup-login/login-icon-checked" : "popup-login/login-icon-uncheck"));
     _iconCheckRememberPass->readjustSize();
     _iconCheckRememberPass->setY((REMEMBER_H - _iconCheckRememberPass->height()) / 2);
 }
@@ -145,7 +146,7 @@ void CompoLoginByUsernamePassword::toggleRemember()
 void CompoLoginByUsernamePassword::refreshEye()
 {
     iconShowPass->onUpdateTexture(
-        texture(assetManager, _inputPassword->displayAsPassword() ? "icon-eye-off" : "icon-eye-on"));
+        kit::texture(assetManager, _inputPassword->displayAsPassword() ? "icon-eye-off" : "icon-eye-on"));
 }
 
 void CompoLoginByUsernamePassword::toggleShowPassword()
@@ -203,10 +204,10 @@ void CompoLoginByUsernamePassword::onUpdateLanguage()
         return;
     for (platform::Label* l : {_btnCreateNewAccount->label.get(), _btnPlayNow->label.get(),
                                _btnLoginWithUserPass->label.get()})
-        applyFormats(*l, m_button);
-    applyFormats(*_btnLoginFb->label, m_iconLabel);
-    applyFormats(*_btnLoginGG->label, m_iconLabel);
-    applyFormats(*_labelRememberPass, m_remember);
+        kit::applyStyles(*l, m_button);
+    kit::applyStyles(*_btnLoginFb->label, m_iconLabel);
+    kit::applyStyles(*_btnLoginGG->label, m_iconLabel);
+    kit::applyStyles(*_labelRememberPass, m_remember);
     _btnPlayNow->label->setText(text("key_text_play_now_uppercase"));
     _btnCreateNewAccount->label->setText(text("key_text_create_new_account"));
     _btnLoginFb->label->setText(text("key_text_login_uppercase"));
@@ -215,7 +216,7 @@ void CompoLoginByUsernamePassword::onUpdateLanguage()
     _labelRememberPass->setText(text("key_text_remember_password"));
     for (const auto& [input, key] : {std::pair{_inputPassword, QStringLiteral("key_text_desc_register_password_login")},
                                      std::pair{_inputUsername, QStringLiteral("key_text_desc_register_username_login")}}) {
-        applyInput(*input, m_input);
+        kit::applyInputStyles(*input, m_input);
         const QString prompt = text(key);
         _dataTextInput[input->name()] = QJsonObject{{"prompt", prompt}};
         if (!input->hasFocus())
@@ -297,10 +298,10 @@ void CompoLoginByUsernamePassword::destroy()
     _btnLoginFb.reset();
     _btnLoginGG.reset();
     m_inputIcons.clear();
-    m_button = loginui::Formats{};
-    m_iconLabel = loginui::Formats{};
-    m_input = loginui::Formats{};
-    m_remember = loginui::Formats{};
+    m_button = kit::Styles{};
+    m_iconLabel = kit::Styles{};
+    m_input = kit::Styles{};
+    m_remember = kit::Styles{};
 }
 
 } // namespace mirvo::lobby

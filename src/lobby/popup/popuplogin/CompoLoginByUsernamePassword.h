@@ -70,7 +70,7 @@ private:
     std::map<QString, QJsonObject> _dataTextInput;
     bool _isRememberPass = true;
     bool m_prefilled = false;
-    loginui::Formats m_button, m_iconLabel, m_input, m_remember;
+    kit::Styles m_button, m_iconLabel, m_input, m_remember;
     std::vector<std::shared_ptr<platform::Image>> m_inputIcons;
 };
 

@@ -20,9 +20,9 @@ constexpr double BUTTON_W = 421, BUTTON_H = 99;
 
 CompoOtherWayToLogin::CompoOtherWayToLogin(IPreloader* hub)
     : preloader(hub), assetManager(hub ? hub->assetManager() : nullptr),
-      m_button(formats(FontsLobby::fontUTMSwissCondensedBold, 28, 30, Qt::white)),
-      m_title(formats(FontsLobby::fontUTMSwissCondensed, 22, 20, Qt::white)),
-      m_account(formats(FontsLobby::fontUTMSwissCondensed, 25, 25, QColor(0xFF, 0xA3, 0xA3)))
+      m_button(kit::styles(28, 30, 30, Qt::white, "center", FontsLobby::fontUTMSwissCondensedBold)),
+      m_title(kit::styles(22, 20, 20, Qt::white, "center", FontsLobby::fontUTMSwissCondensed)),
+      m_account(kit::styles(25, 25, 25, QColor(0xFF, 0xA3, 0xA3), "center", FontsLobby::fontUTMSwissCondensed))
 {
 }
 
@@ -104,9 +104,9 @@ void CompoOtherWayToLogin::onUpdateLanguage()
     auto text = [t](const QString& key) { return t ? t->textGame(key) : key; };
     for (platform::Label* l : {_btnCreateNewAccount->label.get(), _btnPlayNow->label.get(),
                                _btnAccountLogin->label.get(), _btnLoginGG->label.get()})
-        applyFormats(*l, m_button);
-    applyFormats(*_labelTitle, m_title);
-    applyFormats(*_labelAccount, m_account);
+        kit::applyStyles(*l, m_button);
+    kit::applyStyles(*_labelTitle, m_title);
+    kit::applyStyles(*_labelAccount, m_account);
     _labelTitle->setText(text("key_text_title_other_login"));
     _labelAccount->setText(text("key_text_account_exist"));
     _btnPlayNow->label->setText(text("key_text_play_now_uppercase"));
@@ -165,9 +165,9 @@ void CompoOtherWayToLogin::destroy()
             (*l)->removeFromParent(true);
             l->reset();
         }
-    m_button = loginui::Formats{};
-    m_title = loginui::Formats{};
-    m_account = loginui::Formats{};
+    m_button = kit::Styles{};
+    m_title = kit::Styles{};
+    m_account = kit::Styles{};
 }
 
 } // namespace mirvo::lobby

@@ -37,7 +37,7 @@ private:
 
     IPreloader* preloader = nullptr;
     platform::AssetManager* assetManager = nullptr;
-    loginui::Formats m_button, m_title, m_account;
+    kit::Styles m_button, m_title, m_account;
     bool m_fbOn = true, m_ggOn = true;
 };
 

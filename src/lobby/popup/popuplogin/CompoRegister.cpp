@@ -9,6 +9,7 @@
 #include "lobby/manager/PopupManager.h"
 #include "lobby/popup/popuplogin/LoginApi.h"
 #include "lobby/keys/JsonKeys.h"
+#include "lobby/popup/kit/FormKit.h"
 #include "lobby/popup/popuplogin/LoginFieldChecks.h"
 
 namespace mirvo::lobby {
@@ -28,9 +29,9 @@ const QString PASSWORD = QStringLiteral("input-text-password");
 
 CompoRegister::CompoRegister(IPreloader* hub, const std::shared_ptr<PopupManager>& popupManager)
     : preloader(hub), assetManager(hub ? hub->assetManager() : nullptr), _popupManager(popupManager),
-      m_input(formats(FontsLobby::fontUTMSwissCondensed, 26, 26, QColor(0xC2, 0xC2, 0xC2), "left")),
-      m_submit(formats(FontsLobby::fontUTMSwissCondensedBold, 30, 30, Qt::white)),
-      m_playNow(formats(FontsLobby::fontUTMSwissCondensedBold, 30, 30, Qt::white, "left"))
+      m_input(kit::styles(26, 26, 26, QColor(0xC2, 0xC2, 0xC2), "left", FontsLobby::fontUTMSwissCondensed)),
+      m_submit(kit::styles(30, 30, 30, Qt::white, "center", FontsLobby::fontUTMSwissCondensedBold)),
+      m_playNow(kit::styles(30, 30, 30, Qt::white, "left", FontsLobby::fontUTMSwissCondensedBold))
 {
 }
 
@@ -79,8 +80,8 @@ void CompoRegister::initUI()
             return _dataTextInput[raw->name()].value("prompt").toString();
         });
     }
-    chainOnEnter({_inputUsername.get(), _inputDisplayName.get(), _inputPassword.get()}, [this] { attemptRegister(); });
-    iconShowPass = std::make_shared<ButtonUI>(texture(assetManager, "icon-eye-off"), nullptr, nullptr, nullptr,
+    kit::chainOnEnter({_inputUsername.get(), _inputDisplayName.get(), _inputPassword.get()}, [this] { attemptRegister(); });
+    iconShowPass = std::make_shared<ButtonUI>(kit::texture(assetManager, "icon-eye-off"), nullptr, nullptr, nullptr,
                                               [this] { toggleShowPassword(); });
     iconShowPass->setPosition(fieldX + FIELD_W - 34, 195 + FIELD_H / 2);
     addChild(iconShowPass);
@@ -103,15 +104,15 @@ void CompoRegister::onUpdateLanguage()
         {_inputUsername.get(), "key_text_desc_register_username"},
         {_inputDisplayName.get(), "key_text_desc_register_displayname"}};
     for (const auto& [input, key] : inputs) {
-        applyInput(*input, m_input);
+        kit::applyInputStyles(*input, m_input);
         const QString prompt = text(key);
         _dataTextInput[input->name()] = QJsonObject{{"prompt", prompt}};
         if (!input->hasFocus())
             input->setPrompt(prompt);
     }
-    applyFormats(*_btnRegister->label, m_submit);
+    kit::applyStyles(*_btnRegister->label, m_submit);
     _btnRegister->label->setText(text("key_text_submit"));
-    applyFormats(*_btnPlayNow->label, m_playNow);
+    kit::applyStyles(*_btnPlayNow->label, m_playNow);
     _btnPlayNow->label->setText(text("key_text_play_now_button"));
     const double raise = isKhmer() || isMyanmar() ? 8 : 0;
     centreIn(*_btnRegister->label, 20, 0, BUTTON_W - 40, BUTTON_H, raise);
@@ -132,7 +133,7 @@ void CompoRegister::toggleShowPassword()
 {
     _inputPassword->setDisplayAsPassword(!_inputPassword->displayAsPassword());
     iconShowPass->onUpdateTexture(
-        texture(assetManager, _inputPassword->displayAsPassword() ? "icon-eye-off" : "icon-eye-on"));
+        kit::texture(assetManager, _inputPassword->displayAsPassword() ? "icon-eye-off" : "icon-eye-on"));
 }
 
 void CompoRegister::attemptRegister()
@@ -221,9 +222,9 @@ void CompoRegister::destroy()
     _btnRegister.reset();
     _btnPlayNow.reset();
     m_inputIcons.clear();
-    m_input = loginui::Formats{};
-    m_submit = loginui::Formats{};
-    m_playNow = loginui::Formats{};
+    m_input = kit::Styles{};
+    m_submit = kit::Styles{};
+    m_playNow = kit::Styles{};
 }
 
 } // namespace mirvo::lobby

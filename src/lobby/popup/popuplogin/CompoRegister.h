@@ -61,7 +61,7 @@ private:
     platform::AssetManager* assetManager = nullptr;
     std::weak_ptr<PopupManager> _popupManager;
     std::map<QString, QJsonObject> _dataTextInput;
-    loginui::Formats m_input, m_submit, m_playNow;
+    kit::Styles m_input, m_submit, m_playNow;
     std::vector<std::shared_ptr<platform::Image>> m_inputIcons;
 };
 

@@ -1,30 +1,19 @@
 #include "lobby/popup/popuplogin/LoginFieldChecks.h"
 
 #include "lobby/keys/JsonKeys.h"
+#include "lobby/popup/kit/FormKit.h"
 
 namespace mirvo::lobby {
 
 using K = JsonKeys;
 
-QString LoginFieldChecks::lengthRule(const QString& text, int maxLength, const char* emptyKey, const char* shortKey,
-                                     const char* longKey)
-{
-    if (emptyKey && text.isEmpty())
-        return QString::fromLatin1(emptyKey);
-    if (text.size() < MIN_LENGTH)
-        return QString::fromLatin1(shortKey);
-    if (text.size() > maxLength)
-        return QString::fromLatin1(longKey);
-    return {};
-}
-
 QString LoginFieldChecks::signIn(const QString& userName, const QString& password)
 {
-    if (QString e = lengthRule(userName, MAX_LENGTH, "key_name_register_empty", "key_error_username_login_short",
+    if (QString e = kit::lengthRule(userName, MAX_LENGTH, "key_name_register_empty", "key_error_username_login_short",
                                "key_error_username_login_long");
         !e.isEmpty())
         return e;
-    return lengthRule(password, MAX_LENGTH, "key_pass_register_empty", "key_error_pass_register_short",
+    return kit::lengthRule(password, MAX_LENGTH, "key_pass_register_empty", "key_error_pass_register_short",
                       "key_error_pass_register_long");
 }
 
@@ -44,7 +33,7 @@ QString LoginFieldChecks::registrationRefusal(int code, const QString& userName,
 {
     switch (code) {
     case K::ERROR_NICK_NAME_INVALID:
-        if (QString e = lengthRule(userName, MAX_LENGTH, nullptr, "key_error_username_login_short",
+        if (QString e = kit::lengthRule(userName, MAX_LENGTH, nullptr, "key_error_username_login_short",
                                    "key_error_username_login_long");
             !e.isEmpty())
             return e;
@@ -54,7 +43,7 @@ QString LoginFieldChecks::registrationRefusal(int code, const QString& userName,
     case K::ERROR_NOT_EXITS_ACCOUNT:
         return QStringLiteral("error_not_exits_username_or_display_name");
     case K::ERROR_DISPLAY_NAME_INVALID:
-        if (QString e = lengthRule(displayName, MAX_LENGTH, nullptr, "key_error_display_register_short",
+        if (QString e = kit::lengthRule(displayName, MAX_LENGTH, nullptr, "key_error_display_register_short",
                                    "key_error_display_register_long");
             !e.isEmpty())
             return e;
@@ -64,7 +53,7 @@ QString LoginFieldChecks::registrationRefusal(int code, const QString& userName,
             return QStringLiteral("key_error_display_register_same_username");
         return QStringLiteral("error_display_name_invalid");
     case K::ERROR_PASSWORD_INVALID:
-        if (QString e = lengthRule(password, MAX_LENGTH, nullptr, "key_error_pass_register_short",
+        if (QString e = kit::lengthRule(password, MAX_LENGTH, nullptr, "key_error_pass_register_short",
                                    "key_error_pass_register_long");
             !e.isEmpty())
             return e;

@@ -9,13 +9,7 @@ namespace mirvo::lobby {
 // first rule that fails, or "" when none does.
 class LoginFieldChecks {
 public:
-    static constexpr int MIN_LENGTH = 3;
     static constexpr int MAX_LENGTH = 20;
-
-    // The key of the first length rule the text fails, or "": empty (only
-    // with an emptyKey), shorter than MIN_LENGTH, longer than maxLength.
-    static QString lengthRule(const QString& text, int maxLength, const char* emptyKey, const char* shortKey,
-                              const char* longKey);
 
     // The name-and-password form, before anything is sent.
     static QString signIn(const QString& userName, const QString& password);

@@ -1,9 +1,7 @@
 #include "lobby/popup/popuplogin/LoginWidgets.h"
 
-#include "general/localize/Localize.h"
 #include "general/state/AppInfo.h"
 #include "general/widgets/ButtonUtils.h"
-#include "lobby/popup/PopupKit.h"
 #include "platform/display/AssetManager.h"
 #include "platform/display/Juggler.h"
 #include "platform/display/Tween.h"
@@ -17,34 +15,15 @@ constexpr double FADE_SECONDS = 0.1;
 QString lang() { return AppInfo::getInstance().getKeyLanguage(); }
 } // namespace
 
-platform::TextFormatPtr format(const QString& font, double size, QColor color, const QString& align)
-{
-    return popupkit::format(font, size, color, align);
-}
-
-Formats formats(const QString& latinFont, double latinSize, double scriptSize, QColor color, const QString& align)
-{
-    return {format(latinFont, latinSize, color, align), format(Localize::FONT_KM, scriptSize, color, align),
-            format(Localize::FONT_MY, scriptSize, color, align)};
-}
-
-void applyFormats(platform::FontStylesTarget& target, const Formats& f) { Localize::fixFontLocalizeLabel(target, f.en, f.km, f.my); }
-void applyInput(platform::TextInput& input, const Formats& f) { Localize::fixFontLocalizeTextInput(input, f.en, f.km, f.my); }
-
 bool isKhmer() { return lang() == AppInfo::getInstance().LANG_CODE_KHMER(); }
 bool isMyanmar() { return lang() == AppInfo::getInstance().LANG_CODE_MYANMAR(); }
 bool isPhilippine() { return lang() == AppInfo::getInstance().LANG_CODE_PHILIPPINES(); }
 bool isVietnamese() { return lang() == AppInfo::getInstance().LANG_CODE_VIETNAM(); }
 
-platform::TexturePtr texture(platform::AssetManager* assets, const QString& name)
-{
-    return assets ? assets->getTexture(name) : nullptr;
-}
-
 std::shared_ptr<platform::Image> image(platform::AssetManager* assets, const QString& name, std::optional<QRectF> grid,
                                        double width, double height)
 {
-    auto img = std::make_shared<platform::Image>(texture(assets, name));
+    auto img = std::make_shared<platform::Image>(kit::texture(assets, name));
     if (grid)
         img->setScale9Grid(grid);
     if (width > 0)
@@ -57,7 +36,7 @@ std::shared_ptr<platform::Image> image(platform::AssetManager* assets, const QSt
 SkinButton::SkinButton(platform::AssetManager* assets, const QString& skin, double width, double height,
                        std::optional<QRectF> grid)
 {
-    platform::TexturePtr t = texture(assets, skin);
+    platform::TexturePtr t = kit::texture(assets, skin);
     m_w = width > 0 ? width : (t ? t->width() : 100);
     m_h = height > 0 ? height : (t ? t->height() : 40);
     setSize(m_w, m_h);
@@ -91,31 +70,17 @@ std::shared_ptr<SkinButton> addSkinButton(platform::DisplayObjectContainer& pare
 }
 
 std::shared_ptr<platform::TextInput> textInput(const QString& name, double width, double height, double padLeft,
-                                               double padRight, bool password, const Formats& f, const QString& prompt)
+                                               double padRight, bool password, const kit::Styles& f,
+                                               const QString& prompt)
 {
     auto input = std::make_shared<platform::TextInput>();
     input->setName(name);
     input->setSize(width, height);
     input->setPadding(padLeft, padRight);
     input->setDisplayAsPassword(password);
-    applyInput(*input, f);
+    kit::applyInputStyles(*input, f);
     input->setPrompt(prompt);
     return input;
-}
-
-void chainOnEnter(const std::vector<platform::TextInput*>& inputs, std::function<void()> submit)
-{
-    for (size_t i = 0; i < inputs.size(); ++i) {
-        platform::TextInput* input = inputs[i];
-        platform::TextInput* next = i + 1 < inputs.size() ? inputs[i + 1] : nullptr;
-        input->addEventListener(platform::TextInput::ENTER, [input, next, submit](platform::Event&) {
-            input->clearFocus();
-            if (next)
-                next->setFocus();
-            else
-                submit();
-        });
-    }
 }
 
 void swapPromptOnFocus(platform::TextInput& input, const QString& focused, std::function<QString()> prompt)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lobby/popup/kit/PopupArt.h"
 #include "platform/display/Image.h"
 #include "platform/display/TextFormat.h"
 #include "platform/display/Touch.h"
@@ -20,29 +21,16 @@ class AssetManager;
 
 namespace mirvo::lobby {
 
-// Building blocks the login popup's panels share: the three formats of a
-// text (Latin, Khmer, Myanmar), skinned buttons that scale about their
-// centre, and the placing of labels.
+// Building blocks of the login popup's panels: skinned buttons that scale
+// about their centre, inputs, the placing of labels. What other popups
+// share with it is in the popup kit.
 namespace loginui {
-
-struct Formats {
-    platform::TextFormatPtr en, km, my;
-};
-
-platform::TextFormatPtr format(const QString& font, double size, QColor color, const QString& align = "center");
-// The Latin face and the two script faces at the given sizes.
-Formats formats(const QString& latinFont, double latinSize, double scriptSize, QColor color,
-                const QString& align = "center");
-// The format of the current language.
-void applyFormats(platform::FontStylesTarget& target, const Formats& f);
-void applyInput(platform::TextInput& input, const Formats& f);
 
 bool isKhmer();
 bool isMyanmar();
 bool isPhilippine();
 bool isVietnamese();
 
-platform::TexturePtr texture(platform::AssetManager* assets, const QString& name);
 // A picture, nine-sliced around `grid` when given and stretched to the size when given.
 std::shared_ptr<platform::Image> image(platform::AssetManager* assets, const QString& name,
                                        std::optional<QRectF> grid = std::nullopt, double width = 0, double height = 0);
@@ -77,10 +65,8 @@ std::shared_ptr<SkinButton> addSkinButton(platform::DisplayObjectContainer& pare
 // A login panel's text input: named, sized, padded, shown as a password or
 // not, in the current language's format, showing its prompt.
 std::shared_ptr<platform::TextInput> textInput(const QString& name, double width, double height, double padLeft,
-                                               double padRight, bool password, const Formats& f, const QString& prompt);
-// Enter in an input moves the focus to the next one; in the last it calls
-// `submit`.
-void chainOnEnter(const std::vector<platform::TextInput*>& inputs, std::function<void()> submit);
+                                               double padRight, bool password, const kit::Styles& f,
+                                               const QString& prompt);
 // While the input has the focus its prompt reads `focused`; after, prompt().
 void swapPromptOnFocus(platform::TextInput& input, const QString& focused, std::function<QString()> prompt);
 

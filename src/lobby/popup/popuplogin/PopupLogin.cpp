@@ -47,7 +47,6 @@ platform::TexturePtr tinted(const platform::TexturePtr& t, QColor tint)
     }
     return platform::Texture::fromImage(img);
 }
-constexpr double KEYBOARD_LINE = 0.35;
 const QColor FLAG_GREY(0x80, 0x80, 0x80);
 
 // Per-language offsets of the shell's texts (x from the screen centre,
@@ -69,17 +68,15 @@ LangPlace placeFor()
 
 PopupLogin::PopupLogin(IPreloader* hub, PopupManager* manager)
     : ContentGeneral(hub, manager),
-      m_service(formats(FontsLobby::fontUTMSwissCondensedBold, 26, 26, Qt::white)),
-      m_language(formats(FontsLobby::fontUTMSwissCondensedBold, 28, 28, Qt::white, "left")),
-      m_terms(formats(FontsLobby::fontUTMSwissCondensed, 26, 26, Qt::white)),
-      m_link(formats(FontsLobby::fontUTMSwissCondensed, 26, 26, QColor(0xFF, 0xF0, 0x00), "left")),
-      m_back(formats(FontsLobby::fontUTMSwissCondensed, 20, 20, Qt::white, "left")),
-      m_version(format(FontsLobby::fontUTMSwissCondensed, 23, QColor(0xC2, 0xC2, 0xC2)))
+      m_service(kit::styles(26, 26, 26, Qt::white, "center", FontsLobby::fontUTMSwissCondensedBold)),
+      m_language(kit::styles(28, 28, 28, Qt::white, "left", FontsLobby::fontUTMSwissCondensedBold)),
+      m_terms(kit::styles(26, 26, 26, Qt::white, "center", FontsLobby::fontUTMSwissCondensed)),
+      m_link(kit::styles(26, 26, 26, QColor(0xFF, 0xF0, 0x00), "left", FontsLobby::fontUTMSwissCondensed)),
+      m_back(kit::styles(20, 20, 20, Qt::white, "left", FontsLobby::fontUTMSwissCondensed)),
+      m_version(kit::format(FontsLobby::fontUTMSwissCondensed, 23, QColor(0xC2, 0xC2, 0xC2)))
 {
     build();
 }
-
-PopupLogin::~PopupLogin() { m_guard.invalidate(); }
 
 QString PopupLogin::text(const QString& key) const { return languageManager ? languageManager->textGame(key) : key; }
 
@@ -105,7 +102,7 @@ void PopupLogin::build()
     const QPointF size = app.getPointPositionToScreen(1280, 720);
     _sizePopup = QSizeF(size.x(), size.y());
     const double W = _sizePopup.width(), H = _sizePopup.height();
-    _preY = app.getPointPositionToScreen(0, 370).y();
+    liftSeconds = 0; // the frame jumps above the keyboard
     setPosition(-W / 2, -H / 2 - 10);
     _isEnabledOtherWayLogin = true;
     _isOpenRegister = false;
@@ -275,7 +272,7 @@ void PopupLogin::buildLanguageRow()
         ButtonUtils::addTouchEffect(flag, m_guard.wrap([this, index](platform::TouchEvent&) { onTouchFlag(index); }));
         languageRow->addChild(flag);
         _dataLang[i].control = flag;
-        _dataLang[i].white = texture(assetManager, _dataLang[i].icon);
+        _dataLang[i].white = kit::texture(assetManager, _dataLang[i].icon);
         _dataLang[i].grey = tinted(_dataLang[i].white, FLAG_GREY);
     }
     tintFlags();
@@ -301,11 +298,11 @@ void PopupLogin::retext()
     _isBusyLoadAsset = false;
     if (!contentPanel)
         return;
-    applyFormats(*btnService->label, m_service);
-    applyFormats(*labelAgree, m_terms);
-    applyFormats(*labelLink, m_link);
-    applyFormats(*labelLanguage, m_language);
-    applyFormats(*labelBack, m_back);
+    kit::applyStyles(*btnService->label, m_service);
+    kit::applyStyles(*labelAgree, m_terms);
+    kit::applyStyles(*labelLink, m_link);
+    kit::applyStyles(*labelLanguage, m_language);
+    kit::applyStyles(*labelBack, m_back);
     labelVersion->setFormat(m_version);
     btnService->label->setText(text("key_text_service"));
     labelAgree->setText(text("key_text_login_to_agree"));
@@ -458,26 +455,16 @@ void PopupLogin::onTouchService()
 
 // --- soft keyboard -----------------------------------------------------------------------
 
-double PopupLogin::frameY() const { return popupMain ? popupMain->y() : 0; }
-
-void PopupLogin::setFrameY(double y)
+bool PopupLogin::watchesKeyboardPoint()
 {
-    if (popupMain)
-        popupMain->setY(y);
-}
-
-void PopupLogin::tweenPositionPopupInput()
-{
-    const double p = _compoRegister && _compoRegister->visible() ? _compoRegister->setPosYInputActiveKeyBoard()
-                                                                   : _compoLogin->setPosYInputActiveKeyBoard();
-    const double line = KEYBOARD_LINE * AppInfo::getInstance().appRealHeight;
-    if (p >= line)
-        setFrameY(frameY() + (line - p));
+    if (_compoRegister && _compoRegister->visible())
+        setKeyboardPoint(_compoRegister->setPosYInputActiveKeyBoard());
+    else if (_compoLogin)
+        setKeyboardPoint(_compoLogin->setPosYInputActiveKeyBoard());
     else
-        setFrameY(_preY);
+        return false;
+    return true;
 }
-
-void PopupLogin::resetPositionPopupInput() { setFrameY(_preY); }
 
 // --- closing ------------------------------------------------------------------------------
 
@@ -498,11 +485,8 @@ void PopupLogin::cbHideComplete()
     ContentGeneral::cbHideComplete();
 }
 
-void PopupLogin::destroy()
+void PopupLogin::teardown()
 {
-    if (isDestroyed())
-        return;
-    m_guard.invalidate();
     if (m_flow)
         m_flow->stopListening();
     if (logo) {
@@ -518,13 +502,9 @@ void PopupLogin::destroy()
     _compoOtherWay.reset();
     _compoLogin.reset();
     _compoRegister.reset();
-    if (_subPopupManager) {
-        // The busy overlay never outlives the popup.
+    // The busy overlay never outlives the popup (the base frees the layer).
+    if (_subPopupManager)
         _subPopupManager->hideWaiting(true, false);
-        _subPopupManager->destroy();
-        _subPopupManager->removeFromParent(true);
-        _subPopupManager.reset();
-    }
     _dataLang.clear();
     background.reset();
     btnClose.reset();
@@ -540,13 +520,12 @@ void PopupLogin::destroy()
     labelLink.reset();
     linkGroup.reset();
     linkUnderline.reset();
-    m_service = loginui::Formats{};
-    m_language = loginui::Formats{};
-    m_terms = loginui::Formats{};
-    m_link = loginui::Formats{};
-    m_back = loginui::Formats{};
+    m_service = kit::Styles{};
+    m_language = kit::Styles{};
+    m_terms = kit::Styles{};
+    m_link = kit::Styles{};
+    m_back = kit::Styles{};
     m_version.reset();
-    ContentGeneral::destroy();
 }
 
 } // namespace mirvo::lobby

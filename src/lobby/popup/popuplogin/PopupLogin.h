@@ -28,13 +28,9 @@ class SignInFlow;
 class PopupLogin : public ContentGeneral {
 public:
     PopupLogin(IPreloader* preloader, PopupManager* popupManager);
-    ~PopupLogin() override;
 
     void cbHideStart() override;
     void cbHideComplete() override;
-    void tweenPositionPopupInput() override;
-    void resetPositionPopupInput() override;
-    void destroy() override;
 
     // Panel switching.
     void openRegister();
@@ -49,7 +45,6 @@ public:
     bool isOpenRegister() const { return _isOpenRegister; }
     bool isBusyLoadAsset() const { return _isBusyLoadAsset; }
     const QString& initialLanguage() const { return initKeyLang; }
-    double preY() const { return _preY; }
 
     std::shared_ptr<CompoOtherWayToLogin> otherWay() const { return _compoOtherWay; }
     std::shared_ptr<CompoLoginByUsernamePassword> loginByUserPass() const { return _compoLogin; }
@@ -83,6 +78,9 @@ public:
 
 protected:
     void onUpdateLanguage(platform::Event* event) override;
+    void teardown() override;
+    // The keyboard's watched point, taken at its notice from the visible panel.
+    bool watchesKeyboardPoint() override;
 
 private:
     void build();
@@ -91,25 +89,20 @@ private:
     void retext();
     void tintFlags();
     void openChange();
-    double frameY() const;
-    void setFrameY(double y);
     QString text(const QString& key) const;
 
     QSizeF _sizePopup;
-    double _preY = 0;
     QString initKeyLang;
     bool _isEnabledOtherWayLogin = true;
     bool _isOpenRegister = false;
     bool _isBusyLoadAsset = false;
-    std::shared_ptr<PopupManager> _subPopupManager;
     std::shared_ptr<CompoOtherWayToLogin> _compoOtherWay;
     std::shared_ptr<CompoLoginByUsernamePassword> _compoLogin;
     std::shared_ptr<CompoRegister> _compoRegister;
     std::shared_ptr<SignInFlow> m_flow;
     std::vector<Flag> _dataLang;
-    loginui::Formats m_service, m_language, m_terms, m_link, m_back;
+    kit::Styles m_service, m_language, m_terms, m_link, m_back;
     platform::TextFormatPtr m_version;
-    platform::LifetimeGuard m_guard;
 };
 
 } // namespace mirvo::lobby

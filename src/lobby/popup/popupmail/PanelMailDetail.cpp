@@ -5,7 +5,8 @@
 #include "general/state/AppInfo.h"
 #include "general/widgets/ButtonUtils.h"
 #include "lobby/Lobby.h"
-#include "lobby/popup/popupinfo/InfoKit.h"
+#include "lobby/popup/kit/PopupArt.h"
+#include "lobby/popup/kit/ServerData.h"
 #include "lobby/popup/popupmail/MailText.h"
 #include "lobby/popup/popupmail/PopupMail.h"
 #include "platform/display/Juggler.h"
@@ -30,14 +31,14 @@ PanelMailDetail::PanelMailDetail(IPreloader* hub, PopupMail* popup) : m_hub(hub)
 
     m_card = std::make_shared<platform::Sprite>();
     addChild(m_card);
-    auto bg = info::sliced(hub, "bgPopup", QRectF(44, 143, 58, 191), 838, 552);
+    auto bg = kit::sliced(hub, "bgPopup", QRectF(44, 143, 58, 191), 838, 552);
     bg->setPosition(cx - 419, cy - 276);
     m_card->addChild(bg);
-    auto box = info::sliced(hub, "bgContent", QRectF(20, 20, 20, 20), 793, 368);
+    auto box = kit::sliced(hub, "bgContent", QRectF(20, 20, 20, 20), 793, 368);
     box->setPosition(cx - 396.5, cy - 14 - 184);
     m_card->addChild(box);
     for (double y : {cy - 14 - 184, cy - 14 + 184}) {
-        auto light = info::image(hub, "popup-light");
+        auto light = kit::image(hub, "popup-light");
         light->alignPivot();
         light->setPosition(cx, y);
         light->setTouchable(false);
@@ -55,7 +56,7 @@ PanelMailDetail::PanelMailDetail(IPreloader* hub, PopupMail* popup) : m_hub(hub)
     content->setWidth(713);
     content->setPosition(40, 20);
     content->setTouchable(false);
-    content->addEventListener(platform::Label::LINK, [](platform::Event& e) { info::openLink(e.data().toString()); });
+    content->addEventListener(platform::Label::LINK, [](platform::Event& e) { kit::openLink(e.data().toString()); });
     ButtonUtils::addTap(content, [this] {
         if (!contentOpensMessenger)
             return;
@@ -65,12 +66,12 @@ PanelMailDetail::PanelMailDetail(IPreloader* hub, PopupMail* popup) : m_hub(hub)
     scroll->addContent(content);
     m_card->addChild(scroll);
 
-    titleLabel = info::text(758, 70, QString(), info::format("Angkor", 20, QColor(0xFF, 0xE0, 0x8A)));
+    titleLabel = kit::field(758, 70, QString(), kit::format("Angkor", 20, QColor(0xFF, 0xE0, 0x8A)));
     titleLabel->setPosition(cx - 379, cy - 232 - 35);
     m_card->addChild(titleLabel);
 
     btnBack = std::make_shared<platform::LayoutGroup>();
-    auto skin = info::image(hub, "btnClose");
+    auto skin = kit::image(hub, "btnClose");
     const double bw = std::max(skin->width(), 1.0), bh = std::max(skin->height(), 1.0);
     auto hit = std::make_shared<platform::Quad>(bw + 20, bh + 20, QColor(0, 0, 0, 0));
     hit->setPosition(-10, -10);
@@ -94,16 +95,16 @@ void PanelMailDetail::show(const QJsonObject& d)
 {
     setVisible(true);
     _isBusy = true;
-    const QString lang = info::lang();
+    const QString lang = kit::language();
     AppInfo& app = AppInfo::getInstance();
 
     titleLabel->setText(MailText::title(d));
-    auto en = info::format("Angkor", 20, QColor(0xFF, 0xE0, 0x8A));
+    auto en = kit::format("Angkor", 20, QColor(0xFF, 0xE0, 0x8A));
     if (lang == app.LANG_CODE_VIETNAM())
         titleLabel->setFormat(en);
     else
-        Localize::fixFontLocalizeLabel(*titleLabel, en, info::format("KhmerOS", 20, QColor(0xFF, 0xE0, 0x8A)),
-                                       info::format("Padauk", 20, QColor(0xFF, 0xE0, 0x8A)));
+        Localize::fixFontLocalizeLabel(*titleLabel, en, kit::format("KhmerOS", 20, QColor(0xFF, 0xE0, 0x8A)),
+                                       kit::format("Padauk", 20, QColor(0xFF, 0xE0, 0x8A)));
 
     QString html = d.value("mec").toVariant().toString();
     const qsizetype at = html.indexOf(LINK_PLACEHOLDER);
@@ -116,7 +117,7 @@ void PanelMailDetail::show(const QJsonObject& d)
                      "<font color='#ffff00'>" + link.toHtmlEscaped() + "</font><br>");
     }
     content->setTouchable(contentOpensMessenger);
-    auto f = [](const QString& font) { return info::format(font, 20, Qt::white, "left"); };
+    auto f = [](const QString& font) { return kit::format(font, 20, Qt::white, "left"); };
     Localize::fixFontLocalizeLabel(*content, f("Angkor"), f("KhmerOS"), f("Padauk"), f("Angkor"), f("UTM Helve"));
     content->setText(html);
     scroll->setVerticalScrollPosition(0);

@@ -2,7 +2,8 @@
 
 #include "general/state/AppInfo.h"
 #include "general/widgets/ButtonUtils.h"
-#include "lobby/popup/popupinfo/InfoKit.h"
+#include "lobby/popup/kit/PopupArt.h"
+#include "lobby/popup/kit/ServerData.h"
 #include "lobby/popup/popupmail/PopupMail.h"
 #include "platform/display/Quad.h"
 
@@ -12,14 +13,14 @@ namespace mirvo::lobby {
 
 PageItem::PageItem(IPreloader* hub, int index, bool active) : _index(index), isActive(active)
 {
-    auto skin = info::image(hub, active ? "popup-mail/bg-dot-on-mail" : "popup-mail/bg=dot-off-mail");
+    auto skin = kit::image(hub, active ? "popup-mail/bg-dot-on-mail" : "popup-mail/bg=dot-off-mail");
     addChild(skin);
     const double w = std::max(skin->width(), 1.0), h = std::max(skin->height(), 1.0);
     setSize(w, h);
     auto hit = std::make_shared<platform::Quad>(w + 10, h + 10, QColor(0, 0, 0, 0));
     hit->setPosition(-5, -5);
     addChild(hit);
-    label = info::text(w, h, QString::number(index + 1), info::format("UTM Swiss Condensed", 28));
+    label = kit::field(w, h, QString::number(index + 1), kit::format("UTM Swiss Condensed", 28));
     addChild(label);
     setTouchable(!active);
     ButtonUtils::addTouchEffect(this, [this](platform::TouchEvent&) {
@@ -48,14 +49,14 @@ PanelPagination::Window PanelPagination::windowFor(int total, int active)
 
 PanelPagination::PanelPagination(IPreloader* hub, PopupMail* popup) : m_hub(hub), m_popup(popup)
 {
-    _btnPre = info::image(hub, "popup-mail/mail-arrow");
+    _btnPre = kit::image(hub, "popup-mail/mail-arrow");
     _btnPre->alignPivot();
     _btnPre->setVisible(false);
     ButtonUtils::addTouchEffect(_btnPre, [this](platform::TouchEvent&) {
         if (_indexActive > 0)
             changePage(_indexActive - 1);
     });
-    _btnNext = info::image(hub, "popup-mail/mail-arrow");
+    _btnNext = kit::image(hub, "popup-mail/mail-arrow");
     _btnNext->alignPivot();
     _btnNext->setScaleX(-1);
     _btnNext->setVisible(false);
@@ -66,7 +67,7 @@ PanelPagination::PanelPagination(IPreloader* hub, PopupMail* popup) : m_hub(hub)
                 changePage(_indexActive + 1);
         },
         -1);
-    _txtThreeDot = info::image(hub, "popup-mail/mail-three-dot");
+    _txtThreeDot = kit::image(hub, "popup-mail/mail-three-dot");
     _txtThreeDot->setVisible(false);
     _txtThreeDot->setTouchable(false);
     _panelDot = std::make_shared<platform::Sprite>();

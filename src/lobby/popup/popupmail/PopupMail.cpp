@@ -8,8 +8,10 @@
 #include "general/widgets/ButtonUtils.h"
 #include "lobby/Lobby.h"
 #include "lobby/data/AppData.h"
+#include "lobby/keys/JsonKeys.h"
 #include "lobby/manager/PopupManager.h"
-#include "lobby/popup/popupinfo/InfoKit.h"
+#include "lobby/popup/kit/PopupArt.h"
+#include "lobby/popup/kit/ServerData.h"
 #include "lobby/popup/popupmail/MailText.h"
 #include "platform/display/Juggler.h"
 #include "platform/runtime/Clock.h"
@@ -25,27 +27,27 @@ constexpr double LIST_WIDTH = 1233, LIST_HEIGHT = 500;
 
 MailItem::MailItem(IPreloader* hub)
 {
-    bg = info::image(hub, "popup-mail/mail-bg-item");
+    bg = kit::image(hub, "popup-mail/mail-bg-item");
     addChild(bg);
     const double w = bg->texture() ? bg->width() : LIST_WIDTH;
     const double h = bg->texture() ? bg->height() : ROW_HEIGHT_FALLBACK;
     setSize(w, h);
-    icon = info::image(hub, "popup-mail/mail-icon");
+    icon = kit::image(hub, "popup-mail/mail-icon");
     icon->setPosition(24, (h - icon->height()) / 2);
     icon->setTouchable(false);
     addChild(icon);
-    unread = info::image(hub, "popup-mail/mail-icon-unread");
+    unread = kit::image(hub, "popup-mail/mail-icon-unread");
     unread->setPosition(w - unread->width() - 6, 6);
     unread->setTouchable(false);
     addChild(unread);
-    title = info::text(650, h - 20, QString(), info::format("UTM Swiss Condensed", 24, Qt::white, "left"));
+    title = kit::field(650, h - 20, QString(), kit::format("UTM Swiss Condensed", 24, Qt::white, "left"));
     title->setWordWrap(true);
     title->setPosition(130, 10);
     addChild(title);
-    time = info::text(300, 30, QString(), info::format("UTM Swiss Condensed", 18, QColor(0xD8, 0xE4, 0xF0), "right"));
+    time = kit::field(300, 30, QString(), kit::format("UTM Swiss Condensed", 18, QColor(0xD8, 0xE4, 0xF0), "right"));
     time->setPosition(w - 340, h / 2 - 34);
     addChild(time);
-    daysLeft = info::text(300, 30, QString(), info::format("UTM Swiss Condensed", 18, QColor(0xFF, 0xD0, 0x2D), "right"));
+    daysLeft = kit::field(300, 30, QString(), kit::format("UTM Swiss Condensed", 18, QColor(0xFF, 0xD0, 0x2D), "right"));
     daysLeft->setPosition(w - 340, h / 2 + 4);
     addChild(daysLeft);
     ButtonUtils::addTouchEffect(this, [this](platform::TouchEvent&) {
@@ -72,7 +74,7 @@ void MailItem::updateData(const QJsonObject& record)
     unread->setVisible(info::num(record.value("isr")) != 1 || !record.value("isr").isDouble());
     const QString text = MailText::title(record);
     auto f = [](const QString& font, double leading = 0) {
-        auto fmt = info::format(font, 24, Qt::white, "left");
+        auto fmt = kit::format(font, 24, Qt::white, "left");
         fmt->leading = leading;
         fmt->verticalAlign = "center";
         return fmt;
@@ -81,9 +83,9 @@ void MailItem::updateData(const QJsonObject& record)
     cutToTwoLines(*title, text);
     time->setText(MailText::timeLabel(record.value("sde").toString()));
     const QColor gold(0xFF, 0xD0, 0x2D);
-    Localize::fixFontLocalizeLabel(*daysLeft, info::format("UTM Swiss Condensed", 18, gold, "right"),
-                                   info::format("KhmerOS", 18, gold, "right"), info::format("Padauk", 16, gold, "right"));
-    daysLeft->setText(MailText::daysLeftText(MailText::daysLeft(record.value("dd").toString(), now()), info::lang()));
+    Localize::fixFontLocalizeLabel(*daysLeft, kit::format("UTM Swiss Condensed", 18, gold, "right"),
+                                   kit::format("KhmerOS", 18, gold, "right"), kit::format("Padauk", 16, gold, "right"));
+    daysLeft->setText(MailText::daysLeftText(MailText::daysLeft(record.value("dd").toString(), now()), kit::language()));
 }
 
 // --- the list -----------------------------------------------------------------------
@@ -140,11 +142,11 @@ PanelContentMail::PanelContentMail(IPreloader* hub, PopupMail* popup)
     addChild(m_detail);
 
     ILanguageManager* texts = hub ? hub->languageManager() : nullptr;
-    noData = info::text(800, 60, texts ? texts->textGame("key_text_nodata") : QStringLiteral("key_text_nodata"),
-                        info::format("UTM Swiss Condensed", 24));
-    Localize::fixFontLocalizeLabel(*noData, info::format("UTM Swiss Condensed", 24), info::format("KhmerOS", 20),
-                                   info::format("Angkor", 20), info::format("UTM Swiss Condensed", 24),
-                                   info::format("UTM Helve", 20));
+    noData = kit::field(800, 60, texts ? texts->textGame("key_text_nodata") : QStringLiteral("key_text_nodata"),
+                        kit::format("UTM Swiss Condensed", 24));
+    Localize::fixFontLocalizeLabel(*noData, kit::format("UTM Swiss Condensed", 24), kit::format("KhmerOS", 20),
+                                   kit::format("Angkor", 20), kit::format("UTM Swiss Condensed", 24),
+                                   kit::format("UTM Helve", 20));
     noData->setPosition((size.width() - 800) / 2, (size.height() - 60) / 2);
     noData->setVisible(false);
     addChild(noData);
@@ -191,7 +193,7 @@ void PanelContentMail::destroy()
 
 PopupMail::PopupMail(IPreloader* hub, PopupManager* manager) : ContentGeneral(hub, manager)
 {
-    id = 14;
+    id = JsonKeys::ID_POPUP_MAIL;
     isShowTitle = false;
     title = QStringLiteral("localize-txt-mail");
     AppInfo& app = AppInfo::getInstance();
@@ -200,18 +202,18 @@ PopupMail::PopupMail(IPreloader* hub, PopupManager* manager) : ContentGeneral(hu
     const double w = _sizePopup.width(), h = _sizePopup.height();
     setPosition(-w / 2, -h / 2 - app.getPointPositionToScreen(0, 10).y());
 
-    auto bg = info::image(hub, "bg-popup-fullscreen");
+    auto bg = kit::image(hub, "bg-popup-fullscreen");
     bg->setWidth(w);
     bg->setHeight(h);
     addChild(bg);
-    auto footer = info::image(hub, "popup-mail/bg-footer-mail");
+    auto footer = kit::image(hub, "popup-mail/bg-footer-mail");
     footer->setWidth(w);
     footer->setY(h - footer->height());
     addChild(footer);
-    auto header = info::image(hub, "lobby-bg-header");
+    auto header = kit::image(hub, "lobby-bg-header");
     header->setWidth(w);
     addChild(header);
-    auto titleImage = info::image(hub, title);
+    auto titleImage = kit::image(hub, title);
     titleImage->setPosition(110, (header->height() - titleImage->height()) / 2);
     titleImage->setTouchable(false);
     addChild(titleImage);
@@ -219,7 +221,7 @@ PopupMail::PopupMail(IPreloader* hub, PopupManager* manager) : ContentGeneral(hu
     _panelPagination = std::make_shared<PanelPagination>(hub, this);
     addChild(_panelPagination);
 
-    _btnHome = info::image(hub, "btn-back");
+    _btnHome = kit::image(hub, "btn-back");
     _btnHome->alignPivot();
     _btnHome->setPosition(12 + _btnHome->width() / 2, (header->height()) / 2);
     ButtonUtils::addTouchEffect(_btnHome, [this](platform::TouchEvent&) {
@@ -317,7 +319,7 @@ void PopupMail::onTouchItem(MailItem& item)
         return;
     }
     _currentMailDetailID = mid;
-    const QJsonObject table = AppData::mailDetailData.value(info::lang()).toObject();
+    const QJsonObject table = AppData::mailDetailData.value(kit::language()).toObject();
     const QString key = QString::number(mid);
     if (table.contains(key)) {
         onDetailAnswer(table.value(key).toObject(), mid);
@@ -337,7 +339,7 @@ void PopupMail::onTouchItem(MailItem& item)
         [this, alive, mid](const QJsonValue& v) {
             const QJsonObject reply = v.toObject();
             if (info::replyOk(reply)) {
-                const QString lang = info::lang();
+                const QString lang = kit::language();
                 if (AppData::mailDetailData.contains(lang)) {
                     QJsonObject table = AppData::mailDetailData.value(lang).toObject();
                     table.insert(QString::number(mid), reply);
@@ -402,22 +404,16 @@ void PopupMail::cbHideComplete()
     }
     if (_panelPagination)
         _panelPagination->setTouchable(true);
-    if (isDispose)
-        destroy();
 }
 
-void PopupMail::destroy()
+void PopupMail::teardown()
 {
-    if (isDestroyed())
-        return;
-    m_guard.invalidate();
     if (_btnHome)
         platform::Juggler::main().removeTweens(_btnHome.get());
     if (panelContent)
         panelContent->destroy();
     if (_panelPagination)
         _panelPagination->destroy();
-    ContentGeneral::destroy();
 }
 
 } // namespace mirvo::lobby

@@ -94,7 +94,6 @@ public:
     void cbShowComplete() override;
     void cbHideStart() override;
     void cbHideComplete() override;
-    void destroy() override;
 
     QSizeF _sizePopup;
     std::shared_ptr<platform::Image> _btnHome;
@@ -103,6 +102,9 @@ public:
     int _indexActive = 0;
     int _currentMailDetailID = -1;
     QJsonObject _mailDetailJson;
+
+protected:
+    void teardown() override;
 
 private:
     void onListReply(const QJsonObject& reply);
@@ -115,7 +117,6 @@ private:
 
     double _timeGetApi = 0;
     bool m_fetched = false;
-    platform::LifetimeGuard m_guard;
 };
 
 } // namespace mirvo::lobby

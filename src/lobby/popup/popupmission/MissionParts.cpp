@@ -11,7 +11,7 @@
 #include "lobby/data/TextureCache.h"
 #include "lobby/keys/JsonKeys.h"
 #include "lobby/manager/PopupManager.h"
-#include "lobby/popup/popupaward/RewardKit.h"
+#include "lobby/popup/kit/PopupArt.h"
 #include "lobby/popup/popupmission/PopupMission.h"
 #include "lobby/popup/popuplogin/LoginApi.h"
 #include "platform/display/Juggler.h"
@@ -37,7 +37,7 @@ void cullRows(platform::ScrollContainer& container, const std::vector<platform::
 
 ItemTabMission::ItemTabMission(IPreloader* hub, PopupMission*) : m_hub(hub)
 {
-    platform::TexturePtr highlight = reward::texture(hub, QStringLiteral("tab-highlight"));
+    platform::TexturePtr highlight = kit::texture(hub, QStringLiteral("tab-highlight"));
     m_w = highlight ? highlight->width() : 240;
     m_h = highlight ? highlight->height() : 88;
     m_skin = std::make_shared<platform::Image>(highlight);
@@ -47,7 +47,7 @@ ItemTabMission::ItemTabMission(IPreloader* hub, PopupMission*) : m_hub(hub)
     auto hit = std::make_shared<platform::Quad>(m_w, m_h, Qt::black);
     hit->setAlpha(0);
     addChildAt(hit, 0);
-    title = std::make_shared<platform::TextField>(m_w, m_h, QString(), reward::format(QStringLiteral("UTM Swiss Condensed"), 24));
+    title = std::make_shared<platform::TextField>(m_w, m_h, QString(), kit::format(QStringLiteral("UTM Swiss Condensed"), 24));
     title->setWordWrap(true);
     title->setTouchable(false);
     addChild(title);
@@ -65,12 +65,12 @@ void ItemTabMission::updateData(const QJsonObject& record)
     data = record;
     const QString name = record.value("tn").toString().toUpper();
     title->setText(name);
-    const auto en = reward::format(QStringLiteral("UTM Swiss Condensed"), 24);
-    if (reward::language() == AppInfo::getInstance().LANG_CODE_VIETNAM())
+    const auto en = kit::format(QStringLiteral("UTM Swiss Condensed"), 24);
+    if (kit::language() == AppInfo::getInstance().LANG_CODE_VIETNAM())
         title->setFormat(en);
     else
-        Localize::fixLocalizeLabelByNickName(*title, name, en, reward::format(Localize::FONT_KM, 22),
-                                             reward::format(Localize::FONT_MY, 24));
+        Localize::fixLocalizeLabelByNickName(*title, name, en, kit::format(Localize::FONT_KM, 22),
+                                             kit::format(Localize::FONT_MY, 24));
 }
 
 void ItemTabMission::setEnabled(bool selected)
@@ -84,7 +84,7 @@ void ItemTabMission::setEnabled(bool selected)
 
 PanelListTabMission::PanelListTabMission(IPreloader* hub, PopupMission* popup) : m_hub(hub), m_popup(popup)
 {
-    auto bg = reward::image(hub, QStringLiteral("bg-tab-left"));
+    auto bg = kit::image(hub, QStringLiteral("bg-tab-left"));
     m_w = bg->width();
     m_h = AppInfo::getInstance().getPointPositionToScreen(0, bg->height()).y();
     bg->setHeight(m_h);
@@ -143,20 +143,20 @@ void PanelListTabMission::dispose()
 
 ItemMission::ItemMission(IPreloader* hub, PopupMission* popup, double width) : m_hub(hub), m_popup(popup), m_w(width)
 {
-    auto bg = reward::image(hub, QStringLiteral("popup-mission/bg-item-mission"));
+    auto bg = kit::image(hub, QStringLiteral("popup-mission/bg-item-mission"));
     m_h = bg->height();
     bg->setWidth(m_w);
     addChild(bg);
 
-    title = reward::label(m_w - 192 - 240, 40, QString(), QStringLiteral("UTM Swiss Condensed"), 24, 20, 24, Qt::white,
+    title = kit::languageField(m_w - 192 - 240, 40, QString(), QStringLiteral("UTM Swiss Condensed"), 24, 20, 24, Qt::white,
                           QStringLiteral("left"));
     title->setPosition(192, 26 - 20);
     addChild(title);
 
     btnGet = std::make_shared<platform::Sprite>();
-    m_btnSkin = reward::image(hub, QStringLiteral("popup-mission/btn-gray"));
+    m_btnSkin = kit::image(hub, QStringLiteral("popup-mission/btn-gray"));
     btnGet->addChild(m_btnSkin);
-    btnLabel = reward::label(m_btnSkin->width(), m_btnSkin->height(), QString(), QStringLiteral("UTM Swiss CondensedBold"), 24,
+    btnLabel = kit::languageField(m_btnSkin->width(), m_btnSkin->height(), QString(), QStringLiteral("UTM Swiss CondensedBold"), 24,
                              20, 24);
     btnGet->addChild(btnLabel);
     btnGet->setPivot(m_btnSkin->width() / 2, m_btnSkin->height() / 2);
@@ -203,7 +203,7 @@ void ItemMission::updateData(const QJsonObject& record)
         if (listAward.back().type != MissionAwardType::Coin)
             continue; // only coins have a picture
         if (!coinIcon) {
-            coinIcon = reward::image(m_hub, QStringLiteral("spine-coin_00"));
+            coinIcon = kit::image(m_hub, QStringLiteral("spine-coin_00"));
             coinIcon->setWidth(37);
             coinIcon->setHeight(37);
             coinIcon->setPosition(192, 63 - 37.0 / 2);
@@ -212,7 +212,7 @@ void ItemMission::updateData(const QJsonObject& record)
         }
         if (listAward.back().value > 0) {
             if (!amount) {
-                amount = std::make_shared<platform::TextField>(300, 40, QString(), reward::format(QStringLiteral("UTM Helve"), 32, Qt::white,
+                amount = std::make_shared<platform::TextField>(300, 40, QString(), kit::format(QStringLiteral("UTM Helve"), 32, Qt::white,
                                                                                              QStringLiteral("left")));
                 amount->setPosition(192 + 37 + 20, 59 - 20);
                 amount->setTouchable(false);
@@ -232,10 +232,11 @@ void ItemMission::setState(ButtonState state)
 {
     m_state = state;
     const bool live = state == ButtonState::Enabled;
-    m_btnSkin->setTexture(reward::texture(m_hub, live ? QStringLiteral("btnGreen") : QStringLiteral("popup-mission/btn-gray")));
+    m_btnSkin->setTexture(kit::texture(m_hub, live ? QStringLiteral("btnGreen") : QStringLiteral("popup-mission/btn-gray")));
     const char* key = state == ButtonState::Received ? "txtHasGet" : state == ButtonState::Expired ? "txtExpire" : "txtGet";
-    btnLabel->setText(reward::text(m_hub, QString::fromLatin1(key)));
-    reward::restyle(*btnLabel, QStringLiteral("UTM Swiss CondensedBold"), 24, 20, 24, live ? QColor(0xFFFFFF) : QColor(0xCDCDCD));
+    btnLabel->setText(kit::text(m_hub, QString::fromLatin1(key)));
+    kit::applyStyles(*btnLabel, kit::styles(24, 20, 24, live ? QColor(0xFFFFFF) : QColor(0xCDCDCD), QStringLiteral("center"),
+                                         QStringLiteral("UTM Swiss CondensedBold")));
     btnGet->setTouchable(live);
 }
 
@@ -251,12 +252,12 @@ void ItemMission::onReceive()
     const int tli = int(json::toNumber(data.value("tli")));
     IPreloader* hub = m_hub;
     std::weak_ptr<ItemMission> row = std::static_pointer_cast<ItemMission>(shared_from_this());
-    std::weak_ptr<ContentGeneral> popup = std::static_pointer_cast<ContentGeneral>(m_popup->shared_from_this());
+    std::weak_ptr<PopupMission> popup = std::static_pointer_cast<PopupMission>(m_popup->shared_from_this());
     ws->callWebService(
         {QJsonObject{{"an", "ft"}}, QJsonObject{{"taid", taid}}, QJsonObject{{"tli", tli}}},
         [hub, row, popup, taid, tli](const QJsonValue& v) {
             const QJsonObject reply = v.toObject();
-            auto* owner = dynamic_cast<PopupMission*>(popup.lock().get());
+            std::shared_ptr<PopupMission> owner = popup.lock();
             if (json::toNumber(reply.value(K::RESULT)) != 1 || !reply.contains(K::DATA) || reply.value(K::DATA).isNull()) {
                 if (owner && owner->getPopupManger() && !owner->isDestroyed())
                     owner->getPopupManger()->showNotifyByErrorCode(int(json::toNumber(reply.value(K::CODE))));
@@ -283,7 +284,7 @@ void ItemMission::onReceive()
             owner->showPopupAward(item->listAward);
         },
         [popup](const QString&) {
-            auto* owner = dynamic_cast<PopupMission*>(popup.lock().get());
+            std::shared_ptr<PopupMission> owner = popup.lock();
             if (!owner || owner->isDestroyed() || !owner->getPopupManger())
                 return;
             owner->getPopupManger()->hideWaiting();
@@ -364,9 +365,9 @@ PanelMissionAward::PanelMissionAward(IPreloader* hub, PopupMission* popup) : m_h
     auto dim = std::make_shared<platform::Quad>(size.width(), size.height(), Qt::black);
     dim->setAlpha(0.5);
     addChild(dim);
-    anim = reward::spine(hub, QStringLiteral("AwardMission"));
+    anim = kit::spine(hub, QStringLiteral("AwardMission"));
     if (anim) {
-        QString skin = reward::language();
+        QString skin = kit::language();
         if (skin == AppInfo::getInstance().LANG_CODE_VIETNAM() || skin.isEmpty())
             skin = QStringLiteral("en");
         anim->skeleton().setSkin(skin);
@@ -375,7 +376,7 @@ PanelMissionAward::PanelMissionAward(IPreloader* hub, PopupMission* popup) : m_h
         anim->setTouchable(false);
         addChild(anim);
     }
-    txtAmount = std::make_shared<platform::TextField>(600, 60, QStringLiteral("0"), reward::format(QStringLiteral("font-my-coin"), 46));
+    txtAmount = std::make_shared<platform::TextField>(600, 60, QStringLiteral("0"), kit::format(QStringLiteral("font-my-coin"), 46));
     txtAmount->setPivot(300, 30);
     txtAmount->setPosition(size.width() / 2, size.height() / 2 + 180);
     txtAmount->setTouchable(false);
@@ -408,7 +409,7 @@ void PanelMissionAward::show(const std::vector<MissionAwardModel>& list)
         m_grow->scaleTo(1);
         juggler.add(m_grow);
     }
-    reward::playOnce(anim, QStringLiteral("start"), m_guard.wrap([this] {
+    kit::playOnce(anim, QStringLiteral("start"), m_guard.wrap([this] {
         _isBusy = false;
         if (anim) {
             anim->state().onComplete = nullptr;

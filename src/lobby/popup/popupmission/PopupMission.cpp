@@ -5,7 +5,7 @@
 #include "general/widgets/ButtonUtils.h"
 #include "lobby/keys/JsonKeys.h"
 #include "lobby/manager/PopupManager.h"
-#include "lobby/popup/popupaward/RewardKit.h"
+#include "lobby/popup/kit/PopupArt.h"
 #include "platform/display/Juggler.h"
 #include "platform/runtime/Json.h"
 
@@ -24,12 +24,12 @@ PopupMission::PopupMission(IPreloader* hub, PopupManager* manager) : ContentGene
     // The frame (0 x 0) stands at the screen's centre, 10 px low.
     setPosition(-size.x() / 2, -size.y() / 2 - 10);
 
-    auto bg = reward::image(hub, QStringLiteral("bg-popup-fullscreen"));
+    auto bg = kit::image(hub, QStringLiteral("bg-popup-fullscreen"));
     bg->setWidth(size.x());
     bg->setHeight(size.y());
     bg->setY(size.y() - bg->height());
     addChild(bg);
-    auto bar = reward::image(hub, QStringLiteral("lobby-bg-header"));
+    auto bar = kit::image(hub, QStringLiteral("lobby-bg-header"));
     const double barW = bar->width(), barH = bar->height();
     const QPointF barSize = app.getPointPositionToScreen(barW, barH);
     bar->setWidth(barSize.x());
@@ -37,12 +37,12 @@ PopupMission::PopupMission(IPreloader* hub, PopupManager* manager) : ContentGene
     bar->setTouchable(false);
     addChild(bar);
     const double sx = barW > 0 ? barSize.x() / barW : 1, sy = barH > 0 ? barSize.y() / barH : 1;
-    auto heading = reward::image(hub, QStringLiteral("localize-text-achievement-lobby"));
+    auto heading = kit::image(hub, QStringLiteral("localize-text-achievement-lobby"));
     heading->alignPivot();
     heading->setPosition(128 * sx, barSize.y() / 2 - 10 * sy);
     heading->setTouchable(false);
     addChild(heading);
-    btnBack = reward::image(hub, QStringLiteral("btn-back"));
+    btnBack = kit::image(hub, QStringLiteral("btn-back"));
     btnBack->alignPivot();
     btnBack->setPosition(btnBack->width() / 2, btnBack->height() / 2);
     btnBack->setName(QStringLiteral("btnBack"));
@@ -67,8 +67,6 @@ PopupMission::PopupMission(IPreloader* hub, PopupManager* manager) : ContentGene
     addChild(award);
     doneInit = true;
 }
-
-PopupMission::~PopupMission() { m_guard.invalidate(); }
 
 void PopupMission::showPopupAward(const std::vector<MissionAwardModel>& awards)
 {
@@ -167,11 +165,8 @@ void PopupMission::onMissions(int taid, const QJsonObject& reply)
     list->updateData(reply.value(K::DATA).toArray());
 }
 
-void PopupMission::destroy()
+void PopupMission::teardown()
 {
-    if (isDestroyed())
-        return;
-    m_guard.invalidate();
     if (btnBack)
         platform::Juggler::main().removeTweens(btnBack.get());
     if (tabs)
@@ -184,7 +179,6 @@ void PopupMission::destroy()
     list.reset();
     award.reset();
     dataTitleMission = {};
-    ContentGeneral::destroy();
 }
 
 } // namespace mirvo::lobby

@@ -17,14 +17,12 @@ namespace mirvo::lobby {
 class PopupMission : public ContentGeneral {
 public:
     PopupMission(IPreloader* preloader, PopupManager* manager);
-    ~PopupMission() override;
 
     PopupManager* getPopupManger() const { return popupManager; }
     void showPopupAward(const std::vector<MissionAwardModel>& list);
     void updateStatusAfterRecieve(int taid, int tli);
 
     void cbShowStart() override;
-    void destroy() override;
 
     QJsonObject dataTitleMission;
     QSizeF _sizePopup;
@@ -36,6 +34,9 @@ public:
     std::shared_ptr<PanelMissionAward> award;
     std::shared_ptr<platform::Image> btnBack;
 
+protected:
+    void teardown() override;
+
 private:
     void onTouchTab(ItemTabMission* row);
     void selectTab(const QJsonObject& tab);
@@ -43,7 +44,6 @@ private:
 
     int _currentTabId = -1;
     std::map<int, QJsonObject> _apiData;
-    platform::LifetimeGuard m_guard;
 };
 
 } // namespace mirvo::lobby

@@ -6,7 +6,7 @@
 #include "general/widgets/ButtonUtils.h"
 #include "lobby/keys/JsonKeys.h"
 #include "lobby/manager/PopupManager.h"
-#include "lobby/popup/popupaward/RewardKit.h"
+#include "lobby/popup/kit/PopupArt.h"
 #include "platform/display/Juggler.h"
 #include "platform/runtime/Json.h"
 
@@ -36,7 +36,7 @@ PopupObtain2::PopupObtain2(IPreloader* hub, PopupManager* manager, const QJsonVa
     setY(-10);
     AppInfo& app = AppInfo::getInstance();
 
-    coinBand = reward::image(hub, QStringLiteral("popup-obtain/obtain-gold_0"));
+    coinBand = kit::image(hub, QStringLiteral("popup-obtain/obtain-gold_0"));
     const QPointF band = app.getPointPositionToScreen(1280, 214);
     coinBand->setWidth(band.x());
     coinBand->setHeight(band.y());
@@ -47,9 +47,9 @@ PopupObtain2::PopupObtain2(IPreloader* hub, PopupManager* manager, const QJsonVa
     coinBand->setVisible(false);
     addChild(coinBand);
 
-    anim = reward::spine(hub, QStringLiteral("popup_obtain_icon"));
+    anim = kit::spine(hub, QStringLiteral("popup_obtain_icon"));
     if (anim) {
-        anim->skeleton().setSkin(reward::language() == app.LANG_CODE_VIETNAM() ? QStringLiteral("vi") : QStringLiteral("en"));
+        anim->skeleton().setSkin(kit::language() == app.LANG_CODE_VIETNAM() ? QStringLiteral("vi") : QStringLiteral("en"));
         anim->skeleton().setToSetupPose();
         anim->setPosition(w / 2, h / 2);
         anim->setVisible(false);
@@ -57,29 +57,29 @@ PopupObtain2::PopupObtain2(IPreloader* hub, PopupManager* manager, const QJsonVa
         addChild(anim);
     }
 
-    panel = reward::image(hub, QStringLiteral("popup-obtain/obtain-bg"));
+    panel = kit::image(hub, QStringLiteral("popup-obtain/obtain-bg"));
     auto panelGroup = std::make_shared<platform::Sprite>();
     panelGroup->addChild(panel);
     panelGroup->setName(QStringLiteral("vipPanel"));
     const double pw = panel->width(), ph = panel->height();
     panelGroup->setPosition(w / 2 - pw / 2, h / 2 - 10);
-    auto barBg = reward::image(hub, QStringLiteral("popup-obtain/obtain-bg-exp"));
+    auto barBg = kit::image(hub, QStringLiteral("popup-obtain/obtain-bg-exp"));
     m_barWidth = barBg->width();
     const double barX = pw / 2 - m_barWidth / 2, barY = ph / 2 - barBg->height() / 2;
     barBg->setPosition(barX, barY);
     barBg->setTouchable(false);
     panelGroup->addChild(barBg);
-    barFill = reward::image(hub, QStringLiteral("popup-obtain/obtain-exp"));
+    barFill = kit::image(hub, QStringLiteral("popup-obtain/obtain-exp"));
     barFill->setScale9Grid(QRectF(25, 8, 247, 14));
     barFill->setHeight(barBg->height() - 4);
     barFill->setPosition(barX + 2, barY + 2);
     barFill->setTouchable(false);
     panelGroup->addChild(barFill);
-    const double shift = reward::language() == app.LANG_CODE_KHMER() || reward::language() == app.LANG_CODE_MYANMAR() ? -4 : 0;
-    txtTop = reward::label(pw - 40, 32, QString(), QStringLiteral("UTM Swiss CondensedBold"), 22, 22, 20);
+    const double shift = kit::language() == app.LANG_CODE_KHMER() || kit::language() == app.LANG_CODE_MYANMAR() ? -4 : 0;
+    txtTop = kit::languageField(pw - 40, 32, QString(), QStringLiteral("UTM Swiss CondensedBold"), 22, 22, 20);
     txtTop->setPosition(20, barY - 30 - 26 + shift);
     panelGroup->addChild(txtTop);
-    txtBottom = reward::label(pw - 40, 32, QString(), QStringLiteral("UTM Swiss CondensedBold"), 22, 22, 20, QColor(0xff, 0xd2, 0x3c));
+    txtBottom = kit::languageField(pw - 40, 32, QString(), QStringLiteral("UTM Swiss CondensedBold"), 22, 22, 20, QColor(0xff, 0xd2, 0x3c));
     txtBottom->setPosition(20, barY + barBg->height() + 40 - 24 + shift);
     panelGroup->addChild(txtBottom);
     iconCurrent = std::make_shared<platform::Image>();
@@ -98,10 +98,10 @@ PopupObtain2::PopupObtain2(IPreloader* hub, PopupManager* manager, const QJsonVa
     addChild(itemRow);
 
     btnCollect = std::make_shared<platform::Sprite>();
-    auto skin = reward::image(hub, QStringLiteral("popup-obtain/obtain-btn"));
+    auto skin = kit::image(hub, QStringLiteral("popup-obtain/obtain-btn"));
     skin->alignPivot();
     btnCollect->addChild(skin);
-    auto caption = reward::image(hub, QStringLiteral("localize-txt-collect-obtain"));
+    auto caption = kit::image(hub, QStringLiteral("localize-txt-collect-obtain"));
     caption->alignPivot();
     caption->setTouchable(false);
     btnCollect->addChild(caption);
@@ -130,8 +130,6 @@ PopupObtain2::PopupObtain2(IPreloader* hub, PopupManager* manager, const QJsonVa
     doneInit = true;
 }
 
-PopupObtain2::~PopupObtain2() { m_guard.invalidate(); }
-
 void PopupObtain2::fill(const QJsonObject& record)
 {
     // A field the record leaves out counts as 0 (never shown as "NaN").
@@ -146,16 +144,16 @@ void PopupObtain2::fill(const QJsonObject& record)
     currentLevel = limitLevel(json::toNumber(cv.value(K::A_COIN_VIP_LEVEL)));
     nextLevel = limitLevel(json::toNumber(nv.value(K::A_COIN_VIP_LEVEL)));
 
-    txtTop->setText(StringUtils::formatString(QStringLiteral("{0} {1} {2}"), reward::text(preloader, QStringLiteral("key_text_you_got")),
-                                              vpg, reward::text(preloader, QStringLiteral("key_text_VP"))));
-    txtBottom->setText(StringUtils::formatString(QStringLiteral("{0} {1} {2}"), reward::text(preloader, QStringLiteral("key_text_need_more")),
-                                                 missing, reward::text(preloader, QStringLiteral("key_text_VP"))));
+    txtTop->setText(StringUtils::formatString(QStringLiteral("{0} {1} {2}"), kit::text(preloader, QStringLiteral("key_text_you_got")),
+                                              vpg, kit::text(preloader, QStringLiteral("key_text_VP"))));
+    txtBottom->setText(StringUtils::formatString(QStringLiteral("{0} {1} {2}"), kit::text(preloader, QStringLiteral("key_text_need_more")),
+                                                 missing, kit::text(preloader, QStringLiteral("key_text_VP"))));
     barFill->setWidth(10 + (m_barWidth - 4 - 10) * percentage / 100);
 
-    const bool vi = reward::language() == AppInfo::getInstance().LANG_CODE_VIETNAM();
+    const bool vi = kit::language() == AppInfo::getInstance().LANG_CODE_VIETNAM();
     const QString namePrefix = vi ? QStringLiteral("localize-text-vip-vi") : QStringLiteral("localize-text-vip");
     auto setPicture = [this](platform::Image& img, const QString& name) {
-        img.setTexture(reward::texture(preloader, name));
+        img.setTexture(kit::texture(preloader, name));
         img.readjustSize();
         img.setName(name);
     };
@@ -168,17 +166,17 @@ void PopupObtain2::fill(const QJsonObject& record)
     for (const QJsonValue& v : record.value(K::A_COIN_AWARDS).toArray()) {
         const double amount = json::numberOr(v.toObject(), K::A_COIN_AWARDS_VALUE);
         auto item = std::make_shared<platform::Sprite>();
-        auto box = reward::image(preloader, QStringLiteral("popup-obtain/obtain-item-bg"));
+        auto box = kit::image(preloader, QStringLiteral("popup-obtain/obtain-item-bg"));
         item->addChild(box);
-        auto icon = reward::image(preloader, itemIcon(amount));
+        auto icon = kit::image(preloader, itemIcon(amount));
         icon->alignPivot();
         icon->setPosition(box->width() / 2, box->height() / 2 - 14);
         item->addChild(icon);
         auto text = std::make_shared<platform::TextField>(box->width(), 26, StringUtils::formatCoin(amount),
-                                                          reward::format(QStringLiteral("font-user-coin-header"), 20));
+                                                          kit::format(QStringLiteral("font-user-coin-header"), 20));
         text->setPosition(0, box->height() - 20 - 26);
         item->addChild(text);
-        if (auto frame = reward::spine(preloader, QStringLiteral("award_item_frame"))) {
+        if (auto frame = kit::spine(preloader, QStringLiteral("award_item_frame"))) {
             frame->setPosition(box->width() / 2, box->height() / 2);
             frame->state().setAnimation(0, QStringLiteral("animation"), true);
             item->addChild(frame);
@@ -201,7 +199,7 @@ void PopupObtain2::cbShowComplete()
     if (anim)
         anim->skeleton().setToSetupPose();
     // Without its skeleton in the store the popup shows with no icon animation.
-    reward::playOnce(anim, QStringLiteral("open"), m_guard.wrap([this] {
+    kit::playOnce(anim, QStringLiteral("open"), m_guard.wrap([this] {
         if (!anim)
             return;
         anim->state().clearTracks();
@@ -229,14 +227,10 @@ void PopupObtain2::cbShowComplete()
     }), 0.2, this);
 }
 
-void PopupObtain2::destroy()
+void PopupObtain2::teardown()
 {
-    if (isDestroyed())
-        return;
-    m_guard.invalidate();
     itemFrames.clear();
     anim.reset();
-    ContentGeneral::destroy();
 }
 
 } // namespace mirvo::lobby

@@ -19,7 +19,6 @@ namespace mirvo::lobby {
 class PopupObtain2 : public ContentGeneral {
 public:
     PopupObtain2(IPreloader* preloader, PopupManager* manager, const QJsonValue& data);
-    ~PopupObtain2() override;
 
     static double WIDTH();
     static double HEIGHT();
@@ -27,7 +26,6 @@ public:
     static int limitLevel(double level);
 
     void cbShowComplete() override;
-    void destroy() override;
 
     double percentage = 0;
     int currentLevel = 0, nextLevel = 0;
@@ -38,9 +36,11 @@ public:
     platform::SkeletonAnimationPtr anim;
     std::vector<platform::SkeletonAnimationPtr> itemFrames;
 
+protected:
+    void teardown() override;
+
 private:
     void fill(const QJsonObject& record);
-    platform::LifetimeGuard m_guard;
     double m_barWidth = 0;
     double m_bandY = 0;
 };

@@ -46,13 +46,12 @@ void PopupProfile::applyToSignedIn(UserInfo& me, const QJsonObject& d)
 
 PopupProfile::PopupProfile(IPreloader* preloader, PopupManager* manager) : ContentGeneral(preloader, manager)
 {
-    id = 18;
+    id = JsonKeys::ID_POPUP_PROFILE;
     title = "localize-title-profile";
     build();
     doneInit = true;
 }
 
-PopupProfile::~PopupProfile() { m_guard.invalidate(); }
 
 void PopupProfile::build()
 {
@@ -83,8 +82,8 @@ void PopupProfile::build()
     idBack->setHeight(44);
     idPlate->addChild(idBack);
     idPlate->setPosition(AVATAR_X - 20, ID_Y);
-    txtIdLabel = kit::text(40, 40, QStringLiteral("ID:"));
-    txtId = kit::text(120, 40);
+    txtIdLabel = kit::fitText(40, 40, QStringLiteral("ID:"));
+    txtId = kit::fitText(120, 40);
     btnCopy = kit::image(assetManager, "popup-profile/profile-icon-copy");
     btnCopy->alignPivot();
     idPlate->addChild(txtIdLabel);
@@ -102,9 +101,9 @@ void PopupProfile::build()
     kit::onTap(iconVip, [this] { onTouchVip(); }, 0.6);
 
     // Last sign-in, top right.
-    txtLastLoginLabel = kit::text(220, 36);
+    txtLastLoginLabel = kit::fitText(220, 36);
     txtLastLoginLabel->setPosition(INFO_X, 80);
-    txtLastLogin = kit::text(260, 36);
+    txtLastLogin = kit::fitText(260, 36);
     txtLastLogin->setPosition(INFO_X + INFO_W - 260, 80);
     txtLastLoginLabel->setVisible(false);
     txtLastLogin->setVisible(false);
@@ -120,7 +119,7 @@ void PopupProfile::build()
     auto nameIcon = kit::image(assetManager, "popup-profile/profile-icon-name");
     nameIcon->setPosition(14, (70 - nameIcon->height()) / 2);
     namePanel->addChild(nameIcon);
-    txtName = kit::text(INFO_W - 90, 56);
+    txtName = kit::fitText(INFO_W - 90, 56);
     txtName->setPosition(76, 7);
     namePanel->addChild(txtName);
     namePanel->setPosition(INFO_X, 128);
@@ -139,7 +138,7 @@ void PopupProfile::build()
         m_coin->play();
         platform::Juggler::main().add(m_coin->asAnimatable());
     }
-    txtCoin = kit::text(INFO_W - 90, 56, QStringLiteral("0"));
+    txtCoin = kit::fitText(INFO_W - 90, 56, QStringLiteral("0"));
     txtCoin->setPosition(76, 7);
     coinPanel->addChild(txtCoin);
     coinPanel->setPosition(INFO_X, 214);
@@ -161,7 +160,7 @@ void PopupProfile::build()
 
 void PopupProfile::onUpdateLanguage(platform::Event*)
 {
-    if (m_destroyed)
+    if (isDestroyed())
         return;
     auto texts = [this](const char* key) { return languageManager ? languageManager->textGame(key) : QString(key); };
     const auto label = kit::styles(24, 20, 20, QColor(0xFF, 0xEA, 0x00), QStringLiteral("left"));
@@ -312,7 +311,7 @@ void PopupProfile::applyReply(const QJsonObject& d)
 
 void PopupProfile::updateData(UserInfo* data, bool editable)
 {
-    if (m_destroyed)
+    if (isDestroyed())
         return;
     UserInfo* me = preloader ? preloader->userInfo() : nullptr;
     UserInfo* record = data ? data : me;
@@ -465,7 +464,7 @@ void PopupProfile::onTouchCopy()
     back->setWidth(160);
     back->setHeight(44);
     copyNotice->addChild(back);
-    auto label = kit::text(150, 40, QStringLiteral("Copied: ") + QString::number(_userId));
+    auto label = kit::fitText(150, 40, QStringLiteral("Copied: ") + QString::number(_userId));
     label->setFormat(*kit::format(kit::LATIN, 22));
     label->setPosition(5, 2);
     copyNotice->addChild(label);
@@ -504,46 +503,20 @@ void PopupProfile::onTouchVip()
         sub->showPopupVipClub();
 }
 
-void PopupProfile::tweenPositionPopupInput()
-{
-    if (_subPopupManager)
-        if (ContentPtr c = _subPopupManager->getPopupMain()->currentContent())
-            c->tweenPositionPopupInput();
-}
-
-void PopupProfile::resetPositionPopupInput()
-{
-    if (_subPopupManager)
-        if (ContentPtr c = _subPopupManager->getPopupMain()->currentContent())
-            c->resetPositionPopupInput();
-}
-
 void PopupProfile::cbHideComplete()
 {
     if (Lobby* lobby = Lobby::getInstance())
         lobby->playTutorialStep3();
-    if (isDispose)
-        destroy();
 }
 
-void PopupProfile::destroy()
+void PopupProfile::teardown()
 {
-    if (m_destroyed)
-        return;
-    m_destroyed = true;
-    m_guard.invalidate();
     if (m_coin)
         platform::Juggler::main().remove(m_coin->asAnimatable().get());
     if (copyNotice)
         platform::Juggler::main().removeTweens(copyNotice.get());
-    if (_subPopupManager) {
-        _subPopupManager->destroy();
-        _subPopupManager->removeFromParent(true);
-        _subPopupManager.reset();
-    }
     if (avatar)
         avatar->dispose();
-    ContentGeneral::destroy();
     m_other.reset();
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "general/state/UserInfo.h"
-#include "lobby/popup/ContentRegistry.h"
-#include "lobby/popup/popupprofile/ProfileKit.h"
+#include "lobby/popup/ContentGeneral.h"
+#include "lobby/popup/kit/PopupArt.h"
 #include "platform/display/MovieClip.h"
 #include "platform/runtime/Async.h"
 
@@ -20,14 +20,13 @@ class PopupManager;
 // last sign-in, name, coins and VIP badge, loaded with "gu". The own card
 // also changes the avatar ("uam") and opens the edit forms and the VIP club
 // on a popup layer of its own above it.
-class PopupProfile : public ContentGeneral, public IProfileContent {
+class PopupProfile : public ContentGeneral {
 public:
     static constexpr qint64 AVATAR_LIMIT = 500000;
 
     PopupProfile(IPreloader* preloader, PopupManager* popupManager);
-    ~PopupProfile() override;
 
-    void callAPi(int userId) override;
+    void callAPi(int userId);
     // Fills the card from a record (the signed-in user's when none).
     void updateData(UserInfo* data = nullptr, bool editable = true);
     void onTouchCamera();
@@ -48,9 +47,6 @@ public:
     void cbHideComplete() override;
     // Takes back the upload and edit buttons from the tutorial's overlay.
     void resetPlayTutorialStep2();
-    void tweenPositionPopupInput() override;
-    void resetPositionPopupInput() override;
-    void destroy() override;
 
     PopupManager* subPopupManager();
     int userId() const { return _userId; }
@@ -59,7 +55,7 @@ public:
     int _userId = 0;
     bool _isShowFullEditProfile = false;
     bool _isTouchedCopy = false;
-    std::shared_ptr<PopupManager> _subPopupManager;
+    using ContentGeneral::_subPopupManager;
 
     std::shared_ptr<AvatarGIF> avatar;
     std::shared_ptr<platform::Image> btnUpload;
@@ -70,6 +66,7 @@ public:
 
 protected:
     void onUpdateLanguage(platform::Event*) override;
+    void teardown() override;
 
 private:
     void build();
@@ -83,8 +80,6 @@ private:
     std::unique_ptr<UserInfo> m_other; // another player's record
     bool m_own = true;
     bool m_placed = false;
-    bool m_destroyed = false;
-    platform::LifetimeGuard m_guard;
 };
 
 } // namespace mirvo::lobby

@@ -13,16 +13,17 @@
 #include "lobby/keys/JsonKeys.h"
 #include "lobby/manager/PopupManager.h"
 #include "lobby/popup/PopupMain.h"
-#include "lobby/popup/popuplogin/LoginFieldChecks.h"
-#include "lobby/popup/popuplogin/LoginWidgets.h"
+#include "lobby/popup/kit/FormKit.h"
 #include "lobby/popup/popuplogin/RememberPass.h"
 #include "platform/display/AssetManager.h"
 #include "platform/display/Juggler.h"
 #include "platform/display/Quad.h"
 #include "platform/display/Transitions.h"
+#include "platform/display/Touch.h"
 #include "platform/runtime/Json.h"
 
 #include <QRegularExpression>
+#include <QUrl>
 
 namespace mirvo::lobby {
 
@@ -45,10 +46,19 @@ QString firstFailed(std::initializer_list<QString> keys)
     return {};
 }
 
+// Calls that carry a password or account data go over HTTPS only.
+bool serviceIsHttps(IPreloader* hub)
+{
+    if (!hub)
+        return false;
+    const QUrl url(platform::json::textOr(hub->getConfigData(), "wsFullPath"));
+    return url.scheme() == QLatin1String("https") && !url.host().isEmpty();
+}
+
 // Profile names and passwords: 3 to 15 units.
 QString profileLength(const QString& text, const char* emptyKey, const char* shortKey, const char* longKey)
 {
-    return LoginFieldChecks::lengthRule(text, 15, emptyKey, shortKey, longKey);
+    return kit::lengthRule(text, 15, emptyKey, shortKey, longKey);
 }
 
 // Shows the answer of an account form on the layer that showed it, also
@@ -96,7 +106,7 @@ void sendAccountCall(IPreloader* hub, PopupManager* manager, const IWebService::
             layer->showNotifyByErrorCode(K::ERROR_CODE_API_NOT_RETURN_CALLBACK);
         }
     };
-    if (!ws || !kit::serviceIsHttps(hub)) {
+    if (!ws || !serviceIsHttps(hub)) {
         platform::post([onError] { onError(QString()); });
         return;
     }
@@ -178,7 +188,7 @@ QString ProfileChecks::changePassword(const QString& op, const QString& np)
 
 QString ProfileChecks::displayName(const QString& name)
 {
-    return firstFailed({LoginFieldChecks::lengthRule(name, 20, "key_name_register_nickname",
+    return firstFailed({kit::lengthRule(name, 20, "key_name_register_nickname",
                                                      "key_error_display_register_short", "key_error_display_register_long"),
                         JsonKeys::hasSpecialSymbol(name) ? "key_error_displayname_special" : ""});
 }
@@ -194,8 +204,6 @@ ProfileForm::ProfileForm(IPreloader* preloader, PopupManager* manager, unsigned 
     isShowTitle = true;
     m_inputStyles = kit::styles(30, 30, 30, QColor(0xFF, 0xFF, 0xFF), QStringLiteral("left"));
 }
-
-ProfileForm::~ProfileForm() { m_guard.invalidate(); }
 
 double ProfileForm::rowCentre(int i) const { return FIRST_ROW_CENTRE + i * (FIELD_H + m_gap); }
 
@@ -237,7 +245,7 @@ void ProfileForm::build(const std::vector<Row>& rows, double gap, const kit::Sty
     std::vector<platform::TextInput*> chain;
     for (const auto& input : inputs)
         chain.push_back(input.get());
-    loginui::chainOnEnter(chain, [this] { onTouchBtnEdit(); });
+    kit::chainOnEnter(chain, [this] { onTouchBtnEdit(); });
     btnAccept = kit::labelButton(assetManager, "btnGreen", BUTTON_W, BUTTON_H);
     btnAccept.root->setPosition(m_width / 2, m_height - 20 - BUTTON_H / 2);
     addChild(btnAccept.root);
@@ -248,7 +256,7 @@ void ProfileForm::build(const std::vector<Row>& rows, double gap, const kit::Sty
 
 void ProfileForm::onUpdateLanguage(platform::Event*)
 {
-    if (m_destroyed)
+    if (isDestroyed())
         return;
     btnAccept.label->setText(gameText(languageManager, "key_text_update"));
     kit::styleByLanguage(*btnAccept.label, m_acceptStyles);
@@ -265,7 +273,7 @@ void ProfileForm::onTouchBtnEdit()
 {
     // One request at a time: the busy overlay hides itself after 3 s, the
     // button stays shut until the answer.
-    if (m_sending || m_destroyed)
+    if (m_sending || isDestroyed())
         return;
     const QString failed = firstFailedCheck();
     if (!failed.isEmpty()) {
@@ -298,76 +306,30 @@ void ProfileForm::finishSending()
 void ProfileForm::watchPoint(double formY)
 {
     m_watchY = formY;
-    QPointF g = localToGlobal(QPointF(0, formY));
-    if (popupMain && popupMain->parent() && _preY != 0) {
-        // As the frame stands at rest: a lifted frame does not lift twice.
-        const auto* parent = popupMain->parent();
-        g.ry() -= parent->localToGlobal(QPointF(0, popupMain->y())).y() - parent->localToGlobal(QPointF(0, _preY)).y();
-    }
-    pointInputActive = AppInfo::getInstance().getPointPositionToScreen(g.x(), g.y()).y();
+    const QPointF g = localToGlobal(QPointF(0, formY));
+    setKeyboardPoint(AppInfo::getInstance().getPointPositionToScreen(g.x(), g.y()).y());
 }
 
 void ProfileForm::cbShowComplete()
 {
-    if (!popupMain)
-        return;
-    _preY = popupMain->y();
-    _tweenPopup = std::make_shared<platform::Tween>(popupMain->shared_from_this(), 0.2, platform::Transitions::EASE_IN);
     if (m_watchOnShow)
         setPosYInputActiveKeyBoard();
 }
 
-void ProfileForm::moveFrame(double targetY)
+void ProfileForm::teardown()
 {
-    // Before the show has ended the frame stays where the show puts it.
-    if (!popupMain || !_tweenPopup)
-        return;
-    auto& juggler = platform::Juggler::main();
-    juggler.remove(_tweenPopup.get());
-    popupMain->setY(_preY);
-    _tweenPopup->reset(popupMain->shared_from_this(), 0.2, platform::Transitions::EASE_IN);
-    _tweenPopup->animate("y", targetY);
-    platform::Tween* raw = _tweenPopup.get();
-    _tweenPopup->onComplete = [raw] { platform::Juggler::main().remove(raw); };
-    juggler.add(_tweenPopup);
-}
-
-void ProfileForm::tweenPositionPopupInput()
-{
-    const double line = 0.35 * AppInfo::getInstance().appRealHeight;
-    moveFrame(pointInputActive >= line ? _preY + (line - pointInputActive) : _preY);
-}
-
-void ProfileForm::resetPositionPopupInput() { moveFrame(_preY); }
-
-void ProfileForm::cbHideComplete()
-{
-    if (isDispose)
-        destroy();
-}
-
-void ProfileForm::destroy()
-{
-    if (m_destroyed)
-        return;
-    m_destroyed = true;
-    m_guard.invalidate();
-    if (_tweenPopup)
-        platform::Juggler::main().remove(_tweenPopup.get());
-    _tweenPopup.reset();
     for (auto& input : inputs) {
         input->clearFocus();
         input->removeEventListeners();
     }
     if (btnAccept.root)
         btnAccept.root->removeEventListeners();
-    ContentGeneral::destroy();
 }
 
 // --- phone and e-mail ------------------------------------------------------------------
 
 PopupEditProfile::PopupEditProfile(IPreloader* preloader, PopupManager* manager)
-    : ProfileForm(preloader, manager, 17, "localize-title-edit-profile", 532, 372)
+    : ProfileForm(preloader, manager, JsonKeys::ID_POPUP_EDITPROFILE, "localize-title-edit-profile", 532, 372)
 {
     build({{"popup-profile/profile-icon-phone", "key_text_phone", 390, false, true},
            {"popup-profile/profile-icon-mail", "key_text_email", 390}},
@@ -396,7 +358,7 @@ IWebService::Params PopupEditProfile::request() const
 // --- full profile ----------------------------------------------------------------------
 
 PopupEditProfileFull::PopupEditProfileFull(IPreloader* preloader, PopupManager* manager)
-    : ProfileForm(preloader, manager, 24, "localize-title-edit-profile", 532, 670)
+    : ProfileForm(preloader, manager, JsonKeys::ID_POPUP_EDITPROFILE_FULL, "localize-title-edit-profile", 532, 670)
 {
     m_watchOnShow = false;
     build({{"popup-profile/profile-icon-nick-name", "key_text_nickname", 390},
@@ -442,7 +404,7 @@ std::function<void()> PopupEditProfileFull::successStep() const
             return;
         lobby->initDataUser();
         if (lobby->popupManager)
-            if (auto* card = dynamic_cast<PopupProfile*>(lobby->popupManager->content("contentPopupProfile").get()))
+            if (auto card = lobby->popupManager->content(PopupManager::contentPopupProfile))
                 card->updateData();
     };
 }
@@ -450,7 +412,7 @@ std::function<void()> PopupEditProfileFull::successStep() const
 // --- password change -----------------------------------------------------------------------
 
 PopupChangePassword::PopupChangePassword(IPreloader* preloader, PopupManager* manager)
-    : ProfileForm(preloader, manager, 25, "localize-title-change-pass", 532, 372)
+    : ProfileForm(preloader, manager, JsonKeys::ID_POPUP_CHANGE_PASSWORD, "localize-title-change-pass", 532, 372)
 {
     build({{"popup-profile/profile-icon-password", "key_text_old_pass", 340, true, false, true},
            {"popup-profile/profile-icon-password-confirm", "key_text_new_pass", 340, true, false, true}},
@@ -519,7 +481,7 @@ std::pair<QString, double> PopupEditDisplayName::ruleText(const QString& lang)
 PopupEditDisplayName::PopupEditDisplayName(IPreloader* preloader, PopupManager* manager)
     : ContentGeneral(preloader, manager)
 {
-    id = 32;
+    id = JsonKeys::ID_POPUP_EDIT_DISPLAYNAME;
     title = "localize-title-edit-displayname";
     _popup = std::make_shared<platform::Sprite>();
     addChild(_popup);
@@ -533,7 +495,7 @@ PopupEditDisplayName::PopupEditDisplayName(IPreloader* preloader, PopupManager* 
     m_ruleBack->setAlpha(0.3);
     auto rule = std::make_shared<platform::Sprite>();
     rule->addChild(m_ruleBack);
-    _txtRuleRename = kit::text(480, 80);
+    _txtRuleRename = kit::fitText(480, 80);
     _txtRuleRename->setWordWrap(true);
     _txtRuleRename->setPosition(10, 0);
     rule->addChild(_txtRuleRename);
@@ -549,8 +511,6 @@ PopupEditDisplayName::PopupEditDisplayName(IPreloader* preloader, PopupManager* 
     onUpdateLanguage(nullptr);
     doneInit = true;
 }
-
-PopupEditDisplayName::~PopupEditDisplayName() { m_guard.invalidate(); }
 
 void PopupEditDisplayName::onUpdateLanguage(platform::Event*)
 {
@@ -615,18 +575,14 @@ void PopupEditDisplayName::onAccept()
                     answer);
 }
 
-void PopupEditDisplayName::destroy()
+void PopupEditDisplayName::teardown()
 {
-    if (isDestroyed())
-        return;
-    m_guard.invalidate();
     if (_displayName) {
         _displayName->clearFocus();
         _displayName->removeEventListeners();
     }
     if (btnAccept.root)
         btnAccept.root->removeEventListeners();
-    ContentGeneral::destroy();
 }
 
 } // namespace mirvo::lobby

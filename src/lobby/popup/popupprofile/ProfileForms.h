@@ -7,7 +7,7 @@
 // above the soft keyboard.
 #include "general/contract/IWebService.h"
 #include "lobby/popup/ContentGeneral.h"
-#include "lobby/popup/popupprofile/ProfileKit.h"
+#include "lobby/popup/kit/PopupArt.h"
 #include "platform/display/Quad.h"
 #include "platform/display/Tween.h"
 #include "platform/runtime/Async.h"
@@ -41,24 +41,16 @@ public:
 
     ProfileForm(IPreloader* preloader, PopupManager* popupManager, unsigned id, const QString& title, double width,
                 double height);
-    ~ProfileForm() override;
 
     // The accept action: checks, then one request until its answer.
     void onTouchBtnEdit();
     void cbShowComplete() override;
-    void cbHideComplete() override;
-    void tweenPositionPopupInput() override;
-    void resetPositionPopupInput() override;
-    void destroy() override;
 
     std::vector<std::shared_ptr<platform::TextInput>> inputs;
     std::vector<std::shared_ptr<platform::Image>> eyes;
     kit::LabelButton btnAccept;
     // The texts last shown by a failed check.
     QString _msgError;
-    double _preY = 0;
-    // The watched point's y, as the frame stands at rest.
-    double pointInputActive = 0;
     bool isSending() const { return m_sending; }
     // Vertical centre of row i in the form's space.
     double rowCentre(int i) const;
@@ -66,6 +58,7 @@ public:
 protected:
     void build(const std::vector<Row>& rows, double gap, const kit::Styles& acceptStyles);
     void onUpdateLanguage(platform::Event*) override;
+    void teardown() override;
     virtual QString firstFailedCheck() const = 0;
     virtual IWebService::Params request() const = 0;
     // Signs "an" alone ("uep", "up") or every value ("cp").
@@ -82,18 +75,14 @@ protected:
     bool m_watchOnShow = true;
 
 private:
-    void moveFrame(double targetY);
     void finishSending();
 
     std::vector<Row> m_rows;
     QMap<platform::TextInput*, QString> m_prompts; // prompt map
     kit::Styles m_acceptStyles;
     kit::Styles m_inputStyles;
-    std::shared_ptr<platform::Tween> _tweenPopup;
     bool m_sending = false;
-    bool m_destroyed = false;
     double m_width, m_height, m_gap = 20;
-    platform::LifetimeGuard m_guard;
 };
 
 class PopupEditProfile : public ProfileForm {
@@ -138,9 +127,7 @@ public:
     static inline const QString ACTION = QStringLiteral("udn");
 
     PopupEditDisplayName(IPreloader* preloader, PopupManager* popupManager);
-    ~PopupEditDisplayName() override;
     void onAccept();
-    void destroy() override;
     // The rule text of a language, lines joined by "\n", and its label height.
     static std::pair<QString, double> ruleText(const QString& lang);
 
@@ -151,12 +138,12 @@ public:
 
 protected:
     void onUpdateLanguage(platform::Event*) override;
+    void teardown() override;
 
 private:
     std::shared_ptr<platform::Sprite> _popup;
     std::shared_ptr<platform::Quad> m_ruleBack;
     bool m_sending = false;
-    platform::LifetimeGuard m_guard;
 };
 
 } // namespace mirvo::lobby

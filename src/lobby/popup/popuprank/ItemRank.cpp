@@ -7,7 +7,8 @@
 #include "general/state/UserInfo.h"
 #include "general/utils/StringUtils.h"
 #include "general/utils/Utilities.h"
-#include "lobby/popup/popupinfo/InfoKit.h"
+#include "lobby/popup/kit/PopupArt.h"
+#include "lobby/popup/kit/ServerData.h"
 #include "platform/display/AssetManager.h"
 #include "platform/display/Juggler.h"
 
@@ -21,47 +22,47 @@ int asInt(const QJsonValue& v) { return v.isString() ? v.toString().toInt() : in
 ItemRank::ItemRank(IPreloader* hub, int itemIndex) : index(itemIndex), m_hub(hub)
 {
     setSize(WIDTH, HEIGHT);
-    bg = info::image(hub, "popup-ranking/bg-item");
+    bg = kit::image(hub, "popup-ranking/bg-item");
     bg->setWidth(WIDTH);
     bg->setHeight(HEIGHT);
     bg->setVisible(false);
     addChild(bg);
-    icon = info::image(hub, "popup-ranking/icon-top-1");
+    icon = kit::image(hub, "popup-ranking/icon-top-1");
     icon->setVisible(false);
     addChild(icon);
-    number = info::text(80, HEIGHT, "-", info::format("UTM Swiss CondensedBold", 30));
+    number = kit::field(80, HEIGHT, "-", kit::format("UTM Swiss CondensedBold", 30));
     number->setPosition(55 - 40, 0);
     number->setVisible(false);
     addChild(number);
 
-    avatarGIF = AvatarGIF::create(hub, QString(), info::texture(hub, "avatar-default-lobby"), 50, 50, true);
+    avatarGIF = AvatarGIF::create(hub, QString(), kit::texture(hub, "avatar-default-lobby"), 50, 50, true);
     avatarGIF->setPosition(145 - 25, (HEIGHT - 50) / 2);
     addChild(avatarGIF);
-    frame = info::image(hub, "popup-ranking/frame-out-top");
+    frame = kit::image(hub, "popup-ranking/frame-out-top");
     frame->setScale(0.8);
     frame->alignPivot();
     frame->setPosition(145, HEIGHT / 2);
     frame->setTouchable(false);
     addChild(frame);
-    badge = info::image(hub, "vip11");
+    badge = kit::image(hub, "vip11");
     badge->setScale(0.3);
     badge->alignPivot();
     badge->setPosition(145 + 20, HEIGHT / 2 + 16);
     addChild(badge);
 
-    name = info::text(300, HEIGHT, QString(), info::format("UTM Swiss Condensed", 20, QColor(0xFF, 0xD0, 0x2D), "left"));
+    name = kit::field(300, HEIGHT, QString(), kit::format("UTM Swiss Condensed", 20, QColor(0xFF, 0xD0, 0x2D), "left"));
     name->setPosition(215, 0);
     addChild(name);
-    auto coinBox = info::image(hub, "popup-ranking/bg-item-coin");
+    auto coinBox = kit::image(hub, "popup-ranking/bg-item-coin");
     coinBox->alignPivot();
     coinBox->setPosition(720, HEIGHT / 2);
     addChild(coinBox);
-    auto coin = info::image(hub, "spine-coin_00");
+    auto coin = kit::image(hub, "spine-coin_00");
     coin->setScale(0.45);
     coin->alignPivot();
     coin->setPosition(720 - coinBox->width() / 2 + 18, HEIGHT / 2);
     addChild(coin);
-    amount = info::text(std::max(coinBox->width() - 50, 10.0), HEIGHT, "0", info::format("UTM Swiss Condensed", 24));
+    amount = kit::field(std::max(coinBox->width() - 50, 10.0), HEIGHT, "0", kit::format("UTM Swiss Condensed", 24));
     amount->setPosition(720 - coinBox->width() / 2 + 38, 0);
     addChild(amount);
 }
@@ -71,7 +72,7 @@ ItemRank::~ItemRank() { AvatarGIF::removeFromLoadQueue(avatarGIF.get()); }
 void ItemRank::setRank(int id)
 {
     if (id >= 1 && id <= 3) {
-        icon->setTexture(info::texture(m_hub, QStringLiteral("popup-ranking/icon-top-%1").arg(id)));
+        icon->setTexture(kit::texture(m_hub, QStringLiteral("popup-ranking/icon-top-%1").arg(id)));
         icon->readjustSize();
         icon->alignPivot();
         icon->setPosition(55, HEIGHT / 2);
@@ -86,7 +87,7 @@ void ItemRank::setRank(int id)
 
 void ItemRank::setBadge(int level)
 {
-    badge->setTexture(info::texture(m_hub, QStringLiteral("vip%1").arg(std::clamp(level, 0, 11))));
+    badge->setTexture(kit::texture(m_hub, QStringLiteral("vip%1").arg(std::clamp(level, 0, 11))));
     badge->readjustSize();
     badge->alignPivot();
 }
@@ -122,7 +123,7 @@ void ItemRank::setAvatarOrPicture(const QString& url, bool queued)
         if (platform::AssetManager* assets = m_hub ? m_hub->assetManager() : nullptr)
             pictures = assets->getTextures("img/avatar_image_");
         platform::TexturePtr t = pictures.empty()
-                                     ? info::texture(m_hub, "avatar-default-lobby")
+                                     ? kit::texture(m_hub, "avatar-default-lobby")
                                      : pictures.at(size_t(Utilities::randomRange(0, double(pictures.size() - 1))));
         avatarGIF->setUrl(QString());
         avatarGIF->defaultAvatar->setSource(t);
@@ -141,15 +142,15 @@ void ItemRank::setAvatarOrPicture(const QString& url, bool queued)
 void ItemRank::updateData(const QJsonObject& e)
 {
     const int id = asInt(e.value("id"));
-    bg->setTexture(info::texture(m_hub, id == 1 ? "popup-ranking/bg-item" : "popup-ranking/bg-item-other"));
+    bg->setTexture(kit::texture(m_hub, id == 1 ? "popup-ranking/bg-item" : "popup-ranking/bg-item-other"));
     bg->setVisible(true);
     setRank(id);
     setBadge(asInt(e.value("vlv")));
     const QColor gold(0xFF, 0xD0, 0x2D);
     const QString dn = e.value("dn").toVariant().toString();
-    Localize::fixLocalizeLabelByNickName(*name, dn, info::format("UTM Swiss Condensed", 20, gold, "left"),
-                                         info::format("KhmerOS", 18, gold, "left"),
-                                         info::format("Padauk", 20, gold, "left"));
+    Localize::fixLocalizeLabelByNickName(*name, dn, kit::format("UTM Swiss Condensed", 20, gold, "left"),
+                                         kit::format("KhmerOS", 18, gold, "left"),
+                                         kit::format("Padauk", 20, gold, "left"));
     name->setText(dn);
     userId = asInt(e.value("ui"));
     setAvatarOrPicture(e.value("au").toString(), true);
@@ -167,9 +168,9 @@ void ItemRank::updateMyRankInfo(const QJsonObject& e)
     if (dn.isEmpty())
         if (UserInfo* user = m_hub ? m_hub->userInfo() : nullptr)
             dn = user->DisplayName();
-    Localize::fixLocalizeLabelByNickName(*name, dn, info::format("UTM Swiss Condensed", 20, Qt::white, "left"),
-                                         info::format("KhmerOS", 18, Qt::white, "left"),
-                                         info::format("Padauk", 20, Qt::white, "left"));
+    Localize::fixLocalizeLabelByNickName(*name, dn, kit::format("UTM Swiss Condensed", 20, Qt::white, "left"),
+                                         kit::format("KhmerOS", 18, Qt::white, "left"),
+                                         kit::format("Padauk", 20, Qt::white, "left"));
     name->setText(dn);
     userId = asInt(e.value("ui"));
     amount->setText(StringUtils::formatCoin(info::num(e.value("uc"))));
@@ -198,7 +199,7 @@ void ItemRank::destroy()
 PanelListRanks::PanelListRanks(IPreloader* hub) : m_hub(hub)
 {
     setSize(ItemRank::WIDTH, 40 + VIEW_HEIGHT);
-    const QString lang = info::lang();
+    const QString lang = kit::language();
     QStringList texts{"Rank", "Infomation user", "Coin"};
     if (lang == "km")
         texts = {QStringLiteral("កន្លែង"), QStringLiteral("ព័ត៌មានអ្នកលេង"), "Coin"};
@@ -212,9 +213,9 @@ PanelListRanks::PanelListRanks(IPreloader* hub) : m_hub(hub)
     const double centres[] = {55, 200, 720};
     const double widths[] = {110, 260, 240};
     for (int i = 0; i < 3; ++i) {
-        auto h = info::text(widths[i], 30, texts.at(i), info::format("UTM Swiss Condensed", 22, c));
-        Localize::fixFontLocalizeLabel(*h, info::format("UTM Swiss Condensed", 22, c), info::format("KhmerOS", 22, c),
-                                       info::format("Padauk", 22, c));
+        auto h = kit::field(widths[i], 30, texts.at(i), kit::format("UTM Swiss Condensed", 22, c));
+        Localize::fixFontLocalizeLabel(*h, kit::format("UTM Swiss Condensed", 22, c), kit::format("KhmerOS", 22, c),
+                                       kit::format("Padauk", 22, c));
         h->setX(centres[i] - widths[i] / 2);
         Localize::alignTextByLang(*h, 16 - 15, 16 - 15, 20 - 15);
         addChild(h);
@@ -274,9 +275,9 @@ void PanelListRanks::cull()
 void PanelListRanks::updateNoData()
 {
     if (!noData) {
-        noData = info::text(600, 40, QString(), info::format("UTM Swiss Condensed", 22));
-        Localize::fixFontLocalizeLabel(*noData, info::format("UTM Swiss Condensed", 22), info::format("KhmerOS", 22),
-                                       info::format("Padauk", 22));
+        noData = kit::field(600, 40, QString(), kit::format("UTM Swiss Condensed", 22));
+        Localize::fixFontLocalizeLabel(*noData, kit::format("UTM Swiss Condensed", 22), kit::format("KhmerOS", 22),
+                                       kit::format("Padauk", 22));
         addChild(noData);
     }
     AvatarGIF::stopLoadingQueue();

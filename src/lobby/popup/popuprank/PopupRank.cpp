@@ -7,8 +7,10 @@
 #include "general/widgets/ButtonUtils.h"
 #include "lobby/Lobby.h"
 #include "lobby/data/AppData.h"
+#include "lobby/keys/JsonKeys.h"
 #include "lobby/manager/PopupManager.h"
-#include "lobby/popup/popupinfo/InfoKit.h"
+#include "lobby/popup/kit/PopupArt.h"
+#include "lobby/popup/kit/ServerData.h"
 
 namespace mirvo::lobby {
 
@@ -35,15 +37,15 @@ QString ItemTab::titleFor(const QString& rawKind, const QString& lang)
 
 ItemTab::ItemTab(IPreloader* hub, int tabIndex) : index(tabIndex), isActive(tabIndex == 0)
 {
-    auto strip = info::image(hub, "popup-ranking/bg-lining-content-tab");
+    auto strip = kit::image(hub, "popup-ranking/bg-lining-content-tab");
     addChild(strip);
     setSize(strip->width(), strip->height());
-    highlight = info::image(hub, "popup-ranking/tab-highlight");
+    highlight = kit::image(hub, "popup-ranking/tab-highlight");
     highlight->setVisible(isActive);
     highlight->setTouchable(false);
     addChild(highlight);
-    label = info::text(std::max(strip->width() - 20, 1.0), strip->height(), QString(),
-                       info::format("UTM Swiss Condensed", 24, Qt::white, "left"));
+    label = kit::field(std::max(strip->width() - 20, 1.0), strip->height(), QString(),
+                       kit::format("UTM Swiss Condensed", 24, Qt::white, "left"));
     label->setX(10);
     addChild(label);
     ButtonUtils::addTap(this, [this] {
@@ -58,10 +60,10 @@ ItemTab::ItemTab(IPreloader* hub, int tabIndex) : index(tabIndex), isActive(tabI
 void ItemTab::updateData(const QJsonObject& ranking)
 {
     data = ranking;
-    const QString lang = info::lang();
-    Localize::fixFontLocalizeLabel(*label, info::format("UTM Swiss Condensed", 24, Qt::white, "left"),
-                                   info::format("KhmerOS", 24, Qt::white, "left"),
-                                   info::format("Padauk", 24, Qt::white, "left"));
+    const QString lang = kit::language();
+    Localize::fixFontLocalizeLabel(*label, kit::format("UTM Swiss Condensed", 24, Qt::white, "left"),
+                                   kit::format("KhmerOS", 24, Qt::white, "left"),
+                                   kit::format("Padauk", 24, Qt::white, "left"));
     label->setText(titleFor(ranking.value("et").toString(), lang));
     label->setY(lang == "km" || lang == "my" ? -3 : 0);
 }
@@ -136,12 +138,12 @@ void PanelListTabs::destroy()
 
 PopupRank::PopupRank(IPreloader* hub, PopupManager* manager) : ContentGeneral(hub, manager)
 {
-    id = 19;
+    id = JsonKeys::ID_POPUP_RANK;
     isShowTitle = false;
     setY(-10);
     const QPointF centre = AppInfo::getInstance().getPointPositionToScreen(640, 360);
     panel = std::make_shared<platform::Sprite>();
-    auto bg = info::image(hub, "bg-ranking");
+    auto bg = kit::image(hub, "bg-ranking");
     panel->addChild(bg);
     const double w = bg->width(), h = bg->height();
     panel->setPosition(centre.x() - w / 2, centre.y() + 17 - h / 2);
@@ -156,23 +158,23 @@ PopupRank::PopupRank(IPreloader* hub, PopupManager* manager) : ContentGeneral(hu
     myRank = std::make_shared<ItemRank>(hub, -1);
     myRank->setPosition(w - 7 - ItemRank::WIDTH, h - 36 - ItemRank::HEIGHT / 2);
     panel->addChild(myRank);
-    auto deco = info::image(hub, "popup-ranking/bg-deco");
+    auto deco = kit::image(hub, "popup-ranking/bg-deco");
     deco->alignPivot("center", "bottom");
     deco->setPosition(100, 132);
     deco->setTouchable(false);
     panel->addChild(deco);
 
-    auto plate = info::image(hub, "popup-ranking/bg-title");
+    auto plate = kit::image(hub, "popup-ranking/bg-title");
     plate->alignPivot();
     plate->setPosition(w / 2, 0);
     plate->setTouchable(false);
     panel->addChild(plate);
-    auto titleImage = info::image(hub, "localize-title-ranking");
+    auto titleImage = kit::image(hub, "localize-title-ranking");
     titleImage->alignPivot();
     titleImage->setPosition(w / 2, 0);
     titleImage->setTouchable(false);
     panel->addChild(titleImage);
-    btnClose = std::make_shared<ButtonUI>(info::texture(hub, "popup-ranking/close"), nullptr, nullptr, nullptr, [this] {
+    btnClose = std::make_shared<ButtonUI>(kit::texture(hub, "popup-ranking/close"), nullptr, nullptr, nullptr, [this] {
         if (popupManager)
             popupManager->hidePopup();
     });
@@ -252,15 +254,10 @@ void PopupRank::cbHideComplete()
     if (Lobby* lobby = Lobby::getInstance())
         if (PanelBroadCast* ticker = lobby->broadCast())
             ticker->setVisible(true);
-    if (isDispose)
-        destroy();
 }
 
-void PopupRank::destroy()
+void PopupRank::teardown()
 {
-    if (isDestroyed())
-        return;
-    m_guard.invalidate();
     if (listRanks)
         listRanks->destroy();
     if (myRank)
@@ -269,7 +266,6 @@ void PopupRank::destroy()
         tabs->destroy();
     if (btnClose)
         btnClose->destroy();
-    ContentGeneral::destroy();
 }
 
 } // namespace mirvo::lobby

@@ -60,7 +60,6 @@ public:
     PopupRank(IPreloader* hub, PopupManager* manager);
     void cbShowStart() override;
     void cbHideComplete() override;
-    void destroy() override;
     void updataDataListRanks(const QJsonArray& entries);
 
     QJsonArray _apiData;
@@ -71,9 +70,11 @@ public:
     std::shared_ptr<PanelListTabs> tabs;
     std::shared_ptr<PanelListRanks> listRanks;
 
+protected:
+    void teardown() override;
+
 private:
     void onReply(const std::optional<QJsonObject>& reply);
-    platform::LifetimeGuard m_guard;
 };
 
 } // namespace mirvo::lobby

@@ -4,6 +4,7 @@
 #include "general/contract/ILanguageManager.h"
 #include "general/contract/IPreloader.h"
 #include "general/widgets/ButtonUtils.h"
+#include "lobby/keys/JsonKeys.h"
 #include "lobby/manager/PopupManager.h"
 #include "platform/display/AssetManager.h"
 #include "platform/display/Quad.h"
@@ -109,7 +110,7 @@ PopupSelectAvatar::PopupSelectAvatar(IPreloader* preloader, PopupManager* manage
                                      std::function<void(const QJsonValue&)> error)
     : ContentGeneral(preloader, manager), _doneCallBack(std::move(done)), _errorCallBack(std::move(error))
 {
-    id = 29;
+    id = JsonKeys::ID_POPUP_SELECT_AVATAR;
     title = "txt_title_gif";
     auto panel = kit::panel(assetManager, "bgContent", 470, 390);
     panel->setPosition(15, 40);
@@ -271,15 +272,12 @@ void PopupSelectAvatar::onTouchOK()
         done(QJsonObject{{"bytes", QString::fromLatin1(bytes.toBase64())}, {"isGIF", true}});
 }
 
-void PopupSelectAvatar::destroy()
+void PopupSelectAvatar::teardown()
 {
-    if (isDestroyed())
-        return;
     _files.clear();
     _selectedAvatar = -1;
     tiles.clear();
     m_loaded.clear();
-    ContentGeneral::destroy();
 }
 
 } // namespace mirvo::lobby

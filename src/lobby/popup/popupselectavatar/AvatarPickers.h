@@ -3,8 +3,8 @@
 // The avatar source chooser (a still picture from the photo library or a
 // GIF from the device's files) and the GIF picker; the profile card uploads
 // what they hand back.
-#include "lobby/popup/ContentRegistry.h"
-#include "lobby/popup/popupprofile/ProfileKit.h"
+#include "lobby/popup/ContentGeneral.h"
+#include "lobby/popup/kit/PopupArt.h"
 #include "platform/runtime/Async.h"
 
 #include <QFileInfoList>
@@ -27,7 +27,6 @@ public:
 private:
     std::function<void(const QJsonValue&)> _doneCallBack, _errorCallBack;
     std::function<void()> _onTouchGIF;
-    platform::LifetimeGuard m_guard;
 };
 
 // The done callback gets {"bytes": Base64 of the file, "isGIF": true}.
@@ -41,7 +40,6 @@ public:
     void cbShowStart() override;
     void onTouchTile(int index);
     void onTouchOK();
-    void destroy() override;
     // Hides tiles wholly out of view; with `load` the ones in view load their pictures.
     void cullTiles(bool load);
     int loadedCount() const;
@@ -53,6 +51,7 @@ public:
     std::shared_ptr<platform::ScrollContainer> _scrollContainer;
 
 protected:
+    void teardown() override;
     void onUpdateLanguage(platform::Event*) override;
 
 private:

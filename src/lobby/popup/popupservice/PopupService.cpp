@@ -3,6 +3,7 @@
 #include "general/contract/ILanguageManager.h"
 #include "general/state/AppInfo.h"
 #include "lobby/Lobby.h"
+#include "lobby/keys/JsonKeys.h"
 
 namespace mirvo::lobby {
 
@@ -12,7 +13,7 @@ constexpr double PANEL_W = 522, PANEL_H = 259, FRAME_W = 624, FRAME_H = 400;
 
 PopupService::PopupService(IPreloader* preloader, PopupManager* manager) : ContentGeneral(preloader, manager)
 {
-    id = 26;
+    id = JsonKeys::ID_POPUP_SERVICE;
     title = "localize-txt-support";
     auto panel = std::make_shared<platform::Sprite>();
     panel->setName("_layoutContent");
@@ -27,7 +28,7 @@ PopupService::PopupService(IPreloader* preloader, PopupManager* manager) : Conte
         light->setTouchable(false);
         panel->addChild(light);
     }
-    _labelInstruction = kit::text(PANEL_W - 40, 60);
+    _labelInstruction = kit::fitText(PANEL_W - 40, 60);
     _labelInstruction->setWordWrap(true);
     _labelInstruction->setPosition(20, 22);
     panel->addChild(_labelInstruction);
@@ -41,7 +42,7 @@ PopupService::PopupService(IPreloader* preloader, PopupManager* manager) : Conte
     icon->setPosition(-150 + 16, -icon->height() / 2);
     icon->setTouchable(false);
     _btnTelegram->addChild(icon);
-    _labelTelegram = kit::text(300 - 110, 70);
+    _labelTelegram = kit::fitText(300 - 110, 70);
     _labelTelegram->setPosition(-150 + 94, -35);
     _btnTelegram->addChild(_labelTelegram);
     _btnTelegram->setPosition(PANEL_W / 2, 160);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "lobby/popup/ContentGeneral.h"
-#include "lobby/popup/popupprofile/ProfileKit.h"
+#include "lobby/popup/kit/PopupArt.h"
 
 namespace mirvo::lobby {
 

@@ -42,8 +42,6 @@ PopupSetting::PopupSetting(IPreloader* preloader, PopupManager* manager) : Conte
     doneInit = true;
 }
 
-PopupSetting::~PopupSetting() { m_guard.invalidate(); }
-
 std::shared_ptr<platform::Sprite> PopupSetting::iconButton(const QString& name, double x)
 {
     auto b = std::make_shared<platform::Sprite>();
@@ -93,7 +91,7 @@ void PopupSetting::build()
         auto i = kit::image(assetManager, icon);
         i->setPosition(20, -i->height() / 2);
         r->addChild(i);
-        title = kit::text(240, 56);
+        title = kit::fitText(240, 56);
         title->setPosition(90, -28);
         r->addChild(title);
         r->setX(89);
@@ -105,7 +103,7 @@ void PopupSetting::build()
     m_switchSkin->setWidth(SWITCH_W);
     m_switchSkin->setHeight(SWITCH_H);
     btnSwitchSound->addChild(m_switchSkin);
-    m_switchText = kit::text(SWITCH_W - PEG - 8, SWITCH_H - 8);
+    m_switchText = kit::fitText(SWITCH_W - PEG - 8, SWITCH_H - 8);
     m_switchText->setName("txt");
     btnSwitchSound->addChild(m_switchText);
     m_peg = kit::image(assetManager, "popup-setting/peg-setting");
@@ -164,7 +162,7 @@ void PopupSetting::build()
     addChildAt(btnSignIO.root, getChildIndex(m_rowSound.get()));
     kit::onTap(btnSignIO.root, [this] { onTouchSignIO(); });
 
-    txtVersion = kit::text(400, 30, AppInfo::getInstance().infoUpdateVersion());
+    txtVersion = kit::fitText(400, 30, AppInfo::getInstance().infoUpdateVersion());
     txtVersion->setFormat(*kit::format(kit::LATIN, 20, Qt::white, "left"));
     txtVersion->setVisible(false);
     addChild(txtVersion);
@@ -173,7 +171,7 @@ void PopupSetting::build()
 
 void PopupSetting::onUpdateLanguage(platform::Event*)
 {
-    if (m_destroyed)
+    if (isDestroyed())
         return;
     auto texts = [this](const QString& key) { return languageManager ? languageManager->textGame(key) : key; };
     if (auto t = std::dynamic_pointer_cast<platform::Image>(getChildByName("title"))) {
@@ -445,16 +443,10 @@ void PopupSetting::cbHideComplete()
 {
     if (Lobby* lobby = Lobby::getInstance())
         lobby->playTutorialStep9();
-    if (isDispose)
-        destroy();
 }
 
-void PopupSetting::destroy()
+void PopupSetting::teardown()
 {
-    if (m_destroyed)
-        return;
-    m_destroyed = true;
-    m_guard.invalidate();
     for (auto& b : {btnSupport, btnTutorial, btnHistory})
         if (auto window = std::dynamic_pointer_cast<platform::Sprite>(b->getChildByName("window")))
             if (auto label = window->getChildByName("txt"))
@@ -469,13 +461,7 @@ void PopupSetting::destroy()
                                                 btnSignIO.root, btnTutorial, btnSupport})
         if (c)
             c->removeFromParent(true);
-    if (_subPopupManager) {
-        _subPopupManager->destroy();
-        _subPopupManager->removeFromParent(true);
-        _subPopupManager.reset();
-    }
     initKeyLang.clear();
-    ContentGeneral::destroy();
 }
 
 } // namespace mirvo::lobby

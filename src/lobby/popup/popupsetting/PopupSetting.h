@@ -2,7 +2,7 @@
 
 #include "lobby/components/compochooselang/CompoChooseLang.h"
 #include "lobby/popup/ContentGeneral.h"
-#include "lobby/popup/popupprofile/ProfileKit.h"
+#include "lobby/popup/kit/PopupArt.h"
 #include "platform/runtime/Async.h"
 
 namespace mirvo::lobby {
@@ -16,7 +16,6 @@ public:
     static constexpr double WIDTH = 858, HEIGHT = 500;
 
     PopupSetting(IPreloader* preloader, PopupManager* popupManager);
-    ~PopupSetting() override;
 
     void updateStatus();
     void updateStateBtnSignIO();
@@ -33,7 +32,6 @@ public:
     void cbShowComplete() override;
     void cbHideStart() override;
     void cbHideComplete() override;
-    void destroy() override;
 
     bool soundOn() const { return m_soundOn; }
     bool deleteRowShown() const;
@@ -45,9 +43,10 @@ public:
     std::shared_ptr<platform::Sprite> btnSupport, btnTutorial, btnHistory;
     kit::LabelButton btnSignIO, btnDelete;
     std::shared_ptr<platform::TextField> txtVersion;
-    std::shared_ptr<PopupManager> _subPopupManager;
+    using ContentGeneral::_subPopupManager;
 
 protected:
+    void teardown() override;
     void onUpdateLanguage(platform::Event*) override;
 
 private:
@@ -63,8 +62,6 @@ private:
     bool m_soundOn = true;
     bool m_switchSet = false;
     bool m_deleting = false;
-    bool m_destroyed = false;
-    platform::LifetimeGuard m_guard;
 };
 
 } // namespace mirvo::lobby

@@ -7,8 +7,10 @@
 #include "general/localize/Localize.h"
 #include "general/utils/StringUtils.h"
 #include "general/widgets/ButtonUtils.h"
+#include "lobby/keys/JsonKeys.h"
 #include "lobby/manager/PopupManager.h"
-#include "lobby/popup/popupinfo/InfoKit.h"
+#include "lobby/popup/kit/PopupArt.h"
+#include "lobby/popup/kit/ServerData.h"
 #include "platform/display/Quad.h"
 
 namespace mirvo::lobby {
@@ -23,10 +25,10 @@ ItemTutorial::ItemTutorial(IPreloader* hub, bool headingMode) : m_hub(hub)
     auto hit = std::make_shared<platform::Quad>(563, ROW_HEIGHT, QColor(0, 0, 0, 0));
     hit->setTouchable(!headingMode);
     addChild(hit);
-    number = info::text(50, ROW_HEIGHT, QString(), info::format("UTM Swiss Condensed", 20));
+    number = kit::field(50, ROW_HEIGHT, QString(), kit::format("UTM Swiss Condensed", 20));
     number->setX(30);
     addChild(number);
-    title = info::text(430, ROW_HEIGHT - 5, QString(), info::format("UTM Swiss Condensed", 20, Qt::white, "left"));
+    title = kit::field(430, ROW_HEIGHT - 5, QString(), kit::format("UTM Swiss Condensed", 20, Qt::white, "left"));
     title->setWordWrap(true);
     title->setX(130);
     addChild(title);
@@ -43,20 +45,20 @@ void ItemTutorial::updateContent(const QString& num, const QString& text, bool h
 {
     const bool km = lang == "km", my = lang == "my";
     if (headingMode) {
-        number->setFormat(info::format("UTM Swiss Condensed", 22));
-        Localize::fixFontLocalizeLabel(*title, info::format("UTM Swiss Condensed", 22, Qt::white, "left"),
-                                       info::format("KhmerOS", 19, Qt::white, "left"),
-                                       info::format("Padauk", 23, Qt::white, "left"));
+        number->setFormat(kit::format("UTM Swiss Condensed", 22));
+        Localize::fixFontLocalizeLabel(*title, kit::format("UTM Swiss Condensed", 22, Qt::white, "left"),
+                                       kit::format("KhmerOS", 19, Qt::white, "left"),
+                                       kit::format("Padauk", 23, Qt::white, "left"));
         number->setY(0);
         title->setY(my ? -6 : km ? -4 : 0);
         number->setText(num);
         title->setText(text);
         return;
     }
-    number->setFormat(info::format("UTM Swiss Condensed", 20));
-    Localize::fixFontLocalizeLabel(*title, info::format("UTM Swiss Condensed", 20, Qt::white, "left"),
-                                   info::format("KhmerOS", 18, Qt::white, "left"),
-                                   info::format("Padauk", 20, Qt::white, "left"));
+    number->setFormat(kit::format("UTM Swiss Condensed", 20));
+    Localize::fixFontLocalizeLabel(*title, kit::format("UTM Swiss Condensed", 20, Qt::white, "left"),
+                                   kit::format("KhmerOS", 18, Qt::white, "left"),
+                                   kit::format("Padauk", 20, Qt::white, "left"));
     number->setY(-3);
     title->setY(km ? -5 : 0);
     number->setText(num);
@@ -78,16 +80,19 @@ void ItemTutorial::destroy()
 
 PopupTutorial::PopupTutorial(IPreloader* hub, PopupManager* manager) : ContentGeneral(hub, manager)
 {
-    id = 21;
+    id = JsonKeys::ID_POPUP_TUTORIAL;
+    // Kept when closed together with the popup beneath it; a covering
+    // popup's own close destroys it through the layer.
+    keepAfterHide = true;
     title = QStringLiteral("localize-txt-tutorial");
     auto content = std::make_shared<platform::Sprite>();
     content->setPosition((640 - 563) / 2.0, 60);
     addChild(content);
-    auto panel = info::sliced(hub, "bgContent", QRectF(14, 18, 18, 24), 563, 487);
+    auto panel = kit::sliced(hub, "bgContent", QRectF(14, 18, 18, 24), 563, 487);
     panel->setPosition(281.5 - 563 / 2.0, 250 - 487 / 2.0);
     content->addChild(panel);
     for (double y : {panel->y(), panel->y() + 487}) {
-        auto light = info::image(hub, "popup-light");
+        auto light = kit::image(hub, "popup-light");
         light->alignPivot();
         light->setPosition(281.5, y);
         light->setTouchable(false);
@@ -139,7 +144,7 @@ void PopupTutorial::cbShowStart()
             }));
     ILanguageManager* texts = languageManager;
     heading->updateContent(texts ? texts->textGame("txtNo.") : "txtNo.", texts ? texts->textGame("txtTitle") : "txtTitle",
-                           true, info::lang());
+                           true, kit::language());
 }
 
 void PopupTutorial::updateDataScroll(const QJsonArray& entries)
@@ -155,7 +160,7 @@ void PopupTutorial::updateDataScroll(const QJsonArray& entries)
         pool.push_back(row);
     }
     rows.clear();
-    const QString lang = info::lang();
+    const QString lang = kit::language();
     const int n = std::min<int>(MAX_ITEM_SHOW, entries.size());
     for (int i = 0; i < n; ++i) {
         QJsonObject entry = entries.at(i).toObject();
@@ -193,24 +198,14 @@ void PopupTutorial::openArticle(const QJsonObject& record)
         return;
     const QString url = preloader->getConfigData().value("OUT_LINK").toObject().value("ArticleHost").toString() +
                         record.value("li").toVariant().toString();
-    if (!info::isOpenableLink(url))
+    if (!kit::isOpenableLink(url))
         return;
     if (IPopupWeb* web = preloader->popupWeb())
         web->show(url);
 }
 
-void PopupTutorial::cbHideComplete()
+void PopupTutorial::teardown()
 {
-    // Kept when closed together with the popup beneath it; a covering
-    // popup's own close destroys it through the layer.
-    isDispose = false;
-}
-
-void PopupTutorial::destroy()
-{
-    if (isDestroyed())
-        return;
-    m_guard.invalidate();
     for (auto& row : pool)
         row->destroy();
     for (auto& row : rows)
@@ -221,7 +216,6 @@ void PopupTutorial::destroy()
         heading->destroy();
     if (list)
         list->removeEventListeners();
-    ContentGeneral::destroy();
 }
 
 } // namespace mirvo::lobby

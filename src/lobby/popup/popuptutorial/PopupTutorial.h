@@ -41,8 +41,6 @@ public:
     PopupTutorial(IPreloader* hub, PopupManager* manager);
     void updateDataScroll(const QJsonArray& list);
     void cbShowStart() override;
-    void cbHideComplete() override;
-    void destroy() override;
     void cull();
 
     std::shared_ptr<ItemTutorial> heading;
@@ -50,9 +48,11 @@ public:
     std::vector<std::shared_ptr<ItemTutorial>> rows;
     std::deque<std::shared_ptr<ItemTutorial>> pool;
 
+protected:
+    void teardown() override;
+
 private:
     void openArticle(const QJsonObject& record);
-    platform::LifetimeGuard m_guard;
     bool m_culling = false;
 };
 

@@ -78,7 +78,7 @@ PopupUserOnline::PopupUserOnline(IPreloader* preloader, PopupManager* manager) :
     strip->addChild(stripBack);
     strip->setY(90);
     for (int i = 0; i < 4; ++i) {
-        auto t = kit::text(TITLE_W[i], 55);
+        auto t = kit::fitText(TITLE_W[i], 55);
         const double x = app.getPointPositionToScreen(COLUMN_X[i], 0).x();
         t->setPosition(i == 1 ? x : x - TITLE_W[i] / 2, 5);
         strip->addChild(t);
@@ -134,7 +134,7 @@ void PopupUserOnline::_initContent()
         row->setTouchGroup(true);
         auto plate = kit::panel(assetManager, "popup-useronline/bg-row", m_width, ROW_HEIGHT - 4, QRectF(20, 20, 20, 36));
         row->addChild(plate);
-        auto place = kit::text(120, 60, QString::number(int(json::toNumber(u.value("Index")))));
+        auto place = kit::fitText(120, 60, QString::number(int(json::toNumber(u.value("Index")))));
         place->setFormat(*kit::format(kit::LATIN, 22));
         place->setPosition(app.getPointPositionToScreen(88, 0).x() - 60, 8);
         row->addChild(place);
@@ -153,7 +153,7 @@ void PopupUserOnline::_initContent()
         frame->setTouchable(false);
         row->addChild(frame);
         const QString name = u.value("DisplayName").toString();
-        auto nameText = kit::text(380, 60, name);
+        auto nameText = kit::fitText(380, 60, name);
         kit::styleByScript(*nameText, name, kit::styles(22, 22, 22, QColor(0xFF, 0xD0, 0x2D), "left"));
         nameText->setPosition(avatarX + 80, 8);
         row->addChild(nameText);
@@ -173,7 +173,7 @@ void PopupUserOnline::_initContent()
         const double coinH = coin->texture() ? coin->texture()->height() * 0.45 : 0;
         coin->setPosition(coinX - 90, (ROW_HEIGHT - coinH) / 2);
         row->addChild(coin);
-        auto coins = kit::text(220, 60, StringUtils::formatCoin(json::toNumber(u.value("TotalXu"))));
+        auto coins = kit::fitText(220, 60, StringUtils::formatCoin(json::toNumber(u.value("TotalXu"))));
         coins->setFormat(*kit::format(kit::LATIN, 22, Qt::white, "left"));
         coins->setPosition(coinX - 40, 8);
         row->addChild(coins);
@@ -194,20 +194,11 @@ void PopupUserOnline::cullRows()
     }
 }
 
-void PopupUserOnline::cbHideComplete()
+void PopupUserOnline::teardown()
 {
-    if (isDispose)
-        destroy();
-}
-
-void PopupUserOnline::destroy()
-{
-    if (isDestroyed())
-        return;
     if (btnBack)
         btnBack->destroy();
     rows.clear();
-    ContentGeneral::destroy();
 }
 
 } // namespace mirvo::lobby

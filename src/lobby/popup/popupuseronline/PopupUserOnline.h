@@ -1,7 +1,7 @@
 #pragma once
 
 #include "lobby/popup/ContentGeneral.h"
-#include "lobby/popup/popupprofile/ProfileKit.h"
+#include "lobby/popup/kit/PopupArt.h"
 
 namespace platform {
 class ScrollContainer;
@@ -19,8 +19,6 @@ public:
 
     PopupUserOnline(IPreloader* preloader, PopupManager* popupManager);
     void cbShowStart() override;
-    void cbHideComplete() override;
-    void destroy() override;
     // The four column titles of an interface language.
     static QStringList columnTitles(const QString& lang);
     // Hides rows wholly outside the view, shows the others.
@@ -32,6 +30,7 @@ public:
     std::shared_ptr<ButtonUI> btnBack;
 
 protected:
+    void teardown() override;
     void onUpdateLanguage(platform::Event*) override;
 
 private:

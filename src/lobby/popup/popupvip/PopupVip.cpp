@@ -8,9 +8,11 @@
 #include "general/state/UserInfo.h"
 #include "general/utils/StringUtils.h"
 #include "general/widgets/ButtonUtils.h"
+#include "lobby/keys/JsonKeys.h"
 #include "lobby/manager/PopupManager.h"
 #include "lobby/popup/PopupMain.h"
-#include "lobby/popup/popupinfo/InfoKit.h"
+#include "lobby/popup/kit/PopupArt.h"
+#include "lobby/popup/kit/ServerData.h"
 #include "platform/display/Juggler.h"
 #include "platform/runtime/Json.h"
 
@@ -20,9 +22,9 @@ namespace mirvo::lobby {
 
 namespace {
 QPointF mapped(double x, double y) { return AppInfo::getInstance().getPointPositionToScreen(x, y); }
-bool isVietnamese() { return info::lang() == AppInfo::getInstance().LANG_CODE_VIETNAM(); }
+bool isVietnamese() { return kit::language() == AppInfo::getInstance().LANG_CODE_VIETNAM(); }
 QString levelName(int level) { return (isVietnamese() ? "localize-text-vip-vi" : "localize-text-vip") + QString::number(level); }
-platform::TextFormatPtr bitmapFont(const QString& name) { return info::format(name, 24); }
+platform::TextFormatPtr bitmapFont(const QString& name) { return kit::format(name, 24); }
 } // namespace
 
 // --- summary ------------------------------------------------------------------------------
@@ -30,12 +32,12 @@ platform::TextFormatPtr bitmapFont(const QString& name) { return info::format(na
 PanelSumary::PanelSumary(IPreloader* hub, PopupVip* popup) : m_hub(hub), m_popup(popup)
 {
     auto pair = [&](double x, std::shared_ptr<platform::Image>& badge, std::shared_ptr<platform::Image>& name, int level) {
-        name = info::image(hub, QStringLiteral("localize-text-vip%1").arg(level));
+        name = kit::image(hub, QStringLiteral("localize-text-vip%1").arg(level));
         name->setScale(1.2);
         name->alignPivot("center", "bottom");
         name->setPosition(x, 130);
         addChild(name);
-        badge = info::image(hub, QStringLiteral("vip%1").arg(level));
+        badge = kit::image(hub, QStringLiteral("vip%1").arg(level));
         badge->setScale(1.2);
         badge->alignPivot("center", "bottom");
         badge->setPosition(x, 130 - name->height());
@@ -44,24 +46,24 @@ PanelSumary::PanelSumary(IPreloader* hub, PopupVip* popup) : m_hub(hub), m_popup
     pair(170, badgeNow, nameNow, 0);
     pair(1110, badgeNext, nameNext, 1);
 
-    auto label = info::image(hub, isVietnamese() ? "popup-vip/txt-vip-point-vi" : "popup-vip/txt-vip-point");
+    auto label = kit::image(hub, isVietnamese() ? "popup-vip/txt-vip-point-vi" : "popup-vip/txt-vip-point");
     label->alignPivot("center", "bottom");
     label->setPosition(640, 62);
     addChild(label);
-    auto frame = info::sliced(hub, "popup-vip/vip-progress", QRectF(20, 12, 40, 23), 372, 47);
+    auto frame = kit::sliced(hub, "popup-vip/vip-progress", QRectF(20, 12, 40, 23), 372, 47);
     frame->setPosition(640 - 186, 68);
     addChild(frame);
-    bar = info::image(hub, "popup-vip/vip-progress-bar");
+    bar = kit::image(hub, "popup-vip/vip-progress-bar");
     m_barWidth = bar->texture() ? bar->width() : 362;
     bar->setPosition(640 - 186 + 5, 68 + (47 - bar->height()) / 2);
     barMask = std::make_shared<platform::Quad>(0, std::max(bar->height(), 1.0));
     bar->setMask(barMask);
     addChild(bar);
-    value = info::text(372, 47, QString(), bitmapFont("FontVipNumberWhite"));
+    value = kit::field(372, 47, QString(), bitmapFont("FontVipNumberWhite"));
     value->setPosition(640 - 186, 68);
     addChild(value);
     for (double x : {330.0, 950.0}) {
-        auto arrow = info::image(hub, "popup-vip/vip-arrow");
+        auto arrow = kit::image(hub, "popup-vip/vip-arrow");
         arrow->alignPivot();
         arrow->setPosition(x, 92);
         addChild(arrow);
@@ -70,10 +72,10 @@ PanelSumary::PanelSumary(IPreloader* hub, PopupVip* popup) : m_hub(hub), m_popup
 
 void PanelSumary::setPair(const std::shared_ptr<platform::Image>& badge, const std::shared_ptr<platform::Image>& name, int level)
 {
-    badge->setTexture(info::texture(m_hub, QStringLiteral("vip%1").arg(level)));
+    badge->setTexture(kit::texture(m_hub, QStringLiteral("vip%1").arg(level)));
     badge->readjustSize();
     badge->alignPivot("center", "bottom");
-    name->setTexture(info::texture(m_hub, levelName(level)));
+    name->setTexture(kit::texture(m_hub, levelName(level)));
     name->readjustSize();
     name->alignPivot("center", "bottom");
 }
@@ -136,31 +138,31 @@ VipCell::VipCell(IPreloader* hub, PopupVip* popup, double w, double h, int cellK
 
     if (kind == TypeVip) {
         const int n = std::min(cellValue.toInt(), 11);
-        auto name = info::image(hub, levelName(n));
+        auto name = kit::image(hub, levelName(n));
         name->alignPivot("center", "bottom");
         name->setPosition(w / 2, h - 4);
         addChild(name);
-        auto badge = info::image(hub, QStringLiteral("vip%1").arg(n));
+        auto badge = kit::image(hub, QStringLiteral("vip%1").arg(n));
         badge->alignPivot("center", "bottom");
         badge->setPosition(w / 2, h - 4 - name->height());
         addChild(badge);
     } else if (kind == TypeBonusTitle) {
-        const double left = info::lang() == "ph" ? 4 : 10;
-        if (platform::TexturePtr t = info::texture(hub, cellValue)) {
+        const double left = kit::language() == "ph" ? 4 : 10;
+        if (platform::TexturePtr t = kit::texture(hub, cellValue)) {
             auto img = std::make_shared<platform::Image>(t);
             img->setPosition(left, (h - img->height()) / 2);
             titleImage = img;
         } else {
             // A benefit the art lacks shows its name from the text table.
             ILanguageManager* texts = hub ? hub->languageManager() : nullptr;
-            auto label = info::text(w - left - 50, h, texts ? texts->textGame(cellValue) : cellValue,
-                                    info::format("UTM Swiss CondensedBold", 18, Qt::white, "left"));
+            auto label = kit::field(w - left - 50, h, texts ? texts->textGame(cellValue) : cellValue,
+                                    kit::format("UTM Swiss CondensedBold", 18, Qt::white, "left"));
             label->setPosition(left, 0);
             titleImage = label;
         }
         titleImage->setTouchable(false);
         addChild(titleImage);
-        help = info::image(hub, "popup-vip/vip-btn-help");
+        help = kit::image(hub, "popup-vip/vip-btn-help");
         help->alignPivot();
         help->setPosition(w - 5 - help->width() / 2, h / 2);
         ButtonUtils::addTouchEffect(help, [this, popup](platform::TouchEvent&) {
@@ -171,7 +173,7 @@ VipCell::VipCell(IPreloader* hub, PopupVip* popup, double w, double h, int cellK
         });
         addChild(help);
     } else {
-        text = info::text(w, h, cellValue, bitmapFont("FontVipNumberGray"));
+        text = kit::field(w, h, cellValue, bitmapFont("FontVipNumberGray"));
         text->setPosition(c * w, r * h);
     }
 }
@@ -194,9 +196,9 @@ VipTooltip::VipTooltip(IPreloader* hub) : m_hub(hub)
     click.shrink = false;
     ButtonUtils::addTap(overlay, [this](platform::TouchEvent&) { hideNow(); }, std::move(click));
     addChild(overlay);
-    bubble = info::sliced(hub, "popup-vip/vip-tootip", QRectF(10, 10, 60, 89), 864, 109);
+    bubble = kit::sliced(hub, "popup-vip/vip-tootip", QRectF(10, 10, 60, 89), 864, 109);
     addChild(bubble);
-    label = info::text(844, 40, QString(), info::format("UTM Swiss CondensedBold", 20, Qt::white, "left"));
+    label = kit::field(844, 40, QString(), kit::format("UTM Swiss CondensedBold", 20, Qt::white, "left"));
     label->setAutoSize(platform::TextField::AutoSize::Vertical);
     label->setWordWrap(true);
     addChild(label);
@@ -212,7 +214,7 @@ void VipTooltip::show(double x, double y, const QString& key)
     bubble->setPosition(x, y);
     setVisible(true);
     setAlpha(0);
-    auto f = [](const QString& font) { return info::format(font, 20, Qt::white, "left"); };
+    auto f = [](const QString& font) { return kit::format(font, 20, Qt::white, "left"); };
     Localize::fixFontLocalizeLabel(*label, f("UTM Swiss CondensedBold"), f("KhmerOS"), f("Padauk"));
     ILanguageManager* texts = m_hub ? m_hub->languageManager() : nullptr;
     label->setText(texts ? texts->textGame(key) : key);
@@ -257,7 +259,7 @@ PanelTable::PanelTable(IPreloader* hub, PopupVip* popup) : m_hub(hub), m_popup(p
 {
     CELL_WIDTH = mapped(124, 0).x();
     W = mapped(1218, 0).x();
-    addChild(info::sliced(hub, "popup-vip/vip-bg-table", QRectF(30, 90, 34, 54), W, 400));
+    addChild(kit::sliced(hub, "popup-vip/vip-bg-table", QRectF(30, 90, 34, 54), W, 400));
 }
 
 void PanelTable::updateData()
@@ -456,7 +458,7 @@ QJsonArray PopupVip::DataVipDefault()
 
 PopupVip::PopupVip(IPreloader* hub, PopupManager* manager) : ContentGeneral(hub, manager)
 {
-    id = 22;
+    id = JsonKeys::ID_POPUP_VIP;
     isShowTitle = false;
     setY(-mapped(0, 10).y());
     userVipInfo = defaultUser();
@@ -464,32 +466,32 @@ PopupVip::PopupVip(IPreloader* hub, PopupManager* manager) : ContentGeneral(hub,
 
     addChild(std::make_shared<platform::Quad>(w, h, QColor(0x2a, 0x06, 0x06)));
     const QPointF shadow = mapped(643, 720);
-    auto left = info::image(hub, "popup-vip/vip-bg-shadow");
+    auto left = kit::image(hub, "popup-vip/vip-bg-shadow");
     left->setWidth(shadow.x());
     left->setHeight(shadow.y());
     addChild(left);
-    auto right = info::image(hub, "popup-vip/vip-bg-shadow");
+    auto right = kit::image(hub, "popup-vip/vip-bg-shadow");
     right->setWidth(shadow.x());
     right->setHeight(shadow.y());
     right->setScaleX(-right->scaleX());
     right->setX(w);
     addChild(right);
-    auto light = info::image(hub, "popup-vip/vip-bg-light");
+    auto light = kit::image(hub, "popup-vip/vip-bg-light");
     light->alignPivot("center", "bottom");
     light->setPosition(w / 2, h);
     addChild(light);
     for (int i = 0; i < 5; ++i) {
-        auto o = info::image(hub, "popup-vip/vip-bg-overlay");
+        auto o = kit::image(hub, "popup-vip/vip-bg-overlay");
         o->setPosition(w / 2 + (i - 2.5) * o->width(), 0);
         addChild(o);
     }
-    auto header = info::image(hub, "lobby-bg-header");
+    auto header = kit::image(hub, "lobby-bg-header");
     header->setWidth(w);
     addChild(header);
-    auto title = info::image(hub, "localize-text-vip-title");
+    auto title = kit::image(hub, "localize-text-vip-title");
     title->setPosition(110, (header->height() - title->height()) / 2);
     addChild(title);
-    btnBack = info::image(hub, "btn-back");
+    btnBack = kit::image(hub, "btn-back");
     btnBack->alignPivot();
     btnBack->setPosition(12 + btnBack->width() / 2, header->height() / 2);
     // Shrinks while pressed, closes on a tap, no click sound.
@@ -600,22 +602,16 @@ void PopupVip::cbHideComplete()
     userVipInfo = QJsonObject();
     if (tooltip)
         tooltip->hide();
-    if (isDispose)
-        destroy();
 }
 
-void PopupVip::destroy()
+void PopupVip::teardown()
 {
-    if (isDestroyed())
-        return;
-    m_guard.invalidate();
     if (tooltip)
         platform::Juggler::main().removeTweens(tooltip.get());
     if (btnBack)
         platform::Juggler::main().removeTweens(btnBack.get());
     if (panelTable)
         panelTable->destroy();
-    ContentGeneral::destroy();
 }
 
 } // namespace mirvo::lobby

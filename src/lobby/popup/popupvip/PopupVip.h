@@ -114,7 +114,6 @@ public:
     PopupVip(IPreloader* hub, PopupManager* manager);
     void cbShowStart() override;
     void cbHideComplete() override;
-    void destroy() override;
     QJsonObject getVipInfoById(int level) const;
     void showTooltip(double x, double y, const QString& key);
     PopupMain* getPopupMain() const { return popupMain; }
@@ -126,12 +125,14 @@ public:
     std::shared_ptr<VipTooltip> tooltip;
     std::shared_ptr<platform::Image> btnBack;
 
+protected:
+    void teardown() override;
+
 private:
     void onReply(const QJsonObject& reply);
     void onFailed();
     void fill();
     QJsonObject defaultUser() const;
-    platform::LifetimeGuard m_guard;
 };
 
 } // namespace mirvo::lobby

@@ -7,7 +7,7 @@
 #include "lobby/Lobby.h"
 #include "lobby/keys/JsonKeys.h"
 #include "lobby/manager/PopupManager.h"
-#include "lobby/popup/popupaward/RewardKit.h"
+#include "lobby/popup/kit/PopupArt.h"
 #include "lobby/popup/popuplogin/LoginApi.h"
 #include "platform/display/Quad.h"
 #include "platform/runtime/Json.h"
@@ -82,7 +82,7 @@ void PopupWheel::checkSpinBonus(bool isShowPopup)
             runContinuation();
             IPreloader* h = l ? l->preloader : nullptr;
             if (isShowPopup && h && h->popupNotify())
-                h->popupNotify()->showNotifyAccept(reward::text(h, QStringLiteral("key_daily_award_no_more")), {});
+                h->popupNotify()->showNotifyAccept(kit::text(h, QStringLiteral("key_daily_award_no_more")), {});
         },
         [hideBusy](const QString&) {
             hideBusy();
@@ -95,17 +95,17 @@ PopupWheel::PopupWheel(IPreloader* hub, PopupManager* manager, const QJsonValue&
 {
     id = K::ID_POPUP_WHEEL;
     isShowTitle = false;
-    auto bg = reward::image(hub, QStringLiteral("bg-popup-wheel"));
+    auto bg = kit::image(hub, QStringLiteral("bg-popup-wheel"));
     addChild(bg);
 
-    auto banner = reward::image(hub, QStringLiteral("popup-wheel/wheel-banner"));
+    auto banner = kit::image(hub, QStringLiteral("popup-wheel/wheel-banner"));
     banner->setScale(1.25);
     banner->alignPivot();
     banner->setPosition(WIDTH / 2, 28);
     banner->setTouchable(false);
     addChild(banner);
-    const bool vi = reward::language() == AppInfo::getInstance().LANG_CODE_VIETNAM();
-    auto title = reward::image(hub, vi ? QStringLiteral("popup-wheel/txt-banner-vi") : QStringLiteral("popup-wheel/txt-banner-en"));
+    const bool vi = kit::language() == AppInfo::getInstance().LANG_CODE_VIETNAM();
+    auto title = kit::image(hub, vi ? QStringLiteral("popup-wheel/txt-banner-vi") : QStringLiteral("popup-wheel/txt-banner-en"));
     title->alignPivot();
     title->setPosition(WIDTH / 2, 24);
     title->setTouchable(false);
@@ -120,14 +120,14 @@ PopupWheel::PopupWheel(IPreloader* hub, PopupManager* manager, const QJsonValue&
     addChild(wheel);
 
     btnSpin = std::make_shared<platform::Sprite>();
-    auto skin = reward::image(hub, QStringLiteral("popup-wheel/wheel-btn-spin"));
+    auto skin = kit::image(hub, QStringLiteral("popup-wheel/wheel-btn-spin"));
     skin->alignPivot();
     btnSpin->addChild(skin);
-    m_spinLabel = reward::label(skin->width(), 44, reward::text(hub, QStringLiteral("key_btn_spin")),
+    m_spinLabel = kit::languageField(skin->width(), 44, kit::text(hub, QStringLiteral("key_btn_spin")),
                                 QStringLiteral("UTM Swiss CondensedBold"), 33, 31, 33);
     m_spinLabel->setPosition(-skin->width() / 2, -22);
     btnSpin->addChild(m_spinLabel);
-    btnSpinCover = std::make_shared<platform::Image>(reward::tinted(skin->texture(), Qt::black));
+    btnSpinCover = std::make_shared<platform::Image>(kit::tinted(skin->texture(), Qt::black));
     btnSpinCover->alignPivot();
     btnSpinCover->setTouchable(false);
     btnSpin->addChild(btnSpinCover);
@@ -159,7 +159,7 @@ PopupWheel::PopupWheel(IPreloader* hub, PopupManager* manager, const QJsonValue&
     addChild(hintOverlay);
 
     btnClose = std::make_shared<platform::Sprite>();
-    auto closeSkin = reward::image(hub, QStringLiteral("btnClose"));
+    auto closeSkin = kit::image(hub, QStringLiteral("btnClose"));
     closeSkin->alignPivot();
     btnClose->addChild(closeSkin);
     btnClose->setName(QStringLiteral("btnCloseWheel"));
@@ -181,8 +181,6 @@ PopupWheel::PopupWheel(IPreloader* hub, PopupManager* manager, const QJsonValue&
     doneInit = true;
 }
 
-PopupWheel::~PopupWheel() { m_guard.invalidate(); }
-
 bool PopupWheel::spinEnabled() const { return btnSpin && btnSpin->touchable(); }
 
 void PopupWheel::setSpinEnabled(bool on)
@@ -194,8 +192,8 @@ void PopupWheel::setSpinEnabled(bool on)
 void PopupWheel::onUpdateLanguage(platform::Event*)
 {
     if (m_spinLabel) {
-        m_spinLabel->setText(reward::text(preloader, QStringLiteral("key_btn_spin")));
-        reward::restyle(*m_spinLabel, QStringLiteral("UTM Swiss CondensedBold"), 33, 31, 33);
+        m_spinLabel->setText(kit::text(preloader, QStringLiteral("key_btn_spin")));
+        kit::applyStyles(*m_spinLabel, kit::styles(33, 31, 33, Qt::white, QStringLiteral("center"), QStringLiteral("UTM Swiss CondensedBold")));
     }
     if (footer)
         footer->onUpdateLanguage();
@@ -216,7 +214,7 @@ void PopupWheel::onSpin()
         setSpinEnabled(true);
         m_closeAction = CloseAction::Close;
         if (IPopupNotify* notify = preloader ? preloader->popupNotify() : nullptr)
-            notify->showNotifyAccept(reward::text(preloader, QStringLiteral("key_daily_award_no_more")), {});
+            notify->showNotifyAccept(kit::text(preloader, QStringLiteral("key_daily_award_no_more")), {});
     };
     if (!ws) {
         refused();
@@ -305,17 +303,12 @@ void PopupWheel::cbHideComplete()
     if (Lobby* lobby = Lobby::getInstance())
         lobby->showBehindLobby(true);
     runContinuation();
-    if (isDispose)
-        destroy();
 }
 
-void PopupWheel::destroy()
+void PopupWheel::teardown()
 {
-    if (isDestroyed())
-        return;
     // The continuation stays: a wheel replaced by a newer one, or taken down
     // with its layer, must not drop the rest of the after-sign-in chain.
-    m_guard.invalidate();
     showTicker(true);
     if (wheel)
         wheel->dispose();
@@ -326,7 +319,6 @@ void PopupWheel::destroy()
     wheel.reset();
     footer.reset();
     dayBar.reset();
-    ContentGeneral::destroy();
 }
 
 } // namespace mirvo::lobby

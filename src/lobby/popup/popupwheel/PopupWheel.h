@@ -35,11 +35,9 @@ public:
     // or when a hide of the popup completes.
 
     PopupWheel(IPreloader* preloader, PopupManager* manager, const QJsonValue& data);
-    ~PopupWheel() override;
 
     void cbShowStart() override;
     void cbHideComplete() override;
-    void destroy() override;
 
     enum class CloseAction { Close, Stop, Collect };
     CloseAction closeAction() const { return m_closeAction; }
@@ -59,6 +57,7 @@ public:
     double awardCoin() const { return _awardCoin; }
 
 protected:
+    void teardown() override;
     void onUpdateLanguage(platform::Event* e) override;
 
 private:
@@ -75,7 +74,6 @@ private:
     double _userCurrentCoin = 0;
     double _awardCoin = 0;
     CloseAction m_closeAction = CloseAction::Close;
-    platform::LifetimeGuard m_guard;
 };
 
 } // namespace mirvo::lobby

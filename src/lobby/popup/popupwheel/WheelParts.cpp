@@ -6,7 +6,7 @@
 #include "general/utils/AudioUtils.h"
 #include "general/utils/StringUtils.h"
 #include "general/widgets/ButtonUtils.h"
-#include "lobby/popup/popupaward/RewardKit.h"
+#include "lobby/popup/kit/PopupArt.h"
 #include "platform/display/AssetManager.h"
 #include "platform/display/Juggler.h"
 #include "platform/display/Quad.h"
@@ -28,9 +28,9 @@ constexpr double PI = std::numbers::pi;
 
 Wheel::Wheel(IPreloader* hub) : m_hub(hub)
 {
-    m_bg = reward::image(hub, QStringLiteral("popup-wheel/wheel-bg"));
+    m_bg = kit::image(hub, QStringLiteral("popup-wheel/wheel-bg"));
     addChild(m_bg);
-    m_frame = reward::image(hub, QStringLiteral("popup-wheel/wheel-bg-frame"));
+    m_frame = kit::image(hub, QStringLiteral("popup-wheel/wheel-bg-frame"));
     m_frame->alignPivot();
     m_frame->setPosition(m_bg->width() / 2, m_bg->height() / 2);
     addChild(m_frame);
@@ -56,7 +56,7 @@ void Wheel::update(const QJsonArray& rows)
     const QPointF centre(m_bg->width() / 2, m_bg->height() / 2);
     for (int i = 0; i < rows.size(); ++i) {
         if (i >= int(m_labels.size())) {
-            auto format = reward::format(i % 2 == 0 ? QStringLiteral("FontNumWheelWhite") : QStringLiteral("FontNumWheelYellow"),
+            auto format = kit::format(i % 2 == 0 ? QStringLiteral("FontNumWheelWhite") : QStringLiteral("FontNumWheelYellow"),
                                          26, Qt::white, QStringLiteral("left"));
             auto l = std::make_shared<platform::TextField>(100, 36, QString(), format);
             l->setTouchable(false);
@@ -165,7 +165,7 @@ void Wheel::dispose()
 
 PanelWheelFooter::PanelWheelFooter(IPreloader* hub) : m_hub(hub)
 {
-    auto bg = reward::image(hub, QStringLiteral("popup-wheel/wheel-bg-footer"));
+    auto bg = kit::image(hub, QStringLiteral("popup-wheel/wheel-bg-footer"));
     bg->setPivot(0, bg->height());
     addChild(bg);
     const double top = -bg->height();
@@ -181,20 +181,20 @@ PanelWheelFooter::PanelWheelFooter(IPreloader* hub) : m_hub(hub)
     double x = 30;
     for (const Counter& c : parts) {
         auto counter = std::make_shared<platform::TextField>(c.width, 48, QStringLiteral("0"),
-                                                             reward::format(QString::fromLatin1(c.font), 40));
+                                                             kit::format(QString::fromLatin1(c.font), 40));
         counter->setPosition(x, top + 52);
         counter->setTouchable(false);
         addChild(counter);
         counters.push_back(counter);
         if (c.heading) {
-            auto heading = reward::label(c.width, 26, reward::text(hub, QString::fromLatin1(c.heading)),
+            auto heading = kit::languageField(c.width, 26, kit::text(hub, QString::fromLatin1(c.heading)),
                                          QStringLiteral("UTM Swiss Condensed"), 16, 16, 16);
             heading->setName(QString::fromLatin1(c.heading));
             heading->setPosition(x, top + 20);
             addChild(heading);
             headings.push_back(heading);
         }
-        auto chip = reward::spine(hub, QStringLiteral("effect_spin_chip"));
+        auto chip = kit::spine(hub, QStringLiteral("effect_spin_chip"));
         if (chip) {
             chip->setPosition(x + c.width / 2, top + 76);
             chip->setVisible(false);
@@ -207,14 +207,14 @@ PanelWheelFooter::PanelWheelFooter(IPreloader* hub) : m_hub(hub)
     }
 
     btnCollect = std::make_shared<platform::Sprite>();
-    auto skin = reward::image(hub, QStringLiteral("popup-wheel/wheel-btn-collect"));
+    auto skin = kit::image(hub, QStringLiteral("popup-wheel/wheel-btn-collect"));
     skin->alignPivot();
     btnCollect->addChild(skin);
-    btnText = reward::image(hub, QStringLiteral("localize-txt-collect-result"));
+    btnText = kit::image(hub, QStringLiteral("localize-txt-collect-result"));
     btnText->alignPivot();
     btnText->setTouchable(false);
     btnCollect->addChild(btnText);
-    btnCover = std::make_shared<platform::Image>(reward::tinted(skin->texture(), Qt::black));
+    btnCover = std::make_shared<platform::Image>(kit::tinted(skin->texture(), Qt::black));
     btnCover->alignPivot();
     btnCover->setAlpha(0.6);
     btnCover->setTouchable(false);
@@ -225,7 +225,7 @@ PanelWheelFooter::PanelWheelFooter(IPreloader* hub) : m_hub(hub)
     ButtonUtils::addTouchEffect(btnCollect, m_guard.wrap([this](platform::TouchEvent&) { onButton(); }));
     addChild(btnCollect);
 
-    auto question = reward::image(hub, QStringLiteral("popup-wheel/wheel-icon-question"));
+    auto question = kit::image(hub, QStringLiteral("popup-wheel/wheel-icon-question"));
     btnHint = std::make_shared<platform::Sprite>();
     auto area = std::make_shared<platform::Quad>(question->width() * 2, question->height() * 2, Qt::black);
     area->setAlpha(0);
@@ -247,13 +247,13 @@ PanelWheelFooter::~PanelWheelFooter() { m_guard.invalidate(); }
 void PanelWheelFooter::onUpdateLanguage()
 {
     for (auto& h : headings)
-        h->setText(reward::text(m_hub, h->name()));
+        h->setText(kit::text(m_hub, h->name()));
 }
 
 void PanelWheelFooter::showBtnStopWheel()
 {
     m_mode = Mode::Stop;
-    btnText->setTexture(reward::texture(m_hub, QStringLiteral("localize-txt-collect-result")));
+    btnText->setTexture(kit::texture(m_hub, QStringLiteral("localize-txt-collect-result")));
     btnText->readjustSize();
     btnText->alignPivot();
     btnCover->setAlpha(0);
@@ -287,7 +287,7 @@ void PanelWheelFooter::animate(const QJsonObject& result)
         }
     }
     m_mode = Mode::Collect;
-    btnText->setTexture(reward::texture(m_hub, QStringLiteral("localize-txt-collect-obtain")));
+    btnText->setTexture(kit::texture(m_hub, QStringLiteral("localize-txt-collect-obtain")));
     btnText->readjustSize();
     btnText->alignPivot();
     btnCollect->setTouchable(true);
@@ -310,16 +310,16 @@ void PanelWheelFooter::dispose()
 
 PanelDailyBonus::PanelDailyBonus(IPreloader* hub) : m_hub(hub)
 {
-    m_bar = reward::image(hub, QStringLiteral("popup-wheel/daily-bnous-bar"));
+    m_bar = kit::image(hub, QStringLiteral("popup-wheel/daily-bnous-bar"));
     addChild(m_bar);
-    const bool vi = reward::language() == AppInfo::getInstance().LANG_CODE_VIETNAM();
-    auto days = reward::image(hub, vi ? QStringLiteral("popup-wheel/daily-bnous-day-vi")
+    const bool vi = kit::language() == AppInfo::getInstance().LANG_CODE_VIETNAM();
+    auto days = kit::image(hub, vi ? QStringLiteral("popup-wheel/daily-bnous-day-vi")
                                       : QStringLiteral("popup-wheel/daily-bnous-day-en"));
     days->setTouchable(false);
     days->setPosition(0, -days->height() - 2);
     addChild(days);
     for (int i = 0; i < DAYS; ++i) {
-        auto l = std::make_shared<platform::TextField>(70, 22, QStringLiteral("0%"), reward::format(QStringLiteral("UTM Helve"), 16));
+        auto l = std::make_shared<platform::TextField>(70, 22, QStringLiteral("0%"), kit::format(QStringLiteral("UTM Helve"), 16));
         l->setPosition(slotX(i) - 35, m_bar->height() + 2);
         l->setTouchable(false);
         addChild(l);
@@ -336,7 +336,7 @@ void PanelDailyBonus::updateDayLogin(const QJsonArray& coinPLus, int day)
     const int marked = std::clamp(day, 0, DAYS);
     for (int i = 0; i < marked; ++i) {
         if (i > 0) {
-            auto fill = reward::image(m_hub, QStringLiteral("popup-wheel/daily-bnous-bar-fill"));
+            auto fill = kit::image(m_hub, QStringLiteral("popup-wheel/daily-bnous-bar-fill"));
             fill->setWidth(50);
             fill->setPivot(fill->imageWidth() / 2, fill->imageHeight() / 2);
             fill->setPosition((slotX(i - 1) + slotX(i)) / 2, m_bar->height() / 2);
@@ -344,7 +344,7 @@ void PanelDailyBonus::updateDayLogin(const QJsonArray& coinPLus, int day)
             addChild(fill);
             fills.push_back(fill);
         }
-        auto tick = reward::image(m_hub, QStringLiteral("popup-wheel/daily-bnous-tick"));
+        auto tick = kit::image(m_hub, QStringLiteral("popup-wheel/daily-bnous-tick"));
         tick->alignPivot();
         tick->setPosition(slotX(i), m_bar->height() / 2);
         tick->setTouchable(false);
@@ -415,7 +415,7 @@ void PanelHintVip::update(const QJsonArray& rows)
     UserInfo* user = m_hub ? m_hub->userInfo() : nullptr;
     const int level = user ? user->VipLevel() : 0;
     highlighted = level >= 5 ? int(rows.size()) - 1 : level;
-    const bool vi = reward::language() == AppInfo::getInstance().LANG_CODE_VIETNAM();
+    const bool vi = kit::language() == AppInfo::getInstance().LANG_CODE_VIETNAM();
     constexpr double lineHeight = 17 + 6;
     const double width = 190 - 16;
     for (int i = 0; i < rows.size(); ++i) {
@@ -423,12 +423,12 @@ void PanelHintVip::update(const QJsonArray& rows)
         const QColor colour = i == highlighted ? QColor(0xff, 0xff, 0x00) : QColor(0xff, 0xff, 0xff);
         auto name = std::make_shared<platform::TextField>(width * 0.6, lineHeight,
                                                           levelName(int(json::toNumber(row.value("vin"))), vi),
-                                                          reward::format(QStringLiteral("UTM Helve"), 17, colour, QStringLiteral("left")));
+                                                          kit::format(QStringLiteral("UTM Helve"), 17, colour, QStringLiteral("left")));
         QString value = json::toText(row.value("vnu"));
         if (json::isTruthy(row.value("vip")))
             value += QStringLiteral("%");
         auto number = std::make_shared<platform::TextField>(width * 0.4, lineHeight, value,
-                                                            reward::format(QStringLiteral("UTM Helve"), 17, colour, QStringLiteral("right")));
+                                                            kit::format(QStringLiteral("UTM Helve"), 17, colour, QStringLiteral("right")));
         name->setPosition(8, 4 + i * lineHeight);
         number->setPosition(8 + width * 0.6, 4 + i * lineHeight);
         name->setTouchable(false);

@@ -8,11 +8,11 @@ namespace mirvo::lobby {
 
 PanelCoinInfo::PanelCoinInfo(IPreloader* hub)
 {
-    m_bg = pay::image(hub, "popup-iap/bg-coin-info");
+    m_bg = kit::decoration(hub, "popup-iap/bg-coin-info");
     const double w = m_bg->width(), h = m_bg->height();
     m_bg->setPosition(-w / 2, -h / 2);
     addChild(m_bg);
-    m_icon = pay::image(hub, "icon-coin");
+    m_icon = kit::decoration(hub, "icon-coin");
     m_icon->setScale(0.7);
     m_icon->setPivot(m_icon->width() / 2, m_icon->height() / 2);
     m_icon->setPosition(-w / 2, 0);
@@ -21,7 +21,7 @@ PanelCoinInfo::PanelCoinInfo(IPreloader* hub)
     f.font = QStringLiteral("font_coin_lobby_2");
     f.size = 45;
     f.color = Qt::white;
-    m_text = pay::label(w - 50, h, StringUtils::formatCoin(0), platform::makeTextFormat(f));
+    m_text = kit::field(w - 50, h, StringUtils::formatCoin(0), platform::makeTextFormat(f));
     m_text->setPosition(-w / 2 + 35, -h / 2);
     addChild(m_text);
     setTouchable(false);

@@ -28,7 +28,7 @@ using K = JsonKeys;
 namespace {
 constexpr double BOX_W = 330, BOX_H = 50, ROW_H = 50, AMOUNT_ROW_H = 50;
 
-platform::TextFormatPtr fieldFormat() { return pay::format("UTM Swiss CondensedBold", 24, Qt::white, "left", 24, 22); }
+platform::TextFormatPtr fieldFormat() { return kit::scriptFormat("UTM Swiss CondensedBold", 24, Qt::white, "left", 24, 22); }
 } // namespace
 
 PanelCard::PanelCard(IPreloader* hub, PopupBuyIAP* popup) : PanelSMS(hub, popup, false)
@@ -57,7 +57,7 @@ int PanelCard::leadingNumber(const QString& text)
 std::shared_ptr<platform::Sprite> PanelCard::box(double w, double h)
 {
     auto b = std::make_shared<platform::Sprite>();
-    auto img = pay::image(preloader, "popup-iap/iap-sms-info-bg-0");
+    auto img = kit::decoration(preloader, "popup-iap/iap-sms-info-bg-0");
     img->setScale9Grid(QRectF(22, 15, 54, 6));
     img->setWidth(w);
     img->setHeight(h);
@@ -71,8 +71,8 @@ std::shared_ptr<platform::TextInput> PanelCard::input(const QString& inputName, 
     in->setName(inputName);
     in->setSize(w - 22, BOX_H - 6);
     in->setPadding(12, 10);
-    in->setFormat(pay::format("UTM Swiss Condensed", 26, QColor(0xC2C2C2), "left", 20, 20));
-    const QString prompt = promptKey.isEmpty() ? QString() : pay::text(preloader, promptKey);
+    in->setFormat(kit::scriptFormat("UTM Swiss Condensed", 26, QColor(0xC2C2C2), "left", 20, 20));
+    const QString prompt = promptKey.isEmpty() ? QString() : kit::text(preloader, promptKey);
     in->setPrompt(prompt);
     in->setPromptColor(QColor(0xC2C2C2));
     in->setPosition(0, 0);
@@ -98,7 +98,7 @@ void PanelCard::_initTableContent()
 
     // Price table, right half.
     _rightTable = std::make_shared<platform::Sprite>();
-    auto frame = pay::image(preloader, "popup-iap/iap-sms-icon-bg-2");
+    auto frame = kit::decoration(preloader, "popup-iap/iap-sms-icon-bg-2");
     _rightTable->addChild(frame);
     const double fw = frame->width(), fh = frame->height();
     const QString lang = Localize::getCurrentLangCode();
@@ -109,15 +109,15 @@ void PanelCard::_initTableContent()
     double x = (fw - 442) / 2;
     for (int i = 0; i < 3; ++i) {
         if (i > 0 && (km || my)) {
-            auto img = pay::image(preloader, QString(i == 1 ? "popup-iap/popup-sms-spin-num" : "popup-iap/popup-sms-price") +
+            auto img = kit::decoration(preloader, QString(i == 1 ? "popup-iap/popup-sms-spin-num" : "popup-iap/popup-sms-price") +
                                                  (km ? "-km" : "-my"));
             if (my && i == 1)
                 img->setScale(0.9);
             img->setPosition(x + (widths[i] - img->width() * img->scaleX()) / 2, 1 + (70 - img->height() * img->scaleY()) / 2);
             _rightTable->addChild(img);
         } else {
-            auto head = pay::label(widths[i] - 4, 60, pay::text(preloader, heads[i]),
-                                   pay::format("UTM Swiss CondensedBold", i == 1 ? 24 : 30, colours[i], "center", 22, 22));
+            auto head = kit::field(widths[i] - 4, 60, kit::text(preloader, heads[i]),
+                                   kit::scriptFormat("UTM Swiss CondensedBold", i == 1 ? 24 : 30, colours[i], "center", 22, 22));
             head->setPosition(x + 2, 6);
             _rightTable->addChild(head);
         }
@@ -137,17 +137,17 @@ void PanelCard::_initTableContent()
     const double left = middle - 30 - BOX_W;
     double y = _rightTable->y() + 7;
     auto fieldLabel = [&](const QString& key, double rowY) {
-        auto l = pay::label(140, BOX_H, pay::text(preloader, key), fieldFormat());
+        auto l = kit::field(140, BOX_H, kit::text(preloader, key), fieldFormat());
         l->setPosition(left - 145, rowY);
         addChild(l);
     };
     _bgAmount = box(BOX_W, BOX_H);
     _bgAmount->setPosition(left, y);
-    _lblAmountValue = pay::label(BOX_W - 50, BOX_H, pay::text(preloader, "key_text_select_amount"),
-                                 pay::format("UTM Swiss Condensed", 24, QColor(0xC2C2C2), "center"));
+    _lblAmountValue = kit::field(BOX_W - 50, BOX_H, kit::text(preloader, "key_text_select_amount"),
+                                 kit::scriptFormat("UTM Swiss Condensed", 24, QColor(0xC2C2C2), "center"));
     _lblAmountValue->setPosition(10, km ? -2 : my ? -1 : 0);
     _bgAmount->addChild(_lblAmountValue);
-    _iconArrow = pay::image(preloader, "popup-setting/icon-angle-setting");
+    _iconArrow = kit::decoration(preloader, "popup-setting/icon-angle-setting");
     _iconArrow->setPivot(_iconArrow->width() / 2, _iconArrow->height() / 2);
     _iconArrow->setPosition(BOX_W - 5 - _iconArrow->width() / 2, BOX_H / 2);
     _bgAmount->addChild(_iconArrow);
@@ -172,7 +172,7 @@ void PanelCard::_initTableContent()
     _inputCardNum = inputRow("input-text-card-num", "key_text_card_numer_input", BOX_W, "key_text_card_numer");
     y += BOX_H + 20;
     _inputCode = inputRow("input-text-code", QString(), 135, "key_text_verify");
-    auto reload = std::make_shared<platform::Image>(pay::texture(preloader, "popup-iap/btn-reload-iap"));
+    auto reload = std::make_shared<platform::Image>(kit::texture(preloader, "popup-iap/btn-reload-iap"));
     reload->setPivot(reload->width() / 2, reload->height() / 2);
     reload->setPosition(left + 135 + 30, y + BOX_H / 2);
     ButtonUtils::addTouchEffect(reload, m_cardGuard.wrap([this](platform::TouchEvent&) { newDigit(); }));
@@ -183,19 +183,19 @@ void PanelCard::_initTableContent()
     cf.font = QStringLiteral("UTM Facebook");
     cf.size = 40;
     cf.color = Qt::black;
-    _captchaText = pay::label(130, 60, QString(), platform::makeTextFormat(cf));
+    _captchaText = kit::field(130, 60, QString(), platform::makeTextFormat(cf));
     captcha->addChild(_captchaText);
     captcha->setPosition(reload->x() + reload->width() / 2 + 15, y + BOX_H / 2 - 30);
     addChild(captcha);
 
     y += BOX_H + 25;
     _btnSubmit = std::make_shared<platform::Sprite>();
-    auto btnImage = pay::image(preloader, "popup-login/btn-green");
+    auto btnImage = kit::decoration(preloader, "popup-login/btn-green");
     btnImage->setWidth(175);
     btnImage->setHeight(60);
     _btnSubmit->addChild(btnImage);
-    auto submitLabel = pay::label(165, 60, pay::text(preloader, "key_text_submit"),
-                                  pay::format("UTM Swiss CondensedBold", 24, Qt::white, "center", 22, 22));
+    auto submitLabel = kit::field(165, 60, kit::text(preloader, "key_text_submit"),
+                                  kit::scriptFormat("UTM Swiss CondensedBold", 24, Qt::white, "center", 22, 22));
     submitLabel->setPosition(5, km || my ? -6 : 0);
     _btnSubmit->addChild(submitLabel);
     _btnSubmit->setPivot(87.5, 30);
@@ -205,7 +205,7 @@ void PanelCard::_initTableContent()
 
     // The amount list, above every other control.
     _panelAmount = std::make_shared<platform::Sprite>();
-    _bgAmountPanel = pay::image(preloader, "popup-setting/bg-dropdown-lang-setting");
+    _bgAmountPanel = kit::decoration(preloader, "popup-setting/bg-dropdown-lang-setting");
     _bgAmountPanel->setScale9Grid(QRectF(116, 21, 40, 40));
     _bgAmountPanel->setWidth(BOX_W);
     _panelAmount->addChild(_bgAmountPanel);
@@ -238,8 +238,8 @@ std::shared_ptr<platform::Sprite> PanelCard::_createRow(int index, const QJsonOb
     const QList<QColor> colours{QColor(0xFFE14A), QColor(0xD0D0D0), QColor(0xE0A060)};
     double x = (w - 444) / 2;
     for (int i = 0; i < 3; ++i) {
-        auto cell = pay::label(widths[i] - 4, ROW_H - 2, texts[i],
-                               pay::format("UTM Swiss CondensedBold", 28, colours[i], "center", 22, 22));
+        auto cell = kit::field(widths[i] - 4, ROW_H - 2, texts[i],
+                               kit::scriptFormat("UTM Swiss CondensedBold", 28, colours[i], "center", 22, 22));
         cell->setPosition(x + 2, -1);
         row->addChild(cell);
         x += widths[i];
@@ -267,8 +267,8 @@ void PanelCard::_updateAmount(const QJsonArray& list)
         f.font = QStringLiteral("UTM Swiss CondensedBold");
         f.size = 35;
         f.color = QColor(0xFFF000);
-        row->addChild(pay::label(BOX_W, AMOUNT_ROW_H, StringUtils::formatCoin(amount), platform::makeTextFormat(f)));
-        auto line = pay::image(preloader, "popup-setting/line-dropdown-setting");
+        row->addChild(kit::field(BOX_W, AMOUNT_ROW_H, StringUtils::formatCoin(amount), platform::makeTextFormat(f)));
+        auto line = kit::decoration(preloader, "popup-setting/line-dropdown-setting");
         line->setPosition((BOX_W - line->width()) / 2, AMOUNT_ROW_H - line->height() / 2);
         row->addChild(line);
         ButtonUtils::addTap(row, [this, amount] { selectAmount(amount); });
@@ -351,7 +351,7 @@ void PanelCard::_onTouchItem(ItemSmsTab* tab)
         return;
     // A new operator's values: the choice starts again.
     _selectedAmount = 0;
-    _lblAmountValue->setText(pay::text(preloader, "key_text_select_amount"));
+    _lblAmountValue->setText(kit::text(preloader, "key_text_select_amount"));
     _updateAmount(before.value("aa").toArray());
 }
 
@@ -368,7 +368,7 @@ void PanelCard::submit()
         return;
     auto fail = [this](const QString& key) {
         if (IPopupNotify* notify = preloader ? preloader->popupNotify() : nullptr)
-            notify->showNotifyAccept(pay::text(preloader, key), {});
+            notify->showNotifyAccept(kit::text(preloader, key), {});
     };
     const QString serial = cardText(_inputSeries->text()), number = cardText(_inputCardNum->text());
     if (_selectedAmount == 0)
@@ -412,7 +412,7 @@ void PanelCard::onCardAnswered(const QJsonValue& v)
     if (!pay::answered(popupManager, v.toObject()))
         return;
     if (IPopupNotify* notify = preloader ? preloader->popupNotify() : nullptr)
-        notify->showNotifyAccept(pay::text(preloader, "key_card_received"), {});
+        notify->showNotifyAccept(kit::text(preloader, "key_card_received"), {});
     refreshBalance();
 }
 
@@ -440,52 +440,14 @@ void PanelCard::refreshBalance()
 
 void PanelCard::setPosYInputActiveKeyBoard(double posY)
 {
-    PopupMain* frame = popupManager ? popupManager->getPopupMain() : nullptr;
-    if (!m_hadFocus && frame) {
-        m_hadFocus = true;
-        _preY = frame->y();
-    }
-    pointInputActive = AppInfo::getInstance().getPointPositionToScreen(0, posY).y();
-}
-
-void PanelCard::moveFrame(double target)
-{
-    PopupMain* frame = popupManager ? popupManager->getPopupMain() : nullptr;
-    if (!frame)
-        return;
-    if (_tweenPopup)
-        platform::Juggler::main().remove(_tweenPopup.get());
-    frame->setY(_preY);
-    _tweenPopup = std::make_shared<platform::Tween>(frame->sharedAs<platform::DisplayObject>(), 0.2, "easeIn");
-    _tweenPopup->animate("y", target);
-    platform::Juggler::main().add(_tweenPopup);
-}
-
-void PanelCard::tweenPositionPopupInput()
-{
-    if (!m_hadFocus)
-        return;
-    PopupMain* frame = popupManager ? popupManager->getPopupMain() : nullptr;
-    if (!frame)
-        return;
-    const double line = 0.35 * 720;
-    if (pointInputActive >= line)
-        moveFrame(frame->y() + (line - pointInputActive));
-    else
-        moveFrame(_preY);
-}
-
-void PanelCard::resetPositionPopupInput()
-{
-    if (m_hadFocus)
-        moveFrame(_preY);
+    // The centre's frame is what moves: the point is the centre's to watch.
+    if (popupBuyIAP)
+        popupBuyIAP->setKeyboardPoint(AppInfo::getInstance().getPointPositionToScreen(0, posY).y());
 }
 
 void PanelCard::dispose()
 {
     m_cardGuard.invalidate();
-    if (_tweenPopup)
-        platform::Juggler::main().remove(_tweenPopup.get());
     PanelSMS::dispose();
 }
 

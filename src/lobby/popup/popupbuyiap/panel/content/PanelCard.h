@@ -16,9 +16,8 @@ class PanelCard : public PanelSMS {
 public:
     PanelCard(IPreloader* preloader, PopupBuyIAP* popupBuyIAP);
     void getApiData() override;
+    // A focused input's global y: the point the centre keeps clear of the keyboard.
     void setPosYInputActiveKeyBoard(double posY);
-    void tweenPositionPopupInput() override;
-    void resetPositionPopupInput() override;
     void dispose() override;
 
     // A serial or card number as sent: trimmed, letters and digits only.
@@ -58,7 +57,6 @@ private:
     void setSubmitEnabled(bool on);
     std::shared_ptr<platform::Sprite> box(double w, double h);
     std::shared_ptr<platform::TextInput> input(const QString& name, const QString& promptKey, double w);
-    void moveFrame(double target);
     void onCardAnswered(const QJsonValue& v);
     void refreshBalance();
 
@@ -74,9 +72,6 @@ private:
     std::shared_ptr<platform::Image> _bgAmountPanel;
     int m_digit = 0;
     bool m_submitEnabled = true;
-    bool m_hadFocus = false;
-    double _preY = 0, pointInputActive = 0;
-    platform::TweenPtr _tweenPopup;
     platform::LifetimeGuard m_cardGuard;
 };
 

@@ -74,18 +74,6 @@ void PanelContentIAP::hideContent()
             p->setVisible(false);
 }
 
-void PanelContentIAP::tweenPositionPopupInput()
-{
-    if (panelCard && panelCard->visible())
-        panelCard->tweenPositionPopupInput();
-}
-
-void PanelContentIAP::resetPositionPopupInput()
-{
-    if (panelCard)
-        panelCard->resetPositionPopupInput();
-}
-
 void PanelContentIAP::dispose()
 {
     for (platform::DisplayObject* p : panels(*this))

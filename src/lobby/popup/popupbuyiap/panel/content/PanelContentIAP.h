@@ -17,8 +17,6 @@ class PanelTopUp : public platform::Sprite {
 public:
     PanelTopUp(IPreloader* preloader, PopupBuyIAP* popup) : preloader(preloader), popupBuyIAP(popup) {}
     virtual void getApiData() {}
-    virtual void tweenPositionPopupInput() {}
-    virtual void resetPositionPopupInput() {}
 
 protected:
     IPreloader* preloader;
@@ -37,8 +35,6 @@ public:
     void showCard();
     void showHistory();
     void hideContent();
-    void tweenPositionPopupInput();
-    void resetPositionPopupInput();
     void dispose() override;
 
     std::shared_ptr<PanelSMS> panelSMS;

@@ -6,7 +6,7 @@
 #include "general/utils/StringUtils.h"
 #include "lobby/keys/JsonKeys.h"
 #include "lobby/manager/PopupManager.h"
-#include "lobby/popup/PopupKit.h"
+#include "lobby/popup/kit/PopupKit.h"
 #include "lobby/popup/popupbuyiap/PayCommon.h"
 #include "lobby/popup/popupbuyiap/PopupBuyIAP.h"
 #include "platform/display/Quad.h"
@@ -24,15 +24,6 @@ const QStringList HEADS{"key_txt_order_number", "key_offline_store_chip", "key_t
 constexpr double HEAD_H = 54, ROW_H = 54;
 } // namespace
 
-QString PanelHistory::dateText(const QJsonValue& cd)
-{
-    if (cd.isUndefined() || cd.isNull())
-        return {};
-    const QString t = platform::json::toText(cd);
-    const qsizetype dot = t.indexOf('.');
-    return dot < 0 ? t : t.left(dot);
-}
-
 PanelHistory::PanelHistory(IPreloader* hub, PopupBuyIAP* popup)
     : preloader(hub), popupBuyIAP(popup), popupManager(popup ? popup->manager() : nullptr)
 {
@@ -48,7 +39,7 @@ PanelHistory::PanelHistory(IPreloader* hub, PopupBuyIAP* popup)
         for (double& w : m_columns)
             w *= m_width / total;
 
-    _bgHeader = pay::image(hub, "popup-iap/iap-hisotry-header");
+    _bgHeader = kit::decoration(hub, "popup-iap/iap-hisotry-header");
     _bgHeader->setScale9Grid(QRectF(35, 20, 91, 14));
     _bgHeader->setWidth(m_width);
     _bgHeader->setHeight(HEAD_H);
@@ -57,14 +48,14 @@ PanelHistory::PanelHistory(IPreloader* hub, PopupBuyIAP* popup)
     const double shift = lang == Localize::LANG_CODE_KHMER() ? -9 : lang == Localize::LANG_CODE_MYANMAR() ? -5 : 0;
     double x = 0;
     for (qsizetype i = 0; i < HEADS.size(); ++i) {
-        auto head = pay::label(m_columns[i] - 4, HEAD_H - 6, pay::text(hub, HEADS[i]),
-                               pay::format("UTM Swiss Condensed", 24, Qt::white, "center", 23, 22));
+        auto head = kit::field(m_columns[i] - 4, HEAD_H - 6, kit::text(hub, HEADS[i]),
+                               kit::scriptFormat("UTM Swiss Condensed", 24, Qt::white, "center", 23, 22));
         head->setPosition(x + 2, 3 + shift / 3);
         addChild(head);
         x += m_columns[i];
     }
-    _noDataText = pay::label(m_width, 520, pay::text(hub, "key_text_nodata"),
-                             pay::format("UTM Swiss Condensed", 24, Qt::white, "center", 23, 24));
+    _noDataText = kit::field(m_width, 520, kit::text(hub, "key_text_nodata"),
+                             kit::scriptFormat("UTM Swiss Condensed", 24, Qt::white, "center", 23, 24));
     _noDataText->setY(HEAD_H);
     _noDataText->setVisible(false);
     addChild(_noDataText);
@@ -88,7 +79,7 @@ void PanelHistory::getApiData()
         getApiSuccess(_apiData);
         return;
     }
-    IWebService* ws = popupkit::busyService(preloader, popupManager);
+    IWebService* ws = kit::busyService(preloader, popupManager);
     if (!ws)
         return;
     ws->callWebService({QJsonObject{{"an", "glhc"}}, QJsonObject{{"pgn", 0}}, QJsonObject{{"pgs", 20}}},
@@ -138,10 +129,10 @@ void PanelHistory::getApiSuccess(const QJsonValue& data)
             changeColour = QColor(0xFF0000);
         }
         const QStringList texts{QString::number(rn), StringUtils::formatCoin(platform::json::toNumber(r.value("cc"))),
-                                change, dateText(r.value("cd")), r.value("de").toString()};
+                                change, kit::historyDate(r.value("cd")), r.value("de").toString()};
         double x = 0;
         for (qsizetype i = 0; i < texts.size(); ++i) {
-            auto f = pay::format("UTM Swiss Condensed", 24, i == 2 ? changeColour : QColor(Qt::white));
+            auto f = kit::scriptFormat("UTM Swiss Condensed", 24, i == 2 ? changeColour : QColor(Qt::white));
             if (i == 4) {
                 // The description's font follows its own script.
                 f->font = QStringLiteral("UTM Swiss Condensed");
@@ -153,7 +144,7 @@ void PanelHistory::getApiSuccess(const QJsonValue& data)
                     f->font = Localize::FONT_MY;
                 }
             }
-            auto cell = pay::label(m_columns[i] - 4, ROW_H - 4, texts[i], f);
+            auto cell = kit::field(m_columns[i] - 4, ROW_H - 4, texts[i], f);
             cell->setPosition(x + 2, 2);
             row->addChild(cell);
             x += m_columns[i];

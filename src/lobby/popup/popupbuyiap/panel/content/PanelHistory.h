@@ -23,8 +23,6 @@ public:
     void getApiSuccess(const QJsonValue& data);
     void dispose() override;
 
-    // The text a history date shows: up to its first ".".
-    static QString dateText(const QJsonValue& cd);
     int rowCount() const;
     bool noDataShown() const { return _noDataText && _noDataText->visible(); }
     std::shared_ptr<platform::ScrollContainer> _scrollContainer;

@@ -7,7 +7,7 @@
 #include "general/widgets/ButtonUtils.h"
 #include "lobby/keys/JsonKeys.h"
 #include "lobby/manager/PopupManager.h"
-#include "lobby/popup/PopupKit.h"
+#include "lobby/popup/kit/PopupKit.h"
 #include "lobby/popup/popupbuyiap/PayCommon.h"
 #include "lobby/popup/popupbuyiap/PopupBuyIAP.h"
 #include "platform/display/Juggler.h"
@@ -27,7 +27,7 @@ constexpr double TAB_ROW_H = 130, ROW_H = 65, HEAD_H = 70;
 // A label as wide as its text.
 std::shared_ptr<platform::TextField> fitted(const QString& text, const platform::TextFormatPtr& f, double h)
 {
-    auto l = pay::label(2000, h, text, f);
+    auto l = kit::field(2000, h, text, f);
     const double w = std::ceil(l->textBounds().width()) + 6;
     l->setWidth(w);
     return l;
@@ -37,12 +37,12 @@ std::shared_ptr<platform::TextField> fitted(const QString& text, const platform:
 ItemSmsTab::ItemSmsTab(IPreloader* hub, int id, const QString& tabName) : preloader(hub)
 {
     setName(tabName);
-    m_bg = std::make_shared<platform::Image>(pay::texture(hub, "popup-iap/iap-sms-inacitve"));
+    m_bg = std::make_shared<platform::Image>(kit::texture(hub, "popup-iap/iap-sms-inacitve"));
     addChild(m_bg);
-    auto frame = pay::image(hub, "popup-iap/iap-sms-icon-bg");
+    auto frame = kit::decoration(hub, "popup-iap/iap-sms-icon-bg");
     frame->setPosition((m_bg->width() - frame->width()) / 2, (m_bg->height() - frame->height()) / 2);
     addChild(frame);
-    auto icon = pay::image(hub, "popup-iap/iap-sms-icon-" + QString::number(id));
+    auto icon = kit::decoration(hub, "popup-iap/iap-sms-icon-" + QString::number(id));
     icon->setPosition((m_bg->width() - icon->width()) / 2, (m_bg->height() - icon->height()) / 2);
     addChild(icon);
     ButtonUtils::addTap(this, [this] {
@@ -54,7 +54,7 @@ ItemSmsTab::ItemSmsTab(IPreloader* hub, int id, const QString& tabName) : preloa
 void ItemSmsTab::setHighlighted(bool on)
 {
     m_on = on;
-    m_bg->setTexture(pay::texture(preloader, on ? "popup-iap/iap-sms-acitve" : "popup-iap/iap-sms-inacitve"));
+    m_bg->setTexture(kit::texture(preloader, on ? "popup-iap/iap-sms-acitve" : "popup-iap/iap-sms-inacitve"));
 }
 
 PanelSMS::PanelSMS(IPreloader* hub, PopupBuyIAP* popup) : PanelSMS(hub, popup, true) {}
@@ -90,7 +90,7 @@ void PanelSMS::_initUI()
 void PanelSMS::_initInfo()
 {
     _bgInfo = std::make_shared<platform::Sprite>();
-    _bgInfoImage = pay::image(preloader, "popup-iap/iap-sms-info-bg-0");
+    _bgInfoImage = kit::decoration(preloader, "popup-iap/iap-sms-info-bg-0");
     _bgInfoImage->setScale9Grid(QRectF(40, 15, 18, 6));
     _bgInfo->addChild(_bgInfoImage);
     addChild(_bgInfo);
@@ -102,11 +102,11 @@ void PanelSMS::_updateInfo(const QString& name)
     for (auto* l : {&_textInfo, &_textInfo1, &_textInfo2})
         if (*l)
             (*l)->removeFromParent(true);
-    auto f = [](QColor c) { return pay::format("UTM Swiss CondensedBold", 20, c, "left"); };
+    auto f = [](QColor c) { return kit::scriptFormat("UTM Swiss CondensedBold", 20, c, "left"); };
     const double lineH = 30;
-    _textInfo = fitted(pay::text(preloader, "key_text_pay_sms_0"), f(Qt::white), lineH);
+    _textInfo = fitted(kit::text(preloader, "key_text_pay_sms_0"), f(Qt::white), lineH);
     _textInfo2 = fitted(name, f(QColor(0xFFEF01)), lineH);
-    _textInfo1 = fitted(pay::text(preloader, "key_text_pay_sms_1"), f(Qt::white), lineH);
+    _textInfo1 = fitted(kit::text(preloader, "key_text_pay_sms_1"), f(Qt::white), lineH);
     const QString lang = Localize::getCurrentLangCode();
     const double lift = lang == Localize::LANG_CODE_KHMER() || lang == Localize::LANG_CODE_MYANMAR() ? -4 : 0;
     const double a = _textInfo->width(), b = _textInfo2->width(), c = _textInfo1->width();
@@ -151,7 +151,7 @@ void PanelSMS::_initTableContent()
     _table = std::make_shared<platform::Sprite>();
     const double infoBottom = _bgInfo->y() + _bgInfoImage->height();
     const double frameH = m_height - TAB_ROW_H - _bgInfoImage->height() - 25;
-    auto frame = pay::image(preloader, "popup-iap/iap-sms-icon-bg-1");
+    auto frame = kit::decoration(preloader, "popup-iap/iap-sms-icon-bg-1");
     frame->setScale9Grid(QRectF(24, 24, 152, 152));
     frame->setWidth(m_width);
     frame->setHeight(frameH);
@@ -164,15 +164,15 @@ void PanelSMS::_initTableContent()
     double x = 0;
     for (int i = 0; i < 4; ++i) {
         if (i > 0 && (km || my)) {
-            auto img = pay::image(preloader, images[i] + (km ? "-km" : "-my"));
+            auto img = kit::decoration(preloader, images[i] + (km ? "-km" : "-my"));
             if (my && i == 1)
                 img->setScale(0.9);
             img->setPosition(x + (m_columns[i] - img->width() * img->scaleX()) / 2,
                              (HEAD_H - img->height() * img->scaleY()) / 2);
             _table->addChild(img);
         } else {
-            auto head = pay::label(m_columns[i] - 4, HEAD_H - 10, pay::text(preloader, heads[i]),
-                                   pay::format("UTM Swiss CondensedBold", 30, colours[i], "center", 24, 24));
+            auto head = kit::field(m_columns[i] - 4, HEAD_H - 10, kit::text(preloader, heads[i]),
+                                   kit::scriptFormat("UTM Swiss CondensedBold", 30, colours[i], "center", 24, 24));
             head->setPosition(x + 2, 5);
             _table->addChild(head);
         }
@@ -193,7 +193,7 @@ void PanelSMS::_initTableContent()
     double lineX = 0;
     for (int i = 0; i < 3; ++i) {
         lineX += m_columns[i] + (i > 0 ? 2 : 0);
-        auto line = pay::image(preloader, "popup-iap/iap-sms-icon-bg-line");
+        auto line = kit::decoration(preloader, "popup-iap/iap-sms-icon-bg-line");
         line->setHeight(frameH);
         line->setX(lineX);
         _table->addChild(line);
@@ -230,15 +230,15 @@ std::shared_ptr<platform::Sprite> PanelSMS::_createRow(int index, const QJsonObj
         cost += " " + currency;
     const QString syntax = e.value("ct").toString(), phone = platform::json::toText(e.value("pr"));
     const QString send =
-        StringUtils::formatString("{0} {1} {2}", syntax, pay::text(preloader, "key_text_send"), phone);
+        StringUtils::formatString("{0} {1} {2}", syntax, kit::text(preloader, "key_text_send"), phone);
     const QStringList texts{StringUtils::formatCoin(platform::json::toNumber(e.value("go"))),
                             StringUtils::formatCoin(platform::json::toNumber(e.value("sn"))), cost,
                             QLocale().toUpper(send)};
     const QList<QColor> colours{QColor(0xFFE14A), QColor(0xD0D0D0), QColor(0xE0A060), QColor(0xD0D0D0)};
     double x = 0;
     for (int i = 0; i < 4; ++i) {
-        auto cell = pay::label(m_columns[i] - 4, ROW_H, texts[i],
-                               pay::format("UTM Swiss CondensedBold", i == 3 ? 26 : 30, colours[i], "center", 22, 22));
+        auto cell = kit::field(m_columns[i] - 4, ROW_H, texts[i],
+                               kit::scriptFormat("UTM Swiss CondensedBold", i == 3 ? 26 : 30, colours[i], "center", 22, 22));
         cell->setX(x + 2);
         row->addChild(cell);
         x += m_columns[i] + 2;
@@ -349,7 +349,7 @@ void PanelSMS::getApiData()
 {
     if (m_loaded)
         return;
-    IWebService* ws = popupkit::busyService(preloader, popupManager);
+    IWebService* ws = kit::busyService(preloader, popupManager);
     if (!ws)
         return;
     _initTabTopClient(operatorNames({}));

@@ -12,7 +12,7 @@ namespace mirvo::lobby {
 
 ItemTabIAP::ItemTabIAP(IPreloader* hub) : preloader(hub)
 {
-    m_highlight = pay::image(hub, "tab-highlight");
+    m_highlight = kit::decoration(hub, "tab-highlight");
     const double w = m_highlight->width() > 0 ? m_highlight->width() : 255;
     const double h = m_highlight->height() > 0 ? m_highlight->height() : 84;
     // The unselected tab's fully transparent plate takes the touches.
@@ -33,14 +33,14 @@ void ItemTabIAP::update(const TabRecord& data)
     const double h = m_hit->height();
     if (m_icon)
         m_icon->removeFromParent(true);
-    m_icon = pay::image(preloader, "popup-iap/ico-" + data.ico + "-iap");
+    m_icon = kit::decoration(preloader, "popup-iap/ico-" + data.ico + "-iap");
     m_icon->setPivot(m_icon->width() / 2, m_icon->height() / 2);
     m_icon->setPosition(44, h / 2);
     addChild(m_icon);
     if (m_label)
         m_label->removeFromParent(true);
-    m_label = pay::label(m_hit->width() - 90, h - 8, pay::text(preloader, data.txt),
-                         pay::format("UTM Swiss CondensedBold", 24, Qt::white, "left", 20, 20));
+    m_label = kit::field(m_hit->width() - 90, h - 8, kit::text(preloader, data.txt),
+                         kit::scriptFormat("UTM Swiss CondensedBold", 24, Qt::white, "left", 20, 20));
     m_label->setPosition(84, 4);
     addChild(m_label);
 }

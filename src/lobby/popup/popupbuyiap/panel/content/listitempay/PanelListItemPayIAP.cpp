@@ -23,30 +23,30 @@ PopupBuyIAPItem::PopupBuyIAPItem(IPreloader* hub, PopupManager* manager, PopupBu
 {
     userInfo = AppData::user() ? AppData::user() : (hub ? hub->userInfo() : nullptr);
     const double w = popup ? popup->panelWidth() : 1017;
-    auto bg = pay::image(hub, "popup-mission/bg-item-mission");
+    auto bg = kit::decoration(hub, "popup-mission/bg-item-mission");
     const double h = bg->height() > 0 ? bg->height() : 110;
     bg->setWidth(w);
     addChild(bg);
     m_picName = "popup-iap/ico-coin-iap-" + QString::number(std::min(rowIndex, 7u));
-    auto pic = pay::image(hub, m_picName);
+    auto pic = kit::decoration(hub, m_picName);
     pic->setPivot(pic->width() / 2, pic->height() / 2);
     pic->setPosition(230, h / 2);
     addChild(pic);
-    auto coinIcon = pay::image(hub, "icon-coin");
+    auto coinIcon = kit::decoration(hub, "icon-coin");
     coinIcon->setWidth(40);
     coinIcon->setHeight(44);
     coinIcon->setPosition(350 - 20, h / 2 - 22);
     addChild(coinIcon);
-    m_coin = pay::label(300, h - 20, QString(), platform::leftTextFormat(QStringLiteral("font-iap-yellow"), 39, QColor(0xFFE14A)));
+    m_coin = kit::field(300, h - 20, QString(), platform::leftTextFormat(QStringLiteral("font-iap-yellow"), 39, QColor(0xFFE14A)));
     m_coin->setPosition(350 + 20 + 30, 10);
     addChild(m_coin);
 
     btnPrice = std::make_shared<platform::Sprite>();
-    auto btnImage = pay::image(hub, "btnGreen");
+    auto btnImage = kit::decoration(hub, "btnGreen");
     btnImage->setTouchable(true); // the plate is what a finger presses
     btnPrice->addChild(btnImage);
-    m_price = pay::label(btnImage->width() - 20, btnImage->height(), QString(),
-                         pay::format("UTM Swiss Condensed", 30, Qt::white, "center", 26, 26));
+    m_price = kit::field(btnImage->width() - 20, btnImage->height(), QString(),
+                         kit::scriptFormat("UTM Swiss Condensed", 30, Qt::white, "center", 26, 26));
     m_price->setX(10);
     btnPrice->addChild(m_price);
     btnPrice->setPivot(btnImage->width() / 2, btnImage->height() / 2);
@@ -106,7 +106,7 @@ void PopupBuyIAPItem::onTapPrice()
             break;
         }
         popupManager->hideWaiting();
-        const QString t = pay::text(preloader, "key_withdraw_not_enough_chips");
+        const QString t = kit::text(preloader, "key_withdraw_not_enough_chips");
         popupManager->showNotifyError(
             StringUtils::formatString(t, StringUtils::formatCoin(coin.toDouble()), pay::price(amount, currency, false)));
         break;

@@ -21,8 +21,8 @@ ItemWallet::ItemWallet(IPreloader* hub)
     icon->setHeight(ITEM_H - 10);
     icon->setPosition(5, 5);
     icon->setTouchable(false);
-    icon->setErrorTexture(pay::texture(hub, "popup-iap/ico-wallet"));
-    icon->setLoadingTexture(pay::texture(hub, "popup-iap/ico-wallet"));
+    icon->setErrorTexture(kit::texture(hub, "popup-iap/ico-wallet"));
+    icon->setLoadingTexture(kit::texture(hub, "popup-iap/ico-wallet"));
     addChild(icon);
     // Unselected icons are tinted 0x404040: a black veil at 0.75 multiplies by a quarter.
     m_tint = std::make_shared<platform::Quad>(ITEM_W - 10, ITEM_H - 10, QColor(0, 0, 0));

@@ -1,0 +1,26 @@
+#pragma once
+
+// What popups read from the server's data: the one rule for links that may
+// leave the app (mail bodies, banners, guide articles), and the reply checks
+// of the information popups.
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+
+namespace mirvo::lobby::kit {
+
+// Only http or https addresses with a host may be opened from server texts.
+bool isOpenableLink(const QString& url);
+// Opens the address outside the app when it passes the rule above.
+bool openLink(const QString& url);
+
+} // namespace mirvo::lobby::kit
+
+namespace mirvo::lobby::info {
+
+// Reply fields.
+double num(const QJsonValue& v);
+bool replyOk(const QJsonObject& reply); // r 1 with a d
+int replyCode(const QJsonObject& reply);
+
+} // namespace mirvo::lobby::info

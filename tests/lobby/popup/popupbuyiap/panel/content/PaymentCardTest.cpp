@@ -1,0 +1,206 @@
+// The scratch-card panel: "gsc" operators, values and prices, the form's
+// checks, one "cc" with the highlighted operator under a slow answer, the
+// portal's later credit, the soft-keyboard lift and the screenshots.
+#include "lobby/popup/PaymentTestHub.h"
+
+#include "lobby/popup/popupbuyiap/panel/content/PanelCard.h"
+#include "platform/runtime/Clock.h"
+
+using namespace mirvo::lobby;
+using namespace paytest;
+
+namespace {
+
+class Card : public PaymentTest {
+protected:
+    void SetUp() override
+    {
+        PaymentTest::SetUp();
+        PanelCard::random = [] { return 0.8; }; // digit 7
+        signedInLobby();
+        ASSERT_TRUE(openCentre());
+        centre()->callCard();
+        frames(5);
+        runUntil([&] { return card().isLoaded(); });
+        frames(10);
+    }
+    void TearDown() override
+    {
+        PanelCard::random = {};
+        PaymentTest::TearDown();
+    }
+    PanelCard& card() { return *centre()->panelContent->panelCard; }
+    void fill(int amount, const QString& serial, const QString& number, const QString& code)
+    {
+        if (amount)
+            card().selectAmount(amount);
+        card()._inputSeries->setText(serial);
+        card()._inputCardNum->setText(number);
+        card()._inputCode->setText(code);
+        frames(20);
+    }
+};
+
+TEST_F(Card, TypedTextsAreReadAsTheServerTakesThem)
+{
+    EXPECT_EQ(PanelCard::cardText("  AB 12-3\t"), "AB123");
+    EXPECT_EQ(PanelCard::cardText(" "), "");
+    EXPECT_EQ(PanelCard::cardText(QString::fromUtf8("12é34")), "1234");
+    EXPECT_EQ(PanelCard::leadingNumber("07"), 7);
+    EXPECT_EQ(PanelCard::leadingNumber("abc"), 0);
+    EXPECT_EQ(PanelCard::leadingNumber("3x9"), 3);
+    EXPECT_EQ(PanelCard::leadingNumber(""), 0);
+}
+
+TEST_F(Card, OperatorsValuesAndTheAmountList)
+{
+    EXPECT_EQ(ws.calls("gsc").size(), 1);
+    ASSERT_EQ(card().tabs.size(), 2u);
+    EXPECT_EQ(card().infoName(), "VIETTEL");
+    EXPECT_EQ(card().rows.size(), 6u);
+    EXPECT_EQ(card().amountRows.size(), 6u);
+    EXPECT_EQ(card().openHeight(), 225);
+    card().selectAmount(50000);
+    EXPECT_EQ(card().amountText(), "50,000");
+    card().tabs[1]->onTap(card().tabs[1].get());
+    EXPECT_EQ(card().infoName(), "MOBI");
+    EXPECT_EQ(card().amountRows.size(), 2u);
+    EXPECT_EQ(card().openHeight(), 100);
+    // The choice starts again with a new operator.
+    EXPECT_EQ(card().selectedAmount(), 0);
+    EXPECT_EQ(card().amountText(), en("key_text_select_amount"));
+    // Shown again once loaded: no request, a new digit.
+    PanelCard::random = [] { return 0.1; };
+    centre()->callCard();
+    EXPECT_EQ(card().digit(), 1);
+    frames(10);
+    EXPECT_EQ(ws.calls("gsc").size(), 1);
+}
+
+TEST_F(Card, EveryFormCheckStopsTheSubmission)
+{
+    struct Row {
+        int amount;
+        QString serial, number, code, key;
+    };
+    const QList<Row> table{{0, "S1", "N1", "7", "key_empty_amount"},
+                           {10000, "", "N1", "7", "key_empty_serial_number"},
+                           {10000, " ", "N1", "7", "key_empty_serial_number"},
+                           {10000, "--", "N1", "7", "key_empty_serial_number"},
+                           {10000, "S1", "", "7", "key_empty_card_number"},
+                           {10000, "S1", "N1", "", "key_empty_verify"},
+                           {10000, "S1", "N1", "6", "error_verify"},
+                           {10000, "S1", "N1", "abc", "error_verify"}};
+    for (const Row& row : table) {
+        SCOPED_TRACE(row.key.toStdString() + " " + row.serial.toStdString());
+        hub.notify.shown.clear();
+        card().tabs[0]->onTap(card().tabs[0].get()); // resets the amount
+        fill(row.amount, row.serial, row.number, row.code);
+        card().submit();
+        EXPECT_EQ(hub.notify.shown, QStringList{en(row.key)});
+    }
+    EXPECT_TRUE(ws.calls("cc").isEmpty());
+}
+
+TEST_F(Card, OneSubmissionWithTheHighlightedOperatorUnderASlowAnswer)
+{
+    card().tabs[1]->onTap(card().tabs[1].get());
+    fill(50000, "AB 12-3", " 9988 ", "07");
+    lobbyPortal.accountByField("nn", "nova")->insert("cardReplyDelayMs", 6000);
+    const double before = portalBalance();
+    card().submit();
+    EXPECT_FALSE(card().submitEnabled());
+    runUntil([&] { return !ws.calls("cc").isEmpty(); });
+    // Past the busy overlay's self-hide the submit is still off.
+    for (int i = 0; i < 4 * 60; ++i)
+        frame();
+    EXPECT_FALSE(card().submitEnabled());
+    EXPECT_FALSE(lobby->waiting()->visible());
+    EXPECT_EQ(ws.calls("cc").size(), 1);
+    card().submit();
+    runUntil([&] { return card().submitEnabled(); });
+    frames(10);
+    ASSERT_EQ(ws.calls("cc").size(), 1);
+    const auto cc = ws.calls("cc").first();
+    EXPECT_EQ(cc.fields.value("ct"), "1");
+    EXPECT_EQ(cc.fields.value("s"), "AB123");
+    EXPECT_EQ(cc.fields.value("pc"), "9988");
+    EXPECT_EQ(cc.fields.value("am"), "50000");
+    EXPECT_EQ(hub.notify.shown, QStringList{en("key_card_received")});
+    runUntil([&] { return ws.calls("gu").size() >= 2; });
+    // The portal credits the card on its clock, after its queue's delay.
+    for (int i = 0; i < 3 * 60; ++i)
+        frame();
+    EXPECT_EQ(portalBalance(), before + 56000);
+    // The same card again is refused, with its code.
+    lobbyPortal.accountByField("nn", "nova")->remove("cardReplyDelayMs");
+    hub.notify.shown.clear();
+    card().submit();
+    runUntil([&] { return !hub.notify.shown.isEmpty(); });
+    EXPECT_EQ(hub.notify.shown, QStringList{en("error_deposit_info_null") + " [102]"});
+    EXPECT_EQ(lobbyPortal.fieldOrderFailures(), 0);
+}
+
+TEST_F(Card, ALostSubmissionSaysSoAndFreesTheButton)
+{
+    ws.script("cc", Answer::raw("", 502));
+    fill(10000, "S1", "N1", "7");
+    card().submit();
+    runUntil([&] { return !hub.notify.shown.isEmpty(); });
+    EXPECT_EQ(hub.notify.shown, QStringList{en("error_code_api_not_return_callback") + " [6666]"});
+    EXPECT_TRUE(card().submitEnabled());
+}
+
+TEST_F(Card, TheSoftKeyboardLiftsTheFrameToTheInput)
+{
+    PopupMain* frame = popups().getPopupMain();
+    const double rest = frame->y();
+    centre()->tweenPositionPopupInput(); // no input had focus: nothing moves
+    frames(20);
+    EXPECT_EQ(frame->y(), rest);
+    card().setPosYInputActiveKeyBoard(400);
+    centre()->tweenPositionPopupInput();
+    frames(20);
+    EXPECT_DOUBLE_EQ(frame->y(), rest - 148);
+    centre()->resetPositionPopupInput();
+    frames(20);
+    EXPECT_DOUBLE_EQ(frame->y(), rest);
+    card().setPosYInputActiveKeyBoard(200); // above the line: the frame stays
+    centre()->tweenPositionPopupInput();
+    frames(20);
+    EXPECT_DOUBLE_EQ(frame->y(), rest);
+    // Focus moving to an input at 200 while the frame is up by 148: at rest
+    // that input stands at 348, so it comes to the line, not under the keyboard.
+    card().setPosYInputActiveKeyBoard(400);
+    centre()->tweenPositionPopupInput();
+    frames(20);
+    card().setPosYInputActiveKeyBoard(200);
+    centre()->tweenPositionPopupInput();
+    frames(20);
+    EXPECT_DOUBLE_EQ(frame->y(), rest - 96);
+    centre()->resetPositionPopupInput();
+    frames(20);
+    EXPECT_DOUBLE_EQ(frame->y(), rest);
+}
+
+TEST_F(Card, ScreenshotsOfTheCardPanelAndItsLift)
+{
+    for (const QString lang : {"vi", "en", "ph", "km", "my"}) {
+        SCOPED_TRACE(lang.toStdString());
+        popups().hideAllPopup();
+        frames(20);
+        mirvo::AppInfo::getInstance().setKeyLanguage(lang);
+        ASSERT_TRUE(openCentre());
+        centre()->callCard();
+        runUntil([&] { return card().isLoaded(); });
+        frames(30);
+        shootPayments("centre_card", lang);
+        card()._inputSeries->setText("AB123");
+        card().setPosYInputActiveKeyBoard(card()._inputSeries->localToGlobal(QPointF(0, 0)).y());
+        centre()->tweenPositionPopupInput();
+        frames(30);
+        shootPayments("centre_card_keyboard", lang);
+    }
+}
+
+} // namespace

@@ -1,0 +1,168 @@
+// What the player sees of the profile and settings popups, in every
+// language, through the layout audit: build/screenshots/profile/.
+#include "lobby/popup/ProfileFixture.h"
+
+#include "lobby/Lobby.h"
+#include "lobby/popup/PopupMain.h"
+#include "lobby/data/AppData.h"
+#include "lobby/popup/popupprofile/PopupProfile.h"
+#include "lobby/popup/popupprofile/ProfileForms.h"
+#include "lobby/popup/popupselectavatar/AvatarPickers.h"
+#include "lobby/popup/popupsetting/PopupSetting.h"
+
+#include <QDir>
+#include <QImage>
+
+using namespace mirvo::lobby;
+using namespace profiletest;
+
+namespace {
+
+// Everything drawn in order, depth first.
+void inDrawOrder(platform::DisplayObject* o, std::vector<platform::DisplayObject*>& out)
+{
+    out.push_back(o);
+    if (auto* c = dynamic_cast<platform::DisplayObjectContainer*>(o))
+        for (int i = 0; i < c->numChildren(); ++i)
+            inDrawOrder(c->getChildAt(i).get(), out);
+}
+
+bool isInside(const platform::DisplayObject* o, const platform::DisplayObject* root)
+{
+    for (; o; o = o->parent())
+        if (o == root)
+            return true;
+    return false;
+}
+
+class ProfileScreens : public ProfileRoad {
+protected:
+    // The screen under test is the popup shown last: what lies under its
+    // layer's dimming overlay (the lobby, a popup it covers) is left out.
+    void shoot(const QString& name, const QString& lang)
+    {
+        frames(40);
+        std::vector<platform::DisplayObject*> all;
+        inDrawOrder(stage.get(), all);
+        const platform::DisplayObject* top = nullptr;
+        for (auto* o : all)
+            if (dynamic_cast<PopupMain*>(o) && o->visible() && o->parent() && o->parent()->visible())
+                top = o;
+        ASSERT_TRUE(top);
+        testsupport::LayoutAudit audit;
+        for (auto* o : all) {
+            if (o == top)
+                break;
+            if (!isInside(o, top) && !dynamic_cast<platform::DisplayObjectContainer*>(o))
+                audit.exempt(o, QStringLiteral("under the dimming overlay of the popup shown above it"));
+        }
+        for (auto* o : all)
+            if (o->name() == "txt" && o->parent() && o->parent()->name() == "window" && o->width() > 135)
+                audit.exempt(o, QStringLiteral("a running label: its window shows a part at a time"));
+        testsupport::checkScreen(QStringLiteral("profile"), name, lang, stage->drawToImage(), *stage, audit);
+    }
+    void closeAll(PopupManager& layer)
+    {
+        layer.hideAllPopup();
+        frames(5);
+    }
+    void dropLobby()
+    {
+        lobby->clear();
+        lobby->removeFromParent(true);
+        lobby.reset();
+    }
+};
+
+TEST_F(ProfileScreens, EveryPopupInEveryLanguage)
+{
+    const QString gifs = storageDir() + "/gifs";
+    QDir().mkpath(gifs);
+    for (int i = 0; i < 4; ++i) {
+        QImage img(40, 40, QImage::Format_ARGB32);
+        img.fill(QColor::fromHsv(i * 80, 200, 220));
+        img.save(gifs + QString("/a%1.png").arg(i), "PNG");
+        QFile::rename(gifs + QString("/a%1.png").arg(i), gifs + QString("/a%1.gif").arg(i));
+        hub.device.files << QFileInfo(gifs + QString("/a%1.gif").arg(i));
+    }
+    for (const QString& lang : testsupport::screenLanguages()) {
+        SCOPED_TRACE(lang.toStdString());
+        auto& app = mirvo::AppInfo::getInstance();
+        app.setKeyLanguage(lang);
+        signIn("nova", mirvo::AppInfo::FACEBOOK);
+        PopupManager& main = *lobby->popupManager;
+
+        main.showPopupProfile();
+        auto card = shown<PopupProfile>(main, PopupManager::contentPopupProfile);
+        ASSERT_TRUE(card);
+        ASSERT_TRUE(runUntil([&] { return card->txtId->text() == "1001"; }));
+        shoot("profile_own", lang);
+        card->onTouchEdit();
+        shoot("form_phone_email", lang);
+        closeAll(*card->_subPopupManager);
+        card->onTouchChangePassword();
+        auto cp = shown<PopupChangePassword>(*card->_subPopupManager, PopupManager::contentPopupChangePassword);
+        ASSERT_TRUE(cp);
+        cp->inputs[0]->setText("nova-pass-1");
+        cp->toggleEye(0);
+        shoot("form_change_password", lang);
+        closeAll(*card->_subPopupManager);
+        card->subPopupManager()->showPopupEditProfileFull();
+        shoot("form_full_profile", lang);
+        closeAll(*card->_subPopupManager);
+        card->subPopupManager()->showPopupUploadAvatar({}, {}, {});
+        shoot("avatar_chooser", lang);
+        closeAll(*card->_subPopupManager);
+        card->subPopupManager()->showPopupSelecteAvatar({}, {});
+        frames(2);
+        if (auto picker = card->_subPopupManager->content(PopupManager::contentSelecteAvatar))
+            picker->onTouchTile(1);
+        shoot("avatar_gif_picker", lang);
+        closeAll(*card->_subPopupManager);
+        closeAll(main);
+
+        main.showPlayerProfile(1002);
+        auto other = shown<PopupProfile>(main, PopupManager::contentPopupPlayerProfile);
+        ASSERT_TRUE(other);
+        ASSERT_TRUE(runUntil([&] { return other->txtId->text() == "1002"; }));
+        shoot("profile_other", lang);
+        closeAll(main);
+
+        main.showPopupEditDisplayName();
+        shoot("form_display_name", lang);
+        closeAll(main);
+
+        main.showPopupSetting();
+        shoot("settings_signed_in", lang);
+        auto settings = shown<PopupSetting>(main, PopupManager::contentPopupSetting);
+        ASSERT_TRUE(settings);
+        settings->onTouchSupport();
+        shoot("service", lang);
+        closeAll(*settings->_subPopupManager);
+        closeAll(main);
+
+        AppData::listUserOnline = QJsonArray{
+            QJsonObject{{"Index", 1}, {"DisplayName", "Nova"}, {"TotalXu", 125000}, {"VipLevel", 3}, {"Avatar", ""}},
+            QJsonObject{{"Index", 2}, {"DisplayName", QStringLiteral("គិរី")}, {"TotalXu", 4200}, {"VipLevel", 15}, {"Avatar", ""}},
+            QJsonObject{{"Index", 3}, {"DisplayName", QStringLiteral("မောင်မောင်")}, {"TotalXu", 88000500}, {"VipLevel", 0},
+                        {"Avatar", ""}}};
+        main.showPopupUserOnline();
+        shoot("users_online", lang);
+        closeAll(main);
+        dropLobby();
+
+        app.logout(); // the next Lobby starts signed out
+        makeLobby();
+        ASSERT_TRUE(runUntil([&] { return lobby->isGetConfigSuccess(); }));
+        lobby->popupManager->showPopupSetting();
+        shoot("settings_signed_out", lang);
+        closeAll(*lobby->popupManager);
+        lobby->popupManager->showChooseLanguage();
+        shoot("choose_language", lang);
+        closeAll(*lobby->popupManager);
+        dropLobby();
+        app.setKeyLanguage(lang);
+    }
+}
+
+} // namespace
