@@ -54,6 +54,7 @@ void CoreLoader::unzipModuleFromFolderBin(const QString& moduleName, Unpacked do
     }
     auto zip = ZipLoader::create(true);
     wireProgress(*zip, *this);
+    zip->installOptions.codeModule = true;
     zip->load(*record, [done](const platform::Status& unpacked) {
         if (unpacked.ok())
             done(unpacked);
@@ -125,6 +126,7 @@ void CoreLoader::download(const ModuleRecord& record)
     const bool packaged = record.version == -1;
     auto zip = ZipLoader::create(packaged);
     wireProgress(*zip, *this);
+    zip->installOptions.codeModule = true;
     zip->load(record, m_guard.wrap([this, record, packaged](const platform::Status& installed) {
         if (!installed) {
             answer(startFailureOf(installed));

@@ -200,6 +200,7 @@ void ModuleLoader::loadModule(const QString& name, LoadCallback callback, bool s
     _isLoadZipFromBin = false;
     const int v = record->version;
     auto zip = ZipLoader::create(false);
+    zip->installOptions.codeModule = swf; // a script game's package is only installed
     zip->onDownloadStart = [this] { markDownload(); };
     zip->onProgressGetFileDown = [this](double r) { onProgressGetFileDown(r); };
     zip->onProgressDownload = [this](double r) { onProgressDownload(r); };
@@ -418,6 +419,7 @@ void ModuleLoader::unzipModuleFromFolderBin(const QString& name, std::function<v
     _isLoadZipFromBin = true;
     const QString location = ConfigData::getModuleZipUrl(name, -1, 1);
     auto zip = ZipLoader::create(true);
+    zip->installOptions.codeModule = true; // the application folder's copies are the hub's modules
     zip->onDownloadStart = [this] { markDownload(); };
     zip->onProgressGetFileDown = [this](double r) { onProgressGetFileDown(r); };
     zip->onProgressDownload = [this](double r) { onProgressDownload(r); };

@@ -38,15 +38,22 @@ void ConfigData::load(const QString& embedConfig)
 bool ConfigData::isValidModuleName(const QString& moduleName)
 {
     static const QRegularExpression valid(QRegularExpression::anchoredPattern("[A-Za-z0-9_]+"));
-    return valid.match(moduleName).hasMatch() && !isReservedFolder(moduleName);
+    return valid.match(moduleName).hasMatch() && !platform::AppFolders::isStorageOwnName(moduleName);
 }
 
-bool ConfigData::isReservedFolder(const QString& name)
+bool ConfigData::isModuleFilePath(const QString& moduleName, const QString& path)
 {
-    // Storage's own folders (the staging folder starts with a dot and never
-    // passes the name pattern). Compared without case, as some file systems do.
-    static const QStringList reserved{"stores", "tempzip", "image_cache", "json_cache"};
-    return reserved.contains(name, Qt::CaseInsensitive);
+    if (path.contains("://"))
+        return platform::Network::isAllowedAddress(path);
+    if (!isValidModuleName(moduleName) || platform::AppFolders::storagePath(path).isEmpty())
+        return false;
+    const QStringList parts = path.split('/');
+    if (parts.first() != moduleName)
+        return false;
+    for (const QString& part : parts.mid(1))
+        if (part.isEmpty() || part.startsWith('.'))
+            return false;
+    return true;
 }
 
 std::optional<int> ConfigData::versionNumber(const QJsonValue& value)
@@ -79,8 +86,6 @@ void writeRecord(const QString& moduleName, const QJsonObject& record)
     all.insert(moduleName, record);
     ConfigData::configData().insert("modules", all);
 }
-
-bool isNetworkAddress(const QString& path) { return path.contains("://"); }
 } // namespace
 
 std::optional<ModuleRecord> ConfigData::moduleRecord(const QString& moduleName)
@@ -99,8 +104,7 @@ std::optional<ModuleRecord> ConfigData::moduleRecord(const QString& moduleName)
     if (vn)
         record.zipUrl = getModuleZipUrl(moduleName, record.version, *vn);
     record.configPath = json::textOr(r, "configPath");
-    // A module file from the network comes only over an allowed address.
-    if (isNetworkAddress(record.configPath) && !platform::Network::isAllowedAddress(record.configPath))
+    if (!isModuleFilePath(moduleName, record.configPath))
         record.configPath.clear();
     return record;
 }

@@ -250,6 +250,69 @@ void extractEntries(const Source& package, const std::vector<const Entry*>& entr
     EVP_MD_CTX_free(ctx);
 }
 
+// A link or special file is refused whatever system the entry says made it:
+// the Unix mode in the high half of the external attributes is honoured by
+// unpackers whatever the marking, and a Windows reparse point is a link.
+platform::Status checkEntryKind(zip_t* zip, zip_uint64_t index, bool isDir)
+{
+    using platform::Status;
+    zip_uint8_t opsys = 0;
+    zip_uint32_t attr = 0;
+    if (zip_file_get_external_attributes(zip, index, 0, &opsys, &attr) != 0)
+        return Status::fail(PackageInstaller::CorruptEntry, "entry attributes cannot be read");
+    const mode_t type = mode_t(attr >> 16) & S_IFMT;
+    if (type != 0 && type != S_IFREG && type != S_IFDIR)
+        return Status::fail(PackageInstaller::UnsafeEntry, "entry is a link or special file");
+    if (type == S_IFDIR && !isDir)
+        return Status::fail(PackageInstaller::UnsafeEntry, "directory entry without a trailing slash");
+    constexpr zip_uint32_t reparsePoint = 0x400; // FILE_ATTRIBUTE_REPARSE_POINT
+    if (opsys != ZIP_OPSYS_UNIX && (attr & reparsePoint))
+        return Status::fail(PackageInstaller::UnsafeEntry, "entry is a link");
+    return {};
+}
+
+// The module file's library: "" when the file is missing, not a JSON object
+// or names no library inside the module's folder.
+QString moduleLibrary(const QString& folder, const QString& moduleName)
+{
+    QFile f(folder + "/" + moduleName + ".json");
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QJsonDocument doc = QJsonDocument::fromJson(f.readAll());
+    const QString swfPath = doc.object().value("swfPath").toString();
+    const QString prefix = moduleName + "/";
+    if (!doc.isObject() || !swfPath.startsWith(prefix) || !PackageInstaller::isCodeFile(swfPath)
+        || PackageInstaller::checkEntryName(swfPath.mid(prefix.size())).code() == PackageInstaller::UnsafeEntry)
+        return {};
+    return swfPath.mid(prefix.size());
+}
+
+// Whether an installed folder holds a module that loads: a module file whose
+// library is there and in the digest list.
+bool moduleLoads(const QString& folder, const QString& moduleName, const QJsonObject& digests)
+{
+    const QString library = moduleLibrary(folder, moduleName);
+    return !library.isEmpty() && digests.contains(library) && QFileInfo(folder + "/" + library).isFile();
+}
+
+// The same of the staging folder, as a refusal; with `brought`, the module
+// file and library must be among the package's own entries.
+platform::Status checkModuleLoads(const QString& staging, const QString& moduleName, const QJsonObject& digests,
+                                  const std::set<QString>* brought)
+{
+    const QString moduleFile = moduleName + ".json";
+    const QString library = moduleLibrary(staging, moduleName);
+    if (library.isEmpty())
+        return platform::Status::fail(PackageInstaller::Incomplete,
+                                      "after the install " + moduleFile + " would name no module library");
+    if (brought && (!brought->count(moduleFile) || !brought->count(library)))
+        return platform::Status::fail(PackageInstaller::Incomplete, "the package lacks its module library " + library);
+    if (!digests.contains(library) || !QFileInfo(staging + "/" + library).isFile())
+        return platform::Status::fail(PackageInstaller::Incomplete,
+                                      "after the install the module library " + library + " would be missing");
+    return {};
+}
+
 } // namespace
 
 platform::Status PackageInstaller::checkEntryName(const QString& rawName)
@@ -260,8 +323,19 @@ platform::Status PackageInstaller::checkEntryName(const QString& rawName)
         name.chop(1);
     if (name.isEmpty())
         return refuse("empty entry name");
-    if (name.contains(QChar(0)) || name.contains('\\'))
-        return refuse("entry name holds a backslash or NUL");
+    if (name.contains('\\'))
+        return refuse("entry name holds a backslash");
+    for (const QChar c : name) {
+        // Control characters (NUL, line breaks, escapes) and the marks that
+        // reorder text, which make a name show as another.
+        if (c.category() == QChar::Other_Control)
+            return refuse("entry name holds a control character");
+        if (c.direction() == QChar::DirLRE || c.direction() == QChar::DirRLE || c.direction() == QChar::DirLRO
+            || c.direction() == QChar::DirRLO || c.direction() == QChar::DirPDF || c.direction() == QChar::DirLRI
+            || c.direction() == QChar::DirRLI || c.direction() == QChar::DirFSI || c.direction() == QChar::DirPDI
+            || c == QChar(0x200E) || c == QChar(0x200F) || c == QChar(0x061C))
+            return refuse("entry name holds a bidirectional formatting character");
+    }
     if (name.startsWith('/'))
         return refuse("absolute entry name");
     if (name.size() >= 2 && name[1] == ':')
@@ -270,7 +344,11 @@ platform::Status PackageInstaller::checkEntryName(const QString& rawName)
         if (part.isEmpty() || part == "." || part == "..")
             return refuse("entry name with an empty, \".\" or \"..\" part");
     }
-    if (name == DIGEST_LIST || name.startsWith(QString(STAGING_FOLDER) + "/") || name == STAGING_FOLDER)
+    // Compared without case: on a file system that ignores it, ".Mirvo-Digests.json"
+    // would replace the digest list.
+    const QString first = name.section('/', 0, 0);
+    if (first.compare(QLatin1String(DIGEST_LIST), Qt::CaseInsensitive) == 0
+        || first.compare(QLatin1String(STAGING_FOLDER), Qt::CaseInsensitive) == 0)
         return refuse("entry name reserved by the installer");
     return {};
 }
@@ -309,6 +387,8 @@ platform::Status PackageInstaller::installFrom(const Source& package, const QStr
     if (!zh.open(package))
         return Status::fail(NotAZip, "package is not a readable zip");
     const zip_int64_t count = zip_get_num_entries(zh.zip, 0);
+    if (count > MAX_ENTRIES)
+        return Status::fail(TooManyEntries, QString("the package holds more than %1 entries").arg(MAX_ENTRIES));
     std::vector<Entry> entries;
     std::set<QString> names;
     qint64 total = 0;
@@ -321,20 +401,19 @@ platform::Status PackageInstaller::installFrom(const Source& package, const QStr
         const QString name = QString::fromUtf8(st.name);
         if (const Status checked = checkEntryName(name); !checked)
             return Status::fail(UnsafeEntry, checked.message() + ": " + name);
+        // A name without the UTF-8 mark is read as code page 437, which shows
+        // control bytes as symbols: the bytes themselves are checked too.
+        const char* raw = zip_get_name(zh.zip, zip_uint64_t(i), ZIP_FL_ENC_RAW);
+        if (!raw)
+            return Status::fail(CorruptEntry, "entry cannot be read");
+        for (const char* c = raw; *c; ++c)
+            if (static_cast<unsigned char>(*c) < 0x20 || *c == 0x7f)
+                return Status::fail(UnsafeEntry, "entry name holds a control character: " + name);
         if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
             return Status::fail(UnsafeEntry, "encrypted entry: " + name);
-        zip_uint8_t opsys = 0;
-        zip_uint32_t attr = 0;
         const bool isDir = name.endsWith('/');
-        if (zip_file_get_external_attributes(zh.zip, zip_uint64_t(i), 0, &opsys, &attr) == 0
-            && opsys == ZIP_OPSYS_UNIX) {
-            const mode_t mode = mode_t(attr >> 16);
-            const mode_t type = mode & S_IFMT;
-            if (type != 0 && type != S_IFREG && type != S_IFDIR)
-                return Status::fail(UnsafeEntry, "entry is a link or special file: " + name);
-            if (type == S_IFDIR && !isDir)
-                return Status::fail(UnsafeEntry, "directory entry without a trailing slash: " + name);
-        }
+        if (const Status kind = checkEntryKind(zh.zip, zip_uint64_t(i), isDir); !kind)
+            return Status::fail(kind.code(), kind.message() + ": " + name);
         // Two entries of one name would be written at once by two threads.
         if (!names.insert(isDir ? name.chopped(1) : name).second)
             return Status::fail(DuplicateEntry, "entry name repeats: " + name);
@@ -345,16 +424,12 @@ platform::Status PackageInstaller::installFrom(const Source& package, const QStr
             return Status::fail(TooLarge, "unpacked size exceeds the limit");
         entries.push_back({zip_uint64_t(i), isDir ? name.chopped(1) : name, isDir, qint64(st.size)});
     }
-    if (entries.empty())
-        return Status::fail(Incomplete, "package holds no entries");
-    if (!options.requiredEntry.isEmpty()) {
-        const bool hasFile = std::any_of(entries.begin(), entries.end(), [](const Entry& e) { return !e.isDir; });
-        const bool hasCode = std::any_of(entries.begin(), entries.end(), [](const Entry& e) { return !e.isDir && isCodeFile(e.name); });
-        if (!hasFile)
-            return Status::fail(Incomplete, "full package holds no files");
-        if (hasCode && !names.count(options.requiredEntry))
-            return Status::fail(Incomplete, "package lacks its module file " + options.requiredEntry);
-    }
+    // Folders alone change nothing a module loads: such a package is no update.
+    if (std::none_of(entries.begin(), entries.end(), [](const Entry& e) { return !e.isDir; }))
+        return Status::fail(Incomplete, "the package holds no file");
+    const QString moduleFile = moduleName + ".json";
+    if (options.full && options.codeModule && !names.count(moduleFile))
+        return Status::fail(Incomplete, "the package lacks its module file " + moduleFile);
 
     // Nothing below runs beside another swap or a recovery.
     std::lock_guard swapLock(swapMutex());
@@ -432,6 +507,13 @@ platform::Status PackageInstaller::installFrom(const Source& package, const QStr
         list.insert("version", options.version);
     else if (oldList.contains("version"))
         list.insert("version", oldList.value("version"));
+    // What a module needs to load is there (it was before, or the caller
+    // says the module is code); a full package brings it itself.
+    if (options.codeModule || moduleLoads(target, moduleName, oldDigests)) {
+        const std::set<QString>* brought = options.full ? &names : nullptr;
+        if (const Status loads = checkModuleLoads(staging, moduleName, digests, brought); !loads)
+            return abandon(loads.error());
+    }
     if (!platform::writeFileAtomically(staging + "/" + DIGEST_LIST, QJsonDocument(list).toJson(QJsonDocument::Compact)))
         return abandon({WriteFailed, "cannot write the digest list"});
 
@@ -471,6 +553,8 @@ platform::Result<qint64> PackageInstaller::declaredSize(const Source& package)
         return Size::fail(NotAZip, "package is not a readable zip");
     qint64 total = 0;
     const zip_int64_t count = zip_get_num_entries(zh.zip, 0);
+    if (count > MAX_ENTRIES)
+        return Size::fail(TooManyEntries, QString("the package holds more than %1 entries").arg(MAX_ENTRIES));
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t st;
         zip_stat_init(&st);

@@ -14,9 +14,14 @@ namespace mirvo {
 // Unpacks a verified package into a module's folder of application storage
 // without ever leaving a half-installed module behind:
 //  - every entry name is checked first (relative, no "..", no absolute path,
-//    no backslash or drive letter, no link or special file, no encrypted
-//    entry) and the unpacked total is bounded; one bad entry refuses the
-//    whole package before anything is written;
+//    no backslash or drive letter, no control or bidirectional formatting
+//    character, not the installer's own names in any case, no link or special
+//    file whatever system the entry says made it, no encrypted entry) and the
+//    number of entries and the unpacked total are bounded; one bad entry
+//    refuses the whole package before anything is written;
+//  - what the folder holds after the install must still load (checked in the
+//    staging folder, before the swap): a module that loaded before, or one
+//    the caller says is code, keeps a module file naming its library;
 //  - the package is unpacked into a staging folder that starts as a copy of
 //    the installed folder (hard links), so files the package does not hold
 //    stay, then swapped in by rename;
@@ -36,7 +41,8 @@ public:
     static inline const QString CorruptEntry = QStringLiteral("CorruptEntry");
     static inline const QString WriteFailed = QStringLiteral("WriteFailed"); // may pass: worth a restart
     static inline const QString DuplicateEntry = QStringLiteral("DuplicateEntry");
-    static inline const QString Incomplete = QStringLiteral("Incomplete"); // no entries, or a full package without its files
+    static inline const QString Incomplete = QStringLiteral("Incomplete"); // no file, or a module left unable to load
+    static inline const QString TooManyEntries = QStringLiteral("TooManyEntries");
     static inline const QString NoBase = QStringLiteral("NoBase");         // a patch for a version that is not installed
     // Error codes of verifyInstalledFile and loadModuleEntry.
     static inline const QString Unverified = QStringLiteral("Unverified");
@@ -47,10 +53,13 @@ public:
         bool allowCode = true; // false: entries that are module libraries refuse the package
         qint64 maxUnpackedBytes = defaultMaxUnpackedBytes();
         int threads = 0; // 0: chosen from the machine
-        // A full package: it must hold a file, and this module file when it
-        // holds a module library (script games carry no module file); "" for
-        // any other package.
-        QString requiredEntry;
+        // The module is code the hub loads (a script game's package is not):
+        // after the install its folder holds `<M>.json`, a JSON object whose
+        // `swfPath` names a module library of the folder's digest list. A
+        // full package must bring both itself.
+        bool codeModule = false;
+        // A whole package of the module (else a patch or a resource package).
+        bool full = false;
         // > 0: the package is a patch from this version, applied only over a
         // folder holding it (the version its digest list records).
         int patchesVersion = 0;
@@ -62,6 +71,10 @@ public:
     static constexpr const char* STAGING_FOLDER = ".staging";
 
     static qint64 defaultMaxUnpackedBytes() { return qint64(1) << 30; }
+    // The most entries a package may hold: this system's modules hold tens of
+    // files, a large game a few thousand. A package with more is refused
+    // before its entries are read.
+    static constexpr qint64 MAX_ENTRIES = 10000;
 
     static platform::Status install(const QByteArray& package, const QString& storageRoot, const QString& moduleName,
                                     const Options& options, const std::function<void(double)>& progress = {});

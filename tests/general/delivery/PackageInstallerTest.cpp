@@ -260,7 +260,8 @@ TEST_F(PackageInstallerTest, RefusesRepeatedNamesEmptyPackagesAndPatchesWithoutT
     QByteArray dup = packagekit::makeZip({{"a.bin", QByteArray(200000, 'a')}, {"b.bin", QByteArray(200000, 'b')}});
     dup.replace("b.bin", "a.bin");
     PackageInstaller::Options full;
-    full.requiredEntry = "Mod.json";
+    full.full = true;
+    full.codeModule = true;
     PackageInstaller::Options patch;
     patch.patchesVersion = 1;
     struct Case {
