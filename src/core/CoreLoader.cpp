@@ -70,9 +70,8 @@ void CoreLoader::loadModule(const QString& moduleName, Loaded done)
     m_loaded = std::move(done);
     m_moduleName = moduleName;
 
-    // A swap the last run was killed in the middle of gives its folder back first.
-    if (ConfigData::isValidModuleName(moduleName))
-        PackageInstaller::recoverInterruptedInstall(platform::AppFolders::applicationStorageDirectory(), moduleName);
+    // An install the last run was killed in the middle of is put right first.
+    ConfigData::settleModule(moduleName);
     // The record is read once and handed along the download.
     const auto record = ConfigData::moduleRecord(moduleName);
     const int hotUpdate = record ? record->hotUpdate : -1;

@@ -187,8 +187,8 @@ void ModuleLoader::loadModule(const QString& name, LoadCallback callback, bool s
         platform::post([this, load] { fail(load, {ERROR_MODULE_NAME, "module name is not acceptable"}); });
         return;
     }
-    // A swap the last run was killed in the middle of gives its folder back first.
-    PackageInstaller::recoverInterruptedInstall(platform::AppFolders::applicationStorageDirectory(), name);
+    // An install the last run was killed in the middle of is put right first.
+    ConfigData::settleModule(name);
     const auto record = ConfigData::moduleRecord(name); // read once for this load
     const bool due = record && record->updateDue;
     if (name == "Lobby" && onUsageLog)

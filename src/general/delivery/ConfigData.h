@@ -54,6 +54,15 @@ public:
     static bool isModuleHasUpdate(const QString& moduleName);
     static int getHotUpdateNumber(const QString& moduleName);
     static void updateModuleToNewVersion(const QString& moduleName, int newVersion = 0);
+    // Before a module is loaded: puts its folder and its record back in step
+    // after a run that ended part-way through an install. A swap cut short is
+    // undone; a record whose `v` is not the version the folder holds (the
+    // record's write never came, or came before the unpack did) takes the
+    // folder's version when every file matches the folder's digest list, and
+    // otherwise (nothing, or nothing whole, installed) goes back to the
+    // packaged copy (-1, due again) where the application folder has one, or
+    // to 0. The record is saved when it changed.
+    static void settleModule(const QString& moduleName);
     static void resetModuleVersion(const QString& moduleName);
     static QString findModuleZipUrl(const QString& moduleName);
     static QString getModuleZipUrl(const QString& moduleName, int currentVersion, int newestVersion);

@@ -517,18 +517,27 @@ platform::Status PackageInstaller::installFrom(const Source& package, const QStr
     if (!platform::writeFileAtomically(staging + "/" + DIGEST_LIST, QJsonDocument(list).toJson(QJsonDocument::Compact)))
         return abandon({WriteFailed, "cannot write the digest list"});
 
-    // 5. Swap in by rename; the previous folder comes back on failure.
+    // 5. Swap in by rename; the previous folder comes back on failure. A kill
+    // at any step leaves either folder whole, which the next start finds
+    // (recoverInterruptedInstall, ConfigData::settleModule).
+    const int toVersion = int(list.value("version").toInt());
+    auto step = [&](const char* name) {
+        if (const StepHook& hook = stepHook())
+            hook(name, moduleName, toVersion);
+    };
+    step(BEFORE_SWAP);
     const bool hadTarget = QFileInfo::exists(target);
     const QString old = stagingRoot + "/" + moduleName + "-old-" + randomSuffix();
     if (hadTarget && !QDir().rename(target, old))
         return abandon({WriteFailed, "cannot move the installed folder aside"});
-    if (hadTarget && betweenRenamesHook())
-        betweenRenamesHook()();
+    if (hadTarget)
+        step(BETWEEN_RENAMES);
     if (!QDir().rename(staging, target)) {
         if (hadTarget)
             QDir().rename(old, target);
         return abandon({WriteFailed, "cannot swap in the new folder"});
     }
+    step(AFTER_SWAP);
     if (hadTarget)
         QDir(old).removeRecursively();
     QDir(storageRoot).rmdir(STAGING_FOLDER);
@@ -575,10 +584,37 @@ void PackageInstaller::recoverInterruptedInstall(const QString& storageRoot, con
     recoverLocked(storageRoot, moduleName);
 }
 
-std::function<void()>& PackageInstaller::betweenRenamesHook()
+PackageInstaller::StepHook& PackageInstaller::stepHook()
 {
-    static std::function<void()> hook;
+    static StepHook hook;
     return hook;
+}
+
+int PackageInstaller::installedVersion(const QString& storageRoot, const QString& moduleName)
+{
+    const QString folder = platform::AppFolders::resolveInside(storageRoot, moduleName);
+    if (folder.isEmpty() || moduleName.contains('/') || !QFileInfo(folder + "/" + DIGEST_LIST).isFile())
+        return 0;
+    const QJsonValue version = readDigestList(folder).value("version");
+    return version.isDouble() && version.toInt() >= 1 ? version.toInt() : -1;
+}
+
+platform::Status PackageInstaller::verifyInstalledFolder(const QString& storageRoot, const QString& moduleName)
+{
+    const QString folder = platform::AppFolders::resolveInside(storageRoot, moduleName);
+    if (folder.isEmpty() || moduleName.contains('/'))
+        return platform::Status::fail(Unverified, "not a module folder");
+    const QJsonObject digests = readDigests(folder);
+    if (digests.isEmpty())
+        return platform::Status::fail(Unverified, "the folder has no digest list");
+    for (auto it = digests.begin(); it != digests.end(); ++it) {
+        bool ok = false;
+        const QString file = platform::AppFolders::resolveInside(folder, it.key());
+        const QByteArray digest = file.isEmpty() ? QByteArray() : fileSha256(file, &ok);
+        if (!ok || QString::fromLatin1(digest.toHex()) != it.value().toString())
+            return platform::Status::fail(Unverified, "does not match its recorded digest: " + it.key());
+    }
+    return {};
 }
 
 platform::Status PackageInstaller::verifyInstalledFile(const QString& storageRoot, const QString& storagePath)

@@ -92,10 +92,30 @@ public:
     // A swap interrupted between its renames leaves the module's folder moved
     // aside in the staging folder with no folder in its place: moves it back
     // and drops the other leftovers of that module's installs. Run before an
-    // install and before a module is loaded.
+    // install and before a module is loaded (ConfigData::settleModule).
     static void recoverInterruptedInstall(const QString& storageRoot, const QString& moduleName);
-    // Tests only: called between the two renames of the swap.
-    static std::function<void()>& betweenRenamesHook();
+    // The version the module's folder holds, as its digest list records it:
+    // 0 when there is no folder or no digest list, -1 when the list records
+    // no version.
+    static int installedVersion(const QString& storageRoot, const QString& moduleName);
+    // Ok when every file the module's digest list names is there with its
+    // digest; Unverified (and the first that is not) otherwise.
+    static platform::Status verifyInstalledFolder(const QString& storageRoot, const QString& moduleName);
+
+    // The steps of an install's commit, in order: BEFORE_SWAP (the staging
+    // folder is complete), BETWEEN_RENAMES (the installed folder is moved
+    // aside; only when there was one), AFTER_SWAP (the new folder is in; the
+    // old one not yet removed); and, from ConfigData, BEFORE_RECORD and
+    // AFTER_RECORD around the write of a module's new version.
+    static constexpr const char* BEFORE_SWAP = "before-swap";
+    static constexpr const char* BETWEEN_RENAMES = "between-renames";
+    static constexpr const char* AFTER_SWAP = "after-swap";
+    static constexpr const char* BEFORE_RECORD = "before-record";
+    static constexpr const char* AFTER_RECORD = "after-record";
+    // Tests only: called at each of those steps with the module and the
+    // version it is being moved to (so a test can end the process there).
+    using StepHook = std::function<void(const char* step, const QString& moduleName, int version)>;
+    static StepHook& stepHook();
 
     // Ok when the entry name is acceptable, else UnsafeEntry and why not.
     static platform::Status checkEntryName(const QString& name);
