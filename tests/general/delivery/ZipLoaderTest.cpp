@@ -316,6 +316,12 @@ TEST_F(ZipLoaderTest, AnEndlessSignatureIsReadOnlyToItsCap)
     EXPECT_EQ(downloadStarts, 1 + 6);
     EXPECT_EQ(storageSnapshot(storageDir()), before);
     EXPECT_TRUE(mirvo::PackageInstaller::verifyInstalledFile(storageDir(), "TestModule/libTestModule_1.so").ok());
+
+    // The refused answers left no connection taken: the host's next package
+    // comes at once (a stalled request would wait for the stall time-out).
+    portal.clearFaults();
+    out = run(url("TestModule_full_3.zip"), PackageIdentity::full("TestModule", 3));
+    EXPECT_EQ(out->successes, 1) << out->why.toStdString();
 }
 
 TEST_F(ZipLoaderTest, APackageArrivesUnderATemporaryNameAndACutDownloadLeavesNothing)
