@@ -1,7 +1,8 @@
 // A fresh process for the keyring tests: "ProtectedStoreChild DIR SERVICE
 // ITEM..." opens the protected store of that storage folder and keyring
 // service as the application's start does, prints the backing and each item
-// as item=value, and exits once the keyring has answered every change.
+// as item=value, and exits once the keyring has answered every change. An
+// ITEM of the form item=value sets the item first.
 #include "platform/runtime/AppFolders.h"
 #include "platform/runtime/SharedStore.h"
 
@@ -26,7 +27,10 @@ int main(int argc, char** argv)
     QTextStream out(stdout);
     out << "backing=" << (keyring ? "keyring" : "file") << "\n";
     for (int i = 3; i < argc; ++i) {
-        const QString item = QString::fromLocal8Bit(argv[i]);
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        const QString item = arg.section('=', 0, 0);
+        if (arg.contains('='))
+            (void)platform::ProtectedStore::setItem(item, arg.section('=', 1));
         out << item << "=" << platform::ProtectedStore::getItem(item) << "\n";
     }
     platform::ProtectedStore::finishWrites();
