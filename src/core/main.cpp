@@ -16,6 +16,7 @@
 #include "platform/display/Display.h"
 #include "platform/runtime/AppFolders.h"
 #include "platform/runtime/Network.h"
+#include "platform/runtime/ProcessEnd.h"
 #include "platform/runtime/SharedStore.h"
 
 #include <QApplication>
@@ -48,6 +49,9 @@ int main(int argc, char** argv)
 {
     warmFontConfiguration();
     QApplication app(argc, argv);
+    // Ctrl+C, a terminal's hang-up or a polite kill end the event loop, so
+    // the stores are finished below as on any other way out.
+    platform::ProcessEnd::quitOnSignals();
     QApplication::setApplicationName(QStringLiteral("mirvo"));
     // The application descriptor's version: the hub's device facts carry it.
     QApplication::setApplicationVersion(mirvo::core::ShellBuildConfig::appVersionNumber());
@@ -139,7 +143,6 @@ int main(int argc, char** argv)
 
         rc = QApplication::exec();
     }
-    platform::SharedStore::flushAll();
-    platform::ProtectedStore::finishWrites();
+    platform::ProcessEnd::finishStores();
     return rc;
 }
