@@ -196,7 +196,12 @@ void extractEntries(const Source& package, const std::vector<const Entry*>& entr
             shared.fail(PackageInstaller::WriteFailed, "cannot write " + e->name);
             break;
         }
-        EVP_DigestInit_ex(ctx, EVP_sha256(), nullptr);
+        // Only code is hashed here: the package's own digest, checked before
+        // the unpack, already covers every byte, and a library is what is
+        // checked again before it runs.
+        const bool hashed = PackageInstaller::isCodeFile(e->name);
+        if (hashed)
+            EVP_DigestInit_ex(ctx, EVP_sha256(), nullptr);
         qint64 written = 0;
         bool ok = true;
         for (;;) {
@@ -219,7 +224,8 @@ void extractEntries(const Source& package, const std::vector<const Entry*>& entr
                 ok = false;
                 break;
             }
-            EVP_DigestUpdate(ctx, buf.constData(), size_t(n));
+            if (hashed)
+                EVP_DigestUpdate(ctx, buf.constData(), size_t(n));
             const qint64 done = shared.done += n;
             if (shared.progress && *shared.progress && shared.total > 0) {
                 std::lock_guard lock(shared.mutex);
@@ -241,6 +247,8 @@ void extractEntries(const Source& package, const std::vector<const Entry*>& entr
         out.close();
         if (!ok)
             break;
+        if (!hashed)
+            continue;
         QByteArray digest(32, 0);
         unsigned int len = 0;
         EVP_DigestFinal_ex(ctx, reinterpret_cast<unsigned char*>(digest.data()), &len);
@@ -493,11 +501,11 @@ platform::Status PackageInstaller::installFrom(const Source& package, const QStr
     if (shared.failed)
         return abandon(shared.failure);
 
-    // 4. Digest list: the old digests of files the package left alone, the
-    // new ones of the files it brought.
+    // 4. Digest list of the module's code: the old digests of libraries the
+    // package left alone, the new ones of those it brought.
     QJsonObject digests;
     for (auto it = oldDigests.begin(); it != oldDigests.end(); ++it)
-        if (QFileInfo(staging + "/" + it.key()).isFile())
+        if (isCodeFile(it.key()) && !names.count(it.key()) && QFileInfo(staging + "/" + it.key()).isFile())
             digests.insert(it.key(), it.value());
     for (const auto& [name, hex] : shared.digests)
         digests.insert(name, hex);
@@ -604,9 +612,10 @@ platform::Status PackageInstaller::verifyInstalledFolder(const QString& storageR
     const QString folder = platform::AppFolders::resolveInside(storageRoot, moduleName);
     if (folder.isEmpty() || moduleName.contains('/'))
         return platform::Status::fail(Unverified, "not a module folder");
-    const QJsonObject digests = readDigests(folder);
-    if (digests.isEmpty())
+    const QJsonObject list = readDigestList(folder);
+    if (list.isEmpty())
         return platform::Status::fail(Unverified, "the folder has no digest list");
+    const QJsonObject digests = list.value("files").toObject();
     for (auto it = digests.begin(); it != digests.end(); ++it) {
         bool ok = false;
         const QString file = platform::AppFolders::resolveInside(folder, it.key());

@@ -25,8 +25,10 @@ namespace mirvo {
 //  - the package is unpacked into a staging folder that starts as a copy of
 //    the installed folder (hard links), so files the package does not hold
 //    stay, then swapped in by rename;
-//  - a SHA-256 list of the module's files is written with it, checked again
-//    before a module library is loaded (verifyInstalledFile);
+//  - a SHA-256 list of the module's code (its libraries) is written with it,
+//    checked again before a module library is loaded (verifyInstalledFile);
+//    nothing else is hashed at the unpack: the package's digest, checked
+//    before, covers every byte once;
 //  - a swap cut short between its two renames (the process killed) is put
 //    right by recoverInterruptedInstall: the moved-aside folder comes back.
 // The work is synchronous and may run on a worker thread; `progress` is
@@ -98,7 +100,7 @@ public:
     // 0 when there is no folder or no digest list, -1 when the list records
     // no version.
     static int installedVersion(const QString& storageRoot, const QString& moduleName);
-    // Ok when every file the module's digest list names is there with its
+    // Ok when every library the module's digest list names is there with its
     // digest; Unverified (and the first that is not) otherwise.
     static platform::Status verifyInstalledFolder(const QString& storageRoot, const QString& moduleName);
 
@@ -123,7 +125,8 @@ public:
 
     // Ok when the file at `storagePath` (relative to the storage root, its
     // first part being the module's folder) is listed in that folder's digest
-    // list with the digest it has now; Unverified (and why) otherwise.
+    // list (a module library) with the digest it has now; Unverified (and
+    // why) otherwise.
     static platform::Status verifyInstalledFile(const QString& storageRoot, const QString& storagePath);
 
     // Loads a module library and resolves its entry point. A library in

@@ -385,8 +385,9 @@ TEST_F(ZipLoaderChildProcess, LoadsOnePackageAndPrintsItsPeakGrowth)
     ASSERT_TRUE(testsupport::spinUntil([out] { return out->total() > 0; }, 60000));
     ASSERT_EQ(out->successes, 1) << out->why.toStdString();
     const qint64 growth = peakResidentKiB() - before;
-    EXPECT_EQ(QFileInfo(storageDir() + "/Big/assets/blob_15.bin").size(), 4 << 20);
-    EXPECT_TRUE(mirvo::PackageInstaller::verifyInstalledFile(storageDir(), "Big/assets/blob_15.bin").ok());
+    QByteArray last(4 << 20, 0);
+    QRandomGenerator(16).fillRange(reinterpret_cast<quint32*>(last.data()), last.size() / 4);
+    EXPECT_EQ(readFile(storageDir() + "/Big/assets/blob_15.bin"), last);
     std::printf("peak-growth-kib %lld\n", static_cast<long long>(growth));
 }
 
