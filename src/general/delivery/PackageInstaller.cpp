@@ -23,6 +23,7 @@
 #include <atomic>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <thread>
 #include <vector>
@@ -69,6 +70,44 @@ struct ZipHandle {
         return zip != nullptr;
     }
 };
+
+// The number of entries the package's end record claims (its ZIP64 form
+// too), read from its last bytes before any entry is: a package with too many
+// is refused without the zip library reading them all. None when the end
+// record cannot be found (the zip library then says what is wrong).
+std::optional<quint64> claimedEntries(const Source& package)
+{
+    auto readAt = [&](qint64 offset, qint64 length) -> QByteArray {
+        if (offset < 0 || length <= 0)
+            return {};
+        if (package.bytes)
+            return offset + length <= package.bytes->size() ? package.bytes->mid(offset, length) : QByteArray();
+        QFile f(package.file);
+        if (!f.open(QIODevice::ReadOnly) || offset + length > f.size() || !f.seek(offset))
+            return {};
+        return f.read(length);
+    };
+    const qint64 size = package.bytes ? package.bytes->size() : QFileInfo(package.file).size();
+    auto u16 = [](const QByteArray& b, qsizetype at) { return quint64(quint8(b[at])) | quint64(quint8(b[at + 1])) << 8; };
+    auto u32 = [&](const QByteArray& b, qsizetype at) { return u16(b, at) | u16(b, at + 2) << 16; };
+    auto u64 = [&](const QByteArray& b, qsizetype at) { return u32(b, at) | u32(b, at + 4) << 32; };
+    constexpr qint64 endRecord = 22, longestComment = 65535, locator = 20;
+    const qint64 tailStart = std::max<qint64>(0, size - endRecord - longestComment);
+    const QByteArray tail = readAt(tailStart, size - tailStart);
+    const qsizetype at = tail.lastIndexOf(QByteArrayLiteral("PK\x05\x06"));
+    if (at < 0 || tail.size() - at < endRecord)
+        return std::nullopt;
+    quint64 entries = u16(tail, at + 10);
+    // A ZIP64 end record, when its locator stands just before: its count holds.
+    const QByteArray loc = readAt(tailStart + at - locator, locator);
+    if (loc.size() == locator && loc.startsWith(QByteArrayLiteral("PK\x06\x07"))) {
+        const quint64 offset = u64(loc, 8);
+        const QByteArray record = offset < quint64(size) ? readAt(qint64(offset), 56) : QByteArray();
+        if (record.size() == 56 && record.startsWith(QByteArrayLiteral("PK\x06\x06")))
+            entries = std::max(entries, u64(record, 32));
+    }
+    return entries;
+}
 
 QString randomSuffix() { return QString::fromLatin1(platform::crypto::randomBytes(6).toHex()); }
 
@@ -391,6 +430,8 @@ platform::Status PackageInstaller::installFrom(const Source& package, const QStr
         return Status::fail(UnsafeEntry, "module folder name is not acceptable");
 
     // 1. Read and check every entry before anything is written.
+    if (const auto claimed = claimedEntries(package); claimed && *claimed > quint64(MAX_ENTRIES))
+        return Status::fail(TooManyEntries, QString("the package holds more than %1 entries").arg(MAX_ENTRIES));
     ZipHandle zh;
     if (!zh.open(package))
         return Status::fail(NotAZip, "package is not a readable zip");
@@ -565,6 +606,8 @@ platform::Result<qint64> PackageInstaller::declaredUnpackedSize(const QString& p
 platform::Result<qint64> PackageInstaller::declaredSize(const Source& package)
 {
     using Size = platform::Result<qint64>;
+    if (const auto claimed = claimedEntries(package); claimed && *claimed > quint64(MAX_ENTRIES))
+        return Size::fail(TooManyEntries, QString("the package holds more than %1 entries").arg(MAX_ENTRIES));
     ZipHandle zh;
     if (!zh.open(package))
         return Size::fail(NotAZip, "package is not a readable zip");
