@@ -28,18 +28,9 @@ int main(int argc, char** argv)
     platform::AppFolders::setApplicationStorageDirectory(QString::fromLocal8Bit(argv[1]));
     platform::ProtectedStore::setServiceName(QString::fromLocal8Bit(argv[2]));
     const QByteArray mode = argv[3];
-    {
-        QEventLoop wait;
-        bool keyring = false;
-        platform::ProtectedStore::open([&](platform::Status s) {
-            keyring = s.ok();
-            wait.quit();
-        });
-        wait.exec();
-        if (!keyring) {
-            QTextStream(stderr) << "no keyring answers\n";
-            return 3;
-        }
+    if (!platform::ProtectedStore::openAndWait().ok()) {
+        QTextStream(stderr) << "no keyring answers\n";
+        return 3;
     }
     platform::NetworkReachability::setInstance(std::make_shared<platform::ScriptedNetworkReachability>(true, false));
     mirvo::core::ShellOptions options;

@@ -640,6 +640,18 @@ void ProtectedStore::open(std::function<void(Status)> done)
     pump();
 }
 
+Status ProtectedStore::openAndWait()
+{
+    QEventLoop wait;
+    Status answer = Status::fail(KeyringUnavailable, QStringLiteral("no answer"));
+    open([&](Status s) {
+        answer = std::move(s);
+        wait.quit();
+    });
+    wait.exec();
+    return answer;
+}
+
 void ProtectedStore::whenWritten(std::function<void()> done)
 {
     auto& s = loaded();

@@ -87,6 +87,9 @@ public:
     // ok when the keyring is in use, KeyringUnavailable otherwise. Says once
     // in the diagnostic output which backing is used.
     static void open(std::function<void(Status)> done);
+    // The same for a process's start, before anything asks for a secret:
+    // waits on a local event loop for open()'s answer and gives it.
+    static Status openAndWait();
     static Backing backing();
     // Answers once every change handed to the keyring so far has been
     // answered (on the next turn when none is waiting).

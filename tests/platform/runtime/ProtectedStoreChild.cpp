@@ -7,7 +7,6 @@
 #include "platform/runtime/SharedStore.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QTextStream>
 
 int main(int argc, char** argv)
@@ -17,13 +16,7 @@ int main(int argc, char** argv)
         return 2;
     platform::AppFolders::setApplicationStorageDirectory(QString::fromLocal8Bit(argv[1]));
     platform::ProtectedStore::setServiceName(QString::fromLocal8Bit(argv[2]));
-    QEventLoop wait;
-    bool keyring = false;
-    platform::ProtectedStore::open([&](platform::Status s) {
-        keyring = s.ok();
-        wait.quit();
-    });
-    wait.exec();
+    const bool keyring = platform::ProtectedStore::openAndWait().ok();
     QTextStream out(stdout);
     out << "backing=" << (keyring ? "keyring" : "file") << "\n";
     for (int i = 3; i < argc; ++i) {
