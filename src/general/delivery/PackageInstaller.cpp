@@ -329,7 +329,7 @@ QString moduleLibrary(const QString& folder, const QString& moduleName)
     const QString swfPath = doc.object().value("swfPath").toString();
     const QString prefix = moduleName + "/";
     if (!doc.isObject() || !swfPath.startsWith(prefix) || !PackageInstaller::isCodeFile(swfPath)
-        || PackageInstaller::checkEntryName(swfPath.mid(prefix.size())).code() == PackageInstaller::UnsafeEntry)
+        || !PackageInstaller::checkEntryName(swfPath.mid(prefix.size())).ok())
         return {};
     return swfPath.mid(prefix.size());
 }
