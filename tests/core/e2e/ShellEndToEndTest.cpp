@@ -302,7 +302,7 @@ TEST_F(ShellEndToEnd, FullDiskShowsTheDiskSpaceTextAndRetryGoesOnOnceThereIsRoom
 
 // The child of the kill test below: one start of the shell on the folders and
 // portal its parent names, killed at one step of one install's commit.
-TEST(ShellKilledMidInstall, StartsUntilItsStep)
+TEST(ShellKilledMidInstallChildProcess, StartsUntilItsStep)
 {
     const QString step = qEnvironmentVariable("MIRVO_KILL_STEP");
     if (step.isEmpty())
@@ -395,7 +395,7 @@ TEST_F(ShellEndToEnd, AKillAtAnyStepOfAnInstallLeavesEveryLaterStartOnAVersionIt
         env.insert("MIRVO_KILL_CONFIG_URL", options.configUrl);
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::ForwardedChannels);
-        child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=ShellKilledMidInstall.StartsUntilItsStep"});
+        child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=ShellKilledMidInstallChildProcess.StartsUntilItsStep"});
         ASSERT_TRUE(child.waitForStarted());
         // The portal answers on this process's event loop.
         ASSERT_TRUE(testsupport::spinUntil([&] { return child.state() == QProcess::NotRunning; }, 60000));
