@@ -1,28 +1,33 @@
-// Times what the package loader does once a package has arrived, on one
-// thread, against `unzip -q -o` of the same zip into an empty folder, for
-// packages of 16, 64 and 256 MiB unpacked; and the peak resident memory of
-// each install (VmHWM of the child process that runs it).
+// Times the package loader's install of 16, 64 and 256 MiB packages on one
+// thread against `unzip -q -o` of the same zip into an empty folder (the
+// limit), in one run, with the peak resident memory of each install (VmHWM
+// of the child process that runs it, less what it held before the load).
 //
-// Two forms of our install, each in a child process of its own:
-//   memory  the body in memory as a fetch hands it over: read it, hash it,
-//           verify, save the temporary file, drop the body, unpack the file;
-//   file    the body already in a file: hash the file in pieces, verify,
-//           unpack the file (no whole-package byte array).
+// Both forms are the loader's own (ZipLoader), each in a child process:
+//   file    the packaged copy in the application folder (the first-run form):
+//           copied in pieces to its temporary file, hashed as it goes;
+//   memory  the body arriving in memory, piece by piece, from a loopback HTTP
+//           server in this process (the network form): each piece goes to
+//           the temporary file and the hash as it comes, never held whole.
+// Then, in both, the signature check over that one digest, the free-space
+// check and the unpack from the file (only code is hashed there), so every
+// byte passes SHA-256 once.
 //
-//   bench-delivery [runs=3] [sizes in MiB, default 16 64 256]
-#include "general/delivery/FileManager.h"
-#include "general/delivery/PackageInstaller.h"
-#include "general/delivery/PackageSignature.h"
+//   bench-delivery [runs=5] [sizes in MiB, default 16 64 256]
+#include "general/delivery/ZipLoader.h"
+#include "platform/runtime/AppFolders.h"
+#include "platform/runtime/Network.h"
 
 #include "PackageKit.h"
+#include "TestPortal.h"
 
 #include "support/PeakMemory.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
-#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -64,46 +69,29 @@ QByteArray makePackage(qint64 mib)
     return packagekit::makeZip(entries);
 }
 
-
-// The child: one install, then "<ms> <peak KiB before> <peak KiB after>".
-int child(const QString& mode, const QString& pkgPath, const QString& storage)
+// The child: one load by the package loader, then "<ms> <peak KiB before> <peak KiB after>".
+int child(const QString& mode, const QString& appDir, const QString& storage, const QString& path)
 {
-    const PackageIdentity id = PackageIdentity::full("Bench", 1);
-    const QByteArray key = mirvo::PackageSignature::builtInPublicKey();
+    platform::AppFolders::setApplicationDirectory(appDir);
     QDir(storage).removeRecursively();
     QDir().mkpath(storage);
+    platform::AppFolders::setApplicationStorageDirectory(storage);
+    platform::Network::setLoopbackHttpAllowed(true);
     const qint64 before = peakResidentKiB();
     QElapsedTimer t;
     t.start();
-    mirvo::PackageInstaller::Options o;
-    o.threads = 1;
-    const QByteArray sig = *mirvo::FileManager::readFile(pkgPath + ".sig");
-    const QString temp = storage + "/tempzip/Bench/Bench_full_1.zip";
-    QString unpackFrom = pkgPath;
-    if (mode == "memory") {
-        QByteArray pkg = *mirvo::FileManager::readFile(pkgPath);
-        if (!mirvo::PackageSignature::verifyDigest(key, id, mirvo::PackageSignature::sha256(pkg), sig))
-            qFatal("verification failed");
-        if (!mirvo::PackageInstaller::declaredUnpackedSize(pkg))
-            qFatal("no declared size");
-        QDir().mkpath(QFileInfo(temp).absolutePath());
-        QFile f(temp);
-        if (!f.open(QIODevice::WriteOnly) || f.write(pkg) != pkg.size() || !f.flush())
-            qFatal("cannot save");
-        f.close();
-        pkg = QByteArray();
-        unpackFrom = temp;
-    } else {
-        const QByteArray digest = mirvo::PackageSignature::sha256OfFile(pkgPath);
-        if (digest.isEmpty() || !mirvo::PackageSignature::verifyDigest(key, id, digest, sig))
-            qFatal("verification failed");
-        if (!mirvo::PackageInstaller::declaredUnpackedSize(pkgPath))
-            qFatal("no declared size");
-    }
-    const auto r = mirvo::PackageInstaller::installFile(unpackFrom, storage, "Bench", o);
-    if (!r.ok())
-        qFatal("install failed: %s", qPrintable(r.message()));
-    QFile::remove(temp);
+    auto loader = mirvo::ZipLoader::create(mode == "file");
+    loader->installOptions.threads = 1;
+    QEventLoop wait;
+    platform::Status result = platform::Status::fail("NoAnswer");
+    loader->load("Bench", path, PackageIdentity::full("Bench", 1), [&](const platform::Status& s) {
+        result = s;
+        wait.quit();
+    });
+    loader.reset(); // a load keeps its loader until it answers
+    wait.exec();
+    if (!result.ok())
+        qFatal("install failed: %s", qPrintable(result.message()));
     const double ms = double(t.nsecsElapsed()) / 1e6;
     std::printf("%.3f %lld %lld\n", ms, static_cast<long long>(before), static_cast<long long>(peakResidentKiB()));
     return 0;
@@ -114,11 +102,18 @@ struct Run {
     qint64 growthKiB;
 };
 
-Run runChild(const QString& mode, const QString& pkgPath, const QString& storage)
+// The child runs while this process's event loop serves the package.
+Run runChild(const QString& mode, const QString& appDir, const QString& storage, const QString& path)
 {
     QProcess p;
-    p.start(QCoreApplication::applicationFilePath(), {"--child", mode, pkgPath, storage});
-    if (!p.waitForFinished(-1) || p.exitCode() != 0)
+    QEventLoop wait;
+    QObject::connect(&p, &QProcess::finished, &wait, &QEventLoop::quit);
+    p.start(QCoreApplication::applicationFilePath(), {"--child", mode, appDir, storage, path});
+    if (!p.waitForStarted())
+        qFatal("child did not start");
+    if (p.state() != QProcess::NotRunning)
+        wait.exec();
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
         qFatal("child failed: %s", p.readAllStandardError().constData());
     const QList<QByteArray> f = p.readAllStandardOutput().trimmed().split(' ');
     return {f.value(0).toDouble(), f.value(2).toLongLong() - f.value(1).toLongLong()};
@@ -138,6 +133,12 @@ double unzipOnce(const QString& pkgPath, const QString& out)
 
 struct Stats {
     std::vector<double> v;
+    double median() const
+    {
+        std::vector<double> s = v;
+        std::sort(s.begin(), s.end());
+        return s[s.size() / 2];
+    }
     void line(const char* what, const char* unit) const
     {
         std::vector<double> s = v;
@@ -152,20 +153,25 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() == 5 && args[1] == "--child")
-        return child(args[2], args[3], args[4]);
-    const int runs = args.size() > 1 ? std::max(1, args[1].toInt()) : 3;
+    if (args.size() == 6 && args[1] == "--child")
+        return child(args[2], args[3], args[4], args[5]);
+    const int runs = args.size() > 1 ? std::max(1, args[1].toInt()) : 5;
     QList<qint64> sizes;
     for (int i = 2; i < args.size(); ++i)
         sizes << args[i].toLongLong();
     if (sizes.isEmpty())
         sizes = {16, 64, 256};
     QTemporaryDir work;
+    testportal::TestPortal portal;
+    portal.serveFolder(work.path());
     std::printf("min / median / max of %d interleaved rounds; ratios taken within each round\n", runs);
-    std::map<qint64, qint64> fileGrowth;
+    std::map<qint64, double> growth[2];
     for (const qint64 mib : sizes) {
-        const QString pkgPath = work.path() + QString("/Bench_full_%1.zip").arg(mib);
+        // The application folder of this size: Bench/Bench_full_1.zip and its signature.
+        const QString appDir = work.path() + QString("/app-%1").arg(mib);
+        const QString pkgPath = appDir + "/Bench/Bench_full_1.zip";
         {
+            QDir().mkpath(appDir + "/Bench");
             const QByteArray pkg = makePackage(mib);
             QFile f(pkgPath);
             f.open(QIODevice::WriteOnly);
@@ -175,13 +181,14 @@ int main(int argc, char** argv)
             s.write(packagekit::sign(PackageIdentity::full("Bench", 1), pkg));
             std::printf("%lld MiB unpacked, %.1f MiB zipped\n", static_cast<long long>(mib), double(pkg.size()) / (1 << 20));
         }
+        const QString address = portal.httpUrl(QString("/app-%1/Bench/Bench_full_1.zip").arg(mib));
         const QString storage = work.path() + "/storage", out = work.path() + "/unzipped";
-        runChild("file", pkgPath, storage); // warm the page cache and the code
+        runChild("file", appDir, storage, "Bench/Bench_full_1.zip"); // warm the page cache and the code
         unzipOnce(pkgPath, out);
         Stats fileMs, memMs, unzipMs, fileRatio, memRatio, fileMem, memMem;
         for (int i = 0; i < runs; ++i) {
-            const Run f = runChild("file", pkgPath, storage);
-            const Run m = runChild("memory", pkgPath, storage);
+            const Run f = runChild("file", appDir, storage, "Bench/Bench_full_1.zip");
+            const Run m = runChild("memory", appDir, storage, address);
             const double u = unzipOnce(pkgPath, out);
             fileMs.v.push_back(f.ms);
             memMs.v.push_back(m.ms);
@@ -198,13 +205,16 @@ int main(int argc, char** argv)
         memMs.line("install from a body in memory", "ms");
         memRatio.line("  x unzip", "");
         memMem.line("  peak resident growth", "MiB");
-        std::vector<double> s = fileMem.v;
-        std::sort(s.begin(), s.end());
-        fileGrowth[mib] = qint64(s[s.size() / 2] * 1024);
+        growth[0][mib] = fileMem.median();
+        growth[1][mib] = memMem.median();
+        QDir(appDir).removeRecursively();
     }
-    if (fileGrowth.size() > 1)
-        std::printf("install from the file: peak resident %+.1f MiB from %lld to %lld MiB (median)\n",
-                    double(fileGrowth.rbegin()->second - fileGrowth.begin()->second) / 1024,
-                    static_cast<long long>(fileGrowth.begin()->first), static_cast<long long>(fileGrowth.rbegin()->first));
+    if (sizes.size() > 1)
+        for (int form = 0; form < 2; ++form)
+            std::printf("install from %s: peak resident %+.1f MiB from %lld to %lld MiB (median)\n",
+                        form == 0 ? "the file" : "a body in memory",
+                        growth[form].rbegin()->second - growth[form].begin()->second,
+                        static_cast<long long>(growth[form].begin()->first),
+                        static_cast<long long>(growth[form].rbegin()->first));
     return 0;
 }

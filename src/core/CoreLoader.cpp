@@ -54,6 +54,7 @@ void CoreLoader::unzipModuleFromFolderBin(const QString& moduleName, Unpacked do
     }
     auto zip = ZipLoader::create(true);
     wireProgress(*zip, *this);
+    zip->installOptions.codeModule = true;
     zip->load(*record, [done](const platform::Status& unpacked) {
         if (unpacked.ok())
             done(unpacked);
@@ -69,9 +70,8 @@ void CoreLoader::loadModule(const QString& moduleName, Loaded done)
     m_loaded = std::move(done);
     m_moduleName = moduleName;
 
-    // A swap the last run was killed in the middle of gives its folder back first.
-    if (ConfigData::isValidModuleName(moduleName))
-        PackageInstaller::recoverInterruptedInstall(platform::AppFolders::applicationStorageDirectory(), moduleName);
+    // An install the last run was killed in the middle of is put right first.
+    ConfigData::settleModule(moduleName);
     // The record is read once and handed along the download.
     const auto record = ConfigData::moduleRecord(moduleName);
     const int hotUpdate = record ? record->hotUpdate : -1;
@@ -123,6 +123,7 @@ void CoreLoader::download(const ModuleRecord& record)
     const bool packaged = record.version == -1;
     auto zip = ZipLoader::create(packaged);
     wireProgress(*zip, *this);
+    zip->installOptions.codeModule = true;
     zip->load(record, m_guard.wrap([this, record, packaged](const platform::Status& installed) {
         if (!installed) {
             answer(startFailureOf(installed));

@@ -9,7 +9,7 @@
 #include "platform/extensions/ApplicationServices.h"
 #include "platform/display/Display.h"
 #include "platform/extensions/NetworkReachability.h"
-#include "platform/runtime/SharedStore.h"
+#include "platform/runtime/ProcessEnd.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -190,14 +190,16 @@ void Main::retryCheck()
 
 void Main::exitApp()
 {
-    platform::SharedStore::flushAll();
+    // The stores first, the protected store's keyring writes included: a
+    // token written just before the tap is kept.
+    platform::ProcessEnd::finishStores();
     if (m_options.quit) {
         m_options.quit();
         return;
     }
-    // Quit ends the process at once. The stores are written; nothing that a
-    // teardown would wait for (an unpack under way, open connections, the
-    // hub and its modules) may hold the player's screen up.
+    // Quit then ends the process at once: nothing else that a teardown would
+    // wait for (an unpack under way, open connections, the hub and its
+    // modules) may hold the player's screen up.
     std::fflush(nullptr);
     std::_Exit(0);
 }

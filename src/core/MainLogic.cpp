@@ -274,9 +274,18 @@ void MainLogic::mergeConfig(QJsonObject& local, const QJsonObject& remote)
             local.insert(key, it.value());
             continue;
         }
-        const QJsonObject remoteModules = it.value().toObject();
+        // A module file path that is not the module's own (a store, another
+        // module's file, a refused address) is not taken.
+        QJsonObject remoteModules = it.value().toObject();
+        for (auto m = remoteModules.begin(); m != remoteModules.end(); ++m) {
+            QJsonObject r = m.value().toObject();
+            if (r.contains("configPath") && !ConfigData::isModuleFilePath(m.key(), r.value("configPath").toString())) {
+                r.remove("configPath");
+                m.value() = r;
+            }
+        }
         if (!local.contains("modules")) {
-            local.insert("modules", it.value());
+            local.insert("modules", remoteModules);
             continue;
         }
         QJsonObject localModules = local.value("modules").toObject();

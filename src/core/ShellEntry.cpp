@@ -20,6 +20,7 @@
 #include "platform/display/FontRegistry.h"
 #include "platform/runtime/AppFolders.h"
 #include "platform/runtime/Network.h"
+#include "platform/runtime/ProcessEnd.h"
 #include "platform/runtime/SharedStore.h"
 #include "platform/runtime/Worker.h"
 
@@ -54,6 +55,9 @@ int main(int argc, char** argv)
     // The font database and the faces of the system's font names are found
     // on a worker while the shell starts, not by its first text.
     platform::Worker::start([] { platform::FontRegistry::warmUp(); });
+    // Ctrl+C, a terminal's hang-up or a polite kill end the event loop, so
+    // the stores are finished below as on any other way out.
+    platform::ProcessEnd::quitOnSignals();
     QApplication::setApplicationName(QStringLiteral("mirvo"));
     // The application descriptor's version: the hub's device facts carry it.
     QApplication::setApplicationVersion(mirvo::core::ShellBuildConfig::appVersionNumber());
@@ -155,7 +159,6 @@ int main(int argc, char** argv)
 
         rc = QApplication::exec();
     }
-    platform::SharedStore::flushAll();
-    platform::ProtectedStore::finishWrites();
+    platform::ProcessEnd::finishStores();
     return rc;
 }

@@ -188,8 +188,8 @@ void ModuleLoader::loadModule(const QString& name, LoadCallback callback, bool s
         platform::post([this, load] { fail(load, {ERROR_MODULE_NAME, "module name is not acceptable"}); });
         return;
     }
-    // A swap the last run was killed in the middle of gives its folder back first.
-    PackageInstaller::recoverInterruptedInstall(platform::AppFolders::applicationStorageDirectory(), name);
+    // An install the last run was killed in the middle of is put right first.
+    ConfigData::settleModule(name);
     const auto record = ConfigData::moduleRecord(name); // read once for this load
     const bool due = record && record->updateDue;
     if (name == "Lobby" && onUsageLog)
@@ -206,6 +206,7 @@ void ModuleLoader::loadModule(const QString& name, LoadCallback callback, bool s
     _isLoadZipFromBin = false;
     const int v = record->version;
     auto zip = ZipLoader::create(false);
+    zip->installOptions.codeModule = swf; // a script game's package is only installed
     zip->onDownloadStart = [this] { markDownload(); };
     zip->onProgressGetFileDown = [this](double r) { onProgressGetFileDown(r); };
     zip->onProgressDownload = [this](double r) { onProgressDownload(r); };
@@ -422,6 +423,7 @@ void ModuleLoader::unzipModuleFromFolderBin(const QString& name, std::function<v
     _isLoadZipFromBin = true;
     const QString location = ConfigData::getModuleZipUrl(name, -1, 1);
     auto zip = ZipLoader::create(true);
+    zip->installOptions.codeModule = true; // the application folder's copies are the hub's modules
     zip->onDownloadStart = [this] { markDownload(); };
     zip->onProgressGetFileDown = [this](double r) { onProgressGetFileDown(r); };
     zip->onProgressDownload = [this](double r) { onProgressDownload(r); };

@@ -6,9 +6,11 @@
 #include "general/utils/WebService.h"
 #include "platform/extensions/NetworkReachability.h"
 #include "platform/runtime/SharedStore.h"
+#include "support/KeyringSession.h"
 #include "support/TestEnv.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -207,6 +209,35 @@ TEST_F(MainShellQuit, EndsTheProcessAtOnceWithTheStoresWritten)
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.readAll().contains("written"));
+}
+
+// The same against a real Secret Service (run on the session bus of
+// tests/support/keyring-session), for the secret written just before the
+// end: a tap on the notice's QUIT, and a termination signal.
+class ShellQuitKeyringTest : public testsupport::TempFoldersTest {};
+
+TEST_F(ShellQuitKeyringTest, QuitAndATerminationSignalKeepATokenWrittenJustBefore)
+{
+    const QString problem = testsupport::keyring::sessionProblem();
+    ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
+    const QString service = testsupport::keyring::serviceForThisTest();
+    for (const QString mode : {"quit", "signal"}) {
+        SCOPED_TRACE(mode.toStdString());
+        const QString storage = storageDir() + "/" + mode;
+        const QString token = "tok-before-" + mode;
+        QProcess child;
+        child.start(testsupport::buildDir() + "/bin/shell_quit_child", {storage, service, mode, token});
+        ASSERT_TRUE(child.waitForFinished(60000));
+        ASSERT_EQ(child.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
+        // A fresh process reads the token back from the keyring.
+        QProcess next;
+        next.start(testsupport::buildDir() + "/bin/protected_store_child", {storage, service, "sgkey.Token"});
+        ASSERT_TRUE(next.waitForFinished(30000));
+        EXPECT_EQ(QString::fromUtf8(next.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts),
+                  QStringList({"backing=keyring", "sgkey.Token=" + token}));
+        EXPECT_EQ(testsupport::keyring::filesHolding(storage, token), QStringList());
+    }
 }
 
 TEST_F(MainShell, NoNetworkAtStartThenRetryThenTheNetworkReturns)

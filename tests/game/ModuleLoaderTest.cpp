@@ -306,6 +306,39 @@ TEST_F(ModuleLoaderTest, AFreshStartAfterAnInstallKilledMidSwapLoadsThePreviousV
     EXPECT_TRUE(portal.requests().isEmpty());
 }
 
+TEST_F(ModuleLoaderTest, ARecordThatDisagreesWithTheInstalledFilesFollowsThem)
+{
+    // Version 3 is swapped in; the record's write never came: version 1, with 3 due.
+    installFirstCopy();
+    mirvo::PackageInstaller::Options patch;
+    patch.patchesVersion = 1;
+    patch.version = 3;
+    ASSERT_TRUE(mirvo::PackageInstaller::install(packagekit::builtPackage("TestModule_update_1_3.zip"), storageDir(),
+                                                 "TestModule", patch)
+                    .ok());
+    setVersions(1, 3);
+    auto out = load("TestModule");
+    ASSERT_EQ(out->successes, 1) << out->why.toStdString();
+    EXPECT_TRUE(portal.requests().isEmpty());
+    EXPECT_EQ(ModuleLoader::getInstance().swfPath, "TestModule/libTestModule_3.so");
+    EXPECT_EQ(ConfigData::installedVersion("TestModule"), 3);
+    EXPECT_EQ(ConfigData::getHotUpdateNumber("TestModule"), -1);
+    const auto stored = platform::json::parseObject(mirvo::InfoStorageData::getData(ConfigData::KEY_CONFIG).toUtf8());
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->value("modules"), ConfigData::configData().value("modules"));
+
+    // A record written before its files came, and they never did: the
+    // packaged copy is due again, then the update.
+    QDir(storageDir() + "/TestModule").removeRecursively();
+    setVersions(1, 3);
+    out = load("TestModule");
+    ASSERT_EQ(out->successes, 1) << out->why.toStdString();
+    EXPECT_TRUE(portal.requests().isEmpty()); // the application folder's copy
+    EXPECT_EQ(ConfigData::installedVersion("TestModule"), 1);
+    EXPECT_EQ(ConfigData::getHotUpdateNumber("TestModule"), 3);
+    EXPECT_EQ(mirvo::PackageInstaller::installedVersion(storageDir(), "TestModule"), 1);
+}
+
 TEST_F(ModuleLoaderTest, OverlappingLoadsEachGetTheirOwnAnswer)
 {
     installFirstCopy();

@@ -20,7 +20,10 @@ inline void installKilledBetweenRenames(const QByteArray& patch, const QString& 
     GTEST_FLAG_SET(death_test_style, "fast");
     EXPECT_EXIT(
         [&] {
-            mirvo::PackageInstaller::betweenRenamesHook() = [] { ::raise(SIGKILL); };
+            mirvo::PackageInstaller::stepHook() = [](const char* step, const QString&, int) {
+                if (QLatin1String(step) == QLatin1String(mirvo::PackageInstaller::BETWEEN_RENAMES))
+                    ::raise(SIGKILL);
+            };
             mirvo::PackageInstaller::Options o;
             o.threads = 1;
             o.patchesVersion = from;

@@ -4,6 +4,7 @@
 #include "support/TestEnv.h"
 
 #include <QDirIterator>
+#include <qt6keychain/keychain.h>
 #include <QFile>
 #include <QProcess>
 #include <gtest/gtest.h>
@@ -57,6 +58,19 @@ QString lookup(const QString& service, const QString& item)
     if (!p.waitForFinished(10000) || p.exitCode() != 0)
         return {};
     return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+bool storeEarlierForm(const QString& service, const QString& item, const QString& value)
+{
+    auto* job = new QKeychain::WritePasswordJob(service);
+    job->setAutoDelete(true);
+    job->setInsecureFallback(false);
+    job->setKey(item);
+    job->setTextData(value);
+    auto result = std::make_shared<std::optional<bool>>();
+    QObject::connect(job, &QKeychain::Job::finished, [result](QKeychain::Job* j) { *result = j->error() == QKeychain::NoError; });
+    job->start();
+    return spinUntil([&] { return result->has_value(); }, 20000) && **result;
 }
 
 bool secretServiceUp()

@@ -19,6 +19,9 @@ platform::Status openStore(int* answers = nullptr);
 bool waitForWrites();
 // What the Secret Service holds for the item, read with secret-tool; null when nothing.
 QString lookup(const QString& service, const QString& item);
+// Writes an item as a build before items were keyed by storage did: named
+// by the item alone (QtKeychain, as the application writes). True once written.
+bool storeEarlierForm(const QString& service, const QString& item, const QString& value);
 // Whether a Secret Service owns its name on the session bus.
 bool secretServiceUp();
 // Stops the session's keyring daemon and waits until it has left the bus.

@@ -1,11 +1,15 @@
 #include "general/delivery/ConfigData.h"
 
+#include "general/delivery/PackageInstaller.h"
 #include "general/state/InfoStorageData.h"
 #include "platform/runtime/AppFolders.h"
 #include "platform/runtime/Json.h"
 #include "platform/runtime/Network.h"
 
+#include <QDebug>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -38,15 +42,22 @@ void ConfigData::load(const QString& embedConfig)
 bool ConfigData::isValidModuleName(const QString& moduleName)
 {
     static const QRegularExpression valid(QRegularExpression::anchoredPattern("[A-Za-z0-9_]+"));
-    return valid.match(moduleName).hasMatch() && !isReservedFolder(moduleName);
+    return valid.match(moduleName).hasMatch() && !platform::AppFolders::isStorageOwnName(moduleName);
 }
 
-bool ConfigData::isReservedFolder(const QString& name)
+bool ConfigData::isModuleFilePath(const QString& moduleName, const QString& path)
 {
-    // Storage's own folders (the staging folder starts with a dot and never
-    // passes the name pattern). Compared without case, as some file systems do.
-    static const QStringList reserved{"stores", "tempzip", "image_cache", "json_cache"};
-    return reserved.contains(name, Qt::CaseInsensitive);
+    if (path.contains("://"))
+        return platform::Network::isAllowedAddress(path);
+    if (!isValidModuleName(moduleName) || platform::AppFolders::storagePath(path).isEmpty())
+        return false;
+    const QStringList parts = path.split('/');
+    if (parts.first() != moduleName)
+        return false;
+    for (const QString& part : parts.mid(1))
+        if (part.isEmpty() || part.startsWith('.'))
+            return false;
+    return true;
 }
 
 std::optional<int> ConfigData::versionNumber(const QJsonValue& value)
@@ -79,8 +90,6 @@ void writeRecord(const QString& moduleName, const QJsonObject& record)
     all.insert(moduleName, record);
     ConfigData::configData().insert("modules", all);
 }
-
-bool isNetworkAddress(const QString& path) { return path.contains("://"); }
 } // namespace
 
 std::optional<ModuleRecord> ConfigData::moduleRecord(const QString& moduleName)
@@ -99,8 +108,7 @@ std::optional<ModuleRecord> ConfigData::moduleRecord(const QString& moduleName)
     if (vn)
         record.zipUrl = getModuleZipUrl(moduleName, record.version, *vn);
     record.configPath = json::textOr(r, "configPath");
-    // A module file from the network comes only over an allowed address.
-    if (isNetworkAddress(record.configPath) && !platform::Network::isAllowedAddress(record.configPath))
+    if (!isModuleFilePath(moduleName, record.configPath))
         record.configPath.clear();
     return record;
 }
@@ -139,8 +147,51 @@ void ConfigData::updateModuleToNewVersion(const QString& moduleName, int newVers
         r.insert("v", newVersion);
     }
     writeRecord(moduleName, r);
+    const int version = versionNumber(r.value("v")).value_or(0);
+    if (const PackageInstaller::StepHook& hook = PackageInstaller::stepHook())
+        hook(PackageInstaller::BEFORE_RECORD, moduleName, version);
     // A write that cannot happen now is noted by the store; the record in
     // memory is the one in force.
+    (void)saveConfigData();
+    if (const PackageInstaller::StepHook& hook = PackageInstaller::stepHook())
+        hook(PackageInstaller::AFTER_RECORD, moduleName, version);
+}
+
+void ConfigData::settleModule(const QString& moduleName)
+{
+    if (!isValidModuleName(moduleName))
+        return;
+    const QString root = platform::AppFolders::applicationStorageDirectory();
+    PackageInstaller::recoverInterruptedInstall(root, moduleName);
+    if (!hasModuleRecord(moduleName))
+        return;
+    QJsonObject r = modules().value(moduleName).toObject();
+    const int recorded = versionNumber(r.value("v")).value_or(0);
+    const int onDisk = PackageInstaller::installedVersion(root, moduleName);
+    if (onDisk == recorded || onDisk == -1 || (onDisk == 0 && recorded <= 0))
+        return; // in step (or a list from before versions were recorded)
+    if (onDisk >= 1 && PackageInstaller::verifyInstalledFolder(root, moduleName).ok()) {
+        qInfo().noquote() << "module" << moduleName << "is installed at version" << onDisk
+                          << "while its record said" << recorded << "- the record follows the files";
+        r.insert("v", onDisk);
+        if (const std::optional<int> vn = versionNumber(r.value("vn")); vn && *vn <= onDisk)
+            r.remove("vn");
+    } else {
+        // Nothing whole is installed: what there is goes (its digest list
+        // first, so a cut removal still reads as nothing installed).
+        if (onDisk != 0) {
+            const QString folder = platform::AppFolders::storagePath(moduleName);
+            QFile::remove(folder + "/" + PackageInstaller::DIGEST_LIST);
+            QDir(folder).removeRecursively();
+        }
+        const bool packaged = QFileInfo(platform::AppFolders::applicationPath(getModuleZipUrl(moduleName, -1, 1))).isFile();
+        qInfo().noquote() << "module" << moduleName << "has no whole install while its record said version" << recorded
+                          << (packaged ? "- its packaged copy is due again" : "- a whole package is due");
+        r.insert("v", packaged ? -1 : 0);
+        if (packaged && versionNumber(r.value("vn")).value_or(0) < 1)
+            r.insert("vn", 1);
+    }
+    writeRecord(moduleName, r);
     (void)saveConfigData();
 }
 

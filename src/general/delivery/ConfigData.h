@@ -19,7 +19,7 @@ struct ModuleRecord {
     int hotUpdate = -1;      // "vn", the announced version; -1 when absent
     bool updateDue = false;  // both "v" and "vn" given and v < vn
     QString zipUrl;          // the address of the package that brings "vn" ("" when none is announced)
-    QString configPath;      // the module file (a network address only when an allowed one)
+    QString configPath;      // the module file: an allowed address or a path in the module's own folder ("" otherwise)
 
     // The identity the package at zipUrl must be signed for: the packaged
     // copy is full version 1, a module not installed takes the whole newest
@@ -54,6 +54,15 @@ public:
     static bool isModuleHasUpdate(const QString& moduleName);
     static int getHotUpdateNumber(const QString& moduleName);
     static void updateModuleToNewVersion(const QString& moduleName, int newVersion = 0);
+    // Before a module is loaded: puts its folder and its record back in step
+    // after a run that ended part-way through an install. A swap cut short is
+    // undone; a record whose `v` is not the version the folder holds (the
+    // record's write never came, or came before the unpack did) takes the
+    // folder's version when every file matches the folder's digest list, and
+    // otherwise (nothing, or nothing whole, installed) goes back to the
+    // packaged copy (-1, due again) where the application folder has one, or
+    // to 0. The record is saved when it changed.
+    static void settleModule(const QString& moduleName);
     static void resetModuleVersion(const QString& moduleName);
     static QString findModuleZipUrl(const QString& moduleName);
     static QString getModuleZipUrl(const QString& moduleName, int currentVersion, int newestVersion);
@@ -66,10 +75,14 @@ public:
     static platform::Status saveConfigData();
 
     // Module names from the configuration become folder names: only
-    // [A-Za-z0-9_]+ (the whole text) is accepted, and never the name of one
-    // of storage's own folders.
+    // [A-Za-z0-9_]+ (the whole text) is accepted, and never one of storage's
+    // own names (platform::AppFolders::storageOwnNames).
     static bool isValidModuleName(const QString& moduleName);
-    static bool isReservedFolder(const QString& name);
+    // A module record's `configPath`: an address the network check allows
+    // (its copy goes to the JSON cache), or a path inside the module's own
+    // folder that names no hidden file (never a store, another module's file
+    // or the installer's digest list).
+    static bool isModuleFilePath(const QString& moduleName, const QString& path);
     // A version of the record: a whole number from -1 to 2^31-1, as a number
     // or as decimal digits; anything else (a fraction, "0x10", out of range)
     // is absent.

@@ -86,7 +86,10 @@ struct HttpFetch::State : std::enable_shared_from_this<State> {
         if (reply) {
             // The reply may be inside one of its own signals (a body over
             // the cap): it is aborted on the next turn, never from within.
-            reply->disconnect();
+            // Our handlers are already dropped by the guard; the reply keeps
+            // its own connections, through which the abort reaches the network
+            // thread and closes the connection (without them the connection
+            // would stay taken, half read, and the host's later requests wait).
             platform::post([r = QPointer<QNetworkReply>(reply)] {
                 if (r) {
                     r->abort();

@@ -1,8 +1,8 @@
 #include "general/delivery/JSONLoader.h"
 
-#include "general/delivery/ConfigData.h"
 #include "general/delivery/HttpFetch.h"
 #include "general/delivery/FileManager.h"
+#include "platform/runtime/AppFolders.h"
 #include "platform/runtime/Crypto.h"
 
 #include <QFileInfo>
@@ -44,6 +44,12 @@ void JSONLoader::attempt()
     // whole address, so no address names another file of storage, and a
     // copy answers only for the address it came from.
     const QString copy = network ? storageFile(cachePath(_path)) : localStorageFile(_path);
+    if (!network && copy.isEmpty()) {
+        platform::post(m_guard.wrap([self] {
+            self->finish(platform::Error{FileManager::NotFound, "not a module's file: " + self->getFileName(self->_path)});
+        }));
+        return;
+    }
     if (!network || (_isSaveCache && !copy.isEmpty() && QFileInfo(copy).isFile())) {
         // A local read: the storage copy first, else the application folder.
         QString file = !copy.isEmpty() && QFileInfo(copy).isFile() ? copy : QString();
@@ -85,10 +91,14 @@ void JSONLoader::arrived(const Body& body, bool fromNetwork)
 
 QString JSONLoader::localStorageFile(const QString& path)
 {
-    // Storage's own folders (the stores, the cache) are no module's files.
-    const QString first = path.section('/', 0, 0, QString::SectionSkipEmpty);
-    if (first.startsWith('.') || ConfigData::isReservedFolder(first))
+    // Storage's own files (the stores, the caches) and hidden files (the
+    // installer's digest lists) are no module's files.
+    const QStringList parts = path.split('/', Qt::SkipEmptyParts);
+    if (parts.isEmpty() || platform::AppFolders::isStorageOwnName(parts.first()))
         return {};
+    for (const QString& part : parts)
+        if (part.startsWith('.'))
+            return {};
     return storageFile(path);
 }
 

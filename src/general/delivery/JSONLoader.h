@@ -14,8 +14,8 @@ class HttpFetch;
 // Fetches one JSON file, preferring a copy in application storage; a file
 // fetched from the network can be kept as a copy in the cache folder
 // (CACHE_FOLDER/<SHA-256 of the address>.json). A local path reads a module's
-// file of storage, else of the application folder, never one of storage's
-// own folders. One instance per file;
+// file of storage, else of the application folder; one that names one of
+// storage's own files or a hidden file is refused unread. One instance per file;
 // the load in flight keeps it alive until its one callback, which always
 // comes after load() has returned. A copy is written only after its text has
 // parsed.

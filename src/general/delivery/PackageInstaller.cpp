@@ -24,6 +24,7 @@
 #include <atomic>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -69,6 +70,44 @@ struct ZipHandle {
         return zip != nullptr;
     }
 };
+
+// The number of entries the package's end record claims (its ZIP64 form
+// too), read from its last bytes before any entry is: a package with too many
+// is refused without the zip library reading them all. None when the end
+// record cannot be found (the zip library then says what is wrong).
+std::optional<quint64> claimedEntries(const Source& package)
+{
+    auto readAt = [&](qint64 offset, qint64 length) -> QByteArray {
+        if (offset < 0 || length <= 0)
+            return {};
+        if (package.bytes)
+            return offset + length <= package.bytes->size() ? package.bytes->mid(offset, length) : QByteArray();
+        QFile f(package.file);
+        if (!f.open(QIODevice::ReadOnly) || offset + length > f.size() || !f.seek(offset))
+            return {};
+        return f.read(length);
+    };
+    const qint64 size = package.bytes ? package.bytes->size() : QFileInfo(package.file).size();
+    auto u16 = [](const QByteArray& b, qsizetype at) { return quint64(quint8(b[at])) | quint64(quint8(b[at + 1])) << 8; };
+    auto u32 = [&](const QByteArray& b, qsizetype at) { return u16(b, at) | u16(b, at + 2) << 16; };
+    auto u64 = [&](const QByteArray& b, qsizetype at) { return u32(b, at) | u32(b, at + 4) << 32; };
+    constexpr qint64 endRecord = 22, longestComment = 65535, locator = 20;
+    const qint64 tailStart = std::max<qint64>(0, size - endRecord - longestComment);
+    const QByteArray tail = readAt(tailStart, size - tailStart);
+    const qsizetype at = tail.lastIndexOf(QByteArrayLiteral("PK\x05\x06"));
+    if (at < 0 || tail.size() - at < endRecord)
+        return std::nullopt;
+    quint64 entries = u16(tail, at + 10);
+    // A ZIP64 end record, when its locator stands just before: its count holds.
+    const QByteArray loc = readAt(tailStart + at - locator, locator);
+    if (loc.size() == locator && loc.startsWith(QByteArrayLiteral("PK\x06\x07"))) {
+        const quint64 offset = u64(loc, 8);
+        const QByteArray record = offset < quint64(size) ? readAt(qint64(offset), 56) : QByteArray();
+        if (record.size() == 56 && record.startsWith(QByteArrayLiteral("PK\x06\x06")))
+            entries = std::max(entries, u64(record, 32));
+    }
+    return entries;
+}
 
 QString randomSuffix() { return QString::fromLatin1(platform::crypto::randomBytes(6).toHex()); }
 
@@ -196,7 +235,12 @@ void extractEntries(const Source& package, const std::vector<const Entry*>& entr
             shared.fail(PackageInstaller::WriteFailed, "cannot write " + e->name);
             break;
         }
-        EVP_DigestInit_ex(ctx, EVP_sha256(), nullptr);
+        // Only code is hashed here: the package's own digest, checked before
+        // the unpack, already covers every byte, and a library is what is
+        // checked again before it runs.
+        const bool hashed = PackageInstaller::isCodeFile(e->name);
+        if (hashed)
+            EVP_DigestInit_ex(ctx, EVP_sha256(), nullptr);
         qint64 written = 0;
         bool ok = true;
         for (;;) {
@@ -219,7 +263,8 @@ void extractEntries(const Source& package, const std::vector<const Entry*>& entr
                 ok = false;
                 break;
             }
-            EVP_DigestUpdate(ctx, buf.constData(), size_t(n));
+            if (hashed)
+                EVP_DigestUpdate(ctx, buf.constData(), size_t(n));
             const qint64 done = shared.done += n;
             if (shared.progress && *shared.progress && shared.total > 0) {
                 std::lock_guard lock(shared.mutex);
@@ -241,6 +286,8 @@ void extractEntries(const Source& package, const std::vector<const Entry*>& entr
         out.close();
         if (!ok)
             break;
+        if (!hashed)
+            continue;
         QByteArray digest(32, 0);
         unsigned int len = 0;
         EVP_DigestFinal_ex(ctx, reinterpret_cast<unsigned char*>(digest.data()), &len);
@@ -248,6 +295,69 @@ void extractEntries(const Source& package, const std::vector<const Entry*>& entr
         shared.digests[e->name] = QString::fromLatin1(digest.toHex());
     }
     EVP_MD_CTX_free(ctx);
+}
+
+// A link or special file is refused whatever system the entry says made it:
+// the Unix mode in the high half of the external attributes is honoured by
+// unpackers whatever the marking, and a Windows reparse point is a link.
+platform::Status checkEntryKind(zip_t* zip, zip_uint64_t index, bool isDir)
+{
+    using platform::Status;
+    zip_uint8_t opsys = 0;
+    zip_uint32_t attr = 0;
+    if (zip_file_get_external_attributes(zip, index, 0, &opsys, &attr) != 0)
+        return Status::fail(PackageInstaller::CorruptEntry, "entry attributes cannot be read");
+    const mode_t type = mode_t(attr >> 16) & S_IFMT;
+    if (type != 0 && type != S_IFREG && type != S_IFDIR)
+        return Status::fail(PackageInstaller::UnsafeEntry, "entry is a link or special file");
+    if (type == S_IFDIR && !isDir)
+        return Status::fail(PackageInstaller::UnsafeEntry, "directory entry without a trailing slash");
+    constexpr zip_uint32_t reparsePoint = 0x400; // FILE_ATTRIBUTE_REPARSE_POINT
+    if (opsys != ZIP_OPSYS_UNIX && (attr & reparsePoint))
+        return Status::fail(PackageInstaller::UnsafeEntry, "entry is a link");
+    return {};
+}
+
+// The module file's library: "" when the file is missing, not a JSON object
+// or names no library inside the module's folder.
+QString moduleLibrary(const QString& folder, const QString& moduleName)
+{
+    QFile f(folder + "/" + moduleName + ".json");
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QJsonDocument doc = QJsonDocument::fromJson(f.readAll());
+    const QString swfPath = doc.object().value("swfPath").toString();
+    const QString prefix = moduleName + "/";
+    if (!doc.isObject() || !swfPath.startsWith(prefix) || !PackageInstaller::isCodeFile(swfPath)
+        || !PackageInstaller::checkEntryName(swfPath.mid(prefix.size())).ok())
+        return {};
+    return swfPath.mid(prefix.size());
+}
+
+// Whether an installed folder holds a module that loads: a module file whose
+// library is there and in the digest list.
+bool moduleLoads(const QString& folder, const QString& moduleName, const QJsonObject& digests)
+{
+    const QString library = moduleLibrary(folder, moduleName);
+    return !library.isEmpty() && digests.contains(library) && QFileInfo(folder + "/" + library).isFile();
+}
+
+// The same of the staging folder, as a refusal; with `brought`, the module
+// file and library must be among the package's own entries.
+platform::Status checkModuleLoads(const QString& staging, const QString& moduleName, const QJsonObject& digests,
+                                  const std::set<QString>* brought)
+{
+    const QString moduleFile = moduleName + ".json";
+    const QString library = moduleLibrary(staging, moduleName);
+    if (library.isEmpty())
+        return platform::Status::fail(PackageInstaller::Incomplete,
+                                      "after the install " + moduleFile + " would name no module library");
+    if (brought && (!brought->count(moduleFile) || !brought->count(library)))
+        return platform::Status::fail(PackageInstaller::Incomplete, "the package lacks its module library " + library);
+    if (!digests.contains(library) || !QFileInfo(staging + "/" + library).isFile())
+        return platform::Status::fail(PackageInstaller::Incomplete,
+                                      "after the install the module library " + library + " would be missing");
+    return {};
 }
 
 } // namespace
@@ -260,8 +370,19 @@ platform::Status PackageInstaller::checkEntryName(const QString& rawName)
         name.chop(1);
     if (name.isEmpty())
         return refuse("empty entry name");
-    if (name.contains(QChar(0)) || name.contains('\\'))
-        return refuse("entry name holds a backslash or NUL");
+    if (name.contains('\\'))
+        return refuse("entry name holds a backslash");
+    for (const QChar c : name) {
+        // Control characters (NUL, line breaks, escapes) and the marks that
+        // reorder text, which make a name show as another.
+        if (c.category() == QChar::Other_Control)
+            return refuse("entry name holds a control character");
+        if (c.direction() == QChar::DirLRE || c.direction() == QChar::DirRLE || c.direction() == QChar::DirLRO
+            || c.direction() == QChar::DirRLO || c.direction() == QChar::DirPDF || c.direction() == QChar::DirLRI
+            || c.direction() == QChar::DirRLI || c.direction() == QChar::DirFSI || c.direction() == QChar::DirPDI
+            || c == QChar(0x200E) || c == QChar(0x200F) || c == QChar(0x061C))
+            return refuse("entry name holds a bidirectional formatting character");
+    }
     if (name.startsWith('/'))
         return refuse("absolute entry name");
     if (name.size() >= 2 && name[1] == ':')
@@ -270,7 +391,11 @@ platform::Status PackageInstaller::checkEntryName(const QString& rawName)
         if (part.isEmpty() || part == "." || part == "..")
             return refuse("entry name with an empty, \".\" or \"..\" part");
     }
-    if (name == DIGEST_LIST || name.startsWith(QString(STAGING_FOLDER) + "/") || name == STAGING_FOLDER)
+    // Compared without case: on a file system that ignores it, ".Mirvo-Digests.json"
+    // would replace the digest list.
+    const QString first = name.section('/', 0, 0);
+    if (first.compare(QLatin1String(DIGEST_LIST), Qt::CaseInsensitive) == 0
+        || first.compare(QLatin1String(STAGING_FOLDER), Qt::CaseInsensitive) == 0)
         return refuse("entry name reserved by the installer");
     return {};
 }
@@ -305,10 +430,14 @@ platform::Status PackageInstaller::installFrom(const Source& package, const QStr
         return Status::fail(UnsafeEntry, "module folder name is not acceptable");
 
     // 1. Read and check every entry before anything is written.
+    if (const auto claimed = claimedEntries(package); claimed && *claimed > quint64(MAX_ENTRIES))
+        return Status::fail(TooManyEntries, QString("the package holds more than %1 entries").arg(MAX_ENTRIES));
     ZipHandle zh;
     if (!zh.open(package))
         return Status::fail(NotAZip, "package is not a readable zip");
     const zip_int64_t count = zip_get_num_entries(zh.zip, 0);
+    if (count > MAX_ENTRIES)
+        return Status::fail(TooManyEntries, QString("the package holds more than %1 entries").arg(MAX_ENTRIES));
     std::vector<Entry> entries;
     std::set<QString> names;
     qint64 total = 0;
@@ -321,20 +450,19 @@ platform::Status PackageInstaller::installFrom(const Source& package, const QStr
         const QString name = QString::fromUtf8(st.name);
         if (const Status checked = checkEntryName(name); !checked)
             return Status::fail(UnsafeEntry, checked.message() + ": " + name);
+        // A name without the UTF-8 mark is read as code page 437, which shows
+        // control bytes as symbols: the bytes themselves are checked too.
+        const char* raw = zip_get_name(zh.zip, zip_uint64_t(i), ZIP_FL_ENC_RAW);
+        if (!raw)
+            return Status::fail(CorruptEntry, "entry cannot be read");
+        for (const char* c = raw; *c; ++c)
+            if (static_cast<unsigned char>(*c) < 0x20 || *c == 0x7f)
+                return Status::fail(UnsafeEntry, "entry name holds a control character: " + name);
         if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
             return Status::fail(UnsafeEntry, "encrypted entry: " + name);
-        zip_uint8_t opsys = 0;
-        zip_uint32_t attr = 0;
         const bool isDir = name.endsWith('/');
-        if (zip_file_get_external_attributes(zh.zip, zip_uint64_t(i), 0, &opsys, &attr) == 0
-            && opsys == ZIP_OPSYS_UNIX) {
-            const mode_t mode = mode_t(attr >> 16);
-            const mode_t type = mode & S_IFMT;
-            if (type != 0 && type != S_IFREG && type != S_IFDIR)
-                return Status::fail(UnsafeEntry, "entry is a link or special file: " + name);
-            if (type == S_IFDIR && !isDir)
-                return Status::fail(UnsafeEntry, "directory entry without a trailing slash: " + name);
-        }
+        if (const Status kind = checkEntryKind(zh.zip, zip_uint64_t(i), isDir); !kind)
+            return Status::fail(kind.code(), kind.message() + ": " + name);
         // Two entries of one name would be written at once by two threads.
         if (!names.insert(isDir ? name.chopped(1) : name).second)
             return Status::fail(DuplicateEntry, "entry name repeats: " + name);
@@ -345,16 +473,12 @@ platform::Status PackageInstaller::installFrom(const Source& package, const QStr
             return Status::fail(TooLarge, "unpacked size exceeds the limit");
         entries.push_back({zip_uint64_t(i), isDir ? name.chopped(1) : name, isDir, qint64(st.size)});
     }
-    if (entries.empty())
-        return Status::fail(Incomplete, "package holds no entries");
-    if (!options.requiredEntry.isEmpty()) {
-        const bool hasFile = std::any_of(entries.begin(), entries.end(), [](const Entry& e) { return !e.isDir; });
-        const bool hasCode = std::any_of(entries.begin(), entries.end(), [](const Entry& e) { return !e.isDir && isCodeFile(e.name); });
-        if (!hasFile)
-            return Status::fail(Incomplete, "full package holds no files");
-        if (hasCode && !names.count(options.requiredEntry))
-            return Status::fail(Incomplete, "package lacks its module file " + options.requiredEntry);
-    }
+    // Folders alone change nothing a module loads: such a package is no update.
+    if (std::none_of(entries.begin(), entries.end(), [](const Entry& e) { return !e.isDir; }))
+        return Status::fail(Incomplete, "the package holds no file");
+    const QString moduleFile = moduleName + ".json";
+    if (options.full && options.codeModule && !names.count(moduleFile))
+        return Status::fail(Incomplete, "the package lacks its module file " + moduleFile);
 
     // Nothing below runs beside another swap or a recovery.
     std::lock_guard swapLock(swapMutex());
@@ -414,11 +538,11 @@ platform::Status PackageInstaller::installFrom(const Source& package, const QStr
     if (shared.failed)
         return abandon(shared.failure);
 
-    // 4. Digest list: the old digests of files the package left alone, the
-    // new ones of the files it brought.
+    // 4. Digest list of the module's code: the old digests of libraries the
+    // package left alone, the new ones of those it brought.
     QJsonObject digests;
     for (auto it = oldDigests.begin(); it != oldDigests.end(); ++it)
-        if (QFileInfo(staging + "/" + it.key()).isFile())
+        if (isCodeFile(it.key()) && !names.count(it.key()) && QFileInfo(staging + "/" + it.key()).isFile())
             digests.insert(it.key(), it.value());
     for (const auto& [name, hex] : shared.digests)
         digests.insert(name, hex);
@@ -428,21 +552,37 @@ platform::Status PackageInstaller::installFrom(const Source& package, const QStr
         list.insert("version", options.version);
     else if (oldList.contains("version"))
         list.insert("version", oldList.value("version"));
+    // What a module needs to load is there (it was before, or the caller
+    // says the module is code); a full package brings it itself.
+    if (options.codeModule || moduleLoads(target, moduleName, oldDigests)) {
+        const std::set<QString>* brought = options.full ? &names : nullptr;
+        if (const Status loads = checkModuleLoads(staging, moduleName, digests, brought); !loads)
+            return abandon(loads.error());
+    }
     if (!platform::writeFileAtomically(staging + "/" + DIGEST_LIST, QJsonDocument(list).toJson(QJsonDocument::Compact)))
         return abandon({WriteFailed, "cannot write the digest list"});
 
-    // 5. Swap in by rename; the previous folder comes back on failure.
+    // 5. Swap in by rename; the previous folder comes back on failure. A kill
+    // at any step leaves either folder whole, which the next start finds
+    // (recoverInterruptedInstall, ConfigData::settleModule).
+    const int toVersion = int(list.value("version").toInt());
+    auto step = [&](const char* name) {
+        if (const StepHook& hook = stepHook())
+            hook(name, moduleName, toVersion);
+    };
+    step(BEFORE_SWAP);
     const bool hadTarget = QFileInfo::exists(target);
     const QString old = stagingRoot + "/" + moduleName + "-old-" + randomSuffix();
     if (hadTarget && !QDir().rename(target, old))
         return abandon({WriteFailed, "cannot move the installed folder aside"});
-    if (hadTarget && betweenRenamesHook())
-        betweenRenamesHook()();
+    if (hadTarget)
+        step(BETWEEN_RENAMES);
     if (!QDir().rename(staging, target)) {
         if (hadTarget)
             QDir().rename(old, target);
         return abandon({WriteFailed, "cannot swap in the new folder"});
     }
+    step(AFTER_SWAP);
     if (hadTarget)
         QDir(old).removeRecursively();
     QDir(storageRoot).rmdir(STAGING_FOLDER);
@@ -462,11 +602,15 @@ platform::Result<qint64> PackageInstaller::declaredUnpackedSize(const QString& p
 platform::Result<qint64> PackageInstaller::declaredSize(const Source& package)
 {
     using Size = platform::Result<qint64>;
+    if (const auto claimed = claimedEntries(package); claimed && *claimed > quint64(MAX_ENTRIES))
+        return Size::fail(TooManyEntries, QString("the package holds more than %1 entries").arg(MAX_ENTRIES));
     ZipHandle zh;
     if (!zh.open(package))
         return Size::fail(NotAZip, "package is not a readable zip");
     qint64 total = 0;
     const zip_int64_t count = zip_get_num_entries(zh.zip, 0);
+    if (count > MAX_ENTRIES)
+        return Size::fail(TooManyEntries, QString("the package holds more than %1 entries").arg(MAX_ENTRIES));
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t st;
         zip_stat_init(&st);
@@ -487,10 +631,38 @@ void PackageInstaller::recoverInterruptedInstall(const QString& storageRoot, con
     recoverLocked(storageRoot, moduleName);
 }
 
-std::function<void()>& PackageInstaller::betweenRenamesHook()
+PackageInstaller::StepHook& PackageInstaller::stepHook()
 {
-    static std::function<void()> hook;
+    static StepHook hook;
     return hook;
+}
+
+int PackageInstaller::installedVersion(const QString& storageRoot, const QString& moduleName)
+{
+    const QString folder = platform::AppFolders::resolveInside(storageRoot, moduleName);
+    if (folder.isEmpty() || moduleName.contains('/') || !QFileInfo(folder + "/" + DIGEST_LIST).isFile())
+        return 0;
+    const QJsonValue version = readDigestList(folder).value("version");
+    return version.isDouble() && version.toInt() >= 1 ? version.toInt() : -1;
+}
+
+platform::Status PackageInstaller::verifyInstalledFolder(const QString& storageRoot, const QString& moduleName)
+{
+    const QString folder = platform::AppFolders::resolveInside(storageRoot, moduleName);
+    if (folder.isEmpty() || moduleName.contains('/'))
+        return platform::Status::fail(Unverified, "not a module folder");
+    const QJsonObject list = readDigestList(folder);
+    if (list.isEmpty())
+        return platform::Status::fail(Unverified, "the folder has no digest list");
+    const QJsonObject digests = list.value("files").toObject();
+    for (auto it = digests.begin(); it != digests.end(); ++it) {
+        bool ok = false;
+        const QString file = platform::AppFolders::resolveInside(folder, it.key());
+        const QByteArray digest = file.isEmpty() ? QByteArray() : fileSha256(file, &ok);
+        if (!ok || QString::fromLatin1(digest.toHex()) != it.value().toString())
+            return platform::Status::fail(Unverified, "does not match its recorded digest: " + it.key());
+    }
+    return {};
 }
 
 platform::Status PackageInstaller::verifyInstalledFile(const QString& storageRoot, const QString& storagePath)

@@ -325,7 +325,7 @@ void ZipLoader::startUnpack(int run)
     const QString module = _moduleName;
     PackageInstaller::Options options = installOptions;
     if (_expected.kind == PackageIdentity::Kind::Full) {
-        options.requiredEntry = module + ".json";
+        options.full = true;
         options.version = _expected.toVersion;
     } else if (_expected.kind == PackageIdentity::Kind::Update) {
         options.patchesVersion = _expected.fromVersion;

@@ -44,6 +44,23 @@ QString AppFolders::applicationStorageDirectory()
 void AppFolders::setApplicationDirectory(const QString& path) { appDir() = QDir::cleanPath(path); }
 void AppFolders::setApplicationStorageDirectory(const QString& path) { storageDir() = QDir::cleanPath(path); }
 
+const QStringList& AppFolders::storageOwnNames()
+{
+    static const QStringList names{
+        QStringLiteral("stores"),        // named stores (SharedStore)
+        QStringLiteral("defaults.json"), // the defaults store
+        QStringLiteral("protected-items.owner-only-unencrypted.json"), // the protected store without a keyring
+        QStringLiteral("tempzip"),       // packages while they download
+        QStringLiteral(".staging"),      // installs before their swap
+        QStringLiteral("image_cache"),   // remote pictures
+        QStringLiteral("json_cache"),    // fetched JSON files
+        QStringLiteral("art_cache"),     // the shell's kept placeholder art
+    };
+    return names;
+}
+
+bool AppFolders::isStorageOwnName(const QString& name) { return storageOwnNames().contains(name, Qt::CaseInsensitive); }
+
 QString AppFolders::resolveInside(const QString& folder, const QString& relative)
 {
     QString rel = relative;

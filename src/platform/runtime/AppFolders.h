@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace platform {
 
@@ -21,6 +22,13 @@ public:
     static QString resolveInside(const QString& folder, const QString& relative);
     static QString storagePath(const QString& relative) { return resolveInside(applicationStorageDirectory(), relative); }
     static QString applicationPath(const QString& relative) { return resolveInside(applicationDirectory(), relative); }
+
+    // Every name application storage keeps for itself at its top level (its
+    // stores, caches, the installer's staging folder): what is left is module
+    // folders. No module may take one of these names and no module's file or
+    // local path may name one, compared without case, as some file systems do.
+    static const QStringList& storageOwnNames();
+    static bool isStorageOwnName(const QString& name);
 };
 
 } // namespace platform

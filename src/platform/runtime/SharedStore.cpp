@@ -3,6 +3,7 @@
 #include "platform/runtime/AppFolders.h"
 #include "platform/runtime/Async.h"
 #include "platform/runtime/Clock.h"
+#include "platform/runtime/Crypto.h"
 #include "platform/runtime/Json.h"
 
 #include <QDebug>
@@ -23,6 +24,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <utility>
 
 namespace platform {
 
@@ -175,6 +177,9 @@ struct KeyringOp {
     QString key;
     QString value;
     Answer done;
+    // An item of the earlier form, named by itself alone (not by this
+    // storage's id), read and removed once when it moves.
+    bool earlierForm = false;
 };
 
 struct ProtectedState {
@@ -189,6 +194,10 @@ struct ProtectedState {
     QSet<QString> fileRemoved; // removals the keyring still owes (kept in the file)
     QSet<QString> keyringNames; // what the keyring's index lists
     QJsonObject readFromKeyring; // open(): the keyring's items as read
+    QString keyPrefix; // this storage's id and "/": what every item's keyring name starts with
+    QJsonObject earlierItems; // open(): items of the earlier form, moving to this storage
+    QStringList earlierNames; // open(): the earlier form's index
+    bool earlierIndex = false; // open(): the earlier form has an index (to be removed)
     std::deque<KeyringOp> queue;
     bool running = false;
     std::map<QString, int> unanswered; // item -> changes handed to the keyring, not yet answered
@@ -220,7 +229,26 @@ void forget(ProtectedState& s)
     s.fileRemoved.clear();
     s.keyringNames.clear();
     s.readFromKeyring = {};
+    s.keyPrefix.clear();
+    s.earlierItems = {};
+    s.earlierNames.clear();
+    s.earlierIndex = false;
     s.loaded = false;
+}
+
+// The keyring is shared by every storage folder of the desktop user: each
+// storage keeps an id of its own (in its defaults store) that begins the
+// keyring name of each of its items. "" when the id cannot be kept.
+QString storageKeyringId()
+{
+    static const QString key = QStringLiteral("protectedItemsId");
+    QString id = DefaultsStore::getString(key);
+    if (id.isEmpty()) {
+        id = QString::fromLatin1(crypto::randomBytes(16).toHex());
+        if (!DefaultsStore::setString(key, id) || DefaultsStore::getString(key) != id)
+            return {};
+    }
+    return id;
 }
 
 ProtectedState& loaded()
@@ -304,7 +332,7 @@ void startJob(KeyringOp op)
     }
     job->setAutoDelete(true);
     job->setInsecureFallback(false);
-    job->setKey(op.key);
+    job->setKey(op.earlierForm ? op.key : s.keyPrefix + op.key);
     s.running = true;
     // The job's answer and the time-out share one step: whichever comes
     // first moves the guard on and drops the other.
@@ -328,9 +356,9 @@ void startJob(KeyringOp op)
     job->start();
 }
 
-void enqueue(KeyringOp::Kind kind, const QString& key, const QString& value, Answer done)
+void enqueue(KeyringOp::Kind kind, const QString& key, const QString& value, Answer done, bool earlierForm = false)
 {
-    state().queue.push_back(KeyringOp{kind, key, value, std::move(done)});
+    state().queue.push_back(KeyringOp{kind, key, value, std::move(done), earlierForm});
 }
 
 // The keyring stopped answering: the store goes on with the file. Items whose
@@ -374,6 +402,9 @@ void failOpen(const QString& why)
     s.why = why;
     s.queue.clear();
     s.readFromKeyring = {};
+    s.earlierItems = {};
+    s.earlierNames.clear();
+    s.earlierIndex = false;
     s.keyringNames.clear();
     qInfo().noquote() << "protected items are kept in the owner-only file" << QFileInfo(s.path).fileName()
                       << "(no system keyring answers:" << why + ")";
@@ -451,6 +482,19 @@ void finishOpen()
     for (auto it = s.items.constBegin(); it != s.items.constEnd(); ++it)
         s.keyringNames.insert(it.key());
     s.readFromKeyring = {};
+    // Items of the earlier form (named without a storage's id) that this
+    // storage does not hold become its own; they leave the earlier form, so
+    // no other storage takes them after it.
+    QStringList moved;
+    for (auto it = s.earlierItems.constBegin(); it != s.earlierItems.constEnd(); ++it) {
+        if (!s.items.contains(it.key()) && !s.fileRemoved.contains(it.key()) && !s.fileItems.contains(it.key())) {
+            s.items.insert(it.key(), it.value());
+            moved << it.key();
+        }
+    }
+    const QStringList earlierNames = std::exchange(s.earlierNames, {});
+    const bool earlierIndex = std::exchange(s.earlierIndex, false);
+    s.earlierItems = {};
     // The file's items are newer: they were written while the keyring did
     // not answer, or by a build without one.
     for (auto it = s.fileItems.constBegin(); it != s.fileItems.constEnd(); ++it)
@@ -458,12 +502,27 @@ void finishOpen()
     s.backing = ProtectedStore::Backing::Keyring;
     s.why.clear();
     qInfo().noquote() << "protected items are kept in the system keyring (service" << s.service + ")";
+    if (!moved.isEmpty())
+        qInfo().noquote() << "protected items: moved" << moved.size() << "items of the earlier form to this storage";
     if (listed != s.keyringNames)
         writeIndex();
+    for (const QString& name : moved)
+        handToKeyring(name);
     for (const QString& name : s.fileItems.keys())
         handToKeyring(name);
     for (const QString& name : QStringList(s.fileRemoved.begin(), s.fileRemoved.end()))
         handToKeyring(name);
+    // Then the earlier form goes: its items (now written in this storage's
+    // form, which the queue does first), then its index.
+    if (earlierIndex) {
+        auto dropped = [](QKeychain::Error e, const QString&, const QString& why) {
+            if (e != QKeychain::NoError && e != QKeychain::EntryNotFound)
+                qWarning().noquote() << "protected items: an item of the earlier form could not be removed:" << why;
+        };
+        for (const QString& name : earlierNames)
+            enqueue(KeyringOp::Delete, name, {}, dropped, true);
+        enqueue(KeyringOp::Delete, IndexItem, {}, dropped, true);
+    }
 }
 // With the file as backing: the item's current value, or its removal, goes to
 // the file; a removal of an item the keyring holds is remembered there.
@@ -478,6 +537,38 @@ void noteInFile(ProtectedState& s, const QString& name)
     if (s.keyringNames.contains(name))
         s.fileRemoved.insert(name);
 }
+// open(), after this storage's items: the items of the earlier form (named
+// without a storage's id), then the end of the opening.
+void readEarlierForm()
+{
+    enqueue(
+        KeyringOp::Read, IndexItem, {},
+        [](QKeychain::Error e, const QString& data, const QString& why) {
+            auto& s = state();
+            if (e != QKeychain::NoError && e != QKeychain::EntryNotFound) {
+                failOpen(why);
+                return;
+            }
+            for (const QJsonValue& v : QJsonDocument::fromJson(data.toUtf8()).array()) {
+                const QString name = v.toString();
+                if (name.isEmpty() || name == IndexItem)
+                    continue;
+                s.earlierNames << name;
+                enqueue(
+                    KeyringOp::Read, name, {},
+                    [name](QKeychain::Error e, const QString& data, const QString& why) {
+                        if (e == QKeychain::NoError)
+                            state().earlierItems.insert(name, data);
+                        else if (e != QKeychain::EntryNotFound)
+                            failOpen(why);
+                    },
+                    true);
+            }
+            s.earlierIndex = e == QKeychain::NoError;
+            enqueue(KeyringOp::Call, {}, {}, [](QKeychain::Error, const QString&, const QString&) { finishOpen(); });
+        },
+        true);
+}
 } // namespace
 
 QString ProtectedStore::filePath()
@@ -486,6 +577,8 @@ QString ProtectedStore::filePath()
 }
 
 QString ProtectedStore::serviceName() { return state().service; }
+
+QString ProtectedStore::keyringName(const QString& name) { return storageKeyringId() + QLatin1Char('/') + name; }
 
 void ProtectedStore::setServiceName(const QString& name)
 {
@@ -511,6 +604,17 @@ void ProtectedStore::open(std::function<void(Status)> done)
     }
     s.opening = true;
     s.readFromKeyring = {};
+    s.earlierItems = {};
+    s.earlierNames.clear();
+    s.earlierIndex = false;
+    s.keyPrefix = storageKeyringId();
+    if (s.keyPrefix.isEmpty()) {
+        // Without an id of its own the storage cannot tell its items apart.
+        failOpen(QStringLiteral("the storage's keyring id cannot be kept"));
+        pump();
+        return;
+    }
+    s.keyPrefix += QLatin1Char('/');
     enqueue(KeyringOp::Read, IndexItem, {}, [](QKeychain::Error e, const QString& data, const QString& why) {
         auto& s = state();
         if (e != QKeychain::NoError && e != QKeychain::EntryNotFound) {
@@ -531,9 +635,21 @@ void ProtectedStore::open(std::function<void(Status)> done)
                     failOpen(why);
             });
         }
-        enqueue(KeyringOp::Call, {}, {}, [](QKeychain::Error, const QString&, const QString&) { finishOpen(); });
+        readEarlierForm();
     });
     pump();
+}
+
+Status ProtectedStore::openAndWait()
+{
+    QEventLoop wait;
+    Status answer = Status::fail(KeyringUnavailable, QStringLiteral("no answer"));
+    open([&](Status s) {
+        answer = std::move(s);
+        wait.quit();
+    });
+    wait.exec();
+    return answer;
 }
 
 void ProtectedStore::whenWritten(std::function<void()> done)

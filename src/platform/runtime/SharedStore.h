@@ -65,7 +65,11 @@ public:
 
 // The protected item store for secrets (passwords, tokens, the device id).
 // Where a system keyring answers (the Secret Service of the desktop), each
-// item is kept there under the service name and the item's name; otherwise,
+// item is kept there under the service name and a name made of an id that
+// the application storage keeps for itself and the item's name, so two
+// storage folders of one desktop user never see each other's items (items
+// of the earlier form, named by the item alone, move to the first storage
+// that opens the keyring, once); otherwise,
 // and until open() found one, in an owner-only file in application storage:
 // protected by file permissions, not encrypted. Everything runs on the one
 // thread: the getters answer from a copy in memory that open() fills at
@@ -83,6 +87,9 @@ public:
     // ok when the keyring is in use, KeyringUnavailable otherwise. Says once
     // in the diagnostic output which backing is used.
     static void open(std::function<void(Status)> done);
+    // The same for a process's start, before anything asks for a secret:
+    // waits on a local event loop for open()'s answer and gives it.
+    static Status openAndWait();
     static Backing backing();
     // Answers once every change handed to the keyring so far has been
     // answered (on the next turn when none is waiting).
@@ -103,6 +110,8 @@ public:
 
     // The keyring's service name for this application's items ("mirvo").
     static QString serviceName();
+    // An item's name in the keyring: this storage's id, "/", the item's name.
+    static QString keyringName(const QString& name);
     static void setServiceName(const QString& name); // tests: a keyring of their own
     static void resetAll(); // tests: forget the in-memory copy, back to the file
 };

@@ -1,10 +1,12 @@
 #include "TestPortal.h"
 #include "core/Main.h"
 #include "core/MirvoPopupNotify.h"
+#include "general/delivery/PackageInstaller.h"
 #include "general/delivery/ZipLoader.h"
 #include "general/state/InfoStorageData.h"
 #include "platform/extensions/NetworkReachability.h"
 #include "platform/runtime/Json.h"
+#include "platform/runtime/AppFolders.h"
 #include "platform/runtime/Network.h"
 #include "platform/runtime/SharedStore.h"
 #include "support/TestEnv.h"
@@ -13,7 +15,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QUrl>
+
+#include <csignal>
 #include <gtest/gtest.h>
 
 using namespace mirvo::core;
@@ -52,10 +58,7 @@ protected:
         for (const QString f : {"Preloader_update_1_3.zip", "Preloader_update_1_3.zip.sig"})
             portal.putFile("/Preloader/" + f, fileBytes(standInPackage(f)));
         // The remote configuration: the primary address fails, the backup serves.
-        const QString remote = QString(R"({"rootPath":"%1","logFullPath":"%2?","channelId":66,"appVersion":777,
-            "modules":{"Preloader":{"v":3,"vn":3}}})")
-                                   .arg(portal.httpsUrl("/"), portal.httpsUrl("/api/r"));
-        portal.putFile(kBackup, remote.toUtf8());
+        announce(3);
         portal.failWith(kPrimary, 500);
         portal.addHandler("/api/r", [](const testportal::Request&) { return testportal::Response::text(""); });
 
@@ -78,6 +81,16 @@ protected:
         mirvo::ZipLoader::freeSpaceProbe() = savedProbe;
         platform::NetworkReachability::setInstance(nullptr);
         TempFoldersTest::TearDown();
+    }
+
+    // The remote configuration, announcing that version of the Preloader.
+    void announce(int version)
+    {
+        const QString remote = QString(R"({"rootPath":"%1","logFullPath":"%2?","channelId":66,"appVersion":777,
+            "modules":{"Preloader":{"v":%3,"vn":%3}}})")
+                                   .arg(portal.httpsUrl("/"), portal.httpsUrl("/api/r"))
+                                   .arg(version);
+        portal.putFile(kBackup, remote.toUtf8());
     }
 
     // The stand-in hub's pictures, apart from the real road's (screenshots/road/).
@@ -285,6 +298,121 @@ TEST_F(ShellEndToEnd, FullDiskShowsTheDiskSpaceTextAndRetryGoesOnOnceThereIsRoom
     tap(*shell->popupSprite()->retryArea());
     ASSERT_TRUE(runUntil([&] { return handedOver(); }));
     EXPECT_EQ(storedPreloader()["v"], 3);
+}
+
+// The child of the kill test below: one start of the shell on the folders and
+// portal its parent names, killed at one step of one install's commit.
+TEST(ShellKilledMidInstallChildProcess, StartsUntilItsStep)
+{
+    const QString step = qEnvironmentVariable("MIRVO_KILL_STEP");
+    if (step.isEmpty())
+        GTEST_SKIP() << "run by ShellEndToEnd.AKillAtAnyStepOfAnInstallLeavesEveryLaterStartOnAVersionItsRecordNames";
+    const int version = qEnvironmentVariableIntValue("MIRVO_KILL_VERSION");
+    platform::AppFolders::setApplicationDirectory(qEnvironmentVariable("MIRVO_KILL_APP_DIR"));
+    platform::AppFolders::setApplicationStorageDirectory(qEnvironmentVariable("MIRVO_KILL_STORAGE_DIR"));
+    ASSERT_TRUE(platform::Network::addTrustedCertificates(qEnvironmentVariable("MIRVO_KILL_CA")));
+    platform::NetworkReachability::setInstance(std::make_shared<platform::ScriptedNetworkReachability>(true, true));
+    mirvo::PackageInstaller::stepHook() = [step, version](const char* at, const QString& module, int to) {
+        if (module == "Preloader" && to == version && step == QLatin1String(at))
+            ::raise(SIGKILL);
+    };
+    ShellOptions options;
+    options.embedConfig = QString::fromUtf8(fileBytes(qEnvironmentVariable("MIRVO_KILL_EMBED")));
+    options.configUrl = qEnvironmentVariable("MIRVO_KILL_CONFIG_URL");
+    options.backupConfigUrl = options.configUrl;
+    options.development = true;
+    options.screenSize = QSize(1280, 720);
+    options.window = false;
+    options.quit = [] {};
+    Main shell(options);
+    for (int i = 0; i < 4000 && !shell.preloaderBridge(); ++i) {
+        testsupport::spinEvents();
+        testsupport::spinUntil([&] { return shell.preloaderBridge() != nullptr; }, 2);
+        platform::Clock::instance().advance(5);
+    }
+    FAIL() << "the start was not killed at " << step.toStdString() << " of version " << version
+           << (shell.preloaderBridge() ? " (it reached the hub)" : " (it never reached the hub)");
+}
+
+// A power cut at any step of an install: before and after each rename of
+// the swap and before and after the write of the record; for the packaged
+// copy and the update that follows it on a first run, and for an update on a
+// later start (the first run is redone until it has handed over, a later
+// start is not). Two later starts each reach the hub, on the old or the new
+// version, with the record naming the version the files hold.
+TEST_F(ShellEndToEnd, AKillAtAnyStepOfAnInstallLeavesEveryLaterStartOnAVersionItsRecordNames)
+{
+    using mirvo::PackageInstaller;
+    const QString embed = appDir() + "/embed.json";
+    writeFile(embed, options.embedConfig.toUtf8());
+    // The configuration's backup address answers from the first attempt.
+    options.configUrl = options.backupConfigUrl;
+    const struct {
+        const char* step;
+        int version;
+        bool laterStart;
+    } steps[] = {
+        {PackageInstaller::BEFORE_SWAP, 1, false},     {PackageInstaller::AFTER_SWAP, 1, false},
+        {PackageInstaller::BEFORE_RECORD, 1, false},   {PackageInstaller::AFTER_RECORD, 1, false},
+        {PackageInstaller::BEFORE_SWAP, 3, false},     {PackageInstaller::BETWEEN_RENAMES, 3, false},
+        {PackageInstaller::AFTER_SWAP, 3, false},      {PackageInstaller::BEFORE_RECORD, 3, false},
+        {PackageInstaller::AFTER_RECORD, 3, false},    {PackageInstaller::BEFORE_SWAP, 3, true},
+        {PackageInstaller::BETWEEN_RENAMES, 3, true},  {PackageInstaller::AFTER_SWAP, 3, true},
+        {PackageInstaller::BEFORE_RECORD, 3, true},    {PackageInstaller::AFTER_RECORD, 3, true},
+    };
+    int run = 0;
+    for (const auto& at : steps) {
+        SCOPED_TRACE(QString("killed at %1 of version %2%3")
+                         .arg(at.step)
+                         .arg(at.version)
+                         .arg(at.laterStart ? " on a later start" : " on the first run")
+                         .toStdString());
+        const QString storage = storageDir() + QString("/run-%1").arg(++run);
+        QDir().mkpath(storage);
+        platform::AppFolders::setApplicationStorageDirectory(storage);
+        platform::SharedStore::resetAll();
+        platform::ProtectedStore::resetAll();
+        if (at.laterStart) {
+            // A first run that found version 1 the newest, then a newer one announced.
+            announce(1);
+            start();
+            ASSERT_TRUE(runUntil([&] { return handedOver(); }));
+            shell.reset();
+            platform::SharedStore::resetAll();
+            platform::ProtectedStore::resetAll();
+            ASSERT_EQ(storedPreloader()["v"], 1);
+        }
+        announce(3);
+
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("MIRVO_KILL_STEP", at.step);
+        env.insert("MIRVO_KILL_VERSION", QString::number(at.version));
+        env.insert("MIRVO_KILL_APP_DIR", appDir());
+        env.insert("MIRVO_KILL_STORAGE_DIR", storage);
+        env.insert("MIRVO_KILL_CA", TestPortal::caCertificatePath());
+        env.insert("MIRVO_KILL_EMBED", embed);
+        env.insert("MIRVO_KILL_CONFIG_URL", options.configUrl);
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=ShellKilledMidInstallChildProcess.StartsUntilItsStep"});
+        ASSERT_TRUE(child.waitForStarted());
+        // The portal answers on this process's event loop.
+        ASSERT_TRUE(testsupport::spinUntil([&] { return child.state() == QProcess::NotRunning; }, 60000));
+        ASSERT_EQ(child.exitStatus(), QProcess::CrashExit) << "the child was not killed at its step";
+
+        for (int start = 1; start <= 2; ++start) {
+            SCOPED_TRACE(QString("start %1 after the kill").arg(start).toStdString());
+            restart();
+            ASSERT_TRUE(runUntil([&] { return handedOver(); }));
+            const int recorded = storedPreloader()["v"].toInt();
+            EXPECT_EQ(recorded, PackageInstaller::installedVersion(storage, "Preloader"));
+            EXPECT_EQ(standIn("mirvo.standin.version").toInt(), recorded);
+            EXPECT_TRUE(recorded == 1 || recorded == 3) << recorded;
+            EXPECT_FALSE(QFileInfo::exists(storage + "/.staging"));
+        }
+        shell.reset();
+    }
 }
 
 } // namespace

@@ -6,11 +6,13 @@
 
 #include "fixtures/gameserver/GameServer.h"
 #include "general/contract/ModuleGame.h"
+#include "general/delivery/ConfigData.h"
 #include "general/state/AppInfo.h"
 #include "general/state/UserInfo.h"
 #include "platform/display/TextField.h"
 #include "platform/ui/Label.h"
 #include "platform/extensions/ScriptedGameRunner.h"
+#include "platform/runtime/AppFolders.h"
 #include "platform/runtime/SharedStore.h"
 
 #include <QTemporaryDir>
@@ -258,6 +260,18 @@ TEST_P(GameRoad, FromAnEmptyStorageToAModuleGameAndBackToThePaymentCentre)
     save("road_back_payment");
 
     expectCleanCalls();
+
+    // What the whole road left in storage: module folders and the names
+    // storage keeps for itself, which no module may take; nothing else.
+    const QJsonObject modules = mirvo::ConfigData::configData().value("modules").toObject();
+    QStringList seen;
+    for (const QFileInfo& entry : QDir(storageDir()).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        const QString name = entry.fileName();
+        seen << name;
+        const bool module = entry.isDir() && modules.contains(name) && mirvo::ConfigData::isValidModuleName(name);
+        EXPECT_TRUE(module || platform::AppFolders::isStorageOwnName(name)) << name.toStdString();
+    }
+    EXPECT_TRUE(seen.contains("stores") && seen.contains("SampleGame")) << seen.join(", ").toStdString();
 }
 
 TEST_P(GameRoad, AScriptEngineGameRunsInTheRunnerAndItsExitReasonsReachTheNextLobbyOnce)

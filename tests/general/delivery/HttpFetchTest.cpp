@@ -79,6 +79,32 @@ TEST_F(HttpFetchTest, AnEndlessBodyFailsAtTheCapWithMemoryBounded)
     EXPECT_EQ(exact->body->size(), 64);
 }
 
+TEST_F(HttpFetchTest, ARefusedOversizedAnswerLeavesTheHostsNextRequestClean)
+{
+    // A signature far over its cap, announced or not, then the next files of
+    // the same host: each answers at once, on the clock as it stands (a
+    // stalled request would only fail after the stall time-out).
+    const QByteArray pkg(200000, 'p');
+    portal.putFile("/Lobby/Lobby_full_2.zip", pkg);
+    portal.putFile("/Lobby/Lobby_full_2.zip.sig", QByteArray(10 << 20, 's'));
+    portal.putFile("/next.json", "{}");
+    for (const bool announced : {true, false}) {
+        SCOPED_TRACE(announced ? "length announced" : "no length announced");
+        if (!announced)
+            portal.endless("/Lobby/Lobby_full_2.zip.sig");
+        for (int round = 0; round < 4; ++round) {
+            auto refused = start("/Lobby/Lobby_full_2.zip.sig", HttpFetch::signatureLimits());
+            ASSERT_TRUE(testsupport::spinUntil([refused] { return refused->answers > 0; }, 20000));
+            EXPECT_EQ(refused->body.code(), HttpFetch::TooLarge);
+            auto next = start(round == 1 ? "/next.json" : "/Lobby/Lobby_full_2.zip", HttpFetch::packageLimits());
+            ASSERT_TRUE(testsupport::spinUntil([next] { return next->answers > 0; }, 10000)) << "round " << round;
+            ASSERT_TRUE(next->body.ok()) << next->body.message().toStdString();
+            EXPECT_EQ(next->body->size(), round == 1 ? 2 : pkg.size());
+        }
+        portal.clearFaults();
+    }
+}
+
 TEST_F(HttpFetchTest, ASinkTakesTheBodyInPiecesAndItsFailureEndsTheFetch)
 {
     const QByteArray body = QByteArray(3 << 20, 'b') + "end";

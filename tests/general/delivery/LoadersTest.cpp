@@ -7,6 +7,7 @@
 #include "general/delivery/FileManager.h"
 
 #include "TestPortal.h"
+#include "platform/runtime/AppFolders.h"
 #include "platform/runtime/Network.h"
 #include "platform/runtime/SharedStore.h"
 #include "support/StorageSnapshot.h"
@@ -180,6 +181,51 @@ TEST_F(LoadersTest, AModulesFileFromTheNetworkComesOnlyOverAnAllowedAddress)
     EXPECT_EQ(mirvo::ConfigData::moduleRecord("B")->configPath, "");
     EXPECT_EQ(mirvo::ConfigData::moduleRecord("C")->configPath, "");
     EXPECT_EQ(mirvo::ConfigData::moduleRecord("D")->configPath, "D/D.json");
+}
+
+TEST_F(LoadersTest, AModuleFileIsTheModulesOwnAndNoLocalPathReadsStoragesOwnFiles)
+{
+    writeFile(storageDir() + "/protected-items.owner-only-unencrypted.json", R"({"sgkey.Token":"secret"})");
+    writeFile(storageDir() + "/defaults.json", R"({"isFirstRun":"0"})");
+    writeFile(storageDir() + "/stores/sgkey.json", R"({"UserID":"9001"})");
+    writeFile(storageDir() + "/art_cache/kept.json", "{}");
+    writeFile(storageDir() + "/Lobby/.mirvo-digests.json", R"({"files":{}})");
+    writeFile(storageDir() + "/Other/Other.json", "{}");
+    const auto before = storageSnapshot(storageDir());
+    struct Case {
+        const char* path;
+        bool readable; // by a JSON load of that local path, for whoever asks
+    } cases[] = {
+        {"protected-items.owner-only-unencrypted.json", false},
+        {"defaults.json", false},
+        {"Defaults.JSON", false},
+        {"stores/sgkey.json", false},
+        {"art_cache/kept.json", false},
+        {"Lobby/.mirvo-digests.json", false},
+        {"Lobby/../defaults.json", false},
+        {"/etc/passwd", false},
+        {"Other/Other.json", true}, // another module's file: never the Lobby's module file
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        mirvo::ConfigData::configData() =
+            QJsonObject{{"modules", QJsonObject{{"Lobby", QJsonObject{{"v", 1}, {"configPath", c.path}}}}}};
+        EXPECT_EQ(mirvo::ConfigData::moduleRecord("Lobby")->configPath, "");
+        const auto got = loadJson(c.path, true);
+        EXPECT_EQ(got->successes, c.readable ? 1 : 0);
+        EXPECT_EQ(storageSnapshot(storageDir()), before);
+    }
+    mirvo::ConfigData::configData() =
+        QJsonObject{{"modules", QJsonObject{{"Lobby", QJsonObject{{"configPath", "Lobby/sub/Lobby.json"}}}}}};
+    EXPECT_EQ(mirvo::ConfigData::moduleRecord("Lobby")->configPath, "Lobby/sub/Lobby.json");
+    // No name that storage keeps for itself is a module's, in any letter case.
+    for (const QString& name : platform::AppFolders::storageOwnNames()) {
+        SCOPED_TRACE(name.toStdString());
+        for (const QString& spelled : {name, name.toUpper()}) {
+            EXPECT_FALSE(mirvo::ConfigData::isValidModuleName(spelled));
+            EXPECT_EQ(mirvo::ConfigData::getModulePath(spelled), "");
+        }
+    }
 }
 
 TEST_F(LoadersTest, JsonRetriesFiveTimesWithTheSameCachingAndThenFails)

@@ -8,7 +8,10 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QCryptographicHash>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRandomGenerator>
 
 #include <map>
@@ -136,6 +139,33 @@ TEST_F(PackageInstallerTest, PatchReplacesItsFilesKeepsTheRestAndNeverWritesThro
     }
 }
 
+TEST_F(PackageInstallerTest, APatchOverAnEarlierDigestListLeavesAFolderThatVerifies)
+{
+    // A digest list of an earlier build names every file, assets too.
+    PackageInstaller::Options v1;
+    v1.version = 1;
+    ASSERT_TRUE(install({{"Mod.json", "{}"}, {"assets/a.json", "{\"a\":1}"}, {"libMod_1.so", "code1"}}, v1).ok());
+    const QString list = storageDir() + "/Mod/" + PackageInstaller::DIGEST_LIST;
+    auto earlier = QJsonDocument::fromJson(readFile(list)).object();
+    QJsonObject files = earlier.value("files").toObject();
+    files.insert("assets/a.json", QString::fromLatin1(QCryptographicHash::hash("{\"a\":1}", QCryptographicHash::Sha256).toHex()));
+    earlier.insert("files", files);
+    writeFile(list, QJsonDocument(earlier).toJson());
+    ASSERT_TRUE(PackageInstaller::verifyInstalledFolder(storageDir(), "Mod").ok());
+
+    // The patch replaces the asset: no digest of its old bytes stays behind.
+    PackageInstaller::Options patch;
+    patch.patchesVersion = 1;
+    patch.version = 2;
+    ASSERT_TRUE(install({{"assets/a.json", "{\"a\":2}"}}, patch).ok());
+    EXPECT_TRUE(PackageInstaller::verifyInstalledFolder(storageDir(), "Mod").ok());
+    EXPECT_TRUE(PackageInstaller::verifyInstalledFile(storageDir(), "Mod/libMod_1.so").ok());
+    EXPECT_EQ(PackageInstaller::installedVersion(storageDir(), "Mod"), 2);
+    // A library that no longer matches is found.
+    writeFile(storageDir() + "/Mod/libMod_1.so", "changed");
+    EXPECT_EQ(PackageInstaller::verifyInstalledFolder(storageDir(), "Mod").code(), PackageInstaller::Unverified);
+}
+
 TEST_F(PackageInstallerTest, CorruptEntryLeavesThePreviousVersion)
 {
     installBase();
@@ -183,8 +213,9 @@ TEST_F(PackageInstallerTest, InstallsFromAFileWithTheSameChecksAndWithoutHolding
     one.threads = 1;
     ASSERT_TRUE(PackageInstaller::installFile(file, storageDir(), "Mod", one).ok());
     EXPECT_LT(peakResidentKiB() - before, 32 * 1024);
-    EXPECT_EQ(QFileInfo(storageDir() + "/Mod/assets/blob_15.bin").size(), 4 << 20);
-    EXPECT_TRUE(PackageInstaller::verifyInstalledFile(storageDir(), "Mod/assets/blob_15.bin").ok());
+    QByteArray last(4 << 20, 0);
+    QRandomGenerator(16).fillRange(reinterpret_cast<quint32*>(last.data()), last.size() / 4);
+    EXPECT_EQ(readFile(storageDir() + "/Mod/assets/blob_15.bin"), last);
     QFile::remove(file);
 }
 
@@ -260,7 +291,8 @@ TEST_F(PackageInstallerTest, RefusesRepeatedNamesEmptyPackagesAndPatchesWithoutT
     QByteArray dup = packagekit::makeZip({{"a.bin", QByteArray(200000, 'a')}, {"b.bin", QByteArray(200000, 'b')}});
     dup.replace("b.bin", "a.bin");
     PackageInstaller::Options full;
-    full.requiredEntry = "Mod.json";
+    full.full = true;
+    full.codeModule = true;
     PackageInstaller::Options patch;
     patch.patchesVersion = 1;
     struct Case {

@@ -160,6 +160,36 @@ TEST_F(ZipLoaderTest, RefusalsLeaveStorageAsItWas)
               packagekit::makeZip({{"assets/a.json", "{}"}, {"libTestModule_2.so", "code"}}));
     putSigned("WrongBase_update_2_3.zip", PackageIdentity::update("TestModule", 2, 3),
               packagekit::makeZip({{"assets/a.json", "{}"}}));
+    // Names that show as others, or that would replace the installer's own file.
+    const auto full2 = PackageIdentity::full("TestModule", 2);
+    // (Made with a plain name of the same length, then changed in place.)
+    putSigned("Control_full_2.zip", full2,
+              packagekit::makeZip({{"TestModule.json", "{}"}, {"language/enX.json", "{}"}}).replace("enX.json", "en\x07.json"));
+    putSigned("Bidi_full_2.zip", full2,
+              packagekit::makeZip({{"TestModule.json", "{}"}, {QString::fromUtf8("assets/\u202Enosj.exe"), "{}"}}));
+    putSigned("Digests_full_2.zip", full2,
+              packagekit::makeZip({{"TestModule.json", "{}"}, {".Mirvo-Digests.json", R"({"files":{}})"}}));
+    // Links, whatever system the entry says made it.
+    putSigned("DosLink_full_2.zip", full2,
+              packagekit::makeZip({{"TestModule.json", "{}"}, {"assets/link", "/etc/passwd", 0120777, false, 0}}));
+    putSigned("Reparse_full_2.zip", full2,
+              packagekit::makeZip({{"TestModule.json", "{}"}, {"assets/link", "C:/Windows", 0, false, 10, 0x400}}));
+    {
+        QList<packagekit::ZipEntry> many{{"TestModule.json", "{}"}};
+        for (int i = 0; i < 100000; ++i)
+            many.append({QString("assets/%1").arg(i), {}});
+        putSigned("Many_full_2.zip", full2, packagekit::makeZip(many));
+    }
+    // Packages that would leave the installed module unable to load.
+    putSigned("Folder_update_1_3.zip", PackageIdentity::update("TestModule", 1, 3),
+              packagekit::makeZip({{"assets/", {}, 040755, true}}));
+    putSigned("Text_full_3.zip", PackageIdentity::full("TestModule", 3), packagekit::makeZip({{"readme.txt", "text"}}));
+    putSigned("Folder_resource.zip", PackageIdentity::resource("TestModule", "Folder_resource.zip"),
+              packagekit::makeZip({{"assets/", {}, 040755, true}}));
+    putSigned("Text_resource.zip", PackageIdentity::resource("TestModule", "Text_resource.zip"),
+              packagekit::makeZip({{"TestModule.json", "plain text"}}));
+    putSigned("Library_update_1_3.zip", PackageIdentity::update("TestModule", 1, 3),
+              packagekit::makeZip({{"TestModule.json", R"({"swfPath":"TestModule/libTestModule_3.so"})"}}));
     // 64 MiB of zeros in a small package: the space it needs is what it unpacks to.
     const QByteArray zeros = packagekit::makeZip({{"TestModule.json", "{}"}, {"zeros.bin", QByteArray(64 << 20, '\0')}});
     putSigned("Zeros_full_2.zip", PackageIdentity::full("TestModule", 2), zeros);
@@ -215,6 +245,24 @@ TEST_F(ZipLoaderTest, RefusalsLeaveStorageAsItWas)
          ZipLoader::Unpack, 2},
         {"a patch from a version that is not installed", "WrongBase_update_2_3.zip",
          PackageIdentity::update("TestModule", 2, 3), {}, ZipLoader::Unpack, 2},
+        {"an entry name with a control character", "Control_full_2.zip", full2, {}, ZipLoader::Unpack, 2},
+        {"an entry name with a right-to-left override", "Bidi_full_2.zip", full2, {}, ZipLoader::Unpack, 2},
+        {"the digest list's name in other letter case", "Digests_full_2.zip", full2, {}, ZipLoader::Unpack, 2},
+        {"a link marked as made by DOS", "DosLink_full_2.zip", full2, {}, ZipLoader::Unpack, 2},
+        {"a link marked as a Windows reparse point", "Reparse_full_2.zip", full2, {}, ZipLoader::Unpack, 2},
+        {"100,000 entries", "Many_full_2.zip", full2, {}, ZipLoader::Unpack, 2},
+        {"a patch of one folder", "Folder_update_1_3.zip", PackageIdentity::update("TestModule", 1, 3), {},
+         ZipLoader::Unpack, 2},
+        {"a patch whose module file names a library it does not bring", "Library_update_1_3.zip",
+         PackageIdentity::update("TestModule", 1, 3), {}, ZipLoader::Unpack, 2},
+        {"a full package of one text file", "Text_full_3.zip", PackageIdentity::full("TestModule", 3), {},
+         ZipLoader::Unpack, 2},
+        {"a resource package of one folder", "Folder_resource.zip",
+         PackageIdentity::resource("TestModule", "Folder_resource.zip"), {}, ZipLoader::Unpack, 2},
+        {"a resource package whose text replaces the module file", "Text_resource.zip",
+         PackageIdentity::resource("TestModule", "Text_resource.zip"), {}, ZipLoader::Unpack, 2},
+        {"a module named after storage's kept art", "TestModule_full_3.zip", PackageIdentity::full("Art_Cache", 3), {},
+         ZipLoader::Download, 0},
         {"room for the package twice but not for what it unpacks to", "Zeros_full_2.zip",
          PackageIdentity::full("TestModule", 2),
          [&] { ZipLoader::freeSpaceProbe() = [size = zeros.size()](const QString&) { return qint64(4 * size + (32 << 20)); }; },
@@ -230,6 +278,11 @@ TEST_F(ZipLoaderTest, RefusalsLeaveStorageAsItWas)
         auto loader = ZipLoader::create(false);
         if (QString(c.what) == "oversized unpacked total")
             loader->installOptions.maxUnpackedBytes = 1 << 20;
+        // As the hub loads them: the module is code; a resource package carries none.
+        if (c.id.kind == PackageIdentity::Kind::Resource)
+            loader->installOptions.allowCode = false;
+        else
+            loader->installOptions.codeModule = true;
         auto out = std::make_shared<Outcome>();
         auto attempts = std::make_shared<int>(0);
         loader->onProgressPhaseText = [attempts](const QString&) { ++*attempts; };
@@ -263,6 +316,12 @@ TEST_F(ZipLoaderTest, AnEndlessSignatureIsReadOnlyToItsCap)
     EXPECT_EQ(downloadStarts, 1 + 6);
     EXPECT_EQ(storageSnapshot(storageDir()), before);
     EXPECT_TRUE(mirvo::PackageInstaller::verifyInstalledFile(storageDir(), "TestModule/libTestModule_1.so").ok());
+
+    // The refused answers left no connection taken: the host's next package
+    // comes at once (a stalled request would wait for the stall time-out).
+    portal.clearFaults();
+    out = run(url("TestModule_full_3.zip"), PackageIdentity::full("TestModule", 3));
+    EXPECT_EQ(out->successes, 1) << out->why.toStdString();
 }
 
 TEST_F(ZipLoaderTest, APackageArrivesUnderATemporaryNameAndACutDownloadLeavesNothing)
@@ -326,8 +385,9 @@ TEST_F(ZipLoaderChildProcess, LoadsOnePackageAndPrintsItsPeakGrowth)
     ASSERT_TRUE(testsupport::spinUntil([out] { return out->total() > 0; }, 60000));
     ASSERT_EQ(out->successes, 1) << out->why.toStdString();
     const qint64 growth = peakResidentKiB() - before;
-    EXPECT_EQ(QFileInfo(storageDir() + "/Big/assets/blob_15.bin").size(), 4 << 20);
-    EXPECT_TRUE(mirvo::PackageInstaller::verifyInstalledFile(storageDir(), "Big/assets/blob_15.bin").ok());
+    QByteArray last(4 << 20, 0);
+    QRandomGenerator(16).fillRange(reinterpret_cast<quint32*>(last.data()), last.size() / 4);
+    EXPECT_EQ(readFile(storageDir() + "/Big/assets/blob_15.bin"), last);
     std::printf("peak-growth-kib %lld\n", static_cast<long long>(growth));
 }
 

@@ -10,7 +10,6 @@
 #include "platform/runtime/SharedStore.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QTextStream>
 
 using namespace mirvo;
@@ -23,13 +22,7 @@ int main(int argc, char** argv)
     platform::AppFolders::setApplicationStorageDirectory(QString::fromLocal8Bit(argv[2]));
     if (argc == 4) {
         platform::ProtectedStore::setServiceName(QString::fromLocal8Bit(argv[3]));
-        QEventLoop wait;
-        platform::Status opened = platform::Status::fail("NoAnswer");
-        platform::ProtectedStore::open([&](platform::Status s) {
-            opened = std::move(s);
-            wait.quit();
-        });
-        wait.exec();
+        const platform::Status opened = platform::ProtectedStore::openAndWait();
         if (!opened) {
             QTextStream(stderr) << "no keyring: " << opened.message() << "\n";
             return 3;

@@ -53,8 +53,9 @@ TEST_F(StoreRoundTripKeyringTest, TheSecretsGoToTheKeyringAndComeBackInAFreshPro
     run("write", service);
     EXPECT_EQ(run("read", service).split('\n', Qt::SkipEmptyParts), expectedRead);
 
-    EXPECT_EQ(testsupport::keyring::lookup(service, "myAppMirvo.password"), "secret-pw");
-    EXPECT_EQ(testsupport::keyring::lookup(service, "sgkey.Token"), "tok-xyz");
+    using platform::ProtectedStore;
+    EXPECT_EQ(testsupport::keyring::lookup(service, ProtectedStore::keyringName("myAppMirvo.password")), "secret-pw");
+    EXPECT_EQ(testsupport::keyring::lookup(service, ProtectedStore::keyringName("sgkey.Token")), "tok-xyz");
     for (const char* secret : {"tok-xyz", "secret-pw"})
         EXPECT_EQ(testsupport::keyring::filesHolding(storageDir(), secret), QStringList()) << secret;
     EXPECT_FALSE(QFile::exists(platform::ProtectedStore::filePath()));

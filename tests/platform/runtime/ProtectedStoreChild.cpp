@@ -1,12 +1,12 @@
 // A fresh process for the keyring tests: "ProtectedStoreChild DIR SERVICE
 // ITEM..." opens the protected store of that storage folder and keyring
 // service as the application's start does, prints the backing and each item
-// as item=value, and exits once the keyring has answered every change.
+// as item=value, and exits once the keyring has answered every change. An
+// ITEM of the form item=value sets the item first.
 #include "platform/runtime/AppFolders.h"
 #include "platform/runtime/SharedStore.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QTextStream>
 
 int main(int argc, char** argv)
@@ -16,17 +16,14 @@ int main(int argc, char** argv)
         return 2;
     platform::AppFolders::setApplicationStorageDirectory(QString::fromLocal8Bit(argv[1]));
     platform::ProtectedStore::setServiceName(QString::fromLocal8Bit(argv[2]));
-    QEventLoop wait;
-    bool keyring = false;
-    platform::ProtectedStore::open([&](platform::Status s) {
-        keyring = s.ok();
-        wait.quit();
-    });
-    wait.exec();
+    const bool keyring = platform::ProtectedStore::openAndWait().ok();
     QTextStream out(stdout);
     out << "backing=" << (keyring ? "keyring" : "file") << "\n";
     for (int i = 3; i < argc; ++i) {
-        const QString item = QString::fromLocal8Bit(argv[i]);
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        const QString item = arg.section('=', 0, 0);
+        if (arg.contains('='))
+            (void)platform::ProtectedStore::setItem(item, arg.section('=', 1));
         out << item << "=" << platform::ProtectedStore::getItem(item) << "\n";
     }
     platform::ProtectedStore::finishWrites();

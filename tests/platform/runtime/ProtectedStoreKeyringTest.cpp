@@ -36,7 +36,8 @@ protected:
         ProtectedStore::resetAll();
         return kr::openStore();
     }
-    QString lookup(const QString& item) const { return kr::lookup(m_service, item); }
+    // What the keyring holds for this storage's item.
+    QString lookup(const QString& item) const { return kr::lookup(m_service, ProtectedStore::keyringName(item)); }
 
     QString m_service;
 };
@@ -126,6 +127,39 @@ TEST_F(ProtectedStoreKeyringTest, MovesTheFallbackFileIntoTheKeyring)
     ASSERT_TRUE(restart().ok());
     EXPECT_EQ(ProtectedStore::getItem("myAppMirvo.password"), "new-pw");
     EXPECT_EQ(ProtectedStore::getItem("UDID_V2"), "file-device");
+}
+
+TEST_F(ProtectedStoreKeyringTest, TwoStorageFoldersOfOneUserNeverSeeEachOthersItems)
+{
+    // A build before items were keyed by storage left these in the keyring.
+    ASSERT_TRUE(kr::storeEarlierForm(m_service, "UDID_V2", "earlier-device"));
+    ASSERT_TRUE(kr::storeEarlierForm(m_service, "sgkey.Token", "earlier-token"));
+    ASSERT_TRUE(kr::storeEarlierForm(m_service, "#index", R"(["UDID_V2","sgkey.Token"])"));
+    const QString a = storageDir() + "/a", b = storageDir() + "/b";
+    // Each start is a process of its own, as the application's are.
+    auto start = [this](const QString& storage, const QStringList& items) {
+        QProcess p;
+        p.start(testsupport::buildDir() + "/bin/protected_store_child", QStringList{storage, m_service} + items);
+        EXPECT_TRUE(p.waitForFinished(30000));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        return QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    };
+    // The first storage to open the keyring takes the earlier items, once.
+    EXPECT_EQ(start(a, {"UDID_V2", "sgkey.Token=token-9001"}),
+              QStringList({"backing=keyring", "UDID_V2=earlier-device", "sgkey.Token=token-9001"}));
+    for (const char* item : {"UDID_V2", "sgkey.Token", "#index"})
+        EXPECT_TRUE(kr::lookup(m_service, item).isEmpty()) << item;
+    // Another storage folder of the same user sees none of them, and keeps its own.
+    EXPECT_EQ(start(b, {"UDID_V2", "sgkey.Token"}), QStringList({"backing=keyring", "UDID_V2=", "sgkey.Token="}));
+    EXPECT_EQ(start(b, {"UDID_V2=device-b", "sgkey.Token=token-9002"}),
+              QStringList({"backing=keyring", "UDID_V2=device-b", "sgkey.Token=token-9002"}));
+    EXPECT_EQ(start(a, {"UDID_V2", "sgkey.Token"}),
+              QStringList({"backing=keyring", "UDID_V2=earlier-device", "sgkey.Token=token-9001"}));
+    EXPECT_EQ(start(b, {"UDID_V2", "sgkey.Token"}),
+              QStringList({"backing=keyring", "UDID_V2=device-b", "sgkey.Token=token-9002"}));
+    // No secret is kept in either storage folder.
+    for (const char* secret : {"earlier-device", "token-9001", "device-b", "token-9002"})
+        EXPECT_EQ(kr::filesHolding(storageDir(), secret), QStringList()) << secret;
 }
 
 // Stops or pauses the session's daemon: runs in a session of its own.
