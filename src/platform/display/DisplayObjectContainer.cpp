@@ -48,12 +48,16 @@ DisplayObjectPtr DisplayObjectContainer::addChildAt(DisplayObjectPtr child, int 
         if (cur != index) {
             m_children.erase(m_children.begin() + cur);
             m_children.insert(m_children.begin() + index, child);
+            child->markChanged();
         }
         return child;
     }
     child->removeFromParent();
     m_children.insert(m_children.begin() + index, child);
     child->setParent(this);
+    // Whatever it carried, it is new here: its whole area is drawn afresh.
+    child->m_frame |= SelfChanged;
+    markChildChanged();
     child->dispatchEventWith(Event::ADDED, true);
     if (stage() && child->parent() == this) {
         Event e(Event::ADDED_TO_STAGE);
@@ -83,6 +87,7 @@ DisplayObjectPtr DisplayObjectContainer::removeChildAt(int index, bool dispose)
     if (now >= 0) {
         m_children.erase(m_children.begin() + now);
         child->setParent(nullptr);
+        childLeft(*child);
     }
     if (dispose)
         child->dispose();
@@ -133,6 +138,7 @@ void DisplayObjectContainer::setChildIndex(const DisplayObject* child, int index
     DisplayObjectPtr keep = m_children[cur];
     m_children.erase(m_children.begin() + cur);
     m_children.insert(m_children.begin() + index, keep);
+    keep->markChanged();
 }
 
 void DisplayObjectContainer::swapChildren(const DisplayObject* a, const DisplayObject* b)
@@ -144,7 +150,29 @@ void DisplayObjectContainer::swapChildrenAt(int a, int b)
 {
     if (a < 0 || b < 0 || a >= numChildren() || b >= numChildren())
         return;
+    if (a == b)
+        return;
     std::swap(m_children[a], m_children[b]);
+    m_children[a]->markChanged();
+    m_children[b]->markChanged();
+}
+
+void DisplayObjectContainer::setClipRect(std::optional<QRectF> rect)
+{
+    if (rect == m_clipRect)
+        return;
+    m_clipRect = rect;
+    markChanged();
+}
+
+void DisplayObjectContainer::childLeft(DisplayObject& child)
+{
+    if (child.m_frame & HasRect) {
+        if (Stage* s = stage())
+            s->addDamage(child.m_drawnRect);
+        child.forgetDrawnRect();
+    }
+    markChildChanged();
 }
 
 bool DisplayObjectContainer::contains(const DisplayObject* child) const
@@ -224,6 +252,7 @@ void DisplayObjectContainer::renderChildren(RenderSupport& support)
     // By index, so a child that changes the list never makes this read past
     // its end.
     constexpr std::size_t ahead = 4;
+    const QRectF* cull = support.cullRect();
     for (std::size_t i = 0; i < m_children.size(); ++i) {
 #if defined(__GNUC__) || defined(__clang__)
         if (i + ahead < m_children.size()) {
@@ -232,7 +261,11 @@ void DisplayObjectContainer::renderChildren(RenderSupport& support)
                 __builtin_prefetch(next + 64 * line);
         }
 #endif
-        renderChild(support, *m_children[i]);
+        DisplayObject& child = *m_children[i];
+        // A partial frame leaves out what was drawn elsewhere.
+        if (cull && (child.m_frame & HasRect) && !child.m_drawnRect.intersects(*cull))
+            continue;
+        renderChild(support, child);
     }
 }
 
@@ -241,18 +274,21 @@ void DisplayObjectContainer::dispose()
     // Children are disposed and let go, so nothing keeps a stale back pointer.
     auto children = std::move(m_children);
     m_children.clear();
+    if (!children.empty())
+        markChanged();
     for (auto& c : children) {
         c->setParent(nullptr);
+        c->forgetDrawnRect();
         c->dispose();
     }
     DisplayObject::dispose();
 }
 
-void DisplayObjectContainer::collectBroadcastTargets(std::vector<DisplayObjectPtr>& out)
+void DisplayObjectContainer::collectBroadcastTargets(std::vector<DisplayObjectPtr>& out, const QString& type)
 {
-    DisplayObject::collectBroadcastTargets(out);
+    DisplayObject::collectBroadcastTargets(out, type);
     for (const auto& c : m_children)
-        c->collectBroadcastTargets(out);
+        c->collectBroadcastTargets(out, type);
 }
 
 } // namespace platform
