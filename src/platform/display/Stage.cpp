@@ -117,6 +117,14 @@ double area(const QRectF& r) { return r.width() * r.height(); }
 // one; at most `most` stay.
 void mergeRects(std::vector<QRectF>& rects, std::size_t most)
 {
+    // Many changes at once (a scene of moving things) are one area.
+    if (rects.size() > 4 * most) {
+        QRectF all = rects.front();
+        for (const QRectF& r : rects)
+            all = all.united(r);
+        rects.assign(1, all);
+        return;
+    }
     for (bool merged = true; merged;) {
         merged = false;
         for (std::size_t i = 0; i < rects.size() && !merged; ++i)
