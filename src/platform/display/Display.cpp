@@ -265,12 +265,21 @@ void Display::paint(QPainter& painter, const QRegion& region, const QRect& windo
         m_stage->render(painter, toView, toStage.mapRect(QRectF(part)).adjusted(-2, -2, 2, 2));
         painter.restore();
     };
+    // Parts are painted in bands of fewer rows than Qt's raster engine hands
+    // to its worker threads (it splits fills of 96 rows or more): for the
+    // small areas a frame usually paints, waking them costs more than the
+    // rows themselves.
+    auto paintBands = [&](const QRect& part) {
+        constexpr int band = 95;
+        for (int y = part.top(); y <= part.bottom(); y += band)
+            paintPart(QRect(part.left(), y, part.width(), std::min(band, part.bottom() + 1 - y)));
+    };
     if (region.rectCount() > 8) {
-        paintPart(region.boundingRect());
+        paintBands(region.boundingRect());
         return;
     }
     for (const QRect& part : region)
-        paintPart(part);
+        paintBands(part);
 }
 
 } // namespace platform

@@ -111,6 +111,23 @@ void DisplayObject::flagAncestors()
     }
 }
 
+void DisplayObject::changeAsOne(const std::function<void()>& change)
+{
+    const QTransform before = transformationMatrix();
+    const QRectF bounds = getBounds(this);
+    const std::uint8_t flags = m_frame;
+    m_frame |= SelfChanged; // marks made meanwhile stop here
+    change();
+    m_frame = std::uint8_t((m_frame & ~SelfChanged) | (flags & SelfChanged));
+    bool changed = transformationMatrix() != before || getBounds(this) != bounds;
+    // A child's mark stopped here too.
+    if (DisplayObjectContainer* box = asContainer())
+        for (const auto& c : box->children())
+            changed = changed || (c->m_frame & (SelfChanged | ChildChanged));
+    if (changed)
+        markChanged();
+}
+
 QRectF DisplayObject::drawnArea() const
 {
     if (!m_visible || m_alpha <= 0 || m_scaleX == 0 || m_scaleY == 0)

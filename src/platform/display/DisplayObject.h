@@ -8,6 +8,7 @@
 #include <QTransform>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -128,6 +129,10 @@ public:
         if (!(m_frame & SelfChanged))
             markChangedSlow();
     }
+    // Runs `change`, which may pass this object through values it does not
+    // keep (a skin sized by scaling it to 1 first): the frame hears of it
+    // once, and only when its transform or bounds end up different.
+    void changeAsOne(const std::function<void()>& change);
     // Where this object and its children were drawn at the last frame that
     // walked them, in stage space, clipped by their ancestors' clips (empty
     // when nothing showed). Set only while the object is on a shown stage.

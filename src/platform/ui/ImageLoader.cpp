@@ -187,6 +187,11 @@ void ImageLoader::layoutImage() const
     if (!m_layoutDirty)
         return;
     m_layoutDirty = false;
+    m_image->changeAsOne([this] { placeImage(); });
+}
+
+void ImageLoader::placeImage() const
+{
     const double tw = originalSourceWidth(), th = originalSourceHeight();
     m_image->setPosition(0, 0);
     m_image->setScale(1);

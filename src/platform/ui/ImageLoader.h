@@ -90,6 +90,7 @@ private:
     void finish(QNetworkReply* reply);
     void fail(const QString& why);
     void layoutImage() const;
+    void placeImage() const;
 
     std::shared_ptr<Image> m_image;
     TexturePtr m_texture, m_loading, m_error;

@@ -210,12 +210,13 @@ void LayoutGroup::validate()
         m_measured = measured;
         markChanged(); // its size: the skin, the clip
     }
-    if (m_skin) {
-        m_skin->setPosition(0, 0);
-        m_skin->setScale(1);
-        m_skin->setWidth(groupWidth());
-        m_skin->setHeight(groupHeight());
-    }
+    if (m_skin)
+        m_skin->changeAsOne([&] {
+            m_skin->setPosition(0, 0);
+            m_skin->setScale(1);
+            m_skin->setWidth(groupWidth());
+            m_skin->setHeight(groupHeight());
+        });
 }
 
 QRectF LayoutGroup::getBounds(const DisplayObject* targetSpace) const

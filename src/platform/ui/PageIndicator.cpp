@@ -149,11 +149,13 @@ void ProgressBar::validate()
         return;
     const double w = fillWidth();
     m_fill->setVisible(w > 0);
-    m_fill->setPosition(m_pad, m_pad);
-    m_fill->setScale(1);
-    if (w > 0)
-        m_fill->setWidth(w);
-    m_fill->setHeight(std::max(0.0, groupHeight() - 2 * m_pad));
+    m_fill->changeAsOne([&] {
+        m_fill->setPosition(m_pad, m_pad);
+        m_fill->setScale(1);
+        if (w > 0)
+            m_fill->setWidth(w);
+        m_fill->setHeight(std::max(0.0, groupHeight() - 2 * m_pad));
+    });
 }
 
 void ProgressBar::render(RenderSupport& support)
