@@ -144,8 +144,7 @@ int main(int argc, char** argv)
                      portalOut.constData());
         return 1;
     }
-    QByteArray requests;
-    QObject::connect(&portal, &QProcess::readyRead, [&] { requests += portal.readAll(); });
+    QObject::connect(&portal, &QProcess::readyRead, [&] { portal.readAll(); });
 
     const QString appDir = work.path() + "/app";
     if (!copyTree(build + "/app", appDir) || !QDir().mkpath(appDir + "/Preloader"))
@@ -174,7 +173,6 @@ int main(int argc, char** argv)
         first.waitForFinished(40000);
         wait(300);
     }
-    const QByteArray before = requests;
     std::printf("rounds: %d, %d s each, offscreen (CPU seconds: user + system)\n", rounds, seconds);
     Series lobby, limit;
     for (int i = 0; i < rounds; ++i) {
@@ -197,8 +195,6 @@ int main(int argc, char** argv)
     line("limit: one text strip moving", limit);
     line("application: signed-in Lobby standing", lobby);
     std::printf("ratio of medians %.2f (goal <= 2)\n", lobby.median() / limit.median());
-    if (!requests.contains("gbc"))
-        std::printf("note: the portal saw no news-ticker request (\"gbc\"): the Lobby may not be signed in\n");
     portal.kill();
     portal.waitForFinished();
     return 0;

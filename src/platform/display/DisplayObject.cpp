@@ -81,9 +81,12 @@ void DisplayObject::setMaskInverted(bool v)
         markChanged();
 }
 
+std::uint64_t DisplayObject::s_marks = 0;
+
 void DisplayObject::markChangedSlow()
 {
     m_frame |= SelfChanged;
+    ++s_marks;
     flagAncestors();
 }
 

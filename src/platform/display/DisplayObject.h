@@ -184,6 +184,9 @@ private:
     enum FrameFlag : std::uint8_t { SelfChanged = 1, ChildChanged = 2, HasRect = 4 };
     void markChangedSlow();
     void flagAncestors();
+    // Objects marked since a frame last counted (a frame where most things
+    // move paints whole and keeps no rectangles).
+    static std::uint64_t s_marks;
     void unlinkHost(DisplayObject* host);
     // A child left (or changed places): the frame redraws where it was.
     void forgetDrawnRect() { m_frame &= std::uint8_t(~HasRect); m_drawnRect = QRectF(); }

@@ -7,6 +7,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <utility>
 
 namespace platform {
 
@@ -100,6 +101,22 @@ private:
                 forgetSubtree(*c);
         forgetDrawn(o);
     }
+public:
+    // Objects marked since the last call.
+    static std::uint64_t takeMarkCount() { return std::exchange(DisplayObject::s_marks, 0); }
+    // Spends the marks without computing any rectangle (a whole frame).
+    static void clearMarks(DisplayObject& o)
+    {
+        using F = DisplayObject::FrameFlag;
+        o.m_frame &= std::uint8_t(~(F::SelfChanged | F::ChildChanged));
+        forgetDrawn(o);
+        if (DisplayObjectContainer* box = o.asContainer())
+            for (const auto& c : box->children())
+                if (c->m_frame & (F::SelfChanged | F::ChildChanged))
+                    clearMarks(*c);
+    }
+
+private:
     void add(const QRectF& r)
     {
         if (!r.isEmpty())
@@ -199,8 +216,21 @@ FrameDamage Stage::takeDamage()
         m_textureGeneration = Texture::generation();
         m_wholeDamage = true;
     }
-    if (m_wholeDamage)
+    // So many changes that the frame is whole anyway: the marks are spent
+    // without a walk, and the rectangles are computed again (all of them)
+    // at the first frame with fewer changes.
+    constexpr std::uint64_t many = 512;
+    if (FrameWalk::takeMarkCount() > many) {
+        FrameWalk::clearMarks(*this);
+        m_damage.clear();
+        m_wholeDamage = false;
+        m_rectsStale = true;
+        out.whole = true;
+        return out;
+    }
+    if (m_wholeDamage || m_rectsStale)
         markChanged(); // every rectangle is computed again
+    m_rectsStale = false;
     out.rects = std::move(m_damage);
     m_damage.clear();
     FrameWalk walk(out.rects);
@@ -325,6 +355,10 @@ void Stage::render(QPainter& painter, const QTransform& transform)
 
 void Stage::render(QPainter& painter, const QTransform& transform, const QRectF& area)
 {
+    if (m_rectsStale) { // a frame of many changes kept no rectangles: all is drawn (clipped)
+        render(painter, transform);
+        return;
+    }
     painter.setTransform(transform);
     painter.fillRect(QRectF(0, 0, m_width, m_height).intersected(area), m_color);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);

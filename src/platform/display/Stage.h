@@ -82,6 +82,7 @@ private:
     QColor m_color;
     std::vector<QRectF> m_damage;
     bool m_wholeDamage = true;
+    bool m_rectsStale = false; // no rectangle may be trusted (see takeDamage)
     quint64 m_textureGeneration = 0;
     std::map<int, Touch> m_touches;
 };

@@ -313,6 +313,16 @@ TEST_F(FrameStateTest, TheWindowAfterAChangeEqualsTheStageDrawnAfresh)
          }},
         {"box disposed", [](WindowScene& s) { s.right->dispose(); }},
         {"stage colour", [](WindowScene& s) { s.stage->setColor(Qt::darkGray); }},
+        {"a frame of very many changes, then a small one", [](WindowScene& s) {
+             for (int i = 0; i < 700; ++i) {
+                 auto q = std::make_shared<Quad>(3, 3, QColor::fromHsv(i % 360, 255, 255));
+                 q->setPosition(i % 100 * 2, 100 + i / 100 * 4);
+                 s.stage->addChild(q);
+             }
+             s.frame();
+             s.stage->removeChildAt(s.stage->numChildren() - 1);
+             s.quads[2]->setPosition(70, 70);
+         }},
     };
     for (const auto& [what, change] : changes) {
         WindowScene s;
