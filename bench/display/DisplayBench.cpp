@@ -1,13 +1,18 @@
 // Frame cost of the display framework against the plain QPainter loop that
 // draws the same pictures and texts (the limit), at 500, 2,000 and 10,000
 // moving images; and 200 alpha-masked images out of 2,000 against the same
-// scene unmasked. Prints min, median and max of interleaved rounds and the
-// ratio of the medians.
+// scene unmasked, with masks that move inside their images (the layer is
+// composed again every frame) and with masks that move with them (the layer
+// is kept). A framework frame is what the application's frame does: the
+// tweens advance, the frame's walk finds what changed, the stage draws.
+// Prints min, median and max of interleaved rounds and the ratio of the
+// medians.
 //
 //   bench-display [--benchmark_filter=...]   (Google Benchmark runs first)
-//   bench-display --profile framework|plain|masked IMAGES FRAMES
+//   bench-display --profile framework|plain|masked|moving IMAGES FRAMES
 //                 (one scene only, for perf or callgrind)
 //   bench-display --compare IMAGES   (the interleaved rounds at one size only)
+//   bench-display --masks            (the masked rounds only)
 #include "platform/display/Image.h"
 #include "platform/display/Juggler.h"
 #include "platform/display/Stage.h"
@@ -80,8 +85,9 @@ struct FrameworkScene {
     QImage target{1280, 720, QImage::Format_ARGB32_Premultiplied};
 
     // `masked`: that many of the images (spread evenly) carry a soft round
-    // alpha mask in their own space.
-    explicit FrameworkScene(int images, int masked = 0)
+    // alpha mask in their own space; `moving`: each mask slides to and fro
+    // inside its image.
+    explicit FrameworkScene(int images, int masked = 0, bool moving = false)
     {
         QImage round(CELL, CELL, QImage::Format_ARGB32_Premultiplied);
         round.fill(Qt::transparent);
@@ -98,8 +104,18 @@ struct FrameworkScene {
         for (const Placement& pl : placements(images)) {
             auto img = std::make_shared<Image>(atlas->getTexture(QStringLiteral("r%1").arg(pl.region)));
             img->setPosition(pl.x0, pl.y0);
-            if (step > 0 && index % step == 0 && index / step < masked)
-                img->setMask(std::make_shared<Image>(maskTexture));
+            if (step > 0 && index % step == 0 && index / step < masked) {
+                auto mask = std::make_shared<Image>(maskTexture);
+                img->setMask(mask);
+                if (moving) {
+                    mask->setPosition(-8, -6);
+                    auto slide = std::make_shared<Tween>(mask, 1.5 + 0.001 * index, Transitions::EASE_IN_OUT);
+                    slide->moveTo(8, 6);
+                    slide->setRepeatCount(0);
+                    slide->setReverse(true);
+                    juggler.add(slide);
+                }
+            }
             ++index;
             stage->addChild(img);
             auto t = std::make_shared<Tween>(img, 2.0, Transitions::EASE_IN_OUT);
@@ -122,6 +138,7 @@ struct FrameworkScene {
     [[gnu::noinline]] void frame()
     {
         juggler.advanceTime(FRAME);
+        benchmark::DoNotOptimize(stage->takeDamage());
         QPainter p(&target);
         stage->render(p, QTransform());
         p.end();
@@ -194,7 +211,7 @@ void BM_PlainQPainter(benchmark::State& state)
 
 void BM_DisplayFrameMasked(benchmark::State& state)
 {
-    FrameworkScene scene(2000, MASKED);
+    FrameworkScene scene(2000, MASKED, state.range(0) != 0);
     for (auto _ : state)
         scene.frame();
 }
@@ -236,7 +253,7 @@ void compare(const char* what, A& a, B& b, int frames, double target)
 
 BENCHMARK(BM_DisplayFrame)->Arg(500)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_PlainQPainter)->Arg(500)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_DisplayFrameMasked)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_DisplayFrameMasked)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 } // namespace
 
@@ -252,7 +269,7 @@ int main(int argc, char** argv)
             PlainScene s(images);
             std::printf("%.3f ms per frame\n", round(s, frames));
         } else {
-            FrameworkScene s(images, scene == "masked" ? MASKED : 0);
+            FrameworkScene s(images, scene == "masked" || scene == "moving" ? MASKED : 0, scene == "moving");
             std::printf("%.3f ms per frame\n", round(s, frames));
         }
         return 0;
@@ -263,6 +280,15 @@ int main(int argc, char** argv)
         PlainScene plain(images);
         compare("framework vs plain QPainter", framework, plain, images >= 10000 ? 20 : 60,
                 images > 2000 ? 1.25 : 1.15);
+        return 0;
+    }
+    auto masks = [] {
+        FrameworkScene moving(2000, MASKED, true), kept(2000, MASKED), unmasked(2000);
+        compare("200 of 2000 masked, masks moving", moving, unmasked, 60, 1.30);
+        compare("200 of 2000 masked, masks kept", kept, unmasked, 60, 1.30);
+    };
+    if (argc == 2 && std::strcmp(argv[1], "--masks") == 0) {
+        masks();
         return 0;
     }
     benchmark::Initialize(&argc, argv);
@@ -276,7 +302,6 @@ int main(int argc, char** argv)
         const QByteArray what = QByteArray::number(images) + " images vs plain QPainter";
         compare(what.constData(), framework, plain, images >= 10000 ? 20 : 60, target);
     }
-    FrameworkScene masked(2000, MASKED), unmasked(2000);
-    compare("200 of 2000 masked vs unmasked", masked, unmasked, 60, 1.30);
+    masks();
     return 0;
 }

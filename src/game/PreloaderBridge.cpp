@@ -38,12 +38,7 @@ PreloaderBridge::PreloaderBridge(QWidget* nativeStage, IMainMirvo* shell) : m_co
         m_view = new platform::StageView(*m_display, nativeStage);
         m_view->setGeometry(0, 0, screen.width(), screen.height());
         m_view->lower(); // the shell's own screens stay above until destroyed
-        m_view->show();
-        QPointer<platform::StageView> view = m_view;
-        m_display->stage()->addEventListener(platform::Event::ENTER_FRAME, [view](platform::Event&) {
-            if (view)
-                view->update();
-        });
+        m_view->show(); // the display's frames paint it where the stage changed
     }
     m_display->setFrameRate(60);
     m_display->setFirstPaintMark(QStringLiteral("hub-first-frame"));

@@ -33,6 +33,8 @@ void Button::setTextFormat(TextFormatPtr f) { m_text->setFormat(std::move(f)); }
 
 void Button::setEnabled(bool on)
 {
+    if (on != m_enabled)
+        markChanged(); // drawn at alphaWhenDisabled
     m_enabled = on;
     if (!on) {
         m_touchId = -1;

@@ -28,7 +28,12 @@ public:
     double scaleWhenDown() const { return m_scaleWhenDown; }
     void setScaleWhenDown(double s) { m_scaleWhenDown = s; }
     double alphaWhenDisabled() const { return m_alphaWhenDisabled; }
-    void setAlphaWhenDisabled(double a) { m_alphaWhenDisabled = a; }
+    void setAlphaWhenDisabled(double a)
+    {
+        if (!m_enabled && a != m_alphaWhenDisabled)
+            markChanged();
+        m_alphaWhenDisabled = a;
+    }
     bool isDown() const { return m_down; }
 
     const std::shared_ptr<Image>& background() const { return m_body; }

@@ -18,6 +18,7 @@ void Canvas::flush()
 
 void Canvas::beginFill(QColor color, double alpha)
 {
+    markChanged();
     flush();
     color.setAlphaF(float(std::clamp(alpha, 0.0, 1.0) * color.alphaF()));
     m_fill = color;
@@ -25,6 +26,7 @@ void Canvas::beginFill(QColor color, double alpha)
 
 void Canvas::endFill()
 {
+    markChanged();
     if (m_fill && m_current.elementCount() > 0)
         m_current.closeSubpath();
     flush();
@@ -33,6 +35,7 @@ void Canvas::endFill()
 
 void Canvas::lineStyle(double thickness, QColor color, double alpha)
 {
+    markChanged();
     flush();
     if (thickness <= 0 && alpha <= 0) {
         m_penStyle.reset();
@@ -46,35 +49,52 @@ void Canvas::lineStyle(double thickness, QColor color, double alpha)
 
 void Canvas::moveTo(double x, double y)
 {
+    markChanged();
     m_pen = QPointF(x, y);
     m_current.moveTo(m_pen);
 }
 
 void Canvas::lineTo(double x, double y)
 {
+    markChanged();
     m_pen = QPointF(x, y);
     m_current.lineTo(m_pen);
 }
 
 void Canvas::quadraticCurveTo(double cx, double cy, double ax, double ay)
 {
+    markChanged();
     m_pen = QPointF(ax, ay);
     m_current.quadTo(QPointF(cx, cy), m_pen);
 }
 
-void Canvas::drawRect(double x, double y, double w, double h) { m_current.addRect(QRectF(x, y, w, h)); }
+void Canvas::drawRect(double x, double y, double w, double h)
+{
+    markChanged();
+    m_current.addRect(QRectF(x, y, w, h));
+}
 
 void Canvas::drawRoundRect(double x, double y, double w, double h, double r)
 {
+    markChanged();
     m_current.addRoundedRect(QRectF(x, y, w, h), r, r);
 }
 
-void Canvas::drawCircle(double x, double y, double r) { m_current.addEllipse(QPointF(x, y), r, r); }
+void Canvas::drawCircle(double x, double y, double r)
+{
+    markChanged();
+    m_current.addEllipse(QPointF(x, y), r, r);
+}
 
-void Canvas::drawEllipse(double x, double y, double w, double h) { m_current.addEllipse(QRectF(x, y, w, h)); }
+void Canvas::drawEllipse(double x, double y, double w, double h)
+{
+    markChanged();
+    m_current.addEllipse(QRectF(x, y, w, h));
+}
 
 void Canvas::drawPolygon(const std::vector<QPointF>& points)
 {
+    markChanged();
     if (points.empty())
         return;
     QPolygonF poly;
@@ -86,6 +106,7 @@ void Canvas::drawPolygon(const std::vector<QPointF>& points)
 
 void Canvas::clear()
 {
+    markChanged();
     m_shapes.clear();
     m_current = QPainterPath();
     m_fill.reset();
@@ -101,6 +122,24 @@ QRectF Canvas::getBounds(const DisplayObject* targetSpace) const
     if (!m_current.isEmpty())
         r = r.united(m_current.boundingRect());
     return getTransformationMatrix(targetSpace).mapRect(r);
+}
+
+QRectF Canvas::drawnBounds() const
+{
+    // Strokes reach half their width beyond the path (a cosmetic pen one
+    // pixel), smoothing a pixel more.
+    QRectF r;
+    double reach = 1;
+    auto add = [&](const QPainterPath& path, const std::optional<QPen>& pen) {
+        r = r.united(path.boundingRect());
+        if (pen)
+            reach = std::max(reach, pen->isCosmetic() ? 1.0 : pen->widthF() / 2 + 1);
+    };
+    for (const Shape& s : m_shapes)
+        add(s.path, s.pen);
+    if (!m_current.isEmpty())
+        add(m_current, m_penStyle);
+    return r.isEmpty() && m_shapes.empty() && m_current.isEmpty() ? QRectF() : r.adjusted(-reach, -reach, reach, reach);
 }
 
 bool Canvas::hitTestIgnoringFlags(const QPointF& p)

@@ -38,6 +38,9 @@ public:
     bool hitTestIgnoringFlags(const QPointF& localPoint) override;
     void render(RenderSupport& support) override;
 
+protected:
+    QRectF drawnBounds() const override;
+
 private:
     struct Shape {
         QPainterPath path;

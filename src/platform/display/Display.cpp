@@ -41,10 +41,9 @@ StageView::StageView(Display& display, QWidget* parent) : QWidget(parent), m_dis
 {
     setAttribute(Qt::WA_AcceptTouchEvents);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    if (parent) {
-        m_display.m_hostView = this;
+    display.attachView(this);
+    if (parent)
         parent->installEventFilter(this);
-    }
 }
 
 QPointF StageView::toStage(const QPointF& p) const { return m_display.stageToView().inverted().map(p); }
@@ -72,11 +71,10 @@ bool StageView::eventFilter(QObject* watched, QEvent* e)
     return QWidget::eventFilter(watched, e);
 }
 
-void StageView::paintEvent(QPaintEvent*)
+void StageView::paintEvent(QPaintEvent* e)
 {
     QPainter p(this);
-    p.fillRect(rect(), Qt::black);
-    m_display.stage()->render(p, m_display.stageToView());
+    m_display.paint(p, e->region(), rect());
     if (!m_painted) {
         m_painted = true;
         if (marksEnabled() && !m_display.firstPaintMark().isEmpty())
@@ -221,8 +219,8 @@ void Display::stop()
 void Display::setViewPort(const QRectF& r)
 {
     m_viewPort = r;
-    if (m_view)
-        m_view->update();
+    if (m_shownView)
+        m_shownView->update();
 }
 
 QTransform Display::stageToView() const
@@ -257,8 +255,74 @@ void Display::nextFrame()
     m_lastFrame = now;
     ++m_frameCount;
     advanceTime(seconds);
-    if (m_view && m_view->isVisible())
-        m_view->update();
+    if (!m_shownView || !m_shownView->isVisible())
+        return;
+    const QRegion damage = takeDamage(m_shownView->rect());
+    if (!damage.isEmpty())
+        m_shownView->update(damage);
+}
+
+QRegion Display::takeDamage(const QRect& window)
+{
+    const FrameDamage damage = m_stage->takeDamage();
+    if (damage.empty())
+        return {};
+    if (damage.whole)
+        return window;
+    // Window pixels, with a margin for smoothed edges; a frame that changed
+    // most of the window is painted whole (one pass, nothing left out).
+    const QTransform toView = stageToView();
+    QRegion region;
+    qint64 covered = 0;
+    for (const QRectF& r : damage.rects) {
+        const QRect px = toView.mapRect(r).toAlignedRect().adjusted(-2, -2, 2, 2).intersected(window);
+        covered += qint64(px.width()) * px.height();
+        region += px;
+    }
+    if (covered * 10 >= qint64(window.width()) * window.height() * 6)
+        return window;
+    return region;
+}
+
+void Display::paint(QPainter& painter, const QRegion& region, const QRect& window)
+{
+    ++m_paintCount;
+    // What changed since the frame asked for this paint is painted too (here
+    // where the region reaches, by another paint elsewhere).
+    const QRegion late = takeDamage(window) - region;
+    if (!late.isEmpty() && m_shownView)
+        m_shownView->update(late);
+    const QTransform toView = stageToView();
+    if (region.boundingRect().contains(window) && region.rectCount() == 1) {
+        painter.fillRect(window, Qt::black);
+        m_stage->render(painter, toView);
+        return;
+    }
+    // Each part on its own (the stage leaves out what lies outside it), or,
+    // for a region cut into many, their bounding rectangle once.
+    const QTransform toStage = toView.inverted();
+    auto paintPart = [&](const QRect& part) {
+        painter.save();
+        painter.setClipRect(part, Qt::IntersectClip);
+        painter.fillRect(part, Qt::black);
+        m_stage->render(painter, toView, toStage.mapRect(QRectF(part)).adjusted(-2, -2, 2, 2));
+        painter.restore();
+    };
+    // Parts are painted in bands of fewer rows than Qt's raster engine hands
+    // to its worker threads (it splits fills of 96 rows or more): for the
+    // small areas a frame usually paints, waking them costs more than the
+    // rows themselves.
+    auto paintBands = [&](const QRect& part) {
+        constexpr int band = 95;
+        for (int y = part.top(); y <= part.bottom(); y += band)
+            paintPart(QRect(part.left(), y, part.width(), std::min(band, part.bottom() + 1 - y)));
+    };
+    if (region.rectCount() > 8) {
+        paintBands(region.boundingRect());
+        return;
+    }
+    for (const QRect& part : region)
+        paintBands(part);
 }
 
 } // namespace platform

@@ -6,6 +6,7 @@
 
 #include <QPointer>
 #include <QRectF>
+#include <QRegion>
 #include <QStringList>
 #include <QWidget>
 
@@ -51,8 +52,9 @@ private:
 // view port. The root is made on the first turn of the clock after
 // construction and added to the stage. start() runs the frame driver, a
 // repeating timer of the one clock at frameRate frames per second; every
-// frame advances Juggler::main(), sends ENTER_FRAME through the stage and
-// repaints the view (if one is shown).
+// frame advances Juggler::main(), sends ENTER_FRAME through the stage and,
+// when something on the stage changed, asks the view (if one is shown) to
+// paint where it changed; a frame where nothing changed paints nothing.
 class Display {
 public:
     using RootFactory = std::function<DisplayObjectPtr()>;
@@ -87,7 +89,17 @@ public:
     StageView* showWindow(bool fullScreen = false);
     // The view that shows this display: the window showWindow opened, or a
     // view a host placed in its own window. Null when nothing shows it.
-    StageView* view() const { return m_view ? m_view.get() : m_hostView.data(); }
+    StageView* view() const { return m_view ? m_view.get() : m_shownView.data(); }
+    // The view that shows this display (its own window's, or one made
+    // elsewhere); a view tells its display when it is made.
+    void attachView(StageView* view) { m_shownView = view; }
+
+    // Paints the stage into a view's painter where `region` asks (window
+    // pixels): the whole window, or only the parts in the region, leaving
+    // out what was drawn elsewhere.
+    void paint(QPainter& painter, const QRegion& region, const QRect& window);
+    // How many times a view painted this display (diagnostics, tests).
+    int paintCount() const { return m_paintCount; }
 
     // One frame by hand (also what the driver runs).
     void nextFrame();
@@ -111,6 +123,8 @@ public:
 
 private:
     void createRoot();
+    // Where the stage changed since it was last asked, in window pixels.
+    QRegion takeDamage(const QRect& window);
 
     RootFactory m_rootFactory;
     StagePtr m_stage;
@@ -118,8 +132,8 @@ private:
     QRectF m_viewPort;
     std::function<void(const DisplayObjectPtr&)> m_onRootCreated;
     std::unique_ptr<StageView> m_view;
-    QPointer<StageView> m_hostView;
-    friend class StageView;
+    QPointer<StageView> m_shownView;
+    int m_paintCount = 0;
     TimerId m_frameTimer = 0;
     TimerId m_rootTimer = 0;
     double m_frameRate = 60;

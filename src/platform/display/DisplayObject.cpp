@@ -11,7 +11,7 @@
 namespace platform {
 
 DisplayObject::DisplayObject() = default;
-DisplayObject::~DisplayObject() = default;
+
 
 DisplayObject::Cold& DisplayObject::cold()
 {
@@ -32,16 +32,142 @@ void DisplayObject::setName(const QString& n)
         cold().name = n;
 }
 
-void DisplayObject::setX(double v) { m_x = v; }
-void DisplayObject::setY(double v) { m_y = v; }
+DisplayObject::~DisplayObject()
+{
+    if (m_cold) {
+        for (DisplayObject* d : m_cold->drawn)
+            d->unlinkHost(this);
+        for (DisplayObject* h : m_cold->hosts)
+            std::erase(h->m_cold->drawn, this);
+    }
+}
+
+namespace {
+// Assigns and answers whether the value changed.
+inline bool assign(double& field, double v)
+{
+    if (field == v)
+        return false;
+    field = v;
+    return true;
+}
+} // namespace
+
+void DisplayObject::setX(double v) { if (assign(m_x, v)) markChanged(); }
+void DisplayObject::setY(double v) { if (assign(m_y, v)) markChanged(); }
 void DisplayObject::setPosition(double x, double y) { setX(x); setY(y); }
-void DisplayObject::setPivotX(double v) { m_pivotX = v; }
-void DisplayObject::setPivotY(double v) { m_pivotY = v; }
+void DisplayObject::setPivotX(double v) { if (assign(m_pivotX, v)) markChanged(); }
+void DisplayObject::setPivotY(double v) { if (assign(m_pivotY, v)) markChanged(); }
 void DisplayObject::setPivot(double x, double y) { setPivotX(x); setPivotY(y); }
-void DisplayObject::setScaleX(double v) { m_scaleX = v; }
-void DisplayObject::setScaleY(double v) { m_scaleY = v; }
+void DisplayObject::setScaleX(double v) { if (assign(m_scaleX, v)) markChanged(); }
+void DisplayObject::setScaleY(double v) { if (assign(m_scaleY, v)) markChanged(); }
 void DisplayObject::setScale(double v) { setScaleX(v); setScaleY(v); }
-void DisplayObject::setAlpha(double v) { m_alpha = std::clamp(v, 0.0, 1.0); }
+void DisplayObject::setAlpha(double v) { if (assign(m_alpha, std::clamp(v, 0.0, 1.0))) markChanged(); }
+
+void DisplayObject::setVisible(bool v)
+{
+    if (m_visible == v)
+        return;
+    m_visible = v;
+    markChanged();
+}
+
+void DisplayObject::setMaskInverted(bool v)
+{
+    if (m_maskInverted == v)
+        return;
+    m_maskInverted = v;
+    if (m_mask)
+        markChanged();
+}
+
+std::uint64_t DisplayObject::s_marks = 0;
+
+void DisplayObject::markChangedSlow()
+{
+    m_frame |= SelfChanged;
+    ++s_marks;
+    flagAncestors();
+}
+
+void DisplayObject::markChildChanged()
+{
+    if (m_frame & (SelfChanged | ChildChanged))
+        return;
+    m_frame |= ChildChanged;
+    flagAncestors();
+}
+
+void DisplayObject::flagAncestors()
+{
+    // Up the parents until one already knows (its own parents then do too);
+    // an object drawn by another (a skin, a mask) passes the mark to it.
+    for (DisplayObject* o = this;;) {
+        if (o->m_cold)
+            for (DisplayObject* h : o->m_cold->hosts)
+                h->markChanged();
+        DisplayObject* p = o->m_parent;
+        if (!p || (p->m_frame & (SelfChanged | ChildChanged)))
+            return;
+        p->m_frame |= ChildChanged;
+        o = p;
+    }
+}
+
+void DisplayObject::changeAsOne(const std::function<void()>& change)
+{
+    const QTransform before = transformationMatrix();
+    const QRectF bounds = getBounds(this);
+    const std::uint8_t flags = m_frame;
+    m_frame |= SelfChanged; // marks made meanwhile stop here
+    change();
+    m_frame = std::uint8_t((m_frame & ~SelfChanged) | (flags & SelfChanged));
+    bool changed = transformationMatrix() != before || getBounds(this) != bounds;
+    // A child's mark stopped here too.
+    if (DisplayObjectContainer* box = asContainer())
+        for (const auto& c : box->children())
+            changed = changed || (c->m_frame & (SelfChanged | ChildChanged));
+    if (changed)
+        markChanged();
+}
+
+QRectF DisplayObject::drawnArea() const
+{
+    if (!m_visible || m_alpha <= 0 || m_scaleX == 0 || m_scaleY == 0)
+        return {};
+    QRectF r = drawnBounds();
+    if (auto* box = const_cast<DisplayObject*>(this)->asContainer())
+        for (const auto& c : box->children()) {
+            const QRectF b = c->drawnArea();
+            if (!b.isEmpty())
+                r = r.isEmpty() ? b : r.united(b);
+        }
+    if (const std::optional<QRectF> clip = drawClip())
+        r = r.intersected(*clip);
+    return r.isEmpty() ? QRectF() : transformationMatrix().mapRect(r);
+}
+
+void DisplayObject::unlinkHost(DisplayObject* host)
+{
+    if (m_cold)
+        std::erase(m_cold->hosts, host);
+}
+
+void DisplayObject::drawsObject(DisplayObject* previous, DisplayObject* drawn)
+{
+    if (previous == drawn)
+        return;
+    if (previous) {
+        previous->unlinkHost(this);
+        if (m_cold)
+            std::erase(m_cold->drawn, previous);
+    }
+    if (drawn) {
+        drawn->cold().hosts.push_back(this);
+        cold().drawn.push_back(drawn);
+    }
+    markChanged();
+}
 
 void DisplayObject::setRotation(double radians)
 {
@@ -54,6 +180,7 @@ void DisplayObject::setRotation(double radians)
         m_rotation = radians;
         m_cos = radians == 0 ? 1.0 : std::cos(radians);
         m_sin = radians == 0 ? 0.0 : std::sin(radians);
+        markChanged();
     }
 }
 
@@ -168,8 +295,14 @@ DisplayObject* DisplayObject::hitTest(const QPointF& localPoint)
 
 void DisplayObject::setMask(DisplayObjectPtr mask, bool inverted)
 {
-    m_mask = std::move(mask);
+    if (mask == m_mask && inverted == m_maskInverted)
+        return;
+    if (mask != m_mask) {
+        drawsObject(m_mask.get(), mask.get());
+        m_mask = std::move(mask);
+    }
     m_maskInverted = inverted;
+    markChanged();
 }
 
 void DisplayObject::removeFromParent(bool dispose)
@@ -183,7 +316,10 @@ void DisplayObject::removeFromParent(bool dispose)
 void DisplayObject::dispose()
 {
     removeEventListeners();
-    m_mask.reset();
+    if (m_mask) {
+        drawsObject(m_mask.get(), nullptr);
+        m_mask.reset();
+    }
 }
 
 bool DisplayObject::getProperty(const QString& name, double& out) const
@@ -242,17 +378,20 @@ void DisplayObject::dispatchEvent(Event& event)
     }
 }
 
-void DisplayObject::collectBroadcastTargets(std::vector<DisplayObjectPtr>& out)
+void DisplayObject::collectBroadcastTargets(std::vector<DisplayObjectPtr>& out, const QString& type)
 {
-    if (auto sp = weak_from_this().lock())
-        out.push_back(std::move(sp));
+    // Only listeners are held: a frame's broadcast over a large tree takes
+    // no reference to the many objects that do not listen.
+    if (hasEventListener(type))
+        if (auto sp = weak_from_this().lock())
+            out.push_back(std::move(sp));
 }
 
 void DisplayObject::broadcastEvent(Event& event)
 {
     // The receivers are fixed first, so listeners may change the tree.
     std::vector<DisplayObjectPtr> targets;
-    collectBroadcastTargets(targets);
+    collectBroadcastTargets(targets, event.type());
     for (auto& t : targets) {
         setTarget(event, t.get());
         t->invokeListeners(event);

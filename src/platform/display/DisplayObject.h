@@ -7,7 +7,11 @@
 #include <QString>
 #include <QTransform>
 
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace platform {
 
@@ -15,6 +19,7 @@ class DisplayObject;
 class DisplayObjectContainer;
 class Stage;
 class RenderSupport;
+class FrameWalk;
 
 using DisplayObjectPtr = std::shared_ptr<DisplayObject>;
 
@@ -55,7 +60,7 @@ public:
     double alpha() const { return m_alpha; }
     void setAlpha(double v);
     bool visible() const { return m_visible; }
-    void setVisible(bool v) { m_visible = v; }
+    void setVisible(bool v);
     bool touchable() const { return m_touchable; }
     void setTouchable(bool v) { m_touchable = v; }
     const QString& name() const;
@@ -94,7 +99,7 @@ public:
     void setMask(DisplayObjectPtr mask, bool inverted = false);
     const DisplayObjectPtr& mask() const { return m_mask; }
     bool maskInverted() const { return m_maskInverted; }
-    void setMaskInverted(bool v) { m_maskInverted = v; }
+    void setMaskInverted(bool v);
 
     void removeFromParent(bool dispose = false);
     // Drops listeners and, for containers, disposes the children. The object
@@ -115,16 +120,59 @@ public:
 
     virtual void render(RenderSupport& support) = 0;
 
+    // What this object draws changed (a property, its content, its children's
+    // order): the next frame of the stage it is on redraws where it was and
+    // where it is. Setters call it when a value really changes; subclasses
+    // that draw state of their own call it when that state changes.
+    void markChanged()
+    {
+        if (!(m_frame & SelfChanged))
+            markChangedSlow();
+    }
+    // Runs `change`, which may pass this object through values it does not
+    // keep (a skin sized by scaling it to 1 first): the frame hears of it
+    // once, and only when its transform or bounds end up different.
+    void changeAsOne(const std::function<void()>& change);
+    // Where this object and its children were drawn at the last frame that
+    // walked them, in stage space, clipped by their ancestors' clips (empty
+    // when nothing showed). Set only while the object is on a shown stage.
+    const QRectF& drawnRect() const { return m_drawnRect; }
+    // Where this object and its children may draw, in the space of the
+    // object that draws it (its parent, or the host of a skin or a mask).
+    QRectF drawnArea() const;
+
     // Convenience for subclasses that are never on the stack.
     template <typename T>
     std::shared_ptr<T> sharedAs() { return std::dynamic_pointer_cast<T>(shared_from_this()); }
 
 protected:
     friend class DisplayObjectContainer;
+    friend class FrameWalk;
     void setParent(DisplayObjectContainer* p) { m_parent = p; }
+    // Lazy layouts run here, before a frame reads what the object draws
+    // (groups that place their children when drawn).
+    virtual void validateForFrame() {}
+    // The part of its own space that the object paints itself, children
+    // aside (a leaf: its bounds). Wider than the bounds where the drawing
+    // overhangs them (text, strokes).
+    virtual QRectF drawnBounds() const { return getBounds(this); }
+    // A rectangle of its own space outside which nothing of it is drawn.
+    virtual std::optional<QRectF> drawClip() const { return std::nullopt; }
+    // Tells the frame that this object draws `drawn` without holding it as
+    // a child (a skin, the text it lays out, a mask): a change of `drawn`
+    // redraws this object. `previous` is the one it drew before (or null).
+    void drawsObject(DisplayObject* previous, DisplayObject* drawn);
+    // Containers answer themselves (the frame's walk asks every object).
+    virtual DisplayObjectContainer* asContainer() { return nullptr; }
+    // Whether this object or one of its children changed since the last
+    // frame walked them.
+    bool hasFrameMarks() const { return m_frame & (SelfChanged | ChildChanged); }
+    // Something among the children changed (one left, or the order did).
+    void markChildChanged();
     // Whether the mask lets a local point through.
     bool hitTestMask(const QPointF& localPoint) const;
-    virtual void collectBroadcastTargets(std::vector<DisplayObjectPtr>& out);
+    // The objects of this subtree that listen for `type`, in tree order.
+    virtual void collectBroadcastTargets(std::vector<DisplayObjectPtr>& out, const QString& type);
 
 public:
     // The drawn layer of a masked object (see the container's renderChild),
@@ -133,6 +181,16 @@ public:
     std::shared_ptr<MaskLayer>& maskLayer() { return cold().maskLayer; }
 
 private:
+    enum FrameFlag : std::uint8_t { SelfChanged = 1, ChildChanged = 2, HasRect = 4 };
+    void markChangedSlow();
+    void flagAncestors();
+    // Objects marked since a frame last counted (a frame where most things
+    // move paints whole and keeps no rectangles).
+    static std::uint64_t s_marks;
+    void unlinkHost(DisplayObject* host);
+    // A child left (or changed places): the frame redraws where it was.
+    void forgetDrawnRect() { m_frame &= std::uint8_t(~HasRect); m_drawnRect = QRectF(); }
+
     // What a frame reads and a tween writes comes first and together, right
     // after the vtable: a frame over many objects touches few cache lines of
     // each. The matrix is not stored; it is a few products of these (the
@@ -141,11 +199,16 @@ private:
     double m_alpha = 1, m_rotation = 0, m_cos = 1, m_sin = 0;
     DisplayObjectContainer* m_parent = nullptr;
     bool m_visible = true, m_touchable = true, m_maskInverted = false;
+    std::uint8_t m_frame = 0;
     DisplayObjectPtr m_mask;
+    QRectF m_drawnRect;
     // What a frame never reads, made when first set.
     struct Cold {
         QString name;
         std::shared_ptr<MaskLayer> maskLayer;
+        // Objects that draw this one without holding it as a child, and the
+        // ones this one draws so (raw, each side unlinks itself when it goes).
+        std::vector<DisplayObject*> hosts, drawn;
     };
     Cold& cold();
     std::unique_ptr<Cold> m_cold;

@@ -2,6 +2,7 @@
 
 #include "platform/display/RenderSupport.h"
 #include "platform/display/Image.h"
+#include "platform/display/MovieClip.h"
 #include "platform/display/Quad.h"
 #include "platform/display/Stage.h"
 
@@ -13,7 +14,12 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <typeinfo>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace platform {
 
@@ -48,12 +54,16 @@ DisplayObjectPtr DisplayObjectContainer::addChildAt(DisplayObjectPtr child, int 
         if (cur != index) {
             m_children.erase(m_children.begin() + cur);
             m_children.insert(m_children.begin() + index, child);
+            child->markChanged();
         }
         return child;
     }
     child->removeFromParent();
     m_children.insert(m_children.begin() + index, child);
     child->setParent(this);
+    // Whatever it carried, it is new here: its whole area is drawn afresh.
+    child->m_frame |= SelfChanged;
+    markChildChanged();
     child->dispatchEventWith(Event::ADDED, true);
     if (stage() && child->parent() == this) {
         Event e(Event::ADDED_TO_STAGE);
@@ -83,6 +93,7 @@ DisplayObjectPtr DisplayObjectContainer::removeChildAt(int index, bool dispose)
     if (now >= 0) {
         m_children.erase(m_children.begin() + now);
         child->setParent(nullptr);
+        childLeft(*child);
     }
     if (dispose)
         child->dispose();
@@ -133,6 +144,7 @@ void DisplayObjectContainer::setChildIndex(const DisplayObject* child, int index
     DisplayObjectPtr keep = m_children[cur];
     m_children.erase(m_children.begin() + cur);
     m_children.insert(m_children.begin() + index, keep);
+    keep->markChanged();
 }
 
 void DisplayObjectContainer::swapChildren(const DisplayObject* a, const DisplayObject* b)
@@ -144,7 +156,29 @@ void DisplayObjectContainer::swapChildrenAt(int a, int b)
 {
     if (a < 0 || b < 0 || a >= numChildren() || b >= numChildren())
         return;
+    if (a == b)
+        return;
     std::swap(m_children[a], m_children[b]);
+    m_children[a]->markChanged();
+    m_children[b]->markChanged();
+}
+
+void DisplayObjectContainer::setClipRect(std::optional<QRectF> rect)
+{
+    if (rect == m_clipRect)
+        return;
+    m_clipRect = rect;
+    markChanged();
+}
+
+void DisplayObjectContainer::childLeft(DisplayObject& child)
+{
+    if (child.m_frame & HasRect) {
+        if (Stage* s = stage())
+            s->addDamage(child.m_drawnRect);
+        child.forgetDrawnRect();
+    }
+    markChildChanged();
 }
 
 bool DisplayObjectContainer::contains(const DisplayObject* child) const
@@ -224,6 +258,7 @@ void DisplayObjectContainer::renderChildren(RenderSupport& support)
     // By index, so a child that changes the list never makes this read past
     // its end.
     constexpr std::size_t ahead = 4;
+    const QRectF* cull = support.cullRect();
     for (std::size_t i = 0; i < m_children.size(); ++i) {
 #if defined(__GNUC__) || defined(__clang__)
         if (i + ahead < m_children.size()) {
@@ -232,7 +267,11 @@ void DisplayObjectContainer::renderChildren(RenderSupport& support)
                 __builtin_prefetch(next + 64 * line);
         }
 #endif
-        renderChild(support, *m_children[i]);
+        DisplayObject& child = *m_children[i];
+        // A partial frame leaves out what was drawn elsewhere.
+        if (cull && (child.m_frame & HasRect) && !child.m_drawnRect.intersects(*cull))
+            continue;
+        renderChild(support, child);
     }
 }
 
@@ -241,18 +280,21 @@ void DisplayObjectContainer::dispose()
     // Children are disposed and let go, so nothing keeps a stale back pointer.
     auto children = std::move(m_children);
     m_children.clear();
+    if (!children.empty())
+        markChanged();
     for (auto& c : children) {
         c->setParent(nullptr);
+        c->forgetDrawnRect();
         c->dispose();
     }
     DisplayObject::dispose();
 }
 
-void DisplayObjectContainer::collectBroadcastTargets(std::vector<DisplayObjectPtr>& out)
+void DisplayObjectContainer::collectBroadcastTargets(std::vector<DisplayObjectPtr>& out, const QString& type)
 {
-    DisplayObject::collectBroadcastTargets(out);
+    DisplayObject::collectBroadcastTargets(out, type);
     for (const auto& c : m_children)
-        c->collectBroadcastTargets(out);
+        c->collectBroadcastTargets(out, type);
 }
 
 } // namespace platform
@@ -277,8 +319,13 @@ QTransform maskWorld(const RenderSupport& s, const DisplayObject& mask)
 // place), so an object that only moves, with a mask in its own space, keeps
 // its layer.
 struct DisplayObject::MaskLayer {
-    std::vector<std::uint64_t> key;
-    QImage image;
+    // What the object alone and the mask alone were drawn from, their
+    // layers, and the object as masked. A mask that moves inside its object
+    // draws only itself again; an object that changes under a still mask
+    // draws only itself again.
+    std::vector<std::uint64_t> objectKey, maskKey;
+    QImage object, mask, image;
+    bool inverted = false;
 };
 
 namespace {
@@ -342,36 +389,117 @@ bool appendRenderState(const DisplayObject& o, bool root, std::vector<std::uint6
     return false;
 }
 
-// Draws the object into a layer the size of its bounds and keeps its pixels
-// where the mask is opaque (inverted: where it is not). `layer` is drawn with
-// `toLayer` (world to layer pixels).
-QImage composeMasked(const RenderSupport& s, DisplayObject& c, const QTransform& maskWorld, const QSize& size,
-                     const QTransform& toLayer, QPainter::RenderHints hints)
+// A transparent picture of `size`, in the pixels it already has when it can.
+void clearTo(QImage& image, const QSize& size)
 {
-    DisplayObject& mask = *c.mask();
-    QImage layer(size, QImage::Format_ARGB32_Premultiplied);
-    layer.fill(Qt::transparent);
+    if (image.size() != size)
+        image = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    std::memset(image.bits(), 0, std::size_t(image.sizeInBytes()));
+}
+
+// `out` becomes `object` where `mask` lets it through: each pixel kept in
+// the share of the mask's alpha there (inverted: of what the alpha leaves),
+// as a destination-in (destination-out) composition of the mask does, to the
+// same rounding: each channel c of a premultiplied pixel becomes
+// (t + t / 256 + 128) / 256 with t = c * alpha. One pass over the pixels
+// (the three pictures have one size and no padding between their rows).
+void applyMask(const QImage& object, const QImage& mask, bool inverted, QImage& out)
+{
+    if (out.size() != object.size())
+        out = QImage(object.size(), QImage::Format_ARGB32_Premultiplied);
+    const auto* o = reinterpret_cast<const quint32*>(object.constBits());
+    const auto* m = reinterpret_cast<const quint32*>(mask.constBits());
+    auto* d = reinterpret_cast<quint32*>(out.bits());
+    const qsizetype n = object.sizeInBytes() / 4;
+    const quint32 flip = inverted ? 0xffu : 0;
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), round = _mm_set1_epi16(0x80), flipAll = _mm_set1_epi32(int(flip));
+    for (; i + 4 <= n; i += 4) {
+        const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(o + i));
+        __m128i a = _mm_xor_si128(_mm_srli_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(m + i)), 24), flipAll);
+        a = _mm_or_si128(a, _mm_slli_epi32(a, 16)); // each pixel's alpha in both halves
+        __m128i lo = _mm_mullo_epi16(_mm_unpacklo_epi8(px, zero), _mm_unpacklo_epi32(a, a));
+        __m128i hi = _mm_mullo_epi16(_mm_unpackhi_epi8(px, zero), _mm_unpackhi_epi32(a, a));
+        lo = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(lo, _mm_srli_epi16(lo, 8)), round), 8);
+        hi = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(hi, _mm_srli_epi16(hi, 8)), round), 8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; i < n; ++i) {
+        const quint32 px = o[i], a = qAlpha(m[i]) ^ flip;
+        quint32 rb = (px & 0x00ff00ffu) * a;
+        rb = ((rb + ((rb >> 8) & 0x00ff00ffu) + 0x00800080u) >> 8) & 0x00ff00ffu;
+        quint32 ag = ((px >> 8) & 0x00ff00ffu) * a;
+        ag = (ag + ((ag >> 8) & 0x00ff00ffu) + 0x00800080u) & 0xff00ff00u;
+        d[i] = rb | ag;
+    }
+}
+
+// Draws the object alone into `layer`, a picture of `size` (`toLayer`: world
+// to layer pixels).
+void drawObjectLayer(const RenderSupport& s, DisplayObject& c, const QSize& size, const QTransform& toLayer,
+                     QPainter::RenderHints hints, QImage& layer)
+{
+    clearTo(layer, size);
     QPainter lp(&layer);
     lp.setRenderHints(hints);
     RenderSupport ls(&lp, s.transform() * toLayer, s.alpha());
     ls.setBaseTransform(s.baseTransform() * toLayer);
     c.render(ls);
-    QImage maskLayer(size, QImage::Format_ARGB32_Premultiplied);
-    maskLayer.fill(Qt::transparent);
-    {
-        QPainter mp(&maskLayer);
-        mp.setRenderHints(hints);
-        RenderSupport ms(&mp, maskWorld * toLayer, mask.alpha());
-        ms.setBaseTransform(s.baseTransform() * toLayer);
-        mask.render(ms);
+}
+
+// The pixels of a layer that drawing `mask` with `toLayer` covers whole:
+// a plain picture, opaque as an object, neither turned nor sheared.
+QRect coveredWhole(DisplayObject& mask, const QTransform& toLayer, const QSize& size)
+{
+    auto* image = dynamic_cast<Image*>(&mask);
+    if (!image || (typeid(*image) != typeid(Image) && typeid(*image) != typeid(MovieClip)) || mask.alpha() < 1
+        || toLayer.type() > QTransform::TxScale || image->scale9Grid())
+        return {};
+    const TexturePtr& t = image->texture();
+    if (!t || t->isDisposed() || image->imageWidth() == 0 || image->imageHeight() == 0 || t->width() == 0
+        || t->height() == 0)
+        return {};
+    // As Image::render lays the texture's drawn part over the image's size.
+    const QRectF dr = t->drawRect();
+    const double sx = image->imageWidth() / t->width(), sy = image->imageHeight() / t->height();
+    const QRectF drawn = toLayer.mapRect(QRectF(dr.x() * sx, dr.y() * sy, dr.width() * sx, dr.height() * sy));
+    const QRect inside(QPoint(int(std::ceil(drawn.left())), int(std::ceil(drawn.top()))),
+                       QPoint(int(std::floor(drawn.right())) - 1, int(std::floor(drawn.bottom())) - 1));
+    return inside.intersected(QRect(QPoint(0, 0), size));
+}
+
+// Draws the mask alone, where it lies over the object, into `layer`. A
+// plain picture replaces the pixels it covers whole (what it draws there is
+// what it would draw over transparent pixels), so only the rest is cleared
+// first.
+void drawMaskLayer(const RenderSupport& s, DisplayObject& mask, const QTransform& maskWorld, const QSize& size,
+                   const QTransform& toLayer, QPainter::RenderHints hints, QImage& layer)
+{
+    const QRect covered = layer.size() == size ? coveredWhole(mask, maskWorld * toLayer, size) : QRect();
+    if (covered.isEmpty()) {
+        clearTo(layer, size);
+    } else {
+        const int w = size.width();
+        auto* bits = reinterpret_cast<quint32*>(layer.bits());
+        for (int y = 0; y < size.height(); ++y) {
+            quint32* row = bits + qsizetype(y) * w;
+            if (y < covered.top() || y > covered.bottom()) {
+                std::memset(row, 0, std::size_t(w) * 4);
+                continue;
+            }
+            std::memset(row, 0, std::size_t(covered.left()) * 4);
+            std::memset(row + covered.right() + 1, 0, std::size_t(w - covered.right() - 1) * 4);
+        }
     }
-    lp.resetTransform();
-    lp.setOpacity(1);
-    lp.setCompositionMode(c.maskInverted() ? QPainter::CompositionMode_DestinationOut
-                                           : QPainter::CompositionMode_DestinationIn);
-    lp.drawImage(0, 0, maskLayer);
-    lp.end();
-    return layer;
+    QPainter mp(&layer);
+    mp.setRenderHints(hints);
+    if (!covered.isEmpty())
+        mp.setCompositionMode(QPainter::CompositionMode_Source);
+    RenderSupport ms(&mp, maskWorld * toLayer, mask.alpha());
+    ms.setBaseTransform(s.baseTransform() * toLayer);
+    mask.render(ms);
 }
 
 void renderMasked(RenderSupport& s, DisplayObject& c)
@@ -412,8 +540,11 @@ void renderMasked(RenderSupport& s, DisplayObject& c)
         // part, drawn afresh each frame.
         cache.reset();
         const QRect area = bounds.toAlignedRect().intersected(device);
-        const QImage layer = composeMasked(s, c, mw, area.size(), QTransform::fromTranslate(-area.left(), -area.top()),
-                                           p->renderHints());
+        const QTransform toArea = QTransform::fromTranslate(-area.left(), -area.top());
+        QImage layer, maskLayer;
+        drawObjectLayer(s, c, area.size(), toArea, p->renderHints(), layer);
+        drawMaskLayer(s, mask, mw, area.size(), toArea, p->renderHints(), maskLayer);
+        applyMask(layer, maskLayer, c.maskInverted(), layer);
         p->save();
         p->resetTransform();
         p->setOpacity(1);
@@ -423,38 +554,50 @@ void renderMasked(RenderSupport& s, DisplayObject& c)
         return;
     }
     const QTransform toLayer = QTransform::fromTranslate(-bounds.left(), -bounds.top());
-    // The key is built every frame; its buffer is reused (kept per thread).
-    thread_local std::vector<std::uint64_t> key;
-    key.clear();
-    bool keep = appendRenderState(c, true, key);
+    const QPainter::RenderHints hints = p->renderHints();
+    const std::uint64_t size = std::uint64_t(whole.width()) << 32 | std::uint64_t(whole.height());
+    // The keys are built every frame; their buffers are reused (kept per thread).
+    thread_local std::vector<std::uint64_t> objectKey, maskKey;
+    objectKey.clear();
+    maskKey.clear();
+    bool keep = appendRenderState(c, true, objectKey) && appendRenderState(mask, true, maskKey);
     if (keep) {
-        put(key, s.transform() * toLayer);
-        put(key, mw * toLayer);
-        put(key, s.alpha());
-        put(key, mask.alpha());
-        key.push_back(std::uint64_t(p->renderHints()) << 1 | (c.maskInverted() ? 1 : 0));
-        key.push_back(std::uint64_t(whole.width()) << 32 | std::uint64_t(whole.height()));
-        keep = appendRenderState(mask, true, key);
+        put(objectKey, s.transform() * toLayer);
+        put(objectKey, s.alpha());
+        put(maskKey, mw * toLayer);
+        put(maskKey, mask.alpha());
+        for (auto* key : {&objectKey, &maskKey}) {
+            key->push_back(std::uint64_t(hints));
+            key->push_back(size);
+        }
     }
-    if (!keep)
-        cache.reset();
-    else if (!cache)
+    // The layers stay with the object even when nothing can be kept: the
+    // next frame draws into the same pixels.
+    if (!cache)
         cache = std::make_shared<DisplayObject::MaskLayer>();
-    QImage fresh;
-    if (!keep || cache->key != key) {
-        // The key is taken first: drawing the layer may draw other masked
-        // objects, which reuse the buffer.
-        if (keep)
-            cache->key = key;
-        fresh = composeMasked(s, c, mw, whole, toLayer, p->renderHints());
-        if (keep)
-            cache->image = fresh;
+    // Held here too: drawing the object may end the object's own hold.
+    const std::shared_ptr<DisplayObject::MaskLayer> layers = cache;
+    const bool drawObject = !keep || layers->objectKey != objectKey;
+    const bool drawMask = !keep || layers->maskKey != maskKey;
+    // The keys are taken first: drawing a layer may draw other masked
+    // objects, which reuse the buffers.
+    if (drawObject)
+        layers->objectKey = keep ? objectKey : std::vector<std::uint64_t>{};
+    if (drawMask)
+        layers->maskKey = keep ? maskKey : std::vector<std::uint64_t>{};
+    if (drawObject)
+        drawObjectLayer(s, c, whole, toLayer, hints, layers->object);
+    if (drawMask)
+        drawMaskLayer(s, mask, mw, whole, toLayer, hints, layers->mask);
+    if (drawObject || drawMask || layers->inverted != c.maskInverted() || layers->image.isNull()) {
+        layers->inverted = c.maskInverted();
+        applyMask(layers->object, layers->mask, layers->inverted, layers->image);
     }
     // No save and restore (they copy the whole painter state): only the
     // transform and opacity change, and the next apply() sets both again.
     p->resetTransform();
     p->setOpacity(1);
-    p->drawImage(bounds.topLeft(), keep ? cache->image : fresh);
+    p->drawImage(bounds.topLeft(), layers->image);
     s.invalidate();
 }
 

@@ -35,7 +35,11 @@ public:
     // True for the container itself and any descendant.
     bool contains(const DisplayObject* child) const;
     template <typename Less>
-    void sortChildren(Less less) { std::stable_sort(m_children.begin(), m_children.end(), less); }
+    void sortChildren(Less less)
+    {
+        std::stable_sort(m_children.begin(), m_children.end(), less);
+        markChanged();
+    }
 
     // A touch group takes touches as one object: a hit on any child reports
     // the container itself.
@@ -44,7 +48,7 @@ public:
 
     // A rectangle in the container's space outside which nothing of it is
     // drawn or touched.
-    void setClipRect(std::optional<QRectF> rect) { m_clipRect = rect; }
+    void setClipRect(std::optional<QRectF> rect);
     const std::optional<QRectF>& clipRect() const { return m_clipRect; }
 
     QRectF getBounds(const DisplayObject* targetSpace) const override;
@@ -60,7 +64,11 @@ public:
     }
 
 protected:
-    void collectBroadcastTargets(std::vector<DisplayObjectPtr>& out) override;
+    // A container draws nothing itself; its children have their own areas.
+    QRectF drawnBounds() const override { return {}; }
+    std::optional<QRectF> drawClip() const override { return m_clipRect; }
+    DisplayObjectContainer* asContainer() override { return this; }
+    void collectBroadcastTargets(std::vector<DisplayObjectPtr>& out, const QString& type) override;
 
 public:
     // Draws one child with its transform, alpha and mask.
@@ -69,6 +77,9 @@ public:
     void renderChildren(RenderSupport& support);
 
 private:
+    // A child left this container: where it was drawn is redrawn.
+    void childLeft(DisplayObject& child);
+
     std::vector<DisplayObjectPtr> m_children;
     std::optional<QRectF> m_clipRect;
     bool m_touchGroup = false;

@@ -12,28 +12,50 @@ Image::Image(TexturePtr texture) : m_texture(std::move(texture)) { readjustSize(
 
 void Image::setTexture(TexturePtr texture)
 {
+    if (texture == m_texture)
+        return;
     const bool hadNone = !m_texture;
     m_texture = std::move(texture);
+    markChanged();
     if (hadNone)
         readjustSize();
 }
 
+void Image::setSize(double w, double h)
+{
+    if (w == m_w && h == m_h)
+        return;
+    m_w = w;
+    m_h = h;
+    markChanged();
+}
+
 void Image::readjustSize()
 {
-    m_w = m_texture ? m_texture->width() : 0;
-    m_h = m_texture ? m_texture->height() : 0;
+    setSize(m_texture ? m_texture->width() : 0, m_texture ? m_texture->height() : 0);
 }
 
 void Image::setScale9Grid(std::optional<QRectF> grid)
 {
+    if (grid.has_value() == m_hasGrid && grid.value_or(QRectF()) == m_grid)
+        return;
     m_hasGrid = grid.has_value();
     m_grid = grid.value_or(QRectF());
+    markChanged();
+}
+
+void Image::setSmoothing(bool on)
+{
+    if (on == m_smoothing)
+        return;
+    m_smoothing = on;
+    markChanged();
 }
 
 void Image::setWidth(double w)
 {
     if (m_hasGrid && scaleX() != 0)
-        m_w = w / std::abs(scaleX());
+        setSize(w / std::abs(scaleX()), m_h);
     else
         DisplayObject::setWidth(w);
 }
@@ -41,7 +63,7 @@ void Image::setWidth(double w)
 void Image::setHeight(double h)
 {
     if (m_hasGrid && scaleY() != 0)
-        m_h = h / std::abs(scaleY());
+        setSize(m_w, h / std::abs(scaleY()));
     else
         DisplayObject::setHeight(h);
 }

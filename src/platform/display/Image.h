@@ -30,13 +30,14 @@ public:
     void setWidth(double w) override;
     void setHeight(double h) override;
     // Smooth scaling (default on).
-    void setSmoothing(bool on) { m_smoothing = on; }
+    void setSmoothing(bool on);
 
     QRectF getBounds(const DisplayObject* targetSpace) const override;
     bool hitTestIgnoringFlags(const QPointF& localPoint) override;
     void render(RenderSupport& support) override;
 
 private:
+    void setSize(double w, double h);
     // The nine slices composed at W x H device pixels (cached).
     const QImage& nineSlices(int W, int H, double sx, double sy);
 

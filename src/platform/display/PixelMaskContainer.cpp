@@ -15,9 +15,10 @@ PixelMaskContainer::PixelMaskContainer(double scaleFactor, bool isAnimated)
 
 void PixelMaskContainer::setPixelMask(DisplayObjectPtr mask, bool inverted)
 {
+    drawsObject(m_pixelMask.get(), mask.get());
     m_pixelMask = std::move(mask);
     m_inverted = inverted;
-    m_dirty = true;
+    refresh();
 }
 
 bool PixelMaskContainer::hitTestIgnoringFlags(const QPointF& p)

@@ -17,13 +17,25 @@ public:
     void setPixelMask(DisplayObjectPtr mask, bool inverted = false);
     const DisplayObjectPtr& pixelMask() const { return m_pixelMask; }
     bool isAnimated() const { return m_animated; }
-    void setAnimated(bool on) { m_animated = on; m_dirty = true; }
+    void setAnimated(bool on)
+    {
+        m_animated = on;
+        refresh();
+    }
     // Composes the picture again at the next draw.
-    void refresh() { m_dirty = true; }
+    void refresh()
+    {
+        m_dirty = true;
+        markChanged();
+    }
 
     bool hitTestIgnoringFlags(const QPointF& p) override;
     DisplayObject* hitTest(const QPointF& p) override;
     void render(RenderSupport& support) override;
+
+protected:
+    // What it draws is its composed picture of the children.
+    QRectF drawnBounds() const override { return DisplayObjectContainer::getBounds(this); }
 
 private:
     void compose();

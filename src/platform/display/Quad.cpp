@@ -10,8 +10,19 @@ Quad::Quad(double width, double height, QColor color) : m_w(width), m_h(height),
 
 void Quad::readjustSize(double width, double height)
 {
+    if (width == m_w && height == m_h)
+        return;
     m_w = width;
     m_h = height;
+    markChanged();
+}
+
+void Quad::setColor(QColor c)
+{
+    if (c == m_color)
+        return;
+    m_color = c;
+    markChanged();
 }
 
 QRectF Quad::getBounds(const DisplayObject* targetSpace) const

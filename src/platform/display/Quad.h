@@ -12,8 +12,8 @@ public:
     Quad(double width, double height, QColor color = Qt::white);
 
     QColor color() const { return m_color; }
-    void setColor(QColor c) { m_color = c; }
-    void setColor(unsigned rgb) { m_color = QColor::fromRgb(rgb); }
+    void setColor(QColor c);
+    void setColor(unsigned rgb) { setColor(QColor::fromRgb(rgb)); }
     double quadWidth() const { return m_w; }
     double quadHeight() const { return m_h; }
     // Changes the rectangle itself (not the scale).

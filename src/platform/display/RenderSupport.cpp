@@ -7,7 +7,6 @@ namespace platform {
 RenderSupport::RenderSupport(QPainter* painter, const QTransform& base, double alpha)
     : m_painter(painter), m_base(base), m_transform(base), m_alpha(alpha)
 {
-    m_stack.reserve(32);
 }
 
 void RenderSupport::push(const QTransform& local, double alpha)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRectF>
 #include <QTransform>
 
 #include <vector>
@@ -30,6 +31,12 @@ public:
     // touched the painter).
     void invalidate() { m_appliedValid = false; }
 
+    // Stage space: children whose last drawn rectangle misses it are left
+    // out (a painter clipped to it draws none of them anyway). Only for a
+    // stage drawn into its view.
+    const QRectF* cullRect() const { return m_cull; }
+    void setCullRect(const QRectF* r) { m_cull = r; }
+
 private:
     struct State {
         QTransform transform;
@@ -43,6 +50,7 @@ private:
     QTransform m_appliedTransform;
     double m_appliedAlpha = -1;
     bool m_appliedValid = false;
+    const QRectF* m_cull = nullptr;
 };
 
 } // namespace platform

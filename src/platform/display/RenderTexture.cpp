@@ -18,6 +18,7 @@ RenderTexture::RenderTexture(int width, int height, QColor fill)
 void RenderTexture::draw(DisplayObject& object, const QTransform* matrix, double alpha)
 {
     // The texture owns its pixels; paint into them in place.
+    Texture::noteChangedInPlace();
     QImage& img = const_cast<QImage&>(m_texture->image());
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
@@ -32,7 +33,11 @@ void RenderTexture::draw(DisplayObject& object, const QTransform* matrix, double
     support.pop();
 }
 
-void RenderTexture::clear(QColor fill) { const_cast<QImage&>(m_texture->image()).fill(fill); }
+void RenderTexture::clear(QColor fill)
+{
+    Texture::noteChangedInPlace();
+    const_cast<QImage&>(m_texture->image()).fill(fill);
+}
 
 TexturePtr RenderTexture::snapshot(DisplayObject& object, double scale)
 {

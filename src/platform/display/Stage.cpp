@@ -1,11 +1,178 @@
 #include "platform/display/Stage.h"
 
 #include "platform/display/RenderSupport.h"
+#include "platform/display/Texture.h"
 #include "platform/runtime/Clock.h"
 
 #include <QPainter>
 
+#include <algorithm>
+#include <utility>
+
 namespace platform {
+
+// The frame's walk: down the marked paths of the tree, it brings each
+// object's drawn rectangle (stage space, clipped by its ancestors) up to date
+// and notes where a changed object was and now is. Below a changed object
+// every rectangle is computed again, and the changed one's old and new
+// rectangles cover all of it.
+class FrameWalk {
+public:
+    explicit FrameWalk(std::vector<QRectF>& damage) : m_damage(damage) {}
+
+    void visit(DisplayObject& o, const QTransform& parentWorld, const QRectF& clip, bool inChanged)
+    {
+        using F = DisplayObject::FrameFlag;
+        const bool hadRect = o.m_frame & F::HasRect;
+        const QRectF old = hadRect ? o.m_drawnRect : QRectF();
+        if (!shows(o)) {
+            // Nothing of it is drawn, and nothing below it is walked: it is
+            // walked whole when it shows again (that is a change of its own).
+            const bool self = (o.m_frame & F::SelfChanged) || !hadRect;
+            o.m_frame = F::HasRect;
+            o.m_drawnRect = QRectF();
+            if (self && !inChanged)
+                add(old);
+            return;
+        }
+        o.validateForFrame(); // may mark it or its children
+        const bool self = (o.m_frame & F::SelfChanged) || !hadRect;
+        o.m_frame = F::HasRect;
+        const bool changed = inChanged || self;
+        const QTransform world = o.transformationMatrix() * parentWorld;
+        QRectF inner = clip;
+        if (const std::optional<QRectF> c = o.drawClip())
+            inner = inner.intersected(world.mapRect(*c));
+        if (o.mask() && !o.maskInverted())
+            inner = inner.intersected(maskArea(o, world));
+        if (changed)
+            forgetDrawn(o);
+        QRectF rect = world.mapRect(o.drawnBounds()).intersected(inner);
+        if (DisplayObjectContainer* box = o.asContainer()) {
+            const auto& children = box->children();
+            for (std::size_t i = 0; i < children.size(); ++i) {
+                DisplayObject& c = *children[i];
+                if (changed || (c.m_frame & (F::SelfChanged | F::ChildChanged)) || !(c.m_frame & F::HasRect))
+                    visit(c, world, inner, changed);
+                unite(rect, c.m_drawnRect);
+            }
+        }
+        o.m_drawnRect = rect.isEmpty() ? QRectF() : rect;
+        if (self && !inChanged) {
+            add(old);
+            add(o.m_drawnRect);
+        }
+    }
+
+private:
+    static bool shows(const DisplayObject& o)
+    {
+        return o.visible() && o.alpha() > 0 && o.scaleX() != 0 && o.scaleY() != 0;
+    }
+    static void unite(QRectF& r, const QRectF& more)
+    {
+        if (!more.isEmpty())
+            r = r.isEmpty() ? more : r.united(more);
+    }
+    // Where a mask lets anything through (as the masked object's draw lays it).
+    static QRectF maskArea(DisplayObject& o, const QTransform& world)
+    {
+        DisplayObject& mask = *o.mask();
+        const QTransform mw = mask.parent() && mask.stage() ? mask.getTransformationMatrix(nullptr)
+                                                            : mask.transformationMatrix() * world;
+        return mw.mapRect(mask.getBounds(&mask));
+    }
+    // Objects drawn by `o` without being its children (skins, masks) are
+    // drawn whole with it: their marks are spent, and no rectangle of theirs
+    // may leave anything out.
+    static void forgetDrawn(DisplayObject& o)
+    {
+        if (!o.m_cold)
+            return;
+        for (DisplayObject* d : o.m_cold->drawn)
+            forgetSubtree(*d);
+    }
+    static void forgetSubtree(DisplayObject& o)
+    {
+        o.m_frame = 0;
+        o.m_drawnRect = QRectF();
+        if (DisplayObjectContainer* box = o.asContainer())
+            for (const auto& c : box->children())
+                forgetSubtree(*c);
+        forgetDrawn(o);
+    }
+public:
+    // Objects marked since the last call.
+    static std::uint64_t takeMarkCount() { return std::exchange(DisplayObject::s_marks, 0); }
+    // Spends the marks without computing any rectangle (a whole frame).
+    static void clearMarks(DisplayObject& o)
+    {
+        using F = DisplayObject::FrameFlag;
+        o.m_frame &= std::uint8_t(~(F::SelfChanged | F::ChildChanged));
+        forgetDrawn(o);
+        if (DisplayObjectContainer* box = o.asContainer())
+            for (const auto& c : box->children())
+                if (c->m_frame & (F::SelfChanged | F::ChildChanged))
+                    clearMarks(*c);
+    }
+
+private:
+    void add(const QRectF& r)
+    {
+        if (!r.isEmpty())
+            m_damage.push_back(r);
+    }
+
+    std::vector<QRectF>& m_damage;
+};
+
+namespace {
+
+double area(const QRectF& r) { return r.width() * r.height(); }
+
+// Folds the rectangles into a few: two that lie close together are drawn as
+// one; at most `most` stay.
+void mergeRects(std::vector<QRectF>& rects, std::size_t most)
+{
+    // Many changes at once (a scene of moving things) are one area.
+    if (rects.size() > 4 * most) {
+        QRectF all = rects.front();
+        for (const QRectF& r : rects)
+            all = all.united(r);
+        rects.assign(1, all);
+        return;
+    }
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (std::size_t i = 0; i < rects.size() && !merged; ++i)
+            for (std::size_t j = i + 1; j < rects.size(); ++j) {
+                const QRectF u = rects[i].united(rects[j]);
+                if (area(u) <= 1.25 * (area(rects[i]) + area(rects[j])) + 4096) {
+                    rects[i] = u;
+                    rects.erase(rects.begin() + std::ptrdiff_t(j));
+                    merged = true;
+                    break;
+                }
+            }
+    }
+    while (rects.size() > most) {
+        std::size_t bi = 0, bj = 1;
+        double best = -1;
+        for (std::size_t i = 0; i < rects.size(); ++i)
+            for (std::size_t j = i + 1; j < rects.size(); ++j) {
+                const double grow = area(rects[i].united(rects[j])) - area(rects[i]) - area(rects[j]);
+                if (best < 0 || grow < best) {
+                    best = grow;
+                    bi = i;
+                    bj = j;
+                }
+            }
+        rects[bi] = rects[bi].united(rects[bj]);
+        rects.erase(rects.begin() + std::ptrdiff_t(bj));
+    }
+}
+
+} // namespace
 
 Stage::Stage(int width, int height, QColor color) : m_width(width), m_height(height), m_color(color) {}
 
@@ -13,7 +180,75 @@ void Stage::setStageSize(int width, int height)
 {
     m_width = width;
     m_height = height;
+    damageAll();
+    markChanged();
     dispatchEventWith(Event::RESIZE);
+}
+
+void Stage::setColor(QColor c)
+{
+    if (c == m_color)
+        return;
+    m_color = c;
+    markChanged();
+}
+
+bool Stage::hasDamage() const
+{
+    return hasFrameMarks() || m_wholeDamage || !m_damage.empty() || m_textureGeneration != Texture::generation();
+}
+
+void Stage::addDamage(const QRectF& r)
+{
+    if (r.isEmpty())
+        return;
+    // A long run of removals between two frames is simply a whole frame.
+    if (m_damage.size() >= 256)
+        m_wholeDamage = true;
+    else
+        m_damage.push_back(r);
+}
+
+FrameDamage Stage::takeDamage()
+{
+    FrameDamage out;
+    if (m_textureGeneration != Texture::generation()) {
+        m_textureGeneration = Texture::generation();
+        m_wholeDamage = true;
+    }
+    // So many changes that the frame is whole anyway: the marks are spent
+    // without a walk, and the rectangles are computed again (all of them)
+    // at the first frame with fewer changes.
+    constexpr std::uint64_t many = 512;
+    if (FrameWalk::takeMarkCount() > many) {
+        FrameWalk::clearMarks(*this);
+        m_damage.clear();
+        m_wholeDamage = false;
+        m_rectsStale = true;
+        out.whole = true;
+        return out;
+    }
+    if (m_wholeDamage || m_rectsStale)
+        markChanged(); // every rectangle is computed again
+    m_rectsStale = false;
+    out.rects = std::move(m_damage);
+    m_damage.clear();
+    FrameWalk walk(out.rects);
+    const QRectF everywhere(-1e7, -1e7, 2e7, 2e7);
+    // A lazy layout run by the walk may mark what it already passed.
+    for (int round = 0; round < 4 && hasFrameMarks(); ++round)
+        walk.visit(*this, QTransform(), everywhere, false);
+    const QRectF all(0, 0, m_width, m_height);
+    out.whole = m_wholeDamage;
+    m_wholeDamage = false;
+    for (const QRectF& r : out.rects)
+        out.whole = out.whole || r.contains(all);
+    if (out.whole) {
+        out.rects.clear();
+        return out;
+    }
+    mergeRects(out.rects, 8);
+    return out;
 }
 
 DisplayObject* Stage::hitTest(const QPointF& p)
@@ -130,6 +365,22 @@ void Stage::render(QPainter& painter, const QTransform& transform)
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     RenderSupport support(&painter, transform);
+    renderChildren(support);
+}
+
+void Stage::render(QPainter& painter, const QTransform& transform, const QRectF& area)
+{
+    if (m_rectsStale) { // a frame of many changes kept no rectangles: all is drawn (clipped)
+        render(painter, transform);
+        return;
+    }
+    painter.setTransform(transform);
+    painter.fillRect(QRectF(0, 0, m_width, m_height).intersected(area), m_color);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    RenderSupport support(&painter, transform);
+    support.setCullRect(&area);
     renderChildren(support);
 }
 

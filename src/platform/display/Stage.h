@@ -7,8 +7,16 @@
 #include <QImage>
 
 #include <map>
+#include <vector>
 
 namespace platform {
+
+// What a frame must draw again, in stage space.
+struct FrameDamage {
+    bool whole = false;
+    std::vector<QRectF> rects;
+    bool empty() const { return !whole && rects.empty(); }
+};
 
 // The root of the tree: a design surface of stageWidth x stageHeight
 // (1280 x 720 by default) that a view maps onto its window. It routes
@@ -25,7 +33,7 @@ public:
     int stageHeight() const { return m_height; }
     void setStageSize(int width, int height);
     QColor color() const { return m_color; }
-    void setColor(QColor c) { m_color = c; }
+    void setColor(QColor c);
 
     // A touch at a point in stage coordinates. Began picks the target by hit
     // test (the stage itself when nothing else is hit); moved, ended and
@@ -51,15 +59,35 @@ public:
     // Draws the stage, filled with its colour, with `transform` from stage
     // space into the painter's device.
     void render(QPainter& painter, const QTransform& transform);
+    // The same, leaving out what was drawn outside `area` (stage space) at
+    // the last takeDamage(); for a painter clipped to that area.
+    void render(QPainter& painter, const QTransform& transform, const QRectF& area);
     using DisplayObjectContainer::render;
+
+    // Where the stage changed since the last call (stage space), and every
+    // object's drawn rectangle brought up to date. Lazy layouts run first.
+    FrameDamage takeDamage();
+    // Whether takeDamage() would find anything (cheap: no walk).
+    bool hasDamage() const;
+    // An area to draw again at the next frame (a child left from there).
+    void addDamage(const QRectF& stageRect);
+    // Everything is drawn again at the next frame.
+    void damageAll() { m_wholeDamage = true; }
     // The stage as an image of stage size times `scale`.
     QImage drawToImage(double scale = 1.0);
 
     DisplayObject* hitTest(const QPointF& localPoint) override;
 
+protected:
+    QRectF drawnBounds() const override { return QRectF(0, 0, m_width, m_height); }
+
 private:
     int m_width, m_height;
     QColor m_color;
+    std::vector<QRectF> m_damage;
+    bool m_wholeDamage = true;
+    bool m_rectsStale = false; // no rectangle may be trusted (see takeDamage)
+    quint64 m_textureGeneration = 0;
     std::map<int, Touch> m_touches;
 };
 

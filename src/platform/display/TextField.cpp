@@ -71,20 +71,26 @@ void TextField::setColor(QColor c) { changeFormat([&](TextFormat& f) { f.color =
 void TextField::setBold(bool on) { changeFormat([&](TextFormat& f) { f.bold = on; }); }
 void TextField::setHorizontalAlign(const QString& a) { changeFormat([&](TextFormat& f) { f.horizontalAlign = a; }); }
 void TextField::setVerticalAlign(const QString& a) { changeFormat([&](TextFormat& f) { f.verticalAlign = a; }); }
-void TextField::setAutoSize(AutoSize a) { m_autoSize = a; invalidate(); }
-void TextField::setWordWrap(bool on) { m_wordWrap = on; invalidate(); }
-void TextField::setAutoScale(bool on) { m_autoScale = on; invalidate(); }
+void TextField::setAutoSize(AutoSize a) { if (a != m_autoSize) { m_autoSize = a; invalidate(); } }
+void TextField::setWordWrap(bool on) { if (on != m_wordWrap) { m_wordWrap = on; invalidate(); } }
+void TextField::setAutoScale(bool on) { if (on != m_autoScale) { m_autoScale = on; invalidate(); } }
 
 void TextField::setWidth(double w)
 {
     // The box changes; the scale stays (as a label's width is its box).
-    m_w = scaleX() != 0 ? w / std::abs(scaleX()) : w;
+    const double box = scaleX() != 0 ? w / std::abs(scaleX()) : w;
+    if (box == m_w && !m_dirty)
+        return;
+    m_w = box;
     invalidate();
 }
 
 void TextField::setHeight(double h)
 {
-    m_h = scaleY() != 0 ? h / std::abs(scaleY()) : h;
+    const double box = scaleY() != 0 ? h / std::abs(scaleY()) : h;
+    if (box == m_h && !m_dirty)
+        return;
+    m_h = box;
     invalidate();
 }
 
@@ -229,12 +235,16 @@ void TextField::layout()
         line.setPosition(QPointF(x, line.position().y()));
     }
     m_runs = m_layout->glyphRuns();
+    m_inkRect = QRectF();
+    for (const QGlyphRun& run : m_runs)
+        m_inkRect = m_inkRect.united(run.boundingRect());
     double y = pad;
     if (m_laidOutFormat.verticalAlign == QLatin1String("center"))
         y = (m_h - m_textSize.height()) / 2;
     else if (m_laidOutFormat.verticalAlign == QLatin1String("bottom"))
         y = m_h - pad - m_textSize.height();
     m_offset = QPointF(0, y);
+    m_inkRect.translate(m_offset);
 }
 
 void TextField::layoutBitmap()
@@ -252,6 +262,7 @@ void TextField::layoutBitmap()
         r = r.united(g.rect);
         m_glyphs.push_back({g.texture, g.rect});
     }
+    m_inkRect = r;
     m_textSize = r.size();
     if (growW)
         m_w = std::ceil(r.right());
@@ -332,6 +343,16 @@ QFont TextField::drawnFont()
 {
     layout();
     return m_font;
+}
+
+QRectF TextField::drawnBounds() const
+{
+    const_cast<TextField*>(this)->layout();
+    if (m_text.isEmpty())
+        return {};
+    // Glyphs may overhang the box (a long word, a tall stack); a pixel more
+    // for their smoothed edges.
+    return QRectF(0, 0, m_w, m_h).united(m_inkRect.adjusted(-1, -1, 1, 1));
 }
 
 QRectF TextField::getBounds(const DisplayObject* targetSpace) const

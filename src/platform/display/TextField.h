@@ -74,8 +74,15 @@ public:
     QRectF getBounds(const DisplayObject* targetSpace) const override;
     void render(RenderSupport& support) override;
 
+protected:
+    QRectF drawnBounds() const override;
+
 private:
-    void invalidate() { m_dirty = true; }
+    void invalidate()
+    {
+        m_dirty = true;
+        markChanged();
+    }
     void changeFormat(const std::function<void(TextFormat&)>& change);
     void layout();
     void layoutBitmap();
@@ -103,6 +110,7 @@ private:
     QFont m_font;
     QPointF m_offset;
     QSizeF m_textSize;
+    QRectF m_inkRect; // where the glyphs may put ink, in the field's space
 };
 
 using TextFieldPtr = std::shared_ptr<TextField>;

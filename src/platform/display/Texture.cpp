@@ -71,8 +71,16 @@ QImage Texture::toImage() const
     return out;
 }
 
+namespace {
+quint64 s_generation = 0;
+} // namespace
+
+quint64 Texture::generation() { return s_generation; }
+void Texture::noteChangedInPlace() { ++s_generation; }
+
 void Texture::dispose()
 {
+    noteChangedInPlace();
     // Regions share the image; only this texture lets go of it.
     m_image = std::make_shared<QImage>();
     m_region = QRectF();

@@ -42,6 +42,12 @@ public:
     void dispose();
     bool isDisposed() const { return m_image->isNull(); }
 
+    // Counts disposals and changes made to any texture's pixels in place
+    // (the images showing them are not told): a frame that sees it move
+    // draws everything again.
+    static quint64 generation();
+    static void noteChangedInPlace();
+
 private:
     Texture() = default;
     std::shared_ptr<QImage> m_image;

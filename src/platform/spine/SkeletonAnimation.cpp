@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QVariant>
 
+#include <cstdint>
+
 namespace platform {
 
 SkeletonAnimation::SkeletonAnimation(SkeletonDataPtr data) : m_skeleton(data), m_state(data)
@@ -21,6 +23,24 @@ void SkeletonAnimation::advanceTime(double seconds)
 {
     m_state.update(seconds);
     m_state.apply(m_skeleton);
+    // The frame redraws it only when the pose it draws moved.
+    std::vector<double> pose;
+    pose.reserve(m_pose.size());
+    for (int slotIndex : m_skeleton.drawOrder()) {
+        const Slot& slot = m_skeleton.slotList()[size_t(slotIndex)];
+        pose.push_back(double(reinterpret_cast<std::uintptr_t>(slot.attachment)));
+        if (!slot.attachment)
+            continue;
+        const QTransform t = m_skeleton.regionTransform(slotIndex);
+        for (double v : {t.m11(), t.m12(), t.m21(), t.m22(), t.dx(), t.dy()})
+            pose.push_back(v);
+        for (float v : {slot.color.r, slot.color.g, slot.color.b, slot.color.a})
+            pose.push_back(v);
+    }
+    if (pose != m_pose) {
+        m_pose = std::move(pose);
+        markChanged();
+    }
 }
 
 QRectF SkeletonAnimation::getBounds(const DisplayObject* targetSpace) const

@@ -3,6 +3,8 @@
 #include "platform/display/DisplayObject.h"
 #include "platform/spine/AnimationState.h"
 
+#include <vector>
+
 namespace platform {
 
 // A skeleton on the display tree: its own pose and animation state over
@@ -31,6 +33,7 @@ private:
     Skeleton m_skeleton;
     AnimationState m_state;
     bool m_paused = false;
+    std::vector<double> m_pose; // what the last pose draws, to see it move
 };
 
 using SkeletonAnimationPtr = std::shared_ptr<SkeletonAnimation>;

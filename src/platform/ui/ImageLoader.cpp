@@ -39,7 +39,7 @@ TexturePtr decodeImageBytes(const QByteArray& bytes, QString* error, const Image
     return Texture::fromImage(img.convertToFormat(QImage::Format_ARGB32_Premultiplied));
 }
 
-ImageLoader::ImageLoader() : m_image(std::make_shared<Image>()) {}
+ImageLoader::ImageLoader() : m_image(std::make_shared<Image>()) { drawsObject(nullptr, m_image.get()); }
 
 ImageLoader::~ImageLoader() { cancel(); }
 
@@ -154,7 +154,7 @@ void ImageLoader::show(const TexturePtr& t)
     m_image->setTexture(t);
     if (t)
         m_image->readjustSize();
-    m_layoutDirty = true;
+    relayout();
 }
 
 double ImageLoader::originalSourceWidth() const { return m_texture ? m_texture->width() : 0; }
@@ -162,14 +162,24 @@ double ImageLoader::originalSourceHeight() const { return m_texture ? m_texture-
 
 void ImageLoader::setWidth(double w)
 {
+    if (m_explicitW == w)
+        return;
     m_explicitW = w;
-    m_layoutDirty = true;
+    relayout();
 }
 
 void ImageLoader::setHeight(double h)
 {
+    if (m_explicitH == h)
+        return;
     m_explicitH = h;
-    m_layoutDirty = true;
+    relayout();
+}
+
+QRectF ImageLoader::drawnBounds() const
+{
+    layoutImage();
+    return m_texture ? m_image->drawnArea() : QRectF();
 }
 
 void ImageLoader::layoutImage() const
@@ -177,6 +187,11 @@ void ImageLoader::layoutImage() const
     if (!m_layoutDirty)
         return;
     m_layoutDirty = false;
+    m_image->changeAsOne([this] { placeImage(); });
+}
+
+void ImageLoader::placeImage() const
+{
     const double tw = originalSourceWidth(), th = originalSourceHeight();
     m_image->setPosition(0, 0);
     m_image->setScale(1);

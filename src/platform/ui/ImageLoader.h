@@ -51,8 +51,16 @@ public:
 
     void setLoadingTexture(TexturePtr t);
     void setErrorTexture(TexturePtr t);
-    void setMaintainAspectRatio(bool on) { m_keepAspect = on; m_layoutDirty = true; }
-    void setScaleContent(bool on) { m_scaleContent = on; m_layoutDirty = true; }
+    void setMaintainAspectRatio(bool on)
+    {
+        m_keepAspect = on;
+        relayout();
+    }
+    void setScaleContent(bool on)
+    {
+        m_scaleContent = on;
+        relayout();
+    }
     void setLimits(const ImageLimits& l) { m_limits = l; }
 
     // The picture's own size (0 when none).
@@ -67,12 +75,22 @@ public:
     void render(RenderSupport& support) override;
     void dispose() override;
 
+protected:
+    void validateForFrame() override { layoutImage(); }
+    QRectF drawnBounds() const override;
+
 private:
+    void relayout()
+    {
+        m_layoutDirty = true;
+        markChanged();
+    }
     void show(const TexturePtr& t);
     void cancel();
     void finish(QNetworkReply* reply);
     void fail(const QString& why);
     void layoutImage() const;
+    void placeImage() const;
 
     std::shared_ptr<Image> m_image;
     TexturePtr m_texture, m_loading, m_error;

@@ -19,6 +19,7 @@ Label::Label(const QString& text) : m_text(text), m_format(makeTextFormat())
     m_format->horizontalAlign = QStringLiteral("left");
     m_format->verticalAlign = QStringLiteral("top");
     m_field = std::make_shared<TextField>(1, 1, text, m_format);
+    drawsObject(nullptr, m_field.get());
     addEventListener(TouchEvent::TOUCH, [this](Event& e) {
         if (!m_html)
             return;
@@ -39,7 +40,7 @@ void Label::setText(const QString& text)
     if (text == m_text)
         return;
     m_text = text;
-    m_dirty = true;
+    invalidate();
 }
 
 void Label::setFormat(const TextFormat& f) { setFormat(makeTextFormat(f)); }
@@ -47,7 +48,7 @@ void Label::setFormat(const TextFormat& f) { setFormat(makeTextFormat(f)); }
 void Label::setFormat(TextFormatPtr f)
 {
     m_format = f ? std::move(f) : makeTextFormat();
-    m_dirty = true;
+    invalidate();
 }
 
 void Label::changeFormat(const std::function<void(TextFormat&)>& change)
@@ -64,11 +65,25 @@ void Label::setColor(QColor c) { changeFormat([&](TextFormat& f) { f.color = c; 
 void Label::setBold(bool b) { changeFormat([&](TextFormat& f) { f.bold = b; }); }
 void Label::setHorizontalAlign(const QString& a) { changeFormat([&](TextFormat& f) { f.horizontalAlign = a; }); }
 void Label::setVerticalAlign(const QString& a) { changeFormat([&](TextFormat& f) { f.verticalAlign = a; }); }
-void Label::setWordWrap(bool on) { m_wordWrap = on; m_dirty = true; }
-void Label::setMaxWidth(double w) { m_maxWidth = w; m_dirty = true; }
-void Label::setIsHTML(bool on) { m_html = on; m_dirty = true; }
-void Label::setWidth(double w) { m_explicitW = w; m_dirty = true; }
-void Label::setHeight(double h) { m_explicitH = h; m_dirty = true; }
+void Label::setWordWrap(bool on) { if (on != m_wordWrap) { m_wordWrap = on; invalidate(); } }
+void Label::setMaxWidth(double w) { if (w != m_maxWidth) { m_maxWidth = w; invalidate(); } }
+void Label::setIsHTML(bool on) { if (on != m_html) { m_html = on; invalidate(); } }
+void Label::setWidth(double w) { if (m_explicitW != w) { m_explicitW = w; invalidate(); } }
+void Label::setHeight(double h) { if (m_explicitH != h) { m_explicitH = h; invalidate(); } }
+
+void Label::invalidate()
+{
+    m_dirty = true;
+    markChanged();
+}
+
+QRectF Label::drawnBounds() const
+{
+    const_cast<Label*>(this)->update();
+    if (m_html)
+        return QRectF(0, 0, m_w, m_h);
+    return m_field->drawnArea();
+}
 
 double Label::labelWidth()
 {

@@ -69,8 +69,13 @@ public:
     QRectF getBounds(const DisplayObject* targetSpace) const override;
     void render(RenderSupport& support) override;
 
+protected:
+    void validateForFrame() override { update(); }
+    QRectF drawnBounds() const override;
+
 private:
     void update();
+    void invalidate();
     void changeFormat(const std::function<void(TextFormat&)>& change);
     QString m_text;
     TextFormatPtr m_format;

@@ -140,21 +140,51 @@ LayoutGroup::LayoutGroup() = default;
 void LayoutGroup::setLayout(const LayoutSpec& spec)
 {
     m_layout = spec;
+    markChanged();
 }
 
 void LayoutGroup::setBackgroundSkin(DisplayObjectPtr skin)
 {
+    drawsObject(m_skin.get(), skin.get());
     m_skin = std::move(skin);
+}
+
+void LayoutGroup::setClipContent(bool on)
+{
+    if (on == m_clip)
+        return;
+    m_clip = on;
+    markChanged();
 }
 
 void LayoutGroup::setWidth(double w)
 {
-    m_explicitW = std::max(0.0, w);
+    const double v = std::max(0.0, w);
+    if (m_explicitW == v)
+        return;
+    m_explicitW = v;
+    markChanged();
 }
 
 void LayoutGroup::setHeight(double h)
 {
-    m_explicitH = std::max(0.0, h);
+    const double v = std::max(0.0, h);
+    if (m_explicitH == v)
+        return;
+    m_explicitH = v;
+    markChanged();
+}
+
+QRectF LayoutGroup::drawnBounds() const
+{
+    return m_skin ? m_skin->drawnArea() : QRectF();
+}
+
+std::optional<QRectF> LayoutGroup::drawClip() const
+{
+    if (m_clip)
+        return QRectF(0, 0, groupWidth(), groupHeight());
+    return DisplayObjectContainer::drawClip();
 }
 
 void LayoutGroup::setSize(double w, double h)
@@ -175,13 +205,18 @@ double LayoutGroup::groupHeight() const
 
 void LayoutGroup::validate()
 {
-    m_measured = m_layout.arrange(layoutItems(), {m_explicitW.value_or(0), m_explicitH.value_or(0)});
-    if (m_skin) {
-        m_skin->setPosition(0, 0);
-        m_skin->setScale(1);
-        m_skin->setWidth(groupWidth());
-        m_skin->setHeight(groupHeight());
+    const QSizeF measured = m_layout.arrange(layoutItems(), {m_explicitW.value_or(0), m_explicitH.value_or(0)});
+    if (measured != m_measured) {
+        m_measured = measured;
+        markChanged(); // its size: the skin, the clip
     }
+    if (m_skin)
+        m_skin->changeAsOne([&] {
+            m_skin->setPosition(0, 0);
+            m_skin->setScale(1);
+            m_skin->setWidth(groupWidth());
+            m_skin->setHeight(groupHeight());
+        });
 }
 
 QRectF LayoutGroup::getBounds(const DisplayObject* targetSpace) const

@@ -54,7 +54,7 @@ public:
     void setBackgroundSkin(DisplayObjectPtr skin);
     const DisplayObjectPtr& backgroundSkin() const { return m_skin; }
     // Clip children to the group's rectangle.
-    void setClipContent(bool on) { m_clip = on; }
+    void setClipContent(bool on);
     bool clipContent() const { return m_clip; }
 
     void setWidth(double w) override;
@@ -75,6 +75,9 @@ public:
     void dispose() override;
 
 protected:
+    void validateForFrame() override { validate(); }
+    QRectF drawnBounds() const override;
+    std::optional<QRectF> drawClip() const override;
     // Subclasses that lay out other items than their children.
     virtual std::vector<DisplayObjectPtr> layoutItems() const { return children(); }
     QSizeF m_measured;

@@ -94,16 +94,47 @@ DisplayObject* PageIndicator::hitTest(const QPointF& p)
 
 ProgressBar::ProgressBar() = default;
 
-void ProgressBar::setFillSkin(DisplayObjectPtr fill) { m_fill = std::move(fill); }
+void ProgressBar::setFillSkin(DisplayObjectPtr fill)
+{
+    drawsObject(m_fill.get(), fill.get());
+    m_fill = std::move(fill);
+}
 
 void ProgressBar::setRange(double minimum, double maximum)
 {
     m_min = minimum;
     m_max = std::max(minimum, maximum);
     m_value = std::clamp(m_value, m_min, m_max);
+    markChanged();
 }
 
-void ProgressBar::setValue(double v) { m_value = std::clamp(v, m_min, m_max); }
+void ProgressBar::setValue(double v)
+{
+    v = std::clamp(v, m_min, m_max);
+    if (v == m_value)
+        return;
+    m_value = v;
+    markChanged();
+}
+
+void ProgressBar::setPadding(double p)
+{
+    if (p == m_pad)
+        return;
+    m_pad = p;
+    markChanged();
+}
+
+QRectF ProgressBar::drawnBounds() const
+{
+    QRectF r = LayoutGroup::drawnBounds();
+    if (m_fill) {
+        const QRectF f = m_fill->drawnArea();
+        if (!f.isEmpty())
+            r = r.isEmpty() ? f : r.united(f);
+    }
+    return r;
+}
 
 double ProgressBar::fillWidth() const
 {
@@ -118,11 +149,13 @@ void ProgressBar::validate()
         return;
     const double w = fillWidth();
     m_fill->setVisible(w > 0);
-    m_fill->setPosition(m_pad, m_pad);
-    m_fill->setScale(1);
-    if (w > 0)
-        m_fill->setWidth(w);
-    m_fill->setHeight(std::max(0.0, groupHeight() - 2 * m_pad));
+    m_fill->changeAsOne([&] {
+        m_fill->setPosition(m_pad, m_pad);
+        m_fill->setScale(1);
+        if (w > 0)
+            m_fill->setWidth(w);
+        m_fill->setHeight(std::max(0.0, groupHeight() - 2 * m_pad));
+    });
 }
 
 void ProgressBar::render(RenderSupport& support)

@@ -50,11 +50,14 @@ public:
     double maximum() const { return m_max; }
     void setValue(double v);
     double value() const { return m_value; }
-    void setPadding(double p) { m_pad = p; }
+    void setPadding(double p);
     // The fill's drawn width.
     double fillWidth() const;
     void validate() override;
     void render(RenderSupport& support) override;
+
+protected:
+    QRectF drawnBounds() const override;
 
 private:
     DisplayObjectPtr m_fill;

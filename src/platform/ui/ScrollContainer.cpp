@@ -85,12 +85,13 @@ void ScrollContainer::validate()
     m_contentSize = measureContent(view);
     m_content->setSize(std::max(m_contentSize.width(), view.width()), std::max(m_contentSize.height(), view.height()));
     m_content->setPosition(-m_h, -m_v);
-    if (auto skin = backgroundSkin()) {
-        skin->setPosition(0, 0);
-        skin->setScale(1);
-        skin->setWidth(view.width());
-        skin->setHeight(view.height());
-    }
+    if (auto skin = backgroundSkin())
+        skin->changeAsOne([&] {
+            skin->setPosition(0, 0);
+            skin->setScale(1);
+            skin->setWidth(view.width());
+            skin->setHeight(view.height());
+        });
     const bool showBars = m_barMode == ScrollBarDisplayMode::Fixed || (m_barMode == ScrollBarDisplayMode::Float && isScrolling());
     m_vBar->setTrackLength(view.height());
     m_vBar->setRange(0, maxVerticalScrollPosition(), view.height());

@@ -49,8 +49,8 @@ public:
     DisplayObjectPtr addContent(DisplayObjectPtr child) { return m_content->addChild(std::move(child)); }
     void setContentLayout(const LayoutSpec& spec) { m_content->setLayout(spec); }
 
-    void setHorizontalScrollPolicy(ScrollPolicy p) { m_hPolicy = p; }
-    void setVerticalScrollPolicy(ScrollPolicy p) { m_vPolicy = p; }
+    void setHorizontalScrollPolicy(ScrollPolicy p) { m_hPolicy = p; markChanged(); }
+    void setVerticalScrollPolicy(ScrollPolicy p) { m_vPolicy = p; markChanged(); }
     void setSnapToPages(bool on) { m_snap = on; }
     bool snapToPages() const { return m_snap; }
     // 0: the view's size.
@@ -62,7 +62,7 @@ public:
     double minimumDragDistance() const { return m_minDrag; }
     void setThrowDuration(double s) { m_throwDuration = s; }
     void setPageThrowDuration(double s) { m_pageThrowDuration = s; }
-    void setScrollBarDisplayMode(ScrollBarDisplayMode m) { m_barMode = m; }
+    void setScrollBarDisplayMode(ScrollBarDisplayMode m) { m_barMode = m; markChanged(); }
 
     double horizontalScrollPosition() const { return m_h; }
     double verticalScrollPosition() const { return m_v; }

@@ -2,14 +2,22 @@
 // the walk's read-ahead, a tween's unlocked target) may show or touch an
 // object that was removed, moved, hidden or freed since the last frame.
 #include "RoundMask.h"
+#include "platform/display/Canvas.h"
+#include "platform/display/Display.h"
 #include "platform/display/DisplayObjectContainer.h"
 #include "platform/display/Image.h"
 #include "platform/display/Juggler.h"
+#include "platform/display/MovieClip.h"
 #include "platform/display/Quad.h"
 #include "platform/display/Stage.h"
+#include "platform/display/TextField.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/LayoutGroup.h"
 #include "support/TestEnv.h"
 
+#include <QGuiApplication>
 #include <QPainter>
+#include <QScreen>
 
 #include <functional>
 
@@ -149,4 +157,210 @@ TEST_F(FrameStateTest, TweensMoveEveryPropertyWhereverItIsKept)
     EXPECT_DOUBLE_EQ(quad->x(), 200);
     EXPECT_DOUBLE_EQ(custom, 10);
     EXPECT_TRUE(t.isComplete());
+}
+
+namespace {
+
+// A quad that counts how often it is drawn.
+class CountedQuad : public Quad {
+public:
+    using Quad::Quad;
+    int draws = 0;
+    void render(RenderSupport& support) override
+    {
+        ++draws;
+        Quad::render(support);
+    }
+};
+
+TexturePtr framedTexture(int size, QColor border, QColor inside)
+{
+    QImage img(size, size, QImage::Format_ARGB32_Premultiplied);
+    img.fill(border);
+    QPainter p(&img);
+    p.fillRect(QRect(4, 4, size - 8, size - 8), inside);
+    p.end();
+    return Texture::fromImage(img);
+}
+
+// The scene above with one of every kind of drawing, shown in a window by
+// a display whose frames the test runs by hand.
+struct WindowScene : Scene {
+    std::shared_ptr<TextField> text = std::make_shared<TextField>(
+        120, 26, QStringLiteral("Frame"), TextFormat{QStringLiteral("Verdana"), 16, Qt::white});
+    std::shared_ptr<Image> nine = std::make_shared<Image>(framedTexture(30, Qt::yellow, Qt::darkBlue));
+    SpritePtr clipped = std::make_shared<Sprite>();
+    std::shared_ptr<Quad> inClip = std::make_shared<Quad>(60, 60, Qt::cyan);
+    std::shared_ptr<LayoutGroup> group = std::make_shared<LayoutGroup>();
+    std::shared_ptr<Image> skin = std::make_shared<Image>(Texture::fromColor(8, 8, Qt::darkGreen));
+    std::shared_ptr<Quad> first = std::make_shared<Quad>(14, 14, Qt::white);
+    std::shared_ptr<Quad> second = std::make_shared<Quad>(14, 14, Qt::red);
+    MovieClipPtr clip = std::make_shared<MovieClip>(
+        std::vector<TexturePtr>{Texture::fromColor(12, 12, Qt::blue), Texture::fromColor(16, 10, Qt::green)});
+    std::shared_ptr<Label> label = std::make_shared<Label>(QStringLiteral("Hi"));
+    std::shared_ptr<Canvas> canvas = std::make_shared<Canvas>();
+    std::shared_ptr<CountedQuad> far = std::make_shared<CountedQuad>(10, 10, Qt::gray);
+    platform::Display display{nullptr, stage};
+    StageView* view = nullptr;
+
+    WindowScene()
+    {
+        text->setPosition(4, 90);
+        stage->addChild(text);
+        nine->setScale9Grid(QRectF(6, 6, 18, 18));
+        nine->setPosition(196, 60);
+        nine->setWidth(60);
+        stage->addChild(nine);
+        clipped->setPosition(260, 6);
+        clipped->setClipRect(QRectF(0, 0, 40, 40));
+        inClip->setPosition(10, 10);
+        clipped->addChild(inClip);
+        stage->addChild(clipped);
+        LayoutSpec row;
+        row.type = LayoutSpec::Type::Horizontal;
+        row.gap = 4;
+        row.setPadding(3);
+        group->setLayout(row);
+        group->setBackgroundSkin(skin);
+        group->addChild(first);
+        group->addChild(second);
+        group->setPosition(130, 150);
+        stage->addChild(group);
+        clip->setPosition(290, 120);
+        stage->addChild(clip);
+        label->setFormat(TextFormat{QStringLiteral("Verdana"), 12, Qt::white});
+        label->setPosition(60, 156);
+        stage->addChild(label);
+        canvas->setPosition(230, 100);
+        stage->addChild(canvas);
+        far->setPosition(306, 166);
+        stage->addChild(far);
+        view = display.showWindow();
+        frame();
+    }
+    // One frame of the display, and the paint it asked for.
+    void frame()
+    {
+        display.nextFrame();
+        testsupport::spinEvents();
+        testsupport::spinEvents();
+    }
+    QImage window() const
+    {
+        return view->screen()->grabWindow(view->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    }
+    QImage afresh() const { return stage->drawToImage().convertToFormat(QImage::Format_RGB32); }
+};
+
+} // namespace
+
+// Frames paint only where the stage changed: after each kind of change the
+// window shows exactly what drawing the whole stage afresh shows (nothing of
+// the old picture stays, nothing new is missing).
+TEST_F(FrameStateTest, TheWindowAfterAChangeEqualsTheStageDrawnAfresh)
+{
+    const std::vector<std::pair<const char*, std::function<void(WindowScene&)>>> changes = {
+        {"moved", [](WindowScene& s) { s.quads[2]->setPosition(70, 70); }},
+        {"faded", [](WindowScene& s) { s.quads[4]->setAlpha(0.3); }},
+        {"turned", [](WindowScene& s) { s.quads[5]->setRotation(0.6); }},
+        {"scaled about its pivot", [](WindowScene& s) {
+             s.quads[6]->setPivot(10, 10);
+             s.quads[6]->setScale(1.7);
+         }},
+        {"box moved with its children", [](WindowScene& s) { s.right->setPosition(90, 20); }},
+        {"child added", [](WindowScene& s) {
+             auto q = std::make_shared<Quad>(16, 16, Qt::white);
+             q->setPosition(60, 100);
+             s.stage->addChild(q);
+         }},
+        {"child removed", [](WindowScene& s) { s.left->removeChild(s.quads[3].get()); }},
+        {"child moved to another box", [](WindowScene& s) { s.right->addChild(s.quads[5]); }},
+        {"hidden", [](WindowScene& s) { s.quads[9]->setVisible(false); }},
+        {"hidden and shown with a change in between", [](WindowScene& s) {
+             s.left->setVisible(false);
+             s.frame();
+             s.quads[1]->setPosition(50, 5);
+             s.frame();
+             s.left->setVisible(true);
+         }},
+        {"raised", [](WindowScene& s) { s.left->setChildIndex(s.quads[0].get(), 7); }},
+        {"swapped", [](WindowScene& s) { s.left->swapChildrenAt(1, 5); }},
+        {"sorted", [](WindowScene& s) {
+             s.left->sortChildren([](const DisplayObjectPtr& a, const DisplayObjectPtr& b) { return a->x() > b->x(); });
+         }},
+        {"mask moved", [](WindowScene& s) { s.masked->mask()->setPosition(8, -6); }},
+        {"mask's texture", [](WindowScene& s) {
+             std::static_pointer_cast<Image>(s.masked->mask())->setTexture(Texture::fromColor(30, 12, Qt::white));
+         }},
+        {"mask taken off", [](WindowScene& s) { s.masked->setMask(nullptr); }},
+        {"masked image moved", [](WindowScene& s) { s.masked->setPosition(120, 40); }},
+        {"text edited", [](WindowScene& s) { s.text->setText(QStringLiteral("Frames drawn where they change")); }},
+        {"text recoloured", [](WindowScene& s) { s.text->setColor(Qt::yellow); }},
+        {"label edited", [](WindowScene& s) { s.label->setText(QStringLiteral("Hello there")); }},
+        {"texture swapped", [](WindowScene& s) { s.masked->setTexture(Texture::fromColor(30, 30, Qt::green)); }},
+        {"nine-slice widened", [](WindowScene& s) { s.nine->setWidth(100); }},
+        {"nine-slice grid", [](WindowScene& s) { s.nine->setScale9Grid(QRectF(2, 2, 26, 26)); }},
+        {"clip moved", [](WindowScene& s) { s.clipped->setClipRect(QRectF(10, 0, 50, 30)); }},
+        {"child moved inside a clip", [](WindowScene& s) { s.inClip->setPosition(-20, 0); }},
+        {"group's child grew (the layout places the next)", [](WindowScene& s) { s.first->readjustSize(30, 20); }},
+        {"group's skin", [](WindowScene& s) { s.skin->setTexture(Texture::fromColor(8, 8, Qt::magenta)); }},
+        {"clip's next frame", [](WindowScene& s) { s.clip->setCurrentFrame(1); }},
+        {"quad recoloured", [](WindowScene& s) { s.quads[7]->setColor(Qt::white); }},
+        {"canvas drawn on", [](WindowScene& s) {
+             s.canvas->lineStyle(3, Qt::white);
+             s.canvas->moveTo(0, 0);
+             s.canvas->lineTo(40, 30);
+         }},
+        {"box disposed", [](WindowScene& s) { s.right->dispose(); }},
+        {"stage colour", [](WindowScene& s) { s.stage->setColor(Qt::darkGray); }},
+        {"a frame of very many changes, then a small one", [](WindowScene& s) {
+             for (int i = 0; i < 700; ++i) {
+                 auto q = std::make_shared<Quad>(3, 3, QColor::fromHsv(i % 360, 255, 255));
+                 q->setPosition(i % 100 * 2, 100 + i / 100 * 4);
+                 s.stage->addChild(q);
+             }
+             s.frame();
+             s.stage->removeChildAt(s.stage->numChildren() - 1);
+             s.quads[2]->setPosition(70, 70);
+         }},
+    };
+    for (const auto& [what, change] : changes) {
+        WindowScene s;
+        ASSERT_TRUE(s.window() == s.afresh()) << what << ": first frame";
+        change(s);
+        s.frame();
+        EXPECT_TRUE(s.window() == s.afresh()) << what;
+    }
+}
+
+// A frame where nothing changed paints nothing; a change paints where it
+// was and is, not the rest of the stage.
+TEST_F(FrameStateTest, AFrameDrawsNothingWithoutAChangeAndOnlyTheChangedPartWithOne)
+{
+    WindowScene s;
+    Juggler juggler;
+    const int paints = s.display.paintCount();
+    const int farDraws = s.far->draws;
+    for (int i = 0; i < 10; ++i)
+        s.frame();
+    EXPECT_EQ(s.display.paintCount(), paints);
+    EXPECT_EQ(s.far->draws, farDraws);
+
+    // The same values set again are no change.
+    s.quads[0]->setPosition(s.quads[0]->x(), s.quads[0]->y());
+    s.text->setText(s.text->text());
+    s.frame();
+    EXPECT_EQ(s.display.paintCount(), paints);
+
+    // A running tween paints each frame, only around what it moves.
+    auto tween = std::make_shared<Tween>(s.quads[0], 1.0);
+    tween->moveTo(40, 40);
+    juggler.add(tween);
+    for (int i = 0; i < 5; ++i) {
+        juggler.advanceTime(0.1);
+        s.frame();
+    }
+    EXPECT_EQ(s.display.paintCount(), paints + 5);
+    EXPECT_EQ(s.far->draws, farDraws);
+    EXPECT_TRUE(s.window() == s.afresh());
 }
