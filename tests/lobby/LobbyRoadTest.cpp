@@ -98,7 +98,7 @@ TEST_F(LobbyRoad, ACachedSignInShowsTheCacheAndRefreshesWithGu)
     EXPECT_EQ(sent, (QStringList{"gbc", "gc", "gg", "gu"})); // the refresh with false: no deposit refresh, no reload
     EXPECT_EQ(ws.calls("gbn").first().fields.value("btn"), "6");
     EXPECT_EQ(ws.calls("gu").first().tokenUsed, "tok-nova-1");
-    EXPECT_EQ(mirvo::UserInfo::signedInPlayer()->Coin(), 125000); // the award moves it only after its coins flew
+    EXPECT_EQ(mirvo::UserInfo::signedInPlayer()->Coin(), 125000); // nova has no sign-in award
     EXPECT_EQ(lobby->footer->_btnJackpot->badgeText(), "7");
     EXPECT_TRUE(lobby->footer->_btnJackpot->badgeVisible());
     expectCleanCalls();
@@ -316,10 +316,10 @@ TEST_F(LobbyRoad, EveryRankingRequestEndsInExactlyOneAnswer)
 {
     AppData::hub = &hub;
     int answers = 0;
-    std::optional<QJsonObject> last;
+    std::optional<mirvo::WebReply> last;
     for (int i = 0; i < 4; ++i)
         ws.script("EventBoxTop", Answer::refused(0, 1001));
-    AppData::getAPIRankData([&](const std::optional<QJsonObject>& r) { ++answers, last = r; });
+    AppData::getAPIRankData([&](const std::optional<mirvo::WebReply>& r) { ++answers, last = r; });
     ASSERT_TRUE(runUntil([&] { return answers > 0; }));
     frames(30);
     EXPECT_EQ(answers, 1);
@@ -329,18 +329,33 @@ TEST_F(LobbyRoad, EveryRankingRequestEndsInExactlyOneAnswer)
     answers = 0;
     ws.script("EventBoxTop", Answer::hang());
     mirvo::WebserviceApi::getInstance().setRequestTimeout(500);
-    AppData::getAPIRankData([&](const std::optional<QJsonObject>& r) { ++answers, last = r; });
+    AppData::getAPIRankData([&](const std::optional<mirvo::WebReply>& r) { ++answers, last = r; });
     ASSERT_TRUE(runUntil([&] { return answers > 0; }));
     EXPECT_EQ(answers, 1);
     EXPECT_FALSE(last);
 
     answers = 0;
-    AppData::getAPIRankData([&](const std::optional<QJsonObject>& r) { ++answers, last = r; });
+    AppData::getAPIRankData([&](const std::optional<mirvo::WebReply>& r) { ++answers, last = r; });
     ASSERT_TRUE(runUntil([&] { return answers > 0; }));
     ASSERT_TRUE(last);
-    AppData::getAPIRankData([&](const std::optional<QJsonObject>& r) { ++answers, last = r; });
+    AppData::getAPIRankData([&](const std::optional<mirvo::WebReply>& r) { ++answers, last = r; });
     ASSERT_TRUE(runUntil([&] { return answers > 1; }));
     EXPECT_EQ(ws.calls("EventBoxTop").size(), 6); // the second came from the cache
+}
+
+TEST_F(LobbyRoad, ASignInShowsTheServersBalanceEverywhere)
+{
+    makeLobby();
+    ASSERT_TRUE(runUntil([&] { return lobby->isGetConfigSuccess(); }));
+    mirvo::UserInfo::signedInPlayer()->setBalance(1.0, 0); // what a signed-out record may hold
+    bool done = false;
+    LoginApi::onCallSignIn("nova", LobbyPortal::passwordDigest("nova-pass-1"), "",
+                           [&](const QString&, const QString&) { done = true; }, [&](int) { done = true; });
+    ASSERT_TRUE(runUntil([&] { return done && !ws.calls("elpb").isEmpty(); }));
+    settle();
+    EXPECT_EQ(mirvo::UserInfo::signedInPlayer()->VipLevel(), 3);
+    expectBalanceShown("nova");
+    expectCleanCalls();
 }
 
 TEST_F(LobbyRoad, PasswordCallsSendTheDigestOverHttpsOnly)

@@ -4,7 +4,6 @@
 #include "general/state/AppInfo.h"
 #include "lobby/popup/PopupKit.h"
 #include "platform/display/AssetManager.h"
-#include "platform/runtime/Json.h"
 
 #include <QUrl>
 
@@ -44,16 +43,6 @@ std::shared_ptr<platform::TextField> text(double w, double h, const QString& con
     t->setTouchable(false);
     return t;
 }
-
-double num(const QJsonValue& v) { return platform::json::toNumber(v); }
-
-bool replyOk(const QJsonObject& reply)
-{
-    return num(reply.value("r")) == 1 && reply.contains("d") && !reply.value("d").isNull() &&
-           !reply.value("d").isUndefined();
-}
-
-int replyCode(const QJsonObject& reply) { return int(num(reply.value("c"))); }
 
 QString lang() { return AppInfo::getInstance().getKeyLanguage(); }
 

@@ -1,8 +1,8 @@
 #pragma once
 
 // Small pieces the player-information popups (mail, VIP club, rankings,
-// events, banners, guide articles) share: art by name, text fields, reply
-// checks and the one rule for links that may leave the app.
+// events, banners, guide articles) share: art by name, text fields and the
+// one rule for links that may leave the app.
 #include "platform/display/Image.h"
 #include "platform/display/TextField.h"
 #include "platform/display/TextFormat.h"
@@ -28,11 +28,6 @@ std::shared_ptr<platform::Image> sliced(IPreloader* hub, const QString& name, QR
 platform::TextFormatPtr format(const QString& font, double size, QColor color = Qt::white,
                                const QString& align = QStringLiteral("center"));
 std::shared_ptr<platform::TextField> text(double w, double h, const QString& content, const platform::TextFormatPtr& f);
-
-// Reply fields.
-double num(const QJsonValue& v);
-bool replyOk(const QJsonObject& reply); // r 1 with a d
-int replyCode(const QJsonObject& reply);
 
 // The current app language code ("vi", "en", "ph", "km", "my").
 QString lang();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "general/contract/WebReply.h"
 #include "lobby/popup/ContentGeneral.h"
 #include "lobby/popup/popupmail/PanelMailDetail.h"
 #include "lobby/popup/popupmail/PanelPagination.h"
@@ -105,7 +106,7 @@ public:
     QJsonObject _mailDetailJson;
 
 private:
-    void onListReply(const QJsonObject& reply);
+    void onListReply(const WebReply& reply);
     // The tutorial's mail step starts a moment after the list request has ended, however it ended.
     void afterListRequest();
     void failedState();

@@ -4,6 +4,7 @@
 #include "lobby/popup/popupmission/MissionParts.h"
 #include "platform/runtime/Async.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QSizeF>
 
@@ -39,10 +40,10 @@ public:
 private:
     void onTouchTab(ItemTabMission* row);
     void selectTab(const QJsonObject& tab);
-    void onMissions(int taid, const QJsonObject& reply);
+    void onMissions(int taid, const QJsonArray& missions);
 
     int _currentTabId = -1;
-    std::map<int, QJsonObject> _apiData;
+    std::map<int, QJsonArray> _apiData; // each tab's mission list
     platform::TweenPtr m_backTween;
     double m_backScale = 1;
     platform::LifetimeGuard m_guard;

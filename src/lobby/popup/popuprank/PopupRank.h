@@ -1,5 +1,6 @@
 #pragma once
 
+#include "general/contract/WebReply.h"
 #include "lobby/button/ButtonUI.h"
 #include "lobby/popup/ContentGeneral.h"
 #include "lobby/popup/popuprank/ItemRank.h"
@@ -72,7 +73,7 @@ public:
     std::shared_ptr<PanelListRanks> listRanks;
 
 private:
-    void onReply(const std::optional<QJsonObject>& reply);
+    void onReply(const std::optional<WebReply>& reply);
     platform::LifetimeGuard m_guard;
 };
 
