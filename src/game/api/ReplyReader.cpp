@@ -1,5 +1,7 @@
 #include "game/api/ReplyReader.h"
 
+#include "game/api/ErrorCode.h"
+#include "game/api/JsonKeys.h"
 #include "game/api/Request.h"
 #include "platform/runtime/Json.h"
 
@@ -19,10 +21,10 @@ WebReply ReplyReader::read(const QJsonValue& parsed, const Decoder& decode)
         return WebReply::noReply(Request::API_DATA_EMPTY);
     WebReply::Envelope e;
     e.whole = parsed.toObject();
-    e.result = ReplyValue::int32(e.whole.value(RESULT));
-    e.code = ReplyValue::int32(e.whole.value(CODE));
-    e.message = ReplyValue::text(e.whole.value(MESSAGE));
-    e.data = e.whole.value(DATA);
+    e.result = ReplyValue::int32(e.whole.value(JsonKeys::RESULT));
+    e.code = ReplyValue::int32(e.whole.value(JsonKeys::CODE));
+    e.message = ReplyValue::text(e.whole.value(JsonKeys::MESSAGE));
+    e.data = e.whole.value(JsonKeys::DATA);
     e.enciphered = isEnciphered(e.data);
     if (e.enciphered && decode) {
         const auto cipher = ReplyValue::text(e.data.toObject().value(CIPHER_TEXT));
@@ -34,13 +36,13 @@ WebReply ReplyReader::read(const QJsonValue& parsed, const Decoder& decode)
 
 bool ReplyReader::isTokenExpired(const QJsonValue& parsed)
 {
-    const QJsonValue r = parsed.isObject() ? parsed.toObject().value(RESULT) : QJsonValue();
+    const QJsonValue r = parsed.isObject() ? parsed.toObject().value(JsonKeys::RESULT) : QJsonValue();
     return (r.isDouble() || r.isString()) && platform::json::toNumber(r) == TOKEN_EXPIRED;
 }
 
 bool ReplyReader::isEnciphered(const QJsonValue& data)
 {
-    return data.isObject() && ReplyValue::integer(data.toObject().value(MESSAGE)) == 1;
+    return data.isObject() && ReplyValue::integer(data.toObject().value(JsonKeys::MESSAGE)) == ErrorCode::IS_ENCRYPT;
 }
 
 } // namespace mirvo

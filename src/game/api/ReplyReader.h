@@ -18,11 +18,7 @@ public:
     // The payload decoder (WebserviceApi::Decrypt with the configured key).
     using Decoder = std::function<QString(const QString& cipherText)>;
 
-    static inline const QString RESULT = QStringLiteral("r");
-    static inline const QString CODE = QStringLiteral("c");
-    static inline const QString MESSAGE = QStringLiteral("m");
-    static inline const QString DATA = QStringLiteral("d");
-    // Inside an enciphered d: the mark {"m": 1} and the cipher text.
+    // Inside an enciphered d, beside its mark {"m": 1} (ErrorCode::IS_ENCRYPT): the cipher text.
     static inline const QString CIPHER_TEXT = QStringLiteral("e");
     static constexpr int TOKEN_EXPIRED = 1002;
 

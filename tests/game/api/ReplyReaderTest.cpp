@@ -149,8 +149,9 @@ TEST(ReplyReader, TheEnvelopeIsReadOnce)
         EXPECT_EQ(shown(r.code()), row.code);
         EXPECT_EQ(shown(r.message()), row.message);
         EXPECT_EQ(shown(r.payload().number("rb")), row.payload);
-        if (!row.ok)
+        if (!row.ok) {
             EXPECT_EQ(r.status().code(), QString::number(row.noticeCode));
+        }
     }
     // What stands beside the cipher is read from d itself.
     const WebReply enciphered = readBody("{\"r\":1,\"d\":{\"m\":1,\"e\":\"" + cipher.toLatin1() + "\",\"up\":\"u\"}}");

@@ -235,7 +235,7 @@ void PopupEvent::cbShowStart()
     if (!_apiData.isEmpty()) {
         if (popupManager)
             popupManager->hideWaiting();
-        updateDataListEvent(_apiData.value("d").toArray());
+        updateDataListEvent(_apiData.value("events").toArray());
     } else {
         IWebService* ws = preloader ? preloader->webService() : nullptr;
         if (popupManager)
@@ -263,7 +263,7 @@ void PopupEvent::onReply(const WebReply& reply)
         return;
     }
     updateDataListEvent(*list);
-    _apiData = QJsonObject{{"d", *list}}; // the list kept for this language
+    _apiData = QJsonObject{{"events", *list}}; // the list kept for this language
 }
 
 void PopupEvent::updateDataListEvent(const QJsonArray& records)

@@ -317,8 +317,8 @@ void PopupMail::onTouchItem(MailItem& item)
         return;
     const int mid = *id;
     _panelPagination->setTouchable(false);
-    if (!_mailDetailJson.isEmpty() && ReplyValue::int32(_mailDetailJson.value("d").toObject().value("mid")) == mid) {
-        panelContent->showMailDetail(_mailDetailJson.value("d").toObject());
+    if (!_mailDetailJson.isEmpty() && ReplyValue::int32(_mailDetailJson.value("mid")) == mid) {
+        panelContent->showMailDetail(_mailDetailJson);
         return;
     }
     _currentMailDetailID = mid;
@@ -342,25 +342,25 @@ void PopupMail::onTouchItem(MailItem& item)
             const QString lang = info::lang();
             if (AppData::mailDetailData.contains(lang)) {
                 QJsonObject table = AppData::mailDetailData.value(lang).toObject();
-                table.insert(QString::number(mid), reply.raw());
+                table.insert(QString::number(mid), reply.dataValue());
                 AppData::mailDetailData.insert(lang, table);
             }
         }
         if (!alive)
             return;
         if (reply.ok())
-            onDetailAnswer(reply.raw(), mid);
+            onDetailAnswer(reply.dataValue().toObject(), mid);
         else
             onDetailFailed(reply.noticeCode());
     });
 }
 
-void PopupMail::onDetailAnswer(const QJsonObject& reply, int)
+void PopupMail::onDetailAnswer(const QJsonObject& detail, int)
 {
     if (popupManager)
         popupManager->hideWaiting(true, false);
-    _mailDetailJson = reply;
-    panelContent->showMailDetail(reply.value("d").toObject());
+    _mailDetailJson = detail;
+    panelContent->showMailDetail(detail);
 }
 
 void PopupMail::onDetailFailed(int code)
