@@ -64,6 +64,41 @@ TEST_F(LobbyRoad, AFailedConfigurationIsAskedAgainWhenTheNetworkReturns)
     EXPECT_EQ(ws.calls("gc").size(), 2);
 }
 
+TEST_F(LobbyRoad, ThinRepliesShowTheNoReplyNoticeAndChangeNothing)
+{
+    // A refusal without a code, or with one that is no number, shows 6666.
+    for (const QJsonObject& refusal : {QJsonObject{{"r", 0}}, QJsonObject{{"r", 0}, {"c", "1000"}}}) {
+        hub.notify.shown.clear();
+        ws.script("gc", Answer::json(refusal));
+        makeLobby();
+        ASSERT_TRUE(runUntil([&] { return !hub.notify.shown.isEmpty(); }));
+        EXPECT_TRUE(hub.notify.shown.first().endsWith("[6666]")) << hub.notify.shown.first().toStdString();
+        EXPECT_FALSE(lobby->isGetConfigSuccess());
+        lobby->clear();
+        lobby->removeFromParent(true);
+    }
+    // A reward that is not a number leaves the manifest's own.
+    lobbyPortal.setPlainConfig(true);
+    ws.script("gc", Answer::ok(QJsonObject{{"rb", "500"}, {"rf", QJsonValue()}}));
+    hub.notify.shown.clear();
+    makeLobby();
+    ASSERT_TRUE(runUntil([&] { return lobby->isGetConfigSuccess(); }));
+    EXPECT_EQ(LobbyManifest::get().value("AwardRegNormal").toDouble(), 0);
+    EXPECT_EQ(LobbyManifest::get().value("AwardRegFb").toDouble(), 0);
+    // A refresh whose success carries no record signs nobody in: no chain, no notice.
+    lobby->clear();
+    lobby->removeFromParent(true);
+    cacheSignIn("nova");
+    ws.script("gu", Answer::ok(QJsonValue()));
+    makeLobby();
+    ASSERT_TRUE(runUntil([&] { return !ws.calls("gu").isEmpty(); }));
+    settle();
+    EXPECT_TRUE(ws.calls("edb").isEmpty());
+    EXPECT_TRUE(hub.notify.shown.isEmpty());
+    EXPECT_EQ(mirvo::UserInfo::signedInPlayer()->Coin(), 125000); // the cached record's, untouched
+    EXPECT_EQ(lobby->header->shownName(), "Nova");
+}
+
 TEST_F(LobbyRoad, AddressesFromTheReplyAreUsedOnlyWhenTheyAreWebAddresses)
 {
     lobbyPortal.setPlainConfig(true);
