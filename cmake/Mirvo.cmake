@@ -130,7 +130,9 @@ function(mirvo_pack_module module)
   if(P_LIBRARY)
     set(library $<TARGET_FILE:${P_LIBRARY}>)
     if(MIRVO_PACK_STRIP_DEBUG AND CMAKE_OBJCOPY)
-      set(library ${CMAKE_CURRENT_BINARY_DIR}/packed-libraries/${name}.so)
+      # One copy per library and package: two libraries packed under one
+      # module name in one folder must not share it.
+      set(library ${CMAKE_CURRENT_BINARY_DIR}/packed-libraries/${P_LIBRARY}-${name}.so)
       list(APPEND commands
         COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/packed-libraries
         COMMAND ${CMAKE_OBJCOPY} --strip-debug $<TARGET_FILE:${P_LIBRARY}> ${library})

@@ -7,6 +7,7 @@
 #include "general/contract/IPopupNotify.h"
 #include "general/contract/IPreloader.h"
 #include "general/contract/IWebService.h"
+#include "general/contract/WebReply.h"
 #include "general/state/AppInfo.h"
 #include "general/state/UserInfo.h"
 #include "general/utils/AudioUtils.h"
@@ -41,24 +42,26 @@ bool Lobby::isUsableAddress(const QString& url)
            !u.host().isEmpty();
 }
 
-void Lobby::applyServerConfig(QJsonObject& config, const QJsonObject& payload, const QJsonObject& raw)
+void Lobby::applyServerConfig(QJsonObject& config, const ReplyFields& payload, const ReplyFields& raw)
 {
     QJsonObject outLink = config.value("OUT_LINK").toObject();
     QJsonObject& manifest = LobbyManifest::get();
-    auto link = [&](const QString& key, const QString& target, const QJsonObject& from) {
-        if (from.contains(key) && isUsableAddress(from.value(key).toString()))
-            outLink.insert(target, from.value(key).toString());
+    auto link = [&](const QString& key, const QString& target, const ReplyFields& from) {
+        const auto address = from.text(key);
+        if (address && isUsableAddress(*address))
+            outLink.insert(target, *address);
     };
     link(K::LINK_FANPAGE, "LinkFanpage", payload);
     link(K::LINK_SUPPORT, "LinkSupport", payload);
     link(K::IMAGE_HOST, "ImageHost", payload);
-    if (payload.contains(K::REWARD_FB))
-        manifest.insert("AwardRegFb", json::toNumber(payload.value(K::REWARD_FB)));
-    if (payload.contains(K::REGISTER_BONUS))
-        manifest.insert("AwardRegNormal", json::toNumber(payload.value(K::REGISTER_BONUS)));
-    if (payload.contains(K::OPEN_FACEBOOK))
+    // A reward that is not a number leaves the manifest's own.
+    if (const auto reward = payload.number(K::REWARD_FB))
+        manifest.insert("AwardRegFb", *reward);
+    if (const auto reward = payload.number(K::REGISTER_BONUS))
+        manifest.insert("AwardRegNormal", *reward);
+    if (payload.raw().contains(K::OPEN_FACEBOOK))
         manifest.insert("OpenFacebook", json::isTruthy(payload.value(K::OPEN_FACEBOOK)));
-    if (payload.contains(K::OPEN_GOOGLE))
+    if (payload.raw().contains(K::OPEN_GOOGLE))
         manifest.insert("OpenGoogle", json::isTruthy(payload.value(K::OPEN_GOOGLE)));
     link(K::ARTICLE_HOST, "ArticleHost", payload);
     // "up" stands outside the enciphered part.
@@ -257,37 +260,24 @@ void Lobby::_getConfigServer()
     IWebService* ws = preloader ? preloader->webService() : nullptr;
     if (!ws)
         return;
-    ws->callWebService(
-        {QJsonObject{{"an", "gc"}}},
-        m_guard.wrap([this, ws](const QJsonValue& v) {
-            const QJsonObject reply = v.toObject();
-            if (json::toNumber(reply.value(K::RESULT)) != 1) {
-                if (popupManager)
-                    popupManager->showNotifyByErrorCode(int(json::toNumber(reply.value(K::CODE))));
-                return;
-            }
-            // Only a reply the server handled counts: a returning network asks again otherwise.
-            _isGetConfigSuccess = true;
-            const QJsonObject raw = reply.value(K::DATA).toObject();
-            QJsonObject payload = raw;
-            if (K::isEnciphered(raw)) {
-                const QString text = ws->Decrypt(raw.value("e").toString());
-                payload = QJsonDocument::fromJson(text.toUtf8()).object();
-            }
-            if (!preloader)
-                return;
-            applyServerConfig(preloader->getConfigData(), payload, raw);
-            if (LobbyManifest::isReview()) {
-                if (middle)
-                    middle->actionIsModeReview();
-                if (header)
-                    header->actionIsModeReview();
-            }
-        }),
-        m_guard.wrap([this](const QString&) {
-            if (popupManager)
-                popupManager->showNotifyByErrorCode(K::ERROR_CODE_API_NOT_RETURN_CALLBACK);
-        }));
+    ws->call({QJsonObject{{"an", "gc"}}}, m_guard.wrap([this](const WebReply& reply) {
+                 if (!reply.handled()) {
+                     if (popupManager)
+                         popupManager->showNotifyByErrorCode(reply.noticeCode());
+                     return;
+                 }
+                 // Only a reply the server handled counts: a returning network asks again otherwise.
+                 _isGetConfigSuccess = true;
+                 if (!preloader)
+                     return;
+                 applyServerConfig(preloader->getConfigData(), reply.payload(), reply.data());
+                 if (LobbyManifest::isReview()) {
+                     if (middle)
+                         middle->actionIsModeReview();
+                     if (header)
+                         header->actionIsModeReview();
+                 }
+             }));
 }
 
 // --- cached sign-in ------------------------------------------------------------
@@ -327,24 +317,24 @@ void Lobby::_onUpdateUserInfoFail(int code)
         IWebService* ws = preloader ? preloader->webService() : nullptr;
         if (!ws)
             return;
-        ws->callWebService({QJsonObject{{"an", "ReNewToken"}}, QJsonObject{{"tk", cachedToken()}}},
-                           m_guard.wrap([this](const QJsonValue& v) {
-                               const QJsonObject reply = v.toObject();
-                               const QString token = reply.value(K::DATA).toString();
-                               if (json::toNumber(reply.value(K::CODE)) == 0 && !token.isEmpty()) {
-                                   if (UserInfo* user = preloader ? preloader->userInfo() : nullptr)
-                                       user->setToken(token);
-                                   m_renewedThisAttempt = true;
-                                   _callLogin();
-                                   return;
-                               }
-                               if (popupManager)
-                                   popupManager->showNotifyByErrorCode(K::ERROR_LOGIN_OTHER);
-                           }),
-                           m_guard.wrap([this](const QString&) {
-                               if (popupManager)
-                                   popupManager->showNotifyByErrorCode(K::ERROR_CODE_API_NOT_RETURN_CALLBACK);
-                           }));
+        ws->call({QJsonObject{{"an", "ReNewToken"}}, QJsonObject{{"tk", cachedToken()}}},
+                 m_guard.wrap([this](const WebReply& reply) {
+                     if (!reply.received()) {
+                         if (popupManager)
+                             popupManager->showNotifyByErrorCode(K::ERROR_CODE_API_NOT_RETURN_CALLBACK);
+                         return;
+                     }
+                     const QString token = reply.dataText().value_or(QString());
+                     if (reply.codeIs(K::SUCCESS) && !token.isEmpty()) {
+                         if (UserInfo* user = preloader ? preloader->userInfo() : nullptr)
+                             user->setToken(token);
+                         m_renewedThisAttempt = true;
+                         _callLogin();
+                         return;
+                     }
+                     if (popupManager)
+                         popupManager->showNotifyByErrorCode(K::ERROR_LOGIN_OTHER);
+                 }));
         return;
     }
     if (code == K::ERROR_USER_NOT_LOGIN && popupManager)
@@ -385,28 +375,23 @@ void Lobby::updateDepositInfo()
     IWebService* ws = preloader ? preloader->webService() : nullptr;
     if (!ws)
         return;
-    ws->callWebService({QJsonObject{{"an", "gu"}}}, m_guard.wrap([this](const QJsonValue& v) {
-                           const QJsonObject reply = v.toObject();
-                           const QJsonObject d = reply.value(K::DATA).toObject();
-                           if (K::isEnciphered(reply.value(K::DATA)))
-                               return;
-                           const int code = int(json::toNumber(reply.value(K::CODE)));
-                           if (code != 0) {
-                               if (popupManager)
-                                   popupManager->showNotifyByErrorCode(code);
-                               return;
-                           }
-                           if (UserInfo* user = preloader ? preloader->userInfo() : nullptr) {
-                               user->setIsShowDeposit(json::isTruthy(d.value(K::IS_SHOW_DEPOSIT)));
-                               user->setIsShowWithdraw(json::isTruthy(d.value(K::IS_SHOW_WITHDRAW)));
-                               user->setIsShowTransfer(json::isTruthy(d.value(K::IS_SHOW_TRANSFER)));
-                               user->setHasUpdateInfo(json::intOr(d, K::HAS_UPDATE_INFO, 0));
-                           }
-                       }),
-                       m_guard.wrap([this](const QString&) {
-                           if (popupManager)
-                               popupManager->showNotifyByErrorCode(K::ERROR_CODE_API_NOT_RETURN_CALLBACK);
-                       }));
+    ws->call({QJsonObject{{"an", "gu"}}}, m_guard.wrap([this](const WebReply& reply) {
+                 if (reply.enciphered())
+                     return;
+                 if (!reply.codeIs(K::SUCCESS)) {
+                     if (popupManager)
+                         popupManager->showNotifyByErrorCode(reply.noticeCode());
+                     return;
+                 }
+                 // An absent flag is false, an absent profile mark 0.
+                 const ReplyFields d = reply.data();
+                 if (UserInfo* user = preloader ? preloader->userInfo() : nullptr) {
+                     user->setIsShowDeposit(json::isTruthy(d.value(K::IS_SHOW_DEPOSIT)));
+                     user->setIsShowWithdraw(json::isTruthy(d.value(K::IS_SHOW_WITHDRAW)));
+                     user->setIsShowTransfer(json::isTruthy(d.value(K::IS_SHOW_TRANSFER)));
+                     user->setHasUpdateInfo(d.int32(K::HAS_UPDATE_INFO).value_or(0));
+                 }
+             }));
 }
 
 void Lobby::openLinkTelegram()

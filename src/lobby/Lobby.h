@@ -20,8 +20,10 @@
 #include <vector>
 
 namespace mirvo {
+class ReplyFields;
 class SpineManager;
-}
+class WebReply;
+} // namespace mirvo
 
 namespace mirvo::lobby {
 
@@ -135,7 +137,7 @@ public:
     // Addresses a reply may write into the configuration: http or https with a host.
     static bool isUsableAddress(const QString& url);
     // Applies a "gc" payload; `raw` is the reply's d (for "up" when enciphered).
-    static void applyServerConfig(QJsonObject& config, const QJsonObject& payload, const QJsonObject& raw);
+    static void applyServerConfig(QJsonObject& config, const ReplyFields& payload, const ReplyFields& raw);
 
 private:
     void _getConfigServer();
@@ -156,7 +158,7 @@ private:
     QString textGame(const QString& key) const;
 
     void addPendingRecentGame();
-    void sendGameStart(int gameId, int kid, int st, std::function<void(const QJsonObject&)> onReply,
+    void sendGameStart(int gameId, int kid, int st, std::function<void(const WebReply&)> onReply,
                        std::function<void()> onFail);
     QJsonObject cocosLaunchRecord(int gameType, int gameId, const QJsonObject& d, const QString& corePath,
                                   const QString& gamePath) const;

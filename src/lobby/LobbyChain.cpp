@@ -5,6 +5,7 @@
 
 #include "general/contract/IPreloader.h"
 #include "general/contract/IWebService.h"
+#include "general/contract/WebReply.h"
 #include "general/state/AppInfo.h"
 #include "general/state/UserInfo.h"
 #include "lobby/data/AppData.h"
@@ -63,29 +64,24 @@ void Lobby::_updateIsHaveDeposit()
     IWebService* ws = preloader ? preloader->webService() : nullptr;
     if (!ws)
         return;
-    ws->callWebService({QJsonObject{{"an", "gu"}}}, m_guard.wrap([this](const QJsonValue& v) {
-                           const QJsonObject reply = v.toObject();
-                           if (K::isEnciphered(reply.value(K::DATA)))
-                               return;
-                           const int code = int(json::toNumber(reply.value(K::CODE)));
-                           if (code != K::SUCCESS) {
-                               if (popupManager)
-                                   popupManager->showNotifyByErrorCode(code);
-                               return;
-                           }
-                           QJsonObject d = reply.value(K::DATA).toObject();
-                           // The record keeps the token this sign-in holds.
-                           d.insert(K::TOKEN, cachedToken());
-                           if (UserInfo* user = preloader ? preloader->userInfo() : nullptr)
-                               user->parseDataLogin(d);
-                           if (footer)
-                               footer->updateJackpotNum(int(json::toNumber(d.value(K::JACKPOT_NUMBER))));
-                           _callActionTutorial();
-                       }),
-                       m_guard.wrap([this](const QString&) {
-                           if (popupManager)
-                               popupManager->showNotifyByErrorCode(K::ERROR_CODE_API_NOT_RETURN_CALLBACK);
-                       }));
+    ws->call({QJsonObject{{"an", "gu"}}}, m_guard.wrap([this](const WebReply& reply) {
+                 if (reply.enciphered())
+                     return;
+                 const auto record = reply.dataObject();
+                 if (!reply.codeIs(K::SUCCESS) || !record) {
+                     if (popupManager)
+                         popupManager->showNotifyByErrorCode(reply.noticeCode());
+                     return;
+                 }
+                 QJsonObject d = record->raw();
+                 // The record keeps the token this sign-in holds.
+                 d.insert(K::TOKEN, cachedToken());
+                 if (UserInfo* user = preloader ? preloader->userInfo() : nullptr)
+                     user->parseDataLogin(d);
+                 if (footer)
+                     footer->updateJackpotNum(record->int32(K::JACKPOT_NUMBER).value_or(0));
+                 _callActionTutorial();
+             }));
 }
 
 void Lobby::onShowPopupWheel(const QJsonValue& payload)
@@ -104,21 +100,28 @@ void Lobby::_callRecieveAward()
     IWebService* ws = preloader ? preloader->webService() : nullptr;
     if (!ws)
         return;
-    ws->callWebService({QJsonObject{{"an", "elpb"}}}, m_guard.wrap([this](const QJsonValue& v) {
-                           const QJsonObject reply = v.toObject();
-                           if (json::toNumber(reply.value(K::CODE)) != K::SUCCESS || !reply.value(K::DATA).isObject())
-                               return;
-                           const QJsonObject d = reply.value(K::DATA).toObject();
-                           LoginApi::myCoin = json::toNumber(d.value(K::A_COIN_CURRENT_COIN));
-                           const double award = json::toNumber(d.value(K::A_COIN_COIN_BOUNS));
-                           if (award > 0) {
-                               const double type = json::toNumber(d.value(K::A_TYPE_BROADCAST));
-                               onShowPopupAwardCoin(award, type > 0 ? unsigned(type) : 0);
-                           }
-                           if (d.contains(K::A_COIN_VIP_BOUNS) && !d.value(K::A_COIN_VIP_BOUNS).isNull())
-                               onShowPopupObtain(d.value(K::A_COIN_VIP_BOUNS));
-                       }),
-                       [](const QString&) {}); // a failed award is silent
+    ws->call({QJsonObject{{"an", "elpb"}}}, m_guard.wrap([this](const WebReply& reply) {
+                 // Anything but a c 0 with a record is silent.
+                 const auto d = reply.dataObject();
+                 if (!reply.codeIs(K::SUCCESS) || !d)
+                     return;
+                 const double award = d->number(K::A_COIN_COIN_BOUNS).value_or(0); // absent: no award
+                 if (award > 0) {
+                     const int type = d->int32(K::A_TYPE_BROADCAST).value_or(K::A_TYPE_BROADCAST_NOT_SHOW);
+                     onShowPopupAwardCoin(award, type > 0 ? unsigned(type) : 0);
+                 }
+                 // The balance after the award, at once (an obtain popup may close the
+                 // award before its coins fly; the header counts it when they land).
+                 // An award without it asks for it.
+                 if (const auto total = d->number(K::A_COIN_CURRENT_COIN)) {
+                     if (UserInfo* user = preloader ? preloader->userInfo() : nullptr)
+                         user->setBalance(*total);
+                 } else if (award > 0) {
+                     LoginApi::refreshBalance();
+                 }
+                 if (d->has(K::A_COIN_VIP_BOUNS))
+                     onShowPopupObtain(d->value(K::A_COIN_VIP_BOUNS));
+             }));
     if (!LobbyManifest::isReview() && !m_openedPurchaseForEntry && bannerManager)
         bannerManager->showBanner();
 }
@@ -137,43 +140,36 @@ void Lobby::getListGameAll(const platform::Event* event)
     IWebService* ws = preloader ? preloader->webService() : nullptr;
     if (!ws)
         return;
-    ws->callWebService(
-        {QJsonObject{{"an", "gg"}}, QJsonObject{{"l", AppInfo::getInstance().getKeyLanguage()}}},
-        m_guard.wrap([this, isReload, hadCache](const QJsonValue& v) {
-            const QJsonObject reply = v.toObject();
-            const QJsonValue d = reply.value(K::DATA);
-            if (K::isEnciphered(d))
-                return;
-            const bool ok = json::toNumber(reply.value(K::RESULT)) == 1 && reply.contains(K::DATA) && d.isArray();
-            if (isReload) {
-                if (!ok) {
-                    if (popupManager)
-                        popupManager->showNotifyByErrorCode(int(json::toNumber(reply.value(K::CODE))));
-                    return;
-                }
-                AppData::setListGames(d, true);
-                broadcastEventWith("updateIconGameLang");
-                if (middle)
-                    middle->updateNewGamesData(AppData::getListGames());
-                return;
-            }
-            if (!ok) {
-                if (popupManager)
-                    popupManager->showNotifyByErrorCode(K::ERROR_CODE_API_NOT_RETURN_CALLBACK);
-                return;
-            }
-            const QJsonValue cached = AppData::setListGames(d);
-            if (!middle)
-                return;
-            if (!hadCache)
-                middle->handleAllGamesData(); // from the stored list
-            else
-                middle->updateNewGamesData(cached, d);
-        }),
-        m_guard.wrap([this](const QString&) {
-            if (popupManager)
-                popupManager->showNotifyByErrorCode(K::ERROR_CODE_API_NOT_RETURN_CALLBACK);
-        }));
+    ws->call({QJsonObject{{"an", "gg"}}, QJsonObject{{"l", AppInfo::getInstance().getKeyLanguage()}}},
+             m_guard.wrap([this, isReload, hadCache](const WebReply& reply) {
+                 if (reply.enciphered())
+                     return;
+                 const auto list = reply.handled() ? reply.dataList() : std::nullopt;
+                 if (isReload) {
+                     if (!list) {
+                         if (popupManager)
+                             popupManager->showNotifyByErrorCode(reply.noticeCode());
+                         return;
+                     }
+                     AppData::setListGames(*list, true);
+                     broadcastEventWith("updateIconGameLang");
+                     if (middle)
+                         middle->updateNewGamesData(AppData::getListGames());
+                     return;
+                 }
+                 if (!list) {
+                     if (popupManager)
+                         popupManager->showNotifyByErrorCode(K::ERROR_CODE_API_NOT_RETURN_CALLBACK);
+                     return;
+                 }
+                 const QJsonValue cached = AppData::setListGames(*list);
+                 if (!middle)
+                     return;
+                 if (!hadCache)
+                     middle->handleAllGamesData(); // from the stored list
+                 else
+                     middle->updateNewGamesData(cached, *list);
+             }));
 }
 
 void Lobby::_processBanner()
@@ -183,25 +179,24 @@ void Lobby::_processBanner()
     IWebService* ws = preloader ? preloader->webService() : nullptr;
     if (!ws)
         return;
-    ws->callWebService({QJsonObject{{"an", "gbn"}}, QJsonObject{{"btn", 6}}}, m_guard.wrap([this](const QJsonValue& v) {
-                           const QJsonObject reply = v.toObject();
-                           if (json::toNumber(reply.value(K::RESULT)) == 1 && reply.value(K::DATA).isArray()) {
-                               const QJsonArray d = reply.value(K::DATA).toArray();
-                               const QJsonValue changed = AppData::setListBanner(d, true);
-                               if (footer)
-                                   footer->updateBannerData(d, changed);
-                               return;
-                           }
-                           // The horizontal list stays cached; only the middle list goes.
-                           AppData::deleteBannerMiddleCache();
-                           AppData::setListBanner(QJsonArray(), false);
-                           if (footer)
-                               footer->hideBanner();
-                       }),
-                       m_guard.wrap([this](const QString&) {
-                           if (popupManager)
-                               popupManager->showNotifyByErrorCode(K::ERROR_CODE_API_NOT_RETURN_CALLBACK);
-                       }));
+    ws->call({QJsonObject{{"an", "gbn"}}, QJsonObject{{"btn", 6}}}, m_guard.wrap([this](const WebReply& reply) {
+                 if (!reply.received()) {
+                     if (popupManager)
+                         popupManager->showNotifyByErrorCode(K::ERROR_CODE_API_NOT_RETURN_CALLBACK);
+                     return;
+                 }
+                 if (const auto d = reply.handled() ? reply.dataList() : std::nullopt) {
+                     const QJsonValue changed = AppData::setListBanner(*d, true);
+                     if (footer)
+                         footer->updateBannerData(*d, changed);
+                     return;
+                 }
+                 // The horizontal list stays cached; only the middle list goes.
+                 AppData::deleteBannerMiddleCache();
+                 AppData::setListBanner(QJsonArray(), false);
+                 if (footer)
+                     footer->hideBanner();
+             }));
 }
 
 } // namespace mirvo::lobby

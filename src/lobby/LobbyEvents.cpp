@@ -6,6 +6,7 @@
 #include "general/contract/IPopupNotify.h"
 #include "general/contract/IPreloader.h"
 #include "general/contract/IWebService.h"
+#include "general/contract/WebReply.h"
 #include "general/state/AppInfo.h"
 #include "general/state/UserInfo.h"
 #include "lobby/keys/JsonKeys.h"
@@ -106,32 +107,34 @@ void Lobby::_processObtained()
     IWebService* ws = preloader ? preloader->webService() : nullptr;
     if (!ws)
         return;
-    ws->callWebService({QJsonObject{{"an", "el"}}}, m_guard.wrap([this](const QJsonValue& v) {
-                           const QJsonObject reply = v.toObject();
-                           if (json::toNumber(reply.value(K::RESULT)) != 1) {
-                               if (popupManager)
-                                   popupManager->showNotifyError(reply.value(K::MESSAGE).toString());
-                               return;
-                           }
-                           if (!reply.contains(K::DATA))
-                               return;
-                           _arrayObtained = reply.value(K::DATA).toArray();
-                           if (_arrayObtained.isEmpty())
-                               return;
-                           // Only the first record counts: it carries the newest total.
-                           const QJsonObject first = _arrayObtained.first().toObject();
-                           const double total = json::toNumber(first.value(K::COIN));
-                           if (UserInfo* user = preloader ? preloader->userInfo() : nullptr)
-                               user->setCoin(total);
-                           LoginApi::myCoin = total;
-                           const double added = json::toNumber(first.value(K::ADDITION_COIN));
-                           if (added > 0)
-                               onShowAwardCoinInOneSignal(added);
-                       }),
-                       m_guard.wrap([this](const QString&) {
-                           if (popupManager)
-                               popupManager->showNotifyByErrorCode(K::ERROR_CODE_API_NOT_RETURN_CALLBACK);
-                       }));
+    ws->call({QJsonObject{{"an", "el"}}}, m_guard.wrap([this](const WebReply& reply) {
+                 if (!reply.handled()) {
+                     // The refusal's message, else its code (6666 for no reply).
+                     const QString message = reply.message().value_or(QString());
+                     if (popupManager && !message.isEmpty())
+                         popupManager->showNotifyError(message);
+                     else if (popupManager)
+                         popupManager->showNotifyByErrorCode(reply.noticeCode());
+                     return;
+                 }
+                 const auto list = reply.dataList();
+                 if (!list)
+                     return;
+                 _arrayObtained = *list;
+                 if (_arrayObtained.isEmpty())
+                     return;
+                 // Only the first record counts: it carries the newest total.
+                 const ReplyFields first = ReplyFields::of(_arrayObtained.first());
+                 const double added = first.number(K::ADDITION_COIN).value_or(0); // absent: nothing added
+                 if (added > 0)
+                     onShowAwardCoinInOneSignal(added);
+                 if (const auto total = first.number(K::COIN)) {
+                     if (UserInfo* user = preloader ? preloader->userInfo() : nullptr)
+                         user->setBalance(*total);
+                 } else if (added > 0) {
+                     LoginApi::refreshBalance();
+                 }
+             }));
 }
 
 std::shared_ptr<PopupManager> Lobby::makeLayer(const std::shared_ptr<platform::DisplayObject>& below)
@@ -187,8 +190,8 @@ void Lobby::onShowAwardCoinInOneSignal(double coin, unsigned typeBroadcast)
 
 void Lobby::updateCoinAfterFlyBonusLogin()
 {
-    if (UserInfo* user = preloader ? preloader->userInfo() : nullptr)
-        user->setCoin(LoginApi::myCoin);
+    // The record took the award's balance when its reply came; the card
+    // shows the record again now that the coins have landed.
     if (header)
         header->initUserData();
 }

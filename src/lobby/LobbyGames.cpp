@@ -8,6 +8,7 @@
 #include "general/contract/IPopupNotify.h"
 #include "general/contract/IPreloader.h"
 #include "general/contract/IWebService.h"
+#include "general/contract/WebReply.h"
 #include "general/state/AppInfo.h"
 #include "general/state/UserInfo.h"
 #include "lobby/keys/JsonKeys.h"
@@ -61,7 +62,7 @@ void Lobby::addPendingRecentGame()
     middle->dataGamesRecent.reset();
 }
 
-void Lobby::sendGameStart(int gameId, int kid, int st, std::function<void(const QJsonObject&)> onReply,
+void Lobby::sendGameStart(int gameId, int kid, int st, std::function<void(const WebReply&)> onReply,
                           std::function<void()> onFail)
 {
     IWebService* ws = preloader ? preloader->webService() : nullptr;
@@ -69,10 +70,14 @@ void Lobby::sendGameStart(int gameId, int kid, int st, std::function<void(const 
         platform::post(std::move(onFail));
         return;
     }
-    ws->callWebService({QJsonObject{{"an", "gs"}}, QJsonObject{{"gid", gameId}}, QJsonObject{{"kid", kid}},
-                        QJsonObject{{"st", st}}},
-                       [onReply = std::move(onReply)](const QJsonValue& v) { onReply(v.toObject()); },
-                       [onFail = std::move(onFail)](const QString&) { onFail(); });
+    ws->call({QJsonObject{{"an", "gs"}}, QJsonObject{{"gid", gameId}}, QJsonObject{{"kid", kid}},
+              QJsonObject{{"st", st}}},
+             [onReply = std::move(onReply), onFail = std::move(onFail)](const WebReply& reply) {
+                 if (reply.received())
+                     onReply(reply);
+                 else
+                     onFail();
+             });
 }
 
 void Lobby::loadModuleByCocosGame(int gameType, int gameId)
@@ -95,19 +100,18 @@ void Lobby::loadModuleByCocosGame(int gameType, int gameId)
     _isGameLoading = true;
     sendGameStart(
         gameId, 0, 1,
-        m_guard.wrap([this, gameType, gameId, moduleName](const QJsonObject& reply) {
+        m_guard.wrap([this, gameType, gameId, moduleName](const WebReply& reply) {
             _isGameLoading = false;
-            if (K::isEnciphered(reply.value(K::DATA)))
+            if (reply.enciphered())
                 return;
             if (waitingScence)
                 waitingScence->hide();
-            const int code = int(json::toNumber(reply.value(K::CODE)));
-            if (code != K::SUCCESS) {
+            if (!reply.codeIs(K::SUCCESS)) {
                 if (popupManager)
-                    popupManager->showNotifyByErrorCode(code);
+                    popupManager->showNotifyByErrorCode(reply.noticeCode());
                 return;
             }
-            const QJsonObject d = reply.value(K::DATA).toObject();
+            const QJsonObject d = reply.data().raw();
             const QJsonObject modules = moduleRecords(preloader);
             // Without the engine's or the game's record the runner cannot start: say so.
             if (!modules.contains("CocosCore") || !modules.contains(moduleName)) {
@@ -212,7 +216,7 @@ void Lobby::loadModuleByFlashGame(int gameType, int gameId, ModuleOptionsPtr opt
     auto over = m_guard.wrap([this] { _isGameLoading = false; });
     sendGameStart(
         gameId, fishing ? 1 : 0, 0,
-        [join, fishing, over](const QJsonObject& reply) mutable {
+        [join, fishing, over](const WebReply& reply) mutable {
             over();
             if (fishing)
                 join->onGetFlashVarGameFishingSuccess(reply);
@@ -241,7 +245,8 @@ void Lobby::_cocosGameExit()
     const std::optional<QJsonObject> exit = preloader->cocosExitInfo();
     if (!exit)
         return;
-    const int reason = int(json::toNumber(exit->value("reason")));
+    // The runner's record may hold the reason as a number or its text.
+    const int reason = ReplyValue::int32(QJsonValue(json::toNumber(exit->value("reason")))).value_or(0);
     if (reason == 0)
         return;
     _cocosExitInfo = *exit;

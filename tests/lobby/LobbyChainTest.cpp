@@ -7,6 +7,7 @@
 #include "lobby/keys/JsonKeys.h"
 #include "lobby/popup/popupwheel/PopupWheel.h"
 #include "lobby/popup/PopupMain.h"
+#include "platform/display/Touch.h"
 
 #include <QJsonDocument>
 #include <gtest/gtest.h>
@@ -56,12 +57,41 @@ TEST_F(LobbyChain, ASignInRunsTheChainInOrderAndShowsTheAward)
     EXPECT_LT(after.indexOf("edb"), after.indexOf("elpb"));
     EXPECT_FALSE(ws.calls("egh").isEmpty()); // the time bonus
     // The award: the coin popup on the VIP layer with the broadcast type, and the obtain record after it.
-    EXPECT_EQ(LoginApi::myCoin, 4200 + 1500);
+    EXPECT_EQ(LoginApi::myCoin(), 4200 + 1500);
     EXPECT_TRUE(lobby->vipManager->isShow());
     // The popup banner was asked for (the payment centre was not opened).
     const auto banners = ws.calls("gbn");
     EXPECT_TRUE(std::any_of(banners.begin(), banners.end(), [](const auto& c) { return c.fields.value("bnt") == "4"; }));
     expectCleanCalls();
+}
+
+TEST_F(LobbyChain, AnAwardClosedByItsVipRecordStillBringsTheCreditedBalanceToTheScreens)
+{
+    makeLobby();
+    ASSERT_TRUE(runUntil([&] { return lobby->isGetConfigSuccess(); }));
+    signInWithPassword();
+    ASSERT_TRUE(runUntil([&] { return shownId(lobby->vipManager.get()) == JsonKeys::ID_POPUP_OBTAIN; }));
+    // The record has the credit at once; the card waits for the award's coins.
+    EXPECT_EQ(mirvo::UserInfo::signedInPlayer()->Coin(), 4200 + 1500);
+    frames(40);
+    EXPECT_EQ(lobby->header->storedCoin(), 4200);
+    // The popup banner lies above the award's layer: the player closes it first.
+    runUntil([&] { return lobby->bannerManager->isShow(); }, 300);
+    lobby->bannerManager->hideAllPopup();
+    frames(60);
+    // The obtain popup's button closes everything on its layer, the coin award
+    // with it, before that award's coins could fly.
+    auto obtain = lobby->vipManager->getPopupMain()->currentContent();
+    ASSERT_TRUE(obtain);
+    auto collect = obtain->getChildByName("btnCollect");
+    ASSERT_TRUE(collect && collect->visible());
+    const QPointF at = collect->getBounds(collect->stage()).center();
+    stage->processTouch(1, platform::TouchPhase::Began, at);
+    stage->processTouch(1, platform::TouchPhase::Ended, at);
+    frames(30);
+    EXPECT_FALSE(lobby->vipManager->isShow());
+    EXPECT_EQ(lobby->effectManager->coinFlightsPlayed(), 0);
+    expectBalanceShown("kiri");
 }
 
 TEST_F(LobbyChain, AnAwardWithoutCoinsShowsOnlyTheObtainPopup)

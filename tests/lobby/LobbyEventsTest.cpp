@@ -18,12 +18,7 @@ class LobbyEvents : public lobbytest::LobbyRoad {
 protected:
     static void back() { mirvo::AppInfo::getInstance().callBackHandleBack(); }
     // A push payload as the push client hands it over: JSON texts inside each other.
-    static QJsonObject pushOfType(const QJsonValue& type)
-    {
-        const QJsonObject custom{{"a", QJsonObject{{"utm_campaign", QJsonObject{{"type", type}}}}}};
-        const QJsonObject raw{{"custom", QString::fromUtf8(QJsonDocument(custom).toJson(QJsonDocument::Compact))}};
-        return QJsonObject{{"rawPayload", QString::fromUtf8(QJsonDocument(raw).toJson(QJsonDocument::Compact))}};
-    }
+    static QJsonObject pushOfType(const QJsonValue& type) { return lobbytest::pushOfType(type); }
     void push(const QJsonValue& payload) { hub.push.callbackNotification(payload); }
 };
 
@@ -111,7 +106,7 @@ TEST_F(LobbyEvents, APaymentPushWhileSignedInAnnouncesTheCreditOnce)
     ASSERT_TRUE(runUntil([&] { return ws.calls("el").size() == 1 && ws.calls("gu").size() == guBefore + 1; }));
     ASSERT_TRUE(runUntil([&] { return lobby->spinManager && lobby->spinManager->isShow(); }));
     EXPECT_EQ(mirvo::UserInfo::signedInPlayer()->Coin(), 128000);
-    EXPECT_EQ(LoginApi::myCoin, 128000);
+    EXPECT_EQ(LoginApi::myCoin(), 128000);
     ASSERT_TRUE(lobby->spinManager);
     EXPECT_TRUE(lobby->spinManager->isShow());
     EXPECT_EQ(lobby->spinManager->getPopupMain()->currentContent()->id, JsonKeys::ID_POPUP_AWARD_COIN);

@@ -8,6 +8,9 @@
 #include "LobbyPortal.h"
 #include "TestPortal.h"
 #include "WebServicePortal.h"
+#include "general/utils/StringUtils.h"
+#include "lobby/popup/popupbuyiap/PopupBuyIAP.h"
+#include "lobby/popup/popupbuyiap/panel/coininfo/PanelCoinInfo.h"
 #include "platform/runtime/Network.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +37,42 @@ protected:
     {
         EXPECT_EQ(ws.signatureFailures(), 0);
         EXPECT_EQ(lobbyPortal.fieldOrderFailures(), 0);
+    }
+    // After a road that changes the balance: the header's card, the payment
+    // centre's coin badge (opened for the look when it is not on screen), the
+    // player record and LoginApi.myCoin all show the portal's balance.
+    void expectBalanceShown(const QString& nick)
+    {
+        const double balance = lobbyPortal.account(nick).value("oi").toDouble();
+        const QString shown = mirvo::StringUtils::formatCoin(balance);
+        // The replies under way arrive; then the counts (0.3 s) end.
+        runUntil([&] { return mirvo::UserInfo::signedInPlayer()->Coin() == balance; });
+        frames(40);
+        EXPECT_EQ(mirvo::UserInfo::signedInPlayer()->Coin(), balance);
+        EXPECT_EQ(mirvo::lobby::LoginApi::myCoin(), balance);
+        EXPECT_EQ(lobby->header->storedCoin(), balance);
+        EXPECT_EQ(lobby->header->coinText(), shown);
+        mirvo::lobby::PopupManager& main = *lobby->popupManager;
+        auto centre = contentOf<mirvo::lobby::PopupBuyIAP>(&main, mirvo::lobby::PopupManager::contentBuyIAP);
+        const bool opened = !centre;
+        // The centre's first load is behind the busy overlay, which takes every touch.
+        auto settled = [&] { return !lobby->waitingScence->visible(); };
+        if (opened) {
+            main.hideAllPopup();
+            frames(30);
+            main.showPopupBuyIAP();
+            frames(60);
+            runUntil(settled);
+            centre = contentOf<mirvo::lobby::PopupBuyIAP>(&main, mirvo::lobby::PopupManager::contentBuyIAP);
+        }
+        ASSERT_TRUE(centre);
+        EXPECT_EQ(centre->panelCoinInfo->coin, balance);
+        EXPECT_EQ(centre->panelCoinInfo->shownText(), shown);
+        if (opened) {
+            main.hideAllPopup();
+            frames(30);
+            runUntil(settled);
+        }
     }
 
     testportal::TestPortal portal;

@@ -65,6 +65,41 @@ TEST_F(LobbyRoad, AFailedConfigurationIsAskedAgainWhenTheNetworkReturns)
     EXPECT_EQ(ws.calls("gc").size(), 2);
 }
 
+TEST_F(LobbyRoad, ThinRepliesShowTheNoReplyNoticeAndChangeNothing)
+{
+    // A refusal without a code, or with one that is no number, shows 6666.
+    for (const QJsonObject& refusal : {QJsonObject{{"r", 0}}, QJsonObject{{"r", 0}, {"c", "1000"}}}) {
+        hub.notify.shown.clear();
+        ws.script("gc", Answer::json(refusal));
+        makeLobby();
+        ASSERT_TRUE(runUntil([&] { return !hub.notify.shown.isEmpty(); }));
+        EXPECT_TRUE(hub.notify.shown.first().endsWith("[6666]")) << hub.notify.shown.first().toStdString();
+        EXPECT_FALSE(lobby->isGetConfigSuccess());
+        lobby->clear();
+        lobby->removeFromParent(true);
+    }
+    // A reward that is not a number leaves the manifest's own.
+    lobbyPortal.setPlainConfig(true);
+    ws.script("gc", Answer::ok(QJsonObject{{"rb", "500"}, {"rf", QJsonValue()}}));
+    hub.notify.shown.clear();
+    makeLobby();
+    ASSERT_TRUE(runUntil([&] { return lobby->isGetConfigSuccess(); }));
+    EXPECT_EQ(LobbyManifest::get().value("AwardRegNormal").toDouble(), 0);
+    EXPECT_EQ(LobbyManifest::get().value("AwardRegFb").toDouble(), 0);
+    // A refresh whose success carries no record signs nobody in: no chain, no notice.
+    lobby->clear();
+    lobby->removeFromParent(true);
+    cacheSignIn("nova");
+    ws.script("gu", Answer::ok(QJsonValue()));
+    makeLobby();
+    ASSERT_TRUE(runUntil([&] { return !ws.calls("gu").isEmpty(); }));
+    settle();
+    EXPECT_TRUE(ws.calls("edb").isEmpty());
+    EXPECT_TRUE(hub.notify.shown.isEmpty());
+    EXPECT_EQ(mirvo::UserInfo::signedInPlayer()->Coin(), 125000); // the cached record's, untouched
+    EXPECT_EQ(lobby->header->shownName(), "Nova");
+}
+
 TEST_F(LobbyRoad, AddressesFromTheReplyAreUsedOnlyWhenTheyAreWebAddresses)
 {
     lobbyPortal.setPlainConfig(true);
@@ -99,7 +134,7 @@ TEST_F(LobbyRoad, ACachedSignInShowsTheCacheAndRefreshesWithGu)
     EXPECT_EQ(sent, (QStringList{"gbc", "gc", "gg", "gu"})); // the refresh with false: no deposit refresh, no reload
     EXPECT_EQ(ws.calls("gbn").first().fields.value("btn"), "6");
     EXPECT_EQ(ws.calls("gu").first().tokenUsed, "tok-nova-1");
-    EXPECT_EQ(mirvo::UserInfo::signedInPlayer()->Coin(), 125000); // the award moves it only after its coins flew
+    EXPECT_EQ(mirvo::UserInfo::signedInPlayer()->Coin(), 125000); // nova has no sign-in award
     EXPECT_EQ(lobby->footer->_btnJackpot->badgeText(), "7");
     EXPECT_TRUE(lobby->footer->_btnJackpot->badgeVisible());
     expectCleanCalls();
@@ -317,10 +352,10 @@ TEST_F(LobbyRoad, EveryRankingRequestEndsInExactlyOneAnswer)
 {
     AppData::hub = &hub;
     int answers = 0;
-    std::optional<QJsonObject> last;
+    std::optional<mirvo::WebReply> last;
     for (int i = 0; i < 4; ++i)
         ws.script("EventBoxTop", Answer::refused(0, 1001));
-    AppData::getAPIRankData([&](const std::optional<QJsonObject>& r) { ++answers, last = r; });
+    AppData::getAPIRankData([&](const std::optional<mirvo::WebReply>& r) { ++answers, last = r; });
     ASSERT_TRUE(runUntil([&] { return answers > 0; }));
     frames(30);
     EXPECT_EQ(answers, 1);
@@ -330,18 +365,33 @@ TEST_F(LobbyRoad, EveryRankingRequestEndsInExactlyOneAnswer)
     answers = 0;
     ws.script("EventBoxTop", Answer::hang());
     mirvo::WebserviceApi::getInstance().setRequestTimeout(500);
-    AppData::getAPIRankData([&](const std::optional<QJsonObject>& r) { ++answers, last = r; });
+    AppData::getAPIRankData([&](const std::optional<mirvo::WebReply>& r) { ++answers, last = r; });
     ASSERT_TRUE(runUntil([&] { return answers > 0; }));
     EXPECT_EQ(answers, 1);
     EXPECT_FALSE(last);
 
     answers = 0;
-    AppData::getAPIRankData([&](const std::optional<QJsonObject>& r) { ++answers, last = r; });
+    AppData::getAPIRankData([&](const std::optional<mirvo::WebReply>& r) { ++answers, last = r; });
     ASSERT_TRUE(runUntil([&] { return answers > 0; }));
     ASSERT_TRUE(last);
-    AppData::getAPIRankData([&](const std::optional<QJsonObject>& r) { ++answers, last = r; });
+    AppData::getAPIRankData([&](const std::optional<mirvo::WebReply>& r) { ++answers, last = r; });
     ASSERT_TRUE(runUntil([&] { return answers > 1; }));
     EXPECT_EQ(ws.calls("EventBoxTop").size(), 6); // the second came from the cache
+}
+
+TEST_F(LobbyRoad, ASignInShowsTheServersBalanceEverywhere)
+{
+    makeLobby();
+    ASSERT_TRUE(runUntil([&] { return lobby->isGetConfigSuccess(); }));
+    mirvo::UserInfo::signedInPlayer()->setBalance(1.0, 0); // what a signed-out record may hold
+    bool done = false;
+    LoginApi::onCallSignIn("nova", LobbyPortal::passwordDigest("nova-pass-1"), "",
+                           [&](const QString&, const QString&) { done = true; }, [&](int) { done = true; });
+    ASSERT_TRUE(runUntil([&] { return done && !ws.calls("elpb").isEmpty(); }));
+    settle();
+    EXPECT_EQ(mirvo::UserInfo::signedInPlayer()->VipLevel(), 3);
+    expectBalanceShown("nova");
+    expectCleanCalls();
 }
 
 TEST_F(LobbyRoad, PasswordCallsSendTheDigestOverHttpsOnly)

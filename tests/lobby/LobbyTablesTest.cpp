@@ -1,6 +1,7 @@
 // Tables of the Lobby core: result-code texts, the account calls' reply
 // table with their hooks, the remembered password, the key tables.
 #include "lobby/LobbyTestHub.h"
+#include "game/api/ReplyReader.h"
 
 #include "lobby/FontsLobby.h"
 #include "lobby/enum/GAME_SPECIAL.h"
@@ -65,18 +66,20 @@ TEST_F(LobbyTest, UnlistedCodesAndTheNoReplyCodeFollowTheirOwnRules)
     }
 }
 
-QJsonObject reply(int r, int c, QJsonValue d = QJsonObject{{"ui", 7}, {"oi", 300}, {"nn", "n"}, {"pw", "digest"}, {"jpt", 4}})
+mirvo::WebReply read(const QJsonObject& body) { return mirvo::ReplyReader::read(QJsonValue(body), {}); }
+
+mirvo::WebReply reply(int r, int c, QJsonValue d = QJsonObject{{"ui", 7}, {"oi", 300}, {"nn", "n"}, {"pw", "digest"}, {"jpt", 4}})
 {
-    return QJsonObject{{"r", r}, {"c", c}, {"d", d}};
+    return read(QJsonObject{{"r", r}, {"c", c}, {"d", d}});
 }
 
 TEST_F(LobbyTest, TheAccountCallsReplyTable)
 {
     using O = LoginApi::Outcome;
-    const QJsonObject enciphered = reply(1, 0, QJsonObject{{"m", 1}});
+    const mirvo::WebReply enciphered = reply(1, 0, QJsonObject{{"m", 1}});
     const struct {
         QString action;
-        QJsonObject reply;
+        mirvo::WebReply reply;
         O outcome;
     } rows[] = {
         {"gu", reply(1, 0), O::SignIn},   {"lf", reply(1, 0), O::SignIn},   {"rf", reply(1, 0), O::SignInNewAccount},
@@ -92,7 +95,28 @@ TEST_F(LobbyTest, TheAccountCallsReplyTable)
     };
     for (const auto& row : rows)
         EXPECT_EQ(LoginApi::classify(row.action, row.reply, nullptr), row.outcome)
-            << row.action.toStdString() << " " << platform::json::stringify(row.reply).toStdString();
+            << row.action.toStdString() << " " << platform::json::stringify(row.reply.raw()).toStdString();
+
+    // A success without the account's record, and a refusal that names no
+    // code, are refusals with the no-reply code: never a sign-in of nobody,
+    // never a notice of "[0]" or of a garbled number.
+    const struct {
+        QString action;
+        QJsonObject body;
+        int code;
+    } refusals[] = {
+        {"lf", QJsonObject{{"r", 1}, {"c", 0}, {"d", QJsonValue()}}, 6666},
+        {"gu", QJsonObject{{"r", 1}, {"c", 0}}, 6666},
+        {"pn", QJsonObject{{"r", 1}, {"c", 0}, {"d", QJsonArray{1}}}, 6666},
+        {"lf", QJsonObject{{"r", 0}}, 6666},
+        {"gu", QJsonObject{{"r", 1}, {"c", "1005"}}, 6666},
+        {"lf", QJsonObject{{"r", 0}, {"c", 8}}, 8},
+    };
+    for (const auto& row : refusals) {
+        int code = 0;
+        EXPECT_EQ(LoginApi::classify(row.action, read(row.body), &code), O::Error) << platform::json::stringify(row.body).toStdString();
+        EXPECT_EQ(code, row.code) << platform::json::stringify(row.body).toStdString();
+    }
 }
 
 TEST_F(LobbyTest, ASignInFillsTheUserRecordAndCallsTheHooksInOrder)
@@ -103,7 +127,8 @@ TEST_F(LobbyTest, ASignInFillsTheUserRecordAndCallsTheHooksInOrder)
     LoginApi::callBackRegisterSuccess = [&] { hooks << "register"; };
     LoginApi::signInFromReply("pn", reply(1, 0), true);
     EXPECT_EQ(hooks, (QStringList{"success 1", "register"}));
-    EXPECT_EQ(LoginApi::myCoin, 300);
+    EXPECT_EQ(LoginApi::myCoin(), 300);
+    EXPECT_EQ(hub.userInfo()->Coin(), 300); // myCoin is the record's balance
     EXPECT_EQ(LoginApi::jackpotNum, 0); // only the refresh reads jpt
 
     hooks.clear();
@@ -117,7 +142,7 @@ TEST_F(LobbyTest, ASignInFillsTheUserRecordAndCallsTheHooksInOrder)
     LoginApi::callBackLogout = [&] { hooks << (callerFirst ? "logout hook after caller" : "logout hook first"); };
     LoginApi::onCallLogout([&] {
         callerFirst = true;
-        EXPECT_EQ(LoginApi::myCoin, 0);
+        EXPECT_EQ(LoginApi::myCoin(), 0);
     });
     EXPECT_EQ(hooks.last(), "logout hook after caller");
 }

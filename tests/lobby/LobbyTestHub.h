@@ -38,6 +38,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QJsonDocument>
 #include <QPainter>
 
 namespace lobbytest {
@@ -231,6 +232,14 @@ inline void storeCachedSignIn(const QJsonObject& record, int kind = mirvo::AppIn
         app.saveDataUserInfoWhenLogin(storeKey.value(it.key()), it.value().toString());
     mirvo::UserInfo::signedInPlayer()->setToken(record.value("tk").toString());
     mirvo::UserInfo::signedInPlayer()->setUserID(record.value("ui").toString().toInt());
+}
+
+// A push notification's payload of the given campaign type (1: a credited payment).
+inline QJsonObject pushOfType(const QJsonValue& type)
+{
+    const QJsonObject custom{{"a", QJsonObject{{"utm_campaign", QJsonObject{{"type", type}}}}}};
+    const QJsonObject raw{{"custom", QString::fromUtf8(QJsonDocument(custom).toJson(QJsonDocument::Compact))}};
+    return QJsonObject{{"rawPayload", QString::fromUtf8(QJsonDocument(raw).toJson(QJsonDocument::Compact))}};
 }
 
 // The host of a popup layer shown without a Lobby: it records the bars'

@@ -6,6 +6,17 @@
 
 namespace mirvo {
 
+void HubWebService::call(Params params, ReplyCallBack onReply, CallOptions options)
+{
+    // An empty header list makes the call a form POST.
+    std::optional<WebserviceApi::Headers> header;
+    if (options.uploadBody)
+        header = WebserviceApi::Headers{};
+    WebserviceApi::getInstance().call(std::move(params), std::move(onReply), std::move(header),
+                                      std::move(options.arrSign), std::move(options.macId),
+                                      options.uploadBody.value_or(Params{}));
+}
+
 void HubWebService::callWebService(Params params, CallBack callBack, ErrorCallBack errorCallBack, QString macId)
 {
     WebserviceApi::getInstance().callWebService(std::move(params), std::move(callBack), std::move(errorCallBack),

@@ -8,6 +8,7 @@ namespace mirvo {
 // hub's WebserviceApi and WebserviceLog instances.
 class HubWebService final : public IWebService {
 public:
+    void call(Params params, ReplyCallBack onReply, CallOptions options = {}) override;
     void callWebService(Params params, CallBack callBack, ErrorCallBack errorCallBack, QString macId = {}) override;
     void callWebServiceSigned(Params params, Params arrSign, CallBack callBack, ErrorCallBack errorCallBack) override;
     void callWebServiceUploadAvatar(Params params, Params body, CallBack callBack, ErrorCallBack errorCallBack) override;

@@ -38,23 +38,31 @@ void Request::callWsComplete(const QByteArray& body)
     } else if (parsed->isNull()) {
         reportError(API_DATA_EMPTY);
     } else {
-        const QJsonValue r = parsed->isObject() ? parsed->toObject().value("r") : QJsonValue();
-        expired = !isRenewal && (r.isDouble() || r.isString()) && platform::json::toNumber(r) == 1002;
-        if (!expired && callBack) {
-            // The caller's callback must not take the client down with it.
-            const CallBack cb = callBack;
-            try {
-                cb(*parsed);
-            } catch (const std::exception& e) {
-                qCWarning(lcWebservice).noquote() << "callback of" << action() << "failed:" << e.what();
-            } catch (...) {
-                qCWarning(lcWebservice).noquote() << "callback of" << action() << "failed";
-            }
-        }
+        expired = !isRenewal && ReplyReader::isTokenExpired(*parsed);
+        if (!expired)
+            deliver(*parsed);
     }
     if (isActive && completeRequest) {
         const CompleteRequest step = completeRequest;
         step(*this, expired);
+    }
+}
+
+void Request::deliver(const QJsonValue& parsed)
+{
+    // The caller's callback must not take the client down with it.
+    try {
+        if (onReply) {
+            const ReplyCallBack cb = onReply;
+            cb(ReplyReader::read(parsed, decode));
+        } else if (callBack) {
+            const CallBack cb = callBack;
+            cb(parsed);
+        }
+    } catch (const std::exception& e) {
+        qCWarning(lcWebservice).noquote() << "callback of" << action() << "failed:" << e.what();
+    } catch (...) {
+        qCWarning(lcWebservice).noquote() << "callback of" << action() << "failed";
     }
 }
 
@@ -73,11 +81,14 @@ void Request::onLoadServiceSecurityError(const QString& message) { onLoadService
 
 void Request::reportError(const QString& message)
 {
-    if (!errorCallBack)
-        return;
-    const ErrorCallBack cb = errorCallBack;
     try {
-        cb(message);
+        if (onReply) {
+            const ReplyCallBack cb = onReply;
+            cb(WebReply::noReply(message));
+        } else if (errorCallBack) {
+            const ErrorCallBack cb = errorCallBack;
+            cb(message);
+        }
     } catch (...) {
         qCWarning(lcWebservice).noquote() << "error callback of" << action() << "failed";
     }
@@ -87,6 +98,8 @@ void Request::dispose()
 {
     callBack = nullptr;
     errorCallBack = nullptr;
+    onReply = nullptr;
+    decode = nullptr;
     completeRequest = nullptr;
     header.reset();
     params.clear();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game/api/ReplyReader.h"
+#include "general/contract/WebReply.h"
 #include "platform/runtime/Clock.h"
 
 #include <QByteArray>
@@ -24,6 +26,8 @@ public:
     using Headers = QList<QPair<QByteArray, QByteArray>>;
     using CallBack = std::function<void(const QJsonValue& reply)>;
     using ErrorCallBack = std::function<void(const QString& message)>;
+    // The typed road: one WebReply, a reply or none, in place of both callbacks.
+    using ReplyCallBack = std::function<void(const WebReply& reply)>;
     // The client's completion step: (request, the token had expired).
     using CompleteRequest = std::function<void(Request& request, bool tokenExpired)>;
 
@@ -40,7 +44,8 @@ public:
     void callWsComplete(const QByteArray& body);
     void onLoadServiceIOError(const QString& message);
     void onLoadServiceSecurityError(const QString& message);
-    // Calls errorCallBack (if any) with the text; an error it raises is caught.
+    // Calls errorCallBack (or answers onReply with no reply) with the text;
+    // an error it raises is caught.
     void reportError(const QString& message);
     // Drops the callbacks, the completion step and the headers.
     void dispose();
@@ -48,6 +53,10 @@ public:
     Params params;
     CallBack callBack;
     ErrorCallBack errorCallBack;
+    // When set, the call answers here (through ReplyReader with `decode`)
+    // and callBack and errorCallBack are not used.
+    ReplyCallBack onReply;
+    ReplyReader::Decoder decode;
     CompleteRequest completeRequest;
     std::optional<Headers> header;
     bool isActive = true;
@@ -73,6 +82,8 @@ public:
     static inline const QString API_DATA_INVALID = QStringLiteral("Api data invalid");
 
 private:
+    // Hands a parsed reply to the caller's callback, containing what it throws.
+    void deliver(const QJsonValue& parsed);
     static int s_nextId;
 };
 

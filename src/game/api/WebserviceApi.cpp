@@ -146,6 +146,20 @@ void WebserviceApi::callWebServiceUploadAvatar(Params params, CallBack callBack,
     enqueue(std::move(r));
 }
 
+void WebserviceApi::call(Params params, ReplyCallBack onReply, std::optional<Headers> header, Params arrSign,
+                         QString macId, Params body)
+{
+    auto r = std::make_shared<Request>(std::move(params), nullptr, nullptr,
+                                       [this](Request& req, bool expired) { completeRequest(req, expired); });
+    r->onReply = std::move(onReply);
+    r->decode = [this](const QString& text) { return Decrypt(text); };
+    r->header = std::move(header);
+    r->arrSign = std::move(arrSign);
+    r->macId = std::move(macId);
+    r->body = std::move(body);
+    enqueue(std::move(r));
+}
+
 void WebserviceApi::enqueue(RequestPtr request)
 {
     m_wsQueue.append(request);
@@ -357,22 +371,23 @@ void WebserviceApi::reNewToken()
 {
     m_timeOutId = 0;
     m_retryRenew += 1;
-    auto r = std::make_shared<Request>(
-        Params{QJsonObject{{"an", RENEW_TOKEN}}, QJsonObject{{"tk", currentToken()}}},
-        [this](const QJsonValue& reply) { onRenewReply(reply); }, [this](const QString&) { onRenewFailed(); },
-        [](Request&, bool) {});
+    auto r = std::make_shared<Request>(Params{QJsonObject{{"an", RENEW_TOKEN}}, QJsonObject{{"tk", currentToken()}}},
+                                       nullptr, nullptr, [](Request&, bool) {});
+    r->onReply = [this](const WebReply& reply) { onRenewReply(reply); };
     r->isRenewal = true;
     send(r);
 }
 
-void WebserviceApi::onRenewReply(const QJsonValue& reply)
+void WebserviceApi::onRenewReply(const WebReply& reply)
 {
-    const QJsonObject o = reply.toObject();
-    const QJsonValue r = o.value("r");
-    const QJsonValue d = o.value("d");
-    if (r.isDouble() && r.toDouble() == 1 && d.isString() && !d.toString().isEmpty()) {
+    if (!reply.received()) {
+        onRenewFailed();
+        return;
+    }
+    const auto token = reply.dataText();
+    if (reply.handled() && token && !token->isEmpty()) {
         if (UserInfo* user = m_hub ? m_hub->userInfo() : nullptr)
-            user->setToken(d.toString());
+            user->setToken(*token);
         resetRenewal();
         // Only the expired and the held requests go again; those still in
         // flight keep their own answer.

@@ -37,6 +37,7 @@ public:
     using Headers = Request::Headers;
     using CallBack = Request::CallBack;
     using ErrorCallBack = Request::ErrorCallBack;
+    using ReplyCallBack = Request::ReplyCallBack;
 
     static inline const QString AuthenLogin = QStringLiteral("lgapimob");
     static inline const QString AuthenLogout = QStringLiteral("LogoutApi");
@@ -91,6 +92,12 @@ public:
                                     std::optional<Headers> header = std::nullopt, Params arrSign = {},
                                     Params body = {});
 
+    // The typed road: as callWebService (with `body`, as the upload), but the
+    // one answer is a WebReply, its envelope read by ReplyReader with this
+    // client's decoder; a call without a reply answers WebReply::noReply.
+    void call(Params params, ReplyCallBack onReply, std::optional<Headers> header = std::nullopt,
+              Params arrSign = {}, QString macId = {}, Params body = {});
+
     // MD5 of the UTF-16LE bytes, lower-case hex: the form passwords are sent in.
     static QString md5HashPassword(const QString& text);
     // MD5 of the UTF-8 bytes, lower-case hex.
@@ -124,7 +131,7 @@ private:
     void completeRequest(Request& request, bool tokenExpired);
     void removeFromQueue(const Request& request);
     void reNewToken();
-    void onRenewReply(const QJsonValue& reply);
+    void onRenewReply(const WebReply& reply);
     void onRenewFailed();
     void resetRenewal();
     void giveUpRenewal(const QString& text);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "general/contract/WebReply.h"
+#include "platform/runtime/Async.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -8,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace platform {
 class Texture;
@@ -35,8 +39,30 @@ public:
     using Params = QList<QJsonObject>;
     using CallBack = std::function<void(const QJsonValue& reply)>;
     using ErrorCallBack = std::function<void(const QString& message)>;
+    using ReplyCallBack = std::function<void(const WebReply& reply)>;
+
+    // How a typed call is sent.
+    struct CallOptions {
+        // Sent as the unsigned common field "mid" when not empty.
+        QString macId;
+        // When not empty, only the values of its first object are signed (then the common fields).
+        Params arrSign;
+        // A form POST with these fields added after signing (the avatar upload).
+        std::optional<Params> uploadBody;
+    };
 
     virtual ~IWebService() = default;
+    // The typed road, which every Lobby handler takes: one signed call that
+    // answers exactly once with a WebReply, its envelope read by the hub
+    // (a call without a reply answers WebReply::noReply). A client that
+    // offers only the callbacks below answers no reply, on the next turn.
+    virtual void call(Params params, ReplyCallBack onReply, CallOptions options = {})
+    {
+        (void)params;
+        (void)options;
+        if (onReply)
+            platform::post([onReply] { onReply(WebReply::noReply(QStringLiteral("typed calls not supported"))); });
+    }
     // One signed call; exactly one of the callbacks answers. A non-empty
     // macId is sent as the unsigned common field "mid".
     virtual void callWebService(Params params, CallBack callBack, ErrorCallBack errorCallBack, QString macId = {}) = 0;

@@ -1,5 +1,6 @@
 #include "general/state/UserInfo.h"
 
+#include "general/contract/WebReply.h"
 #include "general/state/AppInfo.h"
 #include "general/state/InfoStorageData.h"
 #include "platform/runtime/Json.h"
@@ -26,7 +27,25 @@ UserInfo*& signedIn()
 }
 
 QString textValue(const QJsonObject& d, const QString& key) { return textOr(d, key, QStringLiteral("")); }
-int intValue(const QJsonObject& d, const QString& key) { return intOr(d, key, 0); }
+// A number of a sign-in record: a JSON number, or the decimal text of the
+// cached record; anything else, and a value that is not finite, is absent.
+std::optional<double> recordNumber(const QJsonValue& v)
+{
+    if (const auto n = ReplyValue::number(v))
+        return n;
+    if (!v.isString())
+        return std::nullopt;
+    bool ok = false;
+    const double d = v.toString().trimmed().toDouble(&ok);
+    return ok && std::isfinite(d) ? std::optional<double>(d) : std::nullopt;
+}
+// A whole number of a sign-in record within the 32-bit range; an absent
+// field, a fraction and a value out of range all give 0.
+int intValue(const QJsonObject& d, const QString& key)
+{
+    const auto n = recordNumber(d.value(key));
+    return n ? ReplyValue::int32(QJsonValue(*n)).value_or(0) : 0;
+}
 // A field not set in this run reads the signed-in player's stored record.
 QString storedText(bool signedIn, const QString& value, const QString& key)
 {
@@ -36,18 +55,13 @@ int storedInt(bool signedIn, int value, const QString& key)
 {
     return value == 0 && signedIn ? toInt(QJsonValue(InfoStorageData::getData(key))) : value;
 }
-double numberValue(const QJsonObject& d, const QString& key)
-{
-    const double v = numberOr(d, key, 0);
-    return std::isnan(v) ? 0 : v;
-}
+double numberValue(const QJsonObject& d, const QString& key) { return recordNumber(d.value(key)).value_or(0); }
 } // namespace
 
 UserInfo::UserInfo(int channelId, IPreloader* hub) : UserInfo(channelId, hub, false) {}
 
 UserInfo::UserInfo(int channelId, IPreloader* hub, bool isSignedIn)
-    : m_hub(hub), m_signedIn(isSignedIn), m_Coin(std::numeric_limits<double>::quiet_NaN()),
-      m_GoldBonus(std::numeric_limits<double>::quiet_NaN())
+    : m_hub(hub), m_signedIn(isSignedIn), m_GoldBonus(std::numeric_limits<double>::quiet_NaN())
 {
     setChannelID(channelId);
     registry().push_back(this);
@@ -144,10 +158,63 @@ void UserInfo::setUserID(int v)
     saveUserData("UserID", QString::number(v));
 }
 
-void UserInfo::setCoin(double v)
+void UserInfo::setBalance(std::optional<double> coin, std::optional<int> vipLevel)
 {
-    m_Coin = v;
-    saveUserData("Coin", numberText(v));
+    if (coin && !std::isfinite(*coin)) {
+        qWarning("UserInfo: a balance that is not a number is refused");
+        coin.reset();
+    }
+    bool changed = false;
+    if (coin) {
+        changed = changed || *coin != m_Coin;
+        m_Coin = *coin;
+        saveUserData("Coin", numberText(*coin));
+    }
+    if (vipLevel) {
+        changed = changed || *vipLevel != m_VipLevel;
+        m_VipLevel = *vipLevel;
+        saveUserData("VipLevel", QString::number(*vipLevel));
+    }
+    if (!changed)
+        return;
+    // A listener may end its own watch or another's while it runs.
+    const BalanceWatch::Listeners listeners = *m_balanceListeners;
+    const std::weak_ptr<BalanceWatch::Listeners> live = m_balanceListeners;
+    for (const auto& [id, listener] : listeners) {
+        const auto current = live.lock();
+        if (!current || !current->count(id))
+            continue;
+        listener(*this);
+    }
+}
+
+UserInfo::BalanceWatch UserInfo::watchBalance(std::function<void(const UserInfo&)> listener)
+{
+    if (!listener)
+        return {};
+    const int id = m_nextWatch++;
+    m_balanceListeners->emplace(id, std::move(listener));
+    return BalanceWatch(m_balanceListeners, id);
+}
+
+UserInfo::BalanceWatch& UserInfo::BalanceWatch::operator=(BalanceWatch&& other) noexcept
+{
+    if (this != &other) {
+        reset();
+        m_listeners = std::move(other.m_listeners);
+        m_id = other.m_id;
+        other.m_listeners.reset();
+    }
+    return *this;
+}
+
+UserInfo::BalanceWatch::~BalanceWatch() { reset(); }
+
+void UserInfo::BalanceWatch::reset()
+{
+    if (const auto listeners = m_listeners.lock())
+        listeners->erase(m_id);
+    m_listeners.reset();
 }
 
 void UserInfo::setNickName(const QString& v)
@@ -172,12 +239,6 @@ void UserInfo::setAvatar(const QString& v)
 
 QString UserInfo::VipImage() const { return m_VipImage.isEmpty() ? QString("") : getFullPathImage(m_VipImage); }
 
-void UserInfo::setVipLevel(int v)
-{
-    m_VipLevel = v;
-    saveUserData("VipLevel", QString::number(v));
-}
-
 QString UserInfo::getFullPathImage(const QString& address) const
 {
     if (StringUtils::checkUrlRegex(address))
@@ -192,7 +253,7 @@ void UserInfo::parseDataLogin(const QJsonObject& d)
     setUserID(intValue(d, "ui"));
     setNickName(textValue(d, "nn"));
     setImei(textValue(d, "imei"));
-    setCoin(numberValue(d, "oi"));
+    const double coin = numberValue(d, "oi");
     setGoldBonus(numberValue(d, "gb"));
     setDisplayName(textValue(d, "dn"));
     // A reply without a token keeps the one the session was made with
@@ -213,7 +274,6 @@ void UserInfo::parseDataLogin(const QJsonObject& d)
     setHasUpdateInfo(intValue(d, "ihd"));
     setIsFirtsReg(boolOr(d, "ict"));
     setVipInfo(QJsonObject{{"Level", intValue(d, "vl")}, {"Name", textValue(d, "vni")}, {"Image", textValue(d, "vii")}});
-    setVipLevel(intValue(d, "vl"));
     setVipName(textValue(d, "vni"));
     setVipImage(textValue(d, "vii"));
     setGameId(intValue(d, "gid"));
@@ -221,6 +281,8 @@ void UserInfo::parseDataLogin(const QJsonObject& d)
     const QString fv = textOr(m_server, "fv", QString());
     if (!fv.isEmpty())
         setFlashVars(fv);
+    // Last, so that a watcher sees the whole record.
+    setBalance(coin, intValue(d, "vl"));
 }
 
 } // namespace mirvo

@@ -5,6 +5,9 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -46,7 +49,32 @@ public:
     int UserID();
     void setUserID(int v);
     double Coin() const { return m_Coin; }
-    void setCoin(double v);
+    // The one way the balance (coins and VIP level) changes: each value
+    // given replaces the record's (a coin amount that is not finite is
+    // refused with a warning), the stored sign-in record follows, and every
+    // watcher hears a change once. Screens follow the balance through
+    // watchBalance; nothing else writes it.
+    void setBalance(std::optional<double> coin, std::optional<int> vipLevel = std::nullopt);
+
+    // A watch on the balance: the listener runs after each change while the
+    // watch lives (dropping it, or the record going, ends it).
+    class BalanceWatch {
+    public:
+        BalanceWatch() = default;
+        BalanceWatch(BalanceWatch&&) noexcept = default;
+        BalanceWatch& operator=(BalanceWatch&& other) noexcept;
+        ~BalanceWatch();
+        void reset();
+        bool active() const { return !m_listeners.expired(); }
+
+    private:
+        friend class UserInfo;
+        using Listeners = std::map<int, std::function<void(const UserInfo&)>>;
+        BalanceWatch(std::weak_ptr<Listeners> listeners, int id) : m_listeners(std::move(listeners)), m_id(id) {}
+        std::weak_ptr<Listeners> m_listeners;
+        int m_id = 0;
+    };
+    [[nodiscard]] BalanceWatch watchBalance(std::function<void(const UserInfo&)> listener);
     double GoldBonus() const { return m_GoldBonus; }
     void setGoldBonus(double v) { m_GoldBonus = v; }
     QString NickName() const { return m_NickName; }
@@ -76,7 +104,6 @@ public:
     QString CreateDate() const { return m_CreateDate; }
     void setCreateDate(const QString& v) { m_CreateDate = v; }
     int VipLevel() const { return m_VipLevel; }
-    void setVipLevel(int v);
     bool CanUpdate() const { return m_CanUpdate; }
     void setCanUpdate(bool v) { m_CanUpdate = v; }
     QString LastLogin() const { return m_LastLogin; }
@@ -115,12 +142,14 @@ private:
 
     IPreloader* m_hub = nullptr;
     bool m_signedIn = false;
+    std::shared_ptr<BalanceWatch::Listeners> m_balanceListeners = std::make_shared<BalanceWatch::Listeners>();
+    int m_nextWatch = 1;
 
     QString m_GameLang;
     int m_ChannelID = 0;
     QString m_Token;
     int m_UserID = 0;
-    double m_Coin;
+    double m_Coin = 0;
     double m_GoldBonus;
     QString m_NickName;
     QString m_Password;

@@ -3,6 +3,7 @@
 #include "general/contract/IPNGCacheLoader.h"
 #include "general/contract/IPreloader.h"
 #include "general/contract/IWebService.h"
+#include "general/contract/WebReply.h"
 #include "lobby/data/AppData.h"
 #include "lobby/keys/JsonKeys.h"
 #include "platform/display/Juggler.h"
@@ -232,17 +233,18 @@ void Banner::onUpdateLanguage()
     IWebService* ws = _preloader ? _preloader->webService() : nullptr;
     if (!ws)
         return;
-    ws->callWebService(
-        {QJsonObject{{"an", "gbn"}}, QJsonObject{{"btn", 6}}}, m_guard.wrap([this](const QJsonValue& v) {
-            const QJsonObject reply = v.toObject();
-            if (json::toNumber(reply.value(K::RESULT)) != 1 || !reply.contains(K::DATA) || reply.value(K::DATA).isNull())
-                return;
-            const QJsonArray list = reply.value(K::DATA).toArray();
-            const QJsonValue diff = AppData::setListBanner(list, true);
-            updateData(list, diff);
-            show();
-        }),
-        m_guard.wrap([this](const QString&) { hide(); }));
+    ws->call({QJsonObject{{"an", "gbn"}}, QJsonObject{{"btn", 6}}}, m_guard.wrap([this](const WebReply& reply) {
+                 if (!reply.received()) {
+                     hide();
+                     return;
+                 }
+                 const auto list = reply.handled() ? reply.dataList() : std::nullopt;
+                 if (!list)
+                     return;
+                 const QJsonValue diff = AppData::setListBanner(*list, true);
+                 updateData(*list, diff);
+                 show();
+             }));
 }
 
 void Banner::dispose()

@@ -4,12 +4,12 @@
 #include "general/contract/IPopupNotify.h"
 #include "general/contract/IPreloader.h"
 #include "general/contract/IWebService.h"
+#include "general/contract/WebReply.h"
 #include "general/state/UserInfo.h"
 #include "general/utils/StringUtils.h"
 #include "general/widgets/ButtonUtils.h"
 #include "lobby/Lobby.h"
 #include "lobby/keys/JsonKeys.h"
-#include "lobby/popup/popuplogin/LoginApi.h"
 #include "platform/display/AssetManager.h"
 #include "platform/display/Juggler.h"
 #include "platform/display/Quad.h"
@@ -189,24 +189,23 @@ void BoxTimeBonus::requestGetTimeBonus()
         disable();
         return;
     }
-    ws->callWebService({QJsonObject{{"an", "egh"}}}, m_guard.wrap([this](const QJsonValue& v) { onGetReply(v); }),
-                       m_guard.wrap([this](const QString&) { disable(); }));
+    ws->call({QJsonObject{{"an", "egh"}}}, m_guard.wrap([this](const WebReply& reply) { onGetReply(reply); }));
 }
 
-void BoxTimeBonus::onGetReply(const QJsonValue& reply)
+void BoxTimeBonus::onGetReply(const WebReply& reply)
 {
-    const QJsonValue d = reply.toObject().value(JsonKeys::DATA);
-    if (!d.isObject()) {
+    const auto data = reply.dataObject();
+    if (!data) {
         disable();
         return;
     }
-    const QJsonObject data = d.toObject();
-    const int sgh = json::toInt(data.value("sgh"));
+    // An absent state counts as 0; an absent wait as none (ready at once).
+    const int sgh = data->int32("sgh").value_or(0);
     if (sgh == 0) {
         setVisible(true);
         setTouchable(true);
         setAction(false);
-        play(json::toNumber(data.value("tp")));
+        play(data->number("tp").value_or(0));
     } else if (sgh == 1) {
         showReady();
     } else {
@@ -230,36 +229,31 @@ void BoxTimeBonus::onTouchCollect()
         return;
     setTouchable(false);
     m_state = State::Collecting;
-    ws->callWebService({QJsonObject{{"an", "eghr"}}}, m_guard.wrap([this](const QJsonValue& v) { onCollectReply(v); }),
-                       m_guard.wrap([this](const QString&) { requestGetTimeBonus(); }));
+    ws->call({QJsonObject{{"an", "eghr"}}}, m_guard.wrap([this](const WebReply& reply) { onCollectReply(reply); }));
 }
 
-void BoxTimeBonus::onCollectReply(const QJsonValue& v)
+void BoxTimeBonus::onCollectReply(const WebReply& reply)
 {
-    const QJsonObject reply = v.toObject();
-    const QJsonValue d = reply.value(JsonKeys::DATA);
-    const QJsonObject data = d.toObject();
-    // Paid only when the server says it handled the call and names the award.
-    const bool paid = json::toNumber(reply.value(JsonKeys::RESULT)) == 1 && reply.contains(JsonKeys::CODE) &&
-                      json::toNumber(reply.value(JsonKeys::CODE)) == 0 && d.isObject() && data.value("rc").isDouble() &&
-                      data.value("nc").isDouble();
-    if (!paid) {
+    // Paid only when the server says it handled the call and names the award and the new balance.
+    const auto data = reply.dataObject();
+    const auto award = data ? data->number("rc") : std::nullopt;
+    const auto balance = data ? data->number("nc") : std::nullopt;
+    if (!reply.handled() || !reply.codeIs(0) || !award || !balance) {
         requestGetTimeBonus();
         return;
     }
-    if (json::toInt(data.value("sgh")) == 1) {
+    if (data->int32("sgh").value_or(0) == 1) {
         setTouchable(true);
         setAction(false);
-        play(json::toNumber(data.value("tp")));
+        play(data->number("tp").value_or(0));
     } else {
         disable();
     }
-    const double nc = json::toNumber(data.value("nc"));
-    if (UserInfo* user = m_preloader ? m_preloader->userInfo() : nullptr)
-        user->setCoin(nc);
-    LoginApi::myCoin = nc;
+    // The award first: the header counts the new balance when its coins land.
     if (Lobby* lobby = Lobby::getInstance())
-        lobby->onShowPopupAwardCoin(json::toNumber(data.value("rc")));
+        lobby->onShowPopupAwardCoin(*award);
+    if (UserInfo* user = m_preloader ? m_preloader->userInfo() : nullptr)
+        user->setBalance(*balance);
 }
 
 // --- clock ---------------------------------------------------------------------

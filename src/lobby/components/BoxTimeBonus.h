@@ -14,6 +14,7 @@
 
 namespace mirvo {
 class IPreloader;
+class WebReply;
 }
 
 namespace mirvo::lobby {
@@ -54,8 +55,8 @@ private:
     void complete();
     void stopCountdown();
     void showReady();
-    void onGetReply(const QJsonValue& reply);
-    void onCollectReply(const QJsonValue& reply);
+    void onGetReply(const WebReply& reply);
+    void onCollectReply(const WebReply& reply);
 
     IPreloader* m_preloader;
     std::int32_t _seconds = 0;

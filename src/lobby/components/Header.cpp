@@ -15,6 +15,7 @@
 #include "platform/display/Quad.h"
 
 #include <cmath>
+#include <utility>
 
 namespace mirvo::lobby {
 
@@ -61,6 +62,8 @@ QString buyLanguage()
 Header::Header(IPreloader* preloader) : ComponentGeneral(preloader)
 {
     AppInfo& app = AppInfo::getInstance();
+    if (UserInfo* user = preloader ? preloader->userInfo() : nullptr)
+        m_balanceWatch = user->watchBalance([this](const UserInfo& record) { followBalance(record); });
     m_fmtLatin = format(QStringLiteral("UTM Helve"), 17, Qt::white);
     m_fmtKhmer = format(QStringLiteral("KhmerOS"), 17, Qt::white);
     m_fmtMyanmar = format(QStringLiteral("Padauk"), 17, Qt::white);
@@ -349,6 +352,43 @@ void Header::fillCard(UserInfo* user, bool count)
         _avatar->load(avatar);
 }
 
+void Header::followBalance(const UserInfo& record)
+{
+    if (!m_userVisible)
+        return; // a hidden card is filled afresh when it shows
+    setVipTexture(record.VipLevel());
+    if (m_coinHolds > 0) {
+        m_countWaiting = true; // counted when the coins have landed
+        return;
+    }
+    updateCoin(record.Coin());
+}
+
+std::shared_ptr<Header::CoinHold> Header::holdCoinCount()
+{
+    ++m_coinHolds;
+    return std::shared_ptr<CoinHold>(new CoinHold(this, m_holdGuard.ticket()));
+}
+
+void Header::CoinHold::release()
+{
+    if (m_released)
+        return;
+    m_released = true;
+    if (m_ticket.valid())
+        m_header->endCoinHold();
+}
+
+void Header::endCoinHold()
+{
+    if (m_coinHolds > 0 && --m_coinHolds > 0)
+        return;
+    if (!std::exchange(m_countWaiting, false))
+        return;
+    if (UserInfo* user = preloader ? preloader->userInfo() : nullptr)
+        followBalance(*user);
+}
+
 void Header::initUserData(UserInfo* userInfo)
 {
     fillCard(userInfo ? userInfo : (preloader ? preloader->userInfo() : nullptr), true);
@@ -461,6 +501,8 @@ void Header::destroy()
           std::static_pointer_cast<platform::DisplayObject>(_panelUserInfo)})
         if (o)
             o->removeFromParent(true);
+    m_balanceWatch.reset();
+    m_holdGuard.invalidate();
     removeEventListeners();
     removeChildren(0, -1, true);
     _tweenUpdateCoin.reset();

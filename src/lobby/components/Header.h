@@ -1,6 +1,7 @@
 #pragma once
 
 #include "general/contract/ComponentGeneral.h"
+#include "general/state/UserInfo.h"
 #include "general/utils/TweenCoinUtils.h"
 #include "general/widgets/AvatarGIF.h"
 #include "lobby/button/ButtonUI.h"
@@ -8,6 +9,7 @@
 #include "platform/display/Image.h"
 #include "platform/display/MovieClip.h"
 #include "platform/display/TextField.h"
+#include "platform/runtime/Async.h"
 
 #include <QPointF>
 
@@ -76,11 +78,32 @@ public:
     platform::TextFieldPtr _txtUserName, _txtUserId, _txtUserCoin;
     platform::MovieClipPtr _animCoin, _animBtnBuy;
 
+    // A hold on the card's coin count while coins fly to it: balance changes
+    // count once the last hold has ended (by release() or by dropping it, so
+    // an award closed before its flight still brings the card to the record).
+    class CoinHold {
+    public:
+        CoinHold(const CoinHold&) = delete;
+        CoinHold& operator=(const CoinHold&) = delete;
+        ~CoinHold() { release(); }
+        void release();
+
+    private:
+        friend class Header;
+        CoinHold(Header* header, platform::LifetimeGuard::Ticket ticket) : m_header(header), m_ticket(ticket) {}
+        Header* m_header;
+        platform::LifetimeGuard::Ticket m_ticket;
+        bool m_released = false;
+    };
+    std::shared_ptr<CoinHold> holdCoinCount();
+
 protected:
     void onUpdateLanguage(platform::Event*) override;
 
 private:
     void fillCard(UserInfo* user, bool count);
+    void followBalance(const UserInfo& record);
+    void endCoinHold();
     void anchorCoin();
     void placeName();
     void applyBuyLanguage();
@@ -96,6 +119,11 @@ private:
     QPointF m_buyPlace, m_mailPlace, m_settingPlace;
     QString m_buyLang;
     bool m_userVisible = false;
+    // The card follows the player's balance (coins and VIP level) while it shows.
+    UserInfo::BalanceWatch m_balanceWatch;
+    int m_coinHolds = 0;
+    bool m_countWaiting = false;
+    platform::LifetimeGuard m_holdGuard;
 };
 
 } // namespace mirvo::lobby

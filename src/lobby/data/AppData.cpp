@@ -5,6 +5,7 @@
 #include "general/contract/IPNGCacheLoader.h"
 #include "general/contract/IPreloader.h"
 #include "general/contract/IWebService.h"
+#include "general/contract/WebReply.h"
 #include "platform/runtime/Async.h"
 #include "platform/runtime/Json.h"
 
@@ -241,10 +242,10 @@ void AppData::deleteBannerCacheByArray(const QJsonArray& diff)
     }
 }
 
-void AppData::getAPIRankData(std::function<void(const std::optional<QJsonObject>&)> callback, int tryTime)
+void AppData::getAPIRankData(std::function<void(const std::optional<WebReply>&)> callback, int tryTime)
 {
     // Exactly one answer, however the attempt ends.
-    auto answer = [callback](const std::optional<QJsonObject>& reply) {
+    auto answer = [callback](const std::optional<WebReply>& reply) {
         if (callback)
             callback(reply);
     };
@@ -260,21 +261,22 @@ void AppData::getAPIRankData(std::function<void(const std::optional<QJsonObject>
             platform::post([answer] { answer(std::nullopt); });
             return;
         }
-        ws->callWebService({QJsonObject{{"an", "EventBoxTop"}}},
-                           [callback, answer, tryTime, now](const QJsonValue& v) {
-                               const QJsonObject reply = v.toObject();
-                               s_apiRankData = reply;
-                               s_apiRankCallTime = now;
-                               s_apiRankCalled = true;
-                               if (json::toNumber(reply.value("r")) == 1) {
-                                   answer(reply);
-                                   return;
-                               }
-                               s_apiRankCallTime = 0;
-                               s_apiRankCalled = false;
-                               getAPIRankData(callback, tryTime + 1);
-                           },
-                           [answer](const QString&) { answer(std::nullopt); });
+        ws->call({QJsonObject{{"an", "EventBoxTop"}}}, [callback, answer, tryTime, now](const WebReply& reply) {
+            if (!reply.received()) {
+                answer(std::nullopt);
+                return;
+            }
+            s_apiRankData = reply;
+            s_apiRankCallTime = now;
+            s_apiRankCalled = true;
+            if (reply.handled()) {
+                answer(reply);
+                return;
+            }
+            s_apiRankCallTime = 0;
+            s_apiRankCalled = false;
+            getAPIRankData(callback, tryTime + 1);
+        });
         return;
     }
     const auto cached = s_apiRankData;

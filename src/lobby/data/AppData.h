@@ -1,5 +1,6 @@
 #pragma once
 
+#include "general/contract/WebReply.h"
 #include "lobby/data/TextureCache.h"
 
 #include <QJsonArray>
@@ -67,7 +68,7 @@ public:
 
     // Exactly one answer per call: the reply (r 1), the fresh cached reply,
     // or null after a transport failure or four replies without r 1.
-    static void getAPIRankData(std::function<void(const std::optional<QJsonObject>&)> callback, int tryTime = 0);
+    static void getAPIRankData(std::function<void(const std::optional<WebReply>&)> callback, int tryTime = 0);
 
     static QString getIconVip(int level);
 
@@ -90,7 +91,7 @@ private:
     static inline QJsonObject s_manifest;
     static inline QJsonValue s_listGames = QJsonValue(QJsonValue::Null);
     static inline UserInfo* s_user = nullptr;
-    static inline std::optional<QJsonObject> s_apiRankData;
+    static inline std::optional<WebReply> s_apiRankData;
     static inline double s_apiRankCallTime = 0;
     static inline bool s_apiRankCalled = false;
     static inline std::unique_ptr<TextureCache> s_textureCache;

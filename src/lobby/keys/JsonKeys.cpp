@@ -15,9 +15,4 @@ bool JsonKeys::hasSpecialSymbol(const QString& text)
     return re.match(text).hasMatch();
 }
 
-bool JsonKeys::isEnciphered(const QJsonValue& data)
-{
-    return data.isObject() && data.toObject().value(MESSAGE).toDouble() == 1;
-}
-
 } // namespace mirvo::lobby

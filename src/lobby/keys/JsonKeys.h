@@ -93,9 +93,6 @@ struct JsonKeys {
     // One bracketed class: a text holds a special symbol when any character is in it.
     static const QString REGEX_SPECIAL_SYMBOL;
     static bool hasSpecialSymbol(const QString& text);
-
-    // A reply's payload that is enciphered ({"m": 1} inside d).
-    static bool isEnciphered(const QJsonValue& data);
 };
 
 } // namespace mirvo::lobby

@@ -4,29 +4,35 @@
 #include "general/contract/IPopupNotify.h"
 #include "general/contract/IPreloader.h"
 #include "general/contract/IWebService.h"
+#include "general/contract/WebReply.h"
 #include "general/state/AppInfo.h"
 #include "general/state/UserInfo.h"
 #include "lobby/keys/JsonKeys.h"
 #include "platform/runtime/Json.h"
 
-#include <QJsonDocument>
 
 namespace mirvo::lobby {
 
 namespace json = platform::json;
 using K = JsonKeys;
 
+std::optional<int> ModuleGameJoin::gamePort(const QJsonValue& port)
+{
+    std::optional<int> p = ReplyValue::int32(port);
+    if (!p && port.isString()) {
+        bool ok = false;
+        const int digits = port.toString().toInt(&ok);
+        if (ok)
+            p = digits;
+    }
+    if (!p || *p < 1 || *p > 65535)
+        return std::nullopt;
+    return p;
+}
+
 bool ModuleGameJoin::isUsableGameServer(const QString& host, const QJsonValue& port)
 {
-    if (host.trimmed().isEmpty())
-        return false;
-    bool ok = true;
-    double p = 0;
-    if (port.isDouble())
-        p = port.toDouble();
-    else
-        p = port.toString().toDouble(&ok);
-    return ok && p >= 1 && p <= 65535 && p == double(int(p));
+    return !host.trimmed().isEmpty() && gamePort(port).has_value();
 }
 
 QString ModuleGameJoin::textGeneral(const QString& key) const
@@ -65,55 +71,51 @@ void ModuleGameJoin::moduleGameFlashLoaded(const QString& name, ModuleClass modu
         refuse(textGeneral("ErrorLoginFailed"));
         return;
     }
-    const QJsonObject& reply = *_dataGetFlashvarGame;
-    if (json::toNumber(reply.value(K::RESULT)) == 1 && json::toNumber(reply.value(K::CODE)) == 0)
-        addChildModuleGameFlash();
-    else
-        refuse(reply.value(K::MESSAGE).toString());
+    finish(*_dataGetFlashvarGame);
 }
 
-void ModuleGameJoin::onGetFlashVarGameViaGameIdSuccess(const QJsonObject& reply) { onReply(reply, false); }
-
-void ModuleGameJoin::onGetFlashVarGameFishingSuccess(const QJsonObject& reply) { onReply(reply, true); }
-
-void ModuleGameJoin::onReply(QJsonObject reply, bool fishing)
+void ModuleGameJoin::finish(const Answer& answer)
 {
-    if (json::toNumber(reply.value(K::RESULT)) == 1) {
-        const int code = int(json::toNumber(reply.value(K::CODE)));
-        if (code == K::SUCCESS) {
-            const QJsonValue raw = reply.value(K::DATA);
-            std::optional<QJsonObject> d;
-            if (!K::isEnciphered(raw)) {
-                d = raw.toObject();
-            } else if (fishing) {
-                IWebService* ws = m_hub ? m_hub->webService() : nullptr;
-                const QString text = ws ? ws->Decrypt(raw.toObject().value("e").toString()) : QString();
-                d = QJsonDocument::fromJson(text.toUtf8()).object();
+    if (answer.accepted)
+        addChildModuleGameFlash();
+    else
+        refuse(answer.message);
+}
+
+void ModuleGameJoin::onGetFlashVarGameViaGameIdSuccess(const WebReply& reply) { onReply(reply, false); }
+
+void ModuleGameJoin::onGetFlashVarGameFishingSuccess(const WebReply& reply) { onReply(reply, true); }
+
+void ModuleGameJoin::onReply(const WebReply& reply, bool fishing)
+{
+    Answer answer{reply.handled() && reply.codeIs(K::SUCCESS), reply.message().value_or(QString())};
+    if (answer.accepted) {
+        // Only the fishing game's payload is deciphered; an enciphered payload
+        // of another game leaves the stored address as it was.
+        std::optional<ReplyFields> d;
+        if (!reply.enciphered())
+            d = reply.data();
+        else if (fishing)
+            d = reply.payload();
+        if (d) {
+            if (UserInfo* user = m_hub ? m_hub->userInfo() : nullptr) {
+                user->ServerGame().hostName = d->text(K::API_GS_GAME_HOST).value_or(QString());
+                user->ServerGame().port = gamePort(d->value(K::API_GS_GAME_PORT)).value_or(0); // checked before the game goes
+                user->setFlashVars(json::textOr(d->raw(), K::API_GS_GAME_FLASHVAR));
             }
-            // An enciphered payload of another game leaves the stored address as it was.
-            if (d) {
-                if (UserInfo* user = m_hub ? m_hub->userInfo() : nullptr) {
-                    user->ServerGame().hostName = d->value(K::API_GS_GAME_HOST).toString();
-                    const QJsonValue port = d->value(K::API_GS_GAME_PORT);
-                    user->ServerGame().port = int(json::toNumber(port));
-                    user->setFlashVars(json::textOr(*d, K::API_GS_GAME_FLASHVAR));
-                }
-            }
-        } else if (code == K::ERROR_LOGIN_OTHER) {
-            reply.insert(K::MESSAGE, textGeneral("ErrorLoginOther"));
-        } else if (!fishing && (code == K::ERROR_NOT_ENOUGHT_MONEY || code == K::ERROR_NOT_FOUND_ROOM)) {
-            reply.insert(K::MESSAGE, textGeneral("ConnectionTimeout") + QStringLiteral(" [%1]").arg(code));
         }
+    } else if (reply.handled() && reply.codeIs(K::ERROR_LOGIN_OTHER)) {
+        answer.message = textGeneral("ErrorLoginOther");
+    } else if (reply.handled() && !fishing &&
+               (reply.codeIs(K::ERROR_NOT_ENOUGHT_MONEY) || reply.codeIs(K::ERROR_NOT_FOUND_ROOM))) {
+        answer.message = textGeneral("ConnectionTimeout") + QStringLiteral(" [%1]").arg(*reply.code());
     }
-    _dataGetFlashvarGame = reply;
+    _dataGetFlashvarGame = answer;
     if (!_isLoadModuleDone) {
         _isGetFlashvarGameDone = true;
         return;
     }
-    if (json::toNumber(reply.value(K::RESULT)) == 1 && json::toNumber(reply.value(K::CODE)) == 0)
-        addChildModuleGameFlash();
-    else
-        refuse(reply.value(K::MESSAGE).toString());
+    finish(answer);
 }
 
 void ModuleGameJoin::onGetFlashVarGameFail()

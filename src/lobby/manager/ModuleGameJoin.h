@@ -11,7 +11,8 @@
 
 namespace mirvo {
 class IPreloader;
-}
+class WebReply;
+} // namespace mirvo
 
 namespace mirvo::lobby {
 
@@ -26,8 +27,8 @@ public:
     // The module is in.
     void moduleGameFlashLoaded(const QString& name, ModuleClass moduleClass);
     // The reply, by the regular and by the fishing game's rules.
-    void onGetFlashVarGameViaGameIdSuccess(const QJsonObject& reply);
-    void onGetFlashVarGameFishingSuccess(const QJsonObject& reply);
+    void onGetFlashVarGameViaGameIdSuccess(const WebReply& reply);
+    void onGetFlashVarGameFishingSuccess(const WebReply& reply);
     // No reply.
     void onGetFlashVarGameFail();
 
@@ -36,9 +37,17 @@ public:
 
     // A host and port a game server can be reached at: a host, a port 1-65535.
     static bool isUsableGameServer(const QString& host, const QJsonValue& port);
+    // The port of a game-start reply (a whole number 1-65535, or its digits); none otherwise.
+    static std::optional<int> gamePort(const QJsonValue& port);
 
 private:
-    void onReply(QJsonObject reply, bool fishing);
+    // What the game-start reply said: the game may start, or the refusal's text.
+    struct Answer {
+        bool accepted = false;
+        QString message;
+    };
+    void onReply(const WebReply& reply, bool fishing);
+    void finish(const Answer& answer);
     void addChildModuleGameFlash();
     // The hub's message box; its button brings back a new Lobby.
     void refuse(const QString& messageWithNetwork);
@@ -47,7 +56,7 @@ private:
     IPreloader* m_hub;
     bool _isLoadModuleDone = false;
     bool _isGetFlashvarGameDone = false;
-    std::optional<QJsonObject> _dataGetFlashvarGame;
+    std::optional<Answer> _dataGetFlashvarGame;
     QString _moduleGameName;
     ModuleClass _moduleGame;
     ModuleOptionsPtr _moduleGameOptions;

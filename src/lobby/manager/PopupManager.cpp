@@ -19,6 +19,7 @@
 #include "lobby/popup/popupbuyiap/PopupDeposit.h"
 #include "lobby/popup/popupbuyiap/PopupWithdraw.h"
 #include "lobby/popup/popupprofile/PopupProfile.h"
+#include "general/contract/WebReply.h"
 #include "platform/display/Touch.h"
 #include "platform/runtime/Json.h"
 
@@ -208,26 +209,22 @@ void PopupManager::showBanner()
     IWebService* ws = preloader ? preloader->webService() : nullptr;
     if (!ws)
         return;
-    ws->callWebService(
-        {QJsonObject{{"an", "gbn"}}, QJsonObject{{"bnt", 4}}},
-        m_guard.wrap([this](const QJsonValue& v) {
-            const QJsonObject reply = v.toObject();
-            if (platform::json::toNumber(reply.value(K::CODE)) != 0 || !reply.value(K::DATA).isArray())
-                return;
-            const QJsonArray list = reply.value(K::DATA).toArray();
-            // The popup banner's own slot; the footer's list stays untouched.
-            AppData::setListBanner(list, AppData::SLOT_POPUP);
-            std::shared_ptr<PopupBanner> banner = ensure(contentBanner);
-            popupMain->updateContent(banner, true);
-            std::weak_ptr<ContentGeneral> weak = banner;
-            banner->cbBannerAfterLoad = m_guard.wrap([this, weak] {
-                if (ContentPtr shown = weak.lock())
-                    showContent(shown, true);
-            });
-            popupMain->updateSizeBackground(904, 500);
-            banner->addDataBanner(list);
-        }),
-        [](const QString&) {});
+    ws->call({QJsonObject{{"an", "gbn"}}, QJsonObject{{"bnt", 4}}}, m_guard.wrap([this](const WebReply& reply) {
+                 const auto list = reply.codeIs(K::SUCCESS) ? reply.dataList() : std::nullopt;
+                 if (!list)
+                     return;
+                 // The popup banner's own slot; the footer's list stays untouched.
+                 AppData::setListBanner(*list, AppData::SLOT_POPUP);
+                 std::shared_ptr<PopupBanner> banner = ensure(contentBanner);
+                 popupMain->updateContent(banner, true);
+                 std::weak_ptr<ContentGeneral> weak = banner;
+                 banner->cbBannerAfterLoad = m_guard.wrap([this, weak] {
+                     if (ContentPtr shown = weak.lock())
+                         showContent(shown, true);
+                 });
+                 popupMain->updateSizeBackground(904, 500);
+                 banner->addDataBanner(*list);
+             }));
 }
 
 void PopupManager::showPopupBuyIAP(bool isPlayTutorial)

@@ -75,7 +75,9 @@ public:
     // frame and its field in the layer. Safe to call twice.
     void destroy();
     // Marks the content; freeing is destroy's work (after the hide completes).
-    void dispose() final { isDispose = true; }
+    // A content that must act at once when its layer lets it go (before it is
+    // freed) overrides this and calls it.
+    virtual void dispose() { isDispose = true; }
 
     bool isMarked() const { return isDispose; }
     bool isDestroyed() const { return m_destroyed; }

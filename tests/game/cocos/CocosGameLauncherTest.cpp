@@ -105,7 +105,7 @@ TEST_F(CocosGameLauncherTest, LaunchInstallsBothPackagesStartsTheRunnerAndReturn
     EXPECT_FALSE(runner->storage.contains("COCOS_EXIT_GAME"));
     EXPECT_FALSE(h->cocosExitInfo()); // the Lobby that read it has consumed it
     EXPECT_FALSE(AppInfo::getInstance().getKeyIsMute());
-    h->userInfo()->setVipLevel(3);
+    h->userInfo()->setBalance(std::nullopt, 3);
 
     // An exit notice while no game of ours runs changes nothing.
     runner->exitGame(0, 1);

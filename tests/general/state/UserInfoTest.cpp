@@ -4,6 +4,9 @@
 #include "support/TestEnv.h"
 
 #include <cmath>
+#include <limits>
+#include <optional>
+#include <vector>
 
 using namespace mirvo;
 
@@ -22,7 +25,7 @@ protected:
 TEST_F(UserInfoTest, ParsesTextValuesOfACachedRecord)
 {
     UserInfo* u = UserInfo::makeSignedInPlayer(66, nullptr);
-    EXPECT_TRUE(std::isnan(u->Coin()));
+    EXPECT_EQ(u->Coin(), 0); // no balance yet is 0, never NaN
     u->parseDataLogin(QJsonObject{{"ui", "42"}, {"vl", "3"}, {"oi", "1500"}, {"dn", "Bob"}, {"tk", "t1"},
                                   {"au", "x/y.png"}, {"ict", true}, {"ihd", "2"}, {"vii", "vip/3.png"}});
     EXPECT_EQ(u->UserID(), 42);
@@ -102,4 +105,56 @@ TEST_F(UserInfoTest, ClearingSgkeyRemovesItsSecretToo)
     InfoStorageData::clearData();
     EXPECT_EQ(InfoStorageData::getData("Token"), "");
     EXPECT_EQ(InfoStorageData::getData("PreloaderConfigJson"), "");
+}
+
+TEST_F(UserInfoTest, TheBalanceChangesThroughOneSetterThatItsWatchersFollow)
+{
+    UserInfo* u = UserInfo::makeSignedInPlayer(66, nullptr);
+    std::vector<std::pair<double, int>> heard;
+    auto watch = u->watchBalance([&](const UserInfo& r) { heard.emplace_back(r.Coin(), r.VipLevel()); });
+    u->setBalance(500.0, 2);
+    u->setBalance(500.0);                  // the same value: no change heard
+    u->setBalance(std::nullopt, 3);        // the level alone; the coins stay
+    u->setBalance(std::nan(""));           // refused: never NaN
+    u->setBalance(std::numeric_limits<double>::infinity());
+    EXPECT_EQ(heard, (std::vector<std::pair<double, int>>{{500, 2}, {500, 3}}));
+    EXPECT_EQ(AppInfo::getInstance().getDataCustom("Coin"), "500");
+    // A sign-in record sets both; an empty one empties them.
+    u->parseDataLogin(QJsonObject{{"ui", 9}, {"oi", 1200}, {"vl", 4}});
+    u->parseDataLogin(QJsonObject{});
+    EXPECT_EQ(heard.size(), 4u);
+    EXPECT_EQ(heard[2], std::make_pair(1200.0, 4));
+    EXPECT_EQ(heard[3], std::make_pair(0.0, 0));
+    // Fractions, huge numbers and texts that are no numbers give 0, not a garbled value.
+    u->parseDataLogin(QJsonObject{{"ui", 9}, {"oi", "abc"}, {"vl", 1e12}});
+    EXPECT_EQ(u->Coin(), 0);
+    EXPECT_EQ(u->VipLevel(), 0);
+    u->parseDataLogin(QJsonObject{{"ui", 9}, {"oi", 1e300}, {"vl", 2.5}});
+    EXPECT_EQ(u->Coin(), 1e300);
+    EXPECT_EQ(u->VipLevel(), 0);
+
+    // A watch that ends, also from inside a change, hears nothing more.
+    std::optional<UserInfo::BalanceWatch> second;
+    int secondHeard = 0;
+    second = u->watchBalance([&](const UserInfo&) {
+        ++secondHeard;
+        watch.reset();
+    });
+    const auto before = heard.size();
+    u->setBalance(1.0);
+    u->setBalance(2.0);
+    EXPECT_EQ(secondHeard, 2);
+    EXPECT_EQ(heard.size(), before + 1); // the first watch ended during the first change
+    second.reset();
+    u->setBalance(3.0);
+    EXPECT_EQ(secondHeard, 2);
+    // A record that goes ends its watches; dropping them later is harmless.
+    auto other = std::make_unique<UserInfo>(66, nullptr);
+    int otherHeard = 0;
+    auto late = other->watchBalance([&](const UserInfo&) { ++otherHeard; });
+    other->setBalance(10.0);
+    other.reset();
+    EXPECT_FALSE(late.active());
+    late.reset();
+    EXPECT_EQ(otherHeard, 1);
 }

@@ -362,7 +362,7 @@ TEST_F(HeaderTest, TheTimeBonusCountsDownOnThePortalsClockAndPaysIntoTheAccount)
     EXPECT_EQ(ws.calls("eghr").size(), 1);
     EXPECT_EQ(lobbyPortal.account("nova").value("oi").toDouble(), before + 500);
     EXPECT_EQ(mirvo::UserInfo::signedInPlayer()->Coin(), before + 500);
-    EXPECT_EQ(LoginApi::myCoin, before + 500);
+    EXPECT_EQ(LoginApi::myCoin(), before + 500);
     // The header is refilled by the award popup's flight, not here.
     EXPECT_EQ(header().storedCoin(), before);
     ASSERT_NE(lobby->vipManager, nullptr);
@@ -377,7 +377,7 @@ TEST_F(HeaderTest, TheTimeBonusCountsDownOnThePortalsClockAndPaysIntoTheAccount)
     tap(b);
     ASSERT_TRUE(runUntil([&] { return b.state() == State::Hidden; }));
     EXPECT_EQ(lobbyPortal.account("nova").value("oi").toDouble(), before + 1000);
-    EXPECT_EQ(LoginApi::myCoin, before + 1000);
+    EXPECT_EQ(LoginApi::myCoin(), before + 1000);
     expectCleanCalls();
 }
 
@@ -456,7 +456,7 @@ TEST_F(HeaderTest, AShortCountdownTicksEachSecondAndThenCollectsOnTap)
     ws.script("eghr", Answer::ok(QJsonObject{{"sgh", 1}, {"tp", 0}, {"rc", 10}, {"nc", 125010}}));
     tap(b);
     ASSERT_TRUE(runUntil([&] { return ws.calls("eghr").size() == 1 && b.state() == State::Ready; }));
-    EXPECT_EQ(LoginApi::myCoin, 125010);
+    EXPECT_EQ(LoginApi::myCoin(), 125010);
 }
 
 TEST_F(HeaderTest, TheAwardIsPaidOnlyFromAReplyThatCarriesIt)
@@ -486,7 +486,7 @@ TEST_F(HeaderTest, TheAwardIsPaidOnlyFromAReplyThatCarriesIt)
         signedInLobby();
         BoxTimeBonus& b = box();
         ASSERT_EQ(b.state(), State::Ready);
-        LoginApi::myCoin = 7;
+        mirvo::UserInfo::signedInPlayer()->setBalance(7);
         tap(b);
         ASSERT_TRUE(runUntil([&] {
             return ws.calls("eghr").size() == eghrBefore + 1 && b.state() != State::Collecting &&
@@ -494,7 +494,7 @@ TEST_F(HeaderTest, TheAwardIsPaidOnlyFromAReplyThatCarriesIt)
         }));
         frames(20);
         EXPECT_EQ(b.state(), c.after);
-        EXPECT_EQ(LoginApi::myCoin, c.paid ? 10500 : 7);
+        EXPECT_EQ(LoginApi::myCoin(), c.paid ? 10500 : 7);
         EXPECT_EQ(lobby->vipManager != nullptr && shownPopup(lobby->vipManager.get()) == JsonKeys::ID_POPUP_AWARD_COIN,
                   c.paid);
         lobby->clear();

@@ -68,8 +68,8 @@ protected:
         user->setToken(record.value("tk").toString());
         user->setUserID(record.value("ui").toString().toInt());
         user->setDisplayName(record.value("dn").toString());
-        user->setVipLevel(record.value("vl").toString().toInt());
-        user->setCoin(record.value("oi").toString().toDouble());
+        user->setBalance(std::nullopt, record.value("vl").toString().toInt());
+        user->setBalance(record.value("oi").toString().toDouble());
         mirvo::AppInfo::getInstance().setHasLogin(true);
     }
     QJsonObject* account(const QString& nick) { return lobbyPortal.accountByField("nn", nick); }

@@ -59,8 +59,8 @@ TEST_F(Obtain, TheRecordGivesTheBarTheLinesTheLevelsAndTheItemIcons)
 TEST_F(Obtain, ShowsInAFifthOfASecondAndItsCollectTakesTheCoinAwardBeneathDownToo)
 {
     signedInLobby();
-    LoginApi::myCoin = 140000;
     lobby->onShowPopupAwardCoin(15000); // an "elpb" reply with both cb and vb
+    mirvo::UserInfo::signedInPlayer()->setBalance(140000);
     lobby->onShowPopupObtain(obtainRecord(250, 1000, 50, 3, 4, {15000}));
     PopupManager& layer = *lobby->vipManager;
     auto p = layer.content(PopupManager::contentObtain);
@@ -84,6 +84,8 @@ TEST_F(Obtain, ShowsInAFifthOfASecondAndItsCollectTakesTheCoinAwardBeneathDownTo
     EXPECT_FALSE(layer.isShow());
     EXPECT_EQ(coinFlies(*lobby), 0); // no fly, no notice
     EXPECT_TRUE(notifyCoin(*lobby).isEmpty());
+    // The award went without its flight: the card shows the credited balance all the same.
+    EXPECT_EQ(lobby->header->coinText(), "140,000");
 }
 
 class Bonus : public RewardsTest {
@@ -161,6 +163,7 @@ TEST_F(Bonus, OkSendsTheRequestOnceAndEveryOtherWayOutSendsNothing)
     EXPECT_EQ(ws.calls("rrwer").size(), 1);
     EXPECT_EQ(balanceOf("nova"), 125000 + 5000);
     EXPECT_EQ(popup(), nullptr);
+    expectBalanceShown("nova"); // the credit reached the screens
 
     // Cancel, the text, the close button and the dimmed area only close it.
     const std::vector<std::function<void(PopupBonus&)>> ways{

@@ -3,6 +3,7 @@
 #include "general/contract/ComponentGeneral.h"
 #include "general/contract/IPreloader.h"
 #include "general/contract/IWebService.h"
+#include "general/contract/WebReply.h"
 #include "lobby/keys/JsonKeys.h"
 #include "platform/display/AssetManager.h"
 #include "platform/runtime/Json.h"
@@ -49,21 +50,20 @@ void PanelBroadCast::requestGetTopRank()
     if (!ws)
         return;
     // A failed call changes nothing: the strip goes on with what it has.
-    ws->callWebService({QJsonObject{{"an", "gbc"}}}, m_guard.wrap([this](const QJsonValue& v) { onFeed(v); }),
-                       [](const QString&) {});
+    ws->call({QJsonObject{{"an", "gbc"}}}, m_guard.wrap([this](const WebReply& reply) { onFeed(reply); }));
 }
 
-void PanelBroadCast::onFeed(const QJsonValue& v)
+void PanelBroadCast::onFeed(const WebReply& reply)
 {
-    const QJsonObject reply = v.toObject();
-    if (json::toNumber(reply.value(K::RESULT)) != 1 || !reply.contains(K::DATA) || reply.value(K::DATA).isNull())
+    const auto list = reply.handled() ? reply.dataList() : std::nullopt;
+    if (!list)
         return;
     _listData.clear();
     _listBroadCast = QJsonArray();
     _broadcast->clear();
-    for (const QJsonValue& entry : reply.value(K::DATA).toArray()) {
+    for (const QJsonValue& entry : *list) {
         _listBroadCast.append(entry);
-        _listData.append(BroadCastModel(entry.toObject().value("msg").toString()));
+        _listData.append(BroadCastModel(ReplyFields::of(entry).text("msg").value_or(QString())));
     }
     if (_listData.isEmpty())
         return;

@@ -6,6 +6,10 @@
 
 #include <QJsonArray>
 
+namespace mirvo {
+class WebReply;
+}
+
 namespace mirvo::lobby {
 
 // The news ticker below the Lobby's header: a framed strip with a speaker
@@ -31,7 +35,7 @@ public:
     const QList<BroadCastModel>& feed() const { return _listData; }
 
 private:
-    void onFeed(const QJsonValue& reply);
+    void onFeed(const WebReply& reply);
     void loadBroadCast(QList<BroadCastModel>& queue) const;
 
     IPreloader* _preloader = nullptr;

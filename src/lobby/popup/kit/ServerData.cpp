@@ -1,7 +1,6 @@
 #include "lobby/popup/kit/ServerData.h"
 
 #include "general/state/AppInfo.h"
-#include "platform/runtime/Json.h"
 
 #include <QUrl>
 
@@ -23,17 +22,3 @@ bool openLink(const QString& url)
 }
 
 } // namespace mirvo::lobby::kit
-
-namespace mirvo::lobby::info {
-
-double num(const QJsonValue& v) { return platform::json::toNumber(v); }
-
-bool replyOk(const QJsonObject& reply)
-{
-    return num(reply.value("r")) == 1 && reply.contains("d") && !reply.value("d").isNull() &&
-           !reply.value("d").isUndefined();
-}
-
-int replyCode(const QJsonObject& reply) { return int(num(reply.value("c"))); }
-
-} // namespace mirvo::lobby::info

@@ -1,10 +1,7 @@
 #pragma once
 
 // What popups read from the server's data: the one rule for links that may
-// leave the app (mail bodies, banners, guide articles), and the reply checks
-// of the information popups.
-#include <QJsonObject>
-#include <QJsonValue>
+// leave the app (mail bodies, banners, guide articles).
 #include <QString>
 
 namespace mirvo::lobby::kit {
@@ -15,12 +12,3 @@ bool isOpenableLink(const QString& url);
 bool openLink(const QString& url);
 
 } // namespace mirvo::lobby::kit
-
-namespace mirvo::lobby::info {
-
-// Reply fields.
-double num(const QJsonValue& v);
-bool replyOk(const QJsonObject& reply); // r 1 with a d
-int replyCode(const QJsonObject& reply);
-
-} // namespace mirvo::lobby::info

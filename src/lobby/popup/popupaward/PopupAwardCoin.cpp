@@ -119,6 +119,15 @@ PopupAwardCoin::PopupAwardCoin(IPreloader* hub, PopupManager* manager, double am
     txtCoin->setPosition(0, btnTop - 60 - 56);
     txtCoin->setVisible(false);
     addChild(txtCoin);
+    if (Lobby* lobby = Lobby::getInstance(); lobby && lobby->header)
+        m_coinHold = lobby->header->holdCoinCount();
+}
+
+void PopupAwardCoin::dispose()
+{
+    if (m_coinHold)
+        m_coinHold->release();
+    PopupAwardReveal::dispose();
 }
 
 void PopupAwardCoin::onOpenComplete()
@@ -142,13 +151,19 @@ void PopupAwardCoin::onCollect()
     const unsigned type = _typeBroadcast;
     if (type != 0)
         _typeBroadcast = 0;
+    std::shared_ptr<Header::CoinHold> hold = std::move(m_coinHold); // the flight carries it
     if (popupManager)
         popupManager->hidePopup(); // may free this popup: nothing of it is used below
     if (lobby && lobby->effectManager) {
-        lobby->effectManager->playCoinFly(from.x(), from.y(), to.x(), to.y(),
-                                          [hub, amount, type] { afterCoinsLanded(hub, amount, type); });
+        lobby->effectManager->playCoinFly(from.x(), from.y(), to.x(), to.y(), [hub, amount, type, hold] {
+            if (hold)
+                hold->release();
+            afterCoinsLanded(hub, amount, type);
+        });
         lobby->effectManager->playNotifyCoin(kit::text(hub, QStringLiteral("key_text_you_got")), amount);
     } else {
+        if (hold)
+            hold->release();
         afterCoinsLanded(hub, amount, type);
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lobby/components/Header.h"
 #include "lobby/popup/ContentGeneral.h"
 #include "platform/display/Image.h"
 #include "platform/display/TextField.h"
@@ -37,8 +38,8 @@ protected:
 };
 
 // Announces a coin award; the collect flies eight coins to the header's coin
-// icon, shows the coin notice and brings the header to LoginApi::myCoin once
-// they have landed (the opener stored the new balance there first).
+// icon, shows the coin notice and has the header show the player record once
+// they have landed (the reply that paid the award set the balance already).
 class PopupAwardCoin : public PopupAwardReveal {
 public:
     PopupAwardCoin(IPreloader* preloader, PopupManager* manager, double coin, unsigned typeBroadcast);
@@ -50,12 +51,19 @@ public:
     // What the coin fly's landing does; the popup is gone by then.
     static void afterCoinsLanded(IPreloader* hub, double coin, unsigned typeBroadcast);
 
+    // Closed without its flight (an obtain popup taking the layer down): the
+    // header counts the new balance at once.
+    void dispose() override;
+
 protected:
     void onOpenComplete() override;
     void onCollect() override;
 
 private:
     unsigned _typeBroadcast = 0;
+    // The header counts the new balance once the coins have landed (or when
+    // this popup goes without its flight).
+    std::shared_ptr<Header::CoinHold> m_coinHold;
 };
 
 // Announces free turns: the spin variant (id 2) reveals like the coin award;

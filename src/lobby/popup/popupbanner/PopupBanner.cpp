@@ -3,6 +3,7 @@
 #include "general/contract/IPopupWeb.h"
 #include "general/contract/IPreloader.h"
 #include "lobby/keys/JsonKeys.h"
+#include "general/contract/WebReply.h"
 #include "lobby/manager/PopupManager.h"
 #include "lobby/popup/kit/PopupArt.h"
 #include "lobby/popup/kit/ServerData.h"
@@ -119,12 +120,13 @@ void PopupBanner::onTap(const QString& key)
         const QJsonObject banner = v.toObject();
         if (banner.value("k").toVariant().toString() != key)
             continue;
-        const int at = int(info::num(banner.value("at")));
+        // A banner without a whole action number does nothing.
+        const int at = ReplyValue::int32(banner.value("at")).value_or(-1);
         const QString path = banner.value("d").toVariant().toString();
         if (at == OPEN_IAP) {
             if (popupManager)
                 popupManager->showPopupBuyIAP();
-        } else if (QString::number(at).size() == 3 && !path.isEmpty() && preloader) {
+        } else if (at >= 100 && at <= 999 && !path.isEmpty() && preloader) {
             const QString url = preloader->getConfigData().value("OUT_LINK").toObject().value("ArticleHost").toString() + path;
             if (kit::isOpenableLink(url))
                 if (IPopupWeb* web = preloader->popupWeb())

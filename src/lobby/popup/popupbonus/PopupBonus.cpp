@@ -1,14 +1,19 @@
 #include "lobby/popup/popupbonus/PopupBonus.h"
 
+#include "general/contract/IPreloader.h"
 #include "general/contract/IWebService.h"
+#include "general/contract/WebReply.h"
 #include "general/localize/Localize.h"
 #include "general/state/AppInfo.h"
+#include "general/state/UserInfo.h"
 #include "general/utils/StringUtils.h"
 #include "general/widgets/ButtonUtils.h"
 #include "lobby/data/LobbyManifest.h"
+#include "lobby/keys/JsonKeys.h"
 #include "lobby/manager/PopupManager.h"
 #include "lobby/popup/PopupMain.h"
 #include "lobby/popup/kit/PopupArt.h"
+#include "lobby/popup/popuplogin/LoginApi.h"
 #include "platform/runtime/Json.h"
 
 namespace mirvo::lobby {
@@ -147,8 +152,20 @@ void PopupBonus::_onUpdateLanguage()
 void PopupBonus::_onTouchedBtnAccept()
 {
     if (!_isSend) {
-        if (IWebService* ws = preloader ? preloader->webService() : nullptr)
-            ws->callWebService({QJsonObject{{"an", "rrwer"}}}, {}, {});
+        // The credit reaches the balance (the popup is closing: nothing is
+        // shown, and a failure stays silent); a reply without it asks for it.
+        IPreloader* hub = preloader;
+        if (IWebService* ws = hub ? hub->webService() : nullptr)
+            ws->call({QJsonObject{{"an", "rrwer"}}}, [hub](const WebReply& reply) {
+                if (!reply.handled())
+                    return;
+                if (const auto balance = reply.data().number(JsonKeys::A_COIN_CURRENT_COIN)) {
+                    if (UserInfo* user = hub->userInfo())
+                        user->setBalance(*balance);
+                } else {
+                    LoginApi::refreshBalance();
+                }
+            });
         _isSend = true;
     }
     if (popupManager)

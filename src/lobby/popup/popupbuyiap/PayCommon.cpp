@@ -38,42 +38,36 @@ void hideOutside(platform::DisplayObject* view, QSizeF viewSize, const std::vect
     }
 }
 
-bool answered(PopupManager* manager, const QJsonObject& reply)
+QString amountText(const QJsonValue& v)
+{
+    const auto amount = ReplyValue::number(v);
+    return amount ? StringUtils::formatCoin(*amount) : QString();
+}
+
+bool answered(PopupManager* manager, const WebReply& reply)
 {
     if (manager)
         manager->hideWaiting();
-    if (platform::json::toNumber(reply.value(JsonKeys::RESULT)) == 1)
+    if (reply.handled())
         return true;
     if (manager)
-        manager->showNotifyByErrorCode(int(platform::json::toNumber(reply.value(JsonKeys::CODE))));
+        manager->showNotifyByErrorCode(reply.noticeCode());
     return false;
 }
 
 void sendMoneyAction(IWebService& ws, PopupManager& manager, const IWebService::Params& params,
-                     std::function<void()> done, std::function<void(PopupManager&, const QJsonObject&)> succeeded)
+                     std::function<void()> done, std::function<void(PopupManager*, const ReplyFields&)> succeeded)
 {
-    using K = JsonKeys;
     std::weak_ptr<PopupManager> layer = manager.sharedAs<PopupManager>();
-    ws.callWebService(
-        params,
-        [layer, done, succeeded](const QJsonValue& v) {
-            done();
-            auto manager = layer.lock();
-            if (!manager)
-                return;
-            const QJsonObject reply = v.toObject();
-            if (!answered(manager.get(), reply))
-                return;
+    ws.call(params, [layer, done, succeeded](const WebReply& reply) {
+        done();
+        auto manager = layer.lock();
+        if (!answered(manager.get(), reply))
+            return;
+        if (manager)
             manager->hideAllPopup();
-            succeeded(*manager, reply.value(K::DATA).toObject());
-        },
-        [layer, done](const QString&) {
-            done();
-            if (auto manager = layer.lock()) {
-                manager->hideWaiting();
-                manager->showNotifyByErrorCode(K::ERROR_CODE_API_NOT_RETURN_CALLBACK);
-            }
-        });
+        succeeded(manager.get(), reply.data());
+    });
 }
 
 void openSupport(IPreloader* hub, PopupManager* manager)

@@ -6,6 +6,7 @@
 #include "general/contract/IPreloader.h"
 #include "general/contract/IWebService.h"
 #include "lobby/popup/kit/PopupArt.h"
+#include "general/contract/WebReply.h"
 #include "platform/display/DisplayObject.h"
 #include "platform/display/Image.h"
 #include "platform/display/Sprite.h"
@@ -38,15 +39,18 @@ inline constexpr double LIST_DRAG_DISTANCE = 15.5;
 // Hides the children of a scrolled content that lie wholly outside the view.
 void hideOutside(platform::DisplayObject* view, QSizeF viewSize, const std::vector<platform::DisplayObjectPtr>& items);
 
+// An amount of a reply's row in the coin format; "" when the row gives no number.
+QString amountText(const QJsonValue& v);
 // Hides the busy overlay; true for a reply of result 1, else shows the
-// reply's code and answers false.
-bool answered(PopupManager* manager, const QJsonObject& reply);
+// reply's code (6666 for none) and answers false.
+bool answered(PopupManager* manager, const WebReply& reply);
 // Sends a money action ("st", "swd") behind the busy overlay already shown.
 // `done` runs first on either answer; while the layer lives, a refusal or no
-// answer shows its code, a success closes every popup and hands the reply's
-// data to `succeeded`.
+// answer shows its code and a success closes every popup. A success hands
+// the reply's data to `succeeded` also when the layer has gone (null then),
+// so the balance it carries is never lost.
 void sendMoneyAction(IWebService& ws, PopupManager& manager, const IWebService::Params& params,
-                     std::function<void()> done, std::function<void(PopupManager&, const QJsonObject&)> succeeded);
+                     std::function<void()> done, std::function<void(PopupManager*, const ReplyFields&)> succeeded);
 // The support button: the Telegram link, or "coming soon" in a review build.
 void openSupport(IPreloader* hub, PopupManager* manager);
 // "Copied" on a small plate whose origin is its middle; not touchable.

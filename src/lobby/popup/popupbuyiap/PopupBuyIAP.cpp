@@ -1,6 +1,7 @@
 #include "lobby/popup/popupbuyiap/PopupBuyIAP.h"
 
 #include "general/contract/IWebService.h"
+#include "general/contract/WebReply.h"
 #include "general/state/AppInfo.h"
 #include "general/state/UserInfo.h"
 #include "general/widgets/ButtonUtils.h"
@@ -63,6 +64,9 @@ PopupBuyIAP::PopupBuyIAP(IPreloader* hub, PopupManager* manager, bool tutorial) 
     panelCoinInfo = std::make_shared<PanelCoinInfo>(hub);
     panelCoinInfo->setPosition(w / 2, headerMiddle - 10);
     addChild(panelCoinInfo);
+    // The badge follows the player's balance.
+    if (UserInfo* user = hub ? hub->userInfo() : nullptr)
+        m_balanceWatch = user->watchBalance([this](const UserInfo&) { refreshCoin(); });
 
     const double columnTop = header->height();
     panelListTab = std::make_shared<PanelListTabIAP>(hub, this, 255, h - columnTop);
@@ -119,28 +123,16 @@ void PopupBuyIAP::loadList(const QString& action, int type, bool cache)
     IWebService* ws = preloader ? preloader->webService() : nullptr;
     if (!ws)
         return;
-    ws->callWebService(
-        {QJsonObject{{"an", action}}},
-        m_guard.wrap([this, type, cache](const QJsonValue& v) {
-            const QJsonObject reply = v.toObject();
-            if (!pay::answered(popupManager, reply))
-                return;
-            if (!reply.contains(K::DATA) || reply.value(K::DATA).isNull())
-                return;
-            const QJsonValue d = reply.value(K::DATA);
-            if (cache)
-                m_storeCache = reply;
-            if (type == pay::IAP_ID)
-                panelContent->updateListItemPay(d, type);
-            else
-                panelContent->updateListWallet(d, type);
-        }),
-        m_guard.wrap([this](const QString&) {
-            if (!popupManager)
-                return;
-            popupManager->hideWaiting();
-            popupManager->showNotifyByErrorCode(K::ERROR_CODE_API_NOT_RETURN_CALLBACK);
-        }));
+    ws->call({QJsonObject{{"an", action}}}, m_guard.wrap([this, type, cache](const WebReply& reply) {
+                 if (!pay::answered(popupManager, reply) || !reply.hasData())
+                     return;
+                 if (cache)
+                     m_storeCache = reply.dataValue();
+                 if (type == pay::IAP_ID)
+                     panelContent->updateListItemPay(reply.dataValue(), type);
+                 else
+                     panelContent->updateListWallet(reply.dataValue(), type);
+             }));
 }
 
 void PopupBuyIAP::callDeposit()
@@ -154,8 +146,8 @@ void PopupBuyIAP::callDeposit()
 void PopupBuyIAP::callIAP()
 {
     panelContent->hideContent();
-    if (!m_storeCache.isEmpty()) {
-        panelContent->updateListItemPay(m_storeCache.value(K::DATA), pay::IAP_ID);
+    if (m_storeCache) {
+        panelContent->updateListItemPay(*m_storeCache, pay::IAP_ID);
         return;
     }
     if (popupManager)
@@ -195,7 +187,7 @@ void PopupBuyIAP::visibleWithdraw(bool value)
         panelListTab->showAndHideComponent(pay::WITHDRAW_ID, value);
 }
 
-void PopupBuyIAP::updateCoin(double)
+void PopupBuyIAP::refreshCoin()
 {
     UserInfo* user = AppData::user() ? AppData::user() : (preloader ? preloader->userInfo() : nullptr);
     if (panelCoinInfo && user)
@@ -219,7 +211,7 @@ void PopupBuyIAP::cbShowStart()
     ContentGeneral::cbShowStart();
     if (Lobby* lobby = Lobby::getInstance())
         lobby->resetTutorialStep3();
-    updateCoin(0);
+    refreshCoin();
     if (panelListTab && panelContent)
         if (ItemTabIAP* first = panelListTab->selectFirst())
             panelListTab->callApi(first);
@@ -246,6 +238,7 @@ void PopupBuyIAP::cbHideComplete()
 
 void PopupBuyIAP::teardown()
 {
+    m_balanceWatch.reset();
     if (btnHome)
         platform::Juggler::main().removeTweens(btnHome.get());
     if (purchaseIAP)
@@ -264,7 +257,7 @@ void PopupBuyIAP::teardown()
     purchaseIAP.reset();
     bgFooter.reset();
     m_support.reset();
-    m_storeCache = {};
+    m_storeCache.reset();
 }
 
 bool PopupBuyIAP::watchesKeyboardPoint()

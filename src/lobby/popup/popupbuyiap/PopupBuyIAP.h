@@ -1,5 +1,6 @@
 #pragma once
 
+#include "general/state/UserInfo.h"
 #include "lobby/popup/ContentGeneral.h"
 #include "platform/display/Image.h"
 #include "platform/display/Sprite.h"
@@ -7,7 +8,10 @@
 #include "platform/runtime/Async.h"
 
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QPointF>
+
+#include <optional>
 
 namespace mirvo::lobby {
 
@@ -31,7 +35,6 @@ public:
     void callSMS();
     void callCard();
     void visibleWithdraw(bool value = false);
-    void updateCoin(double coin);
     void playTutorialStep4() {}
     void resetPlayTutorialStep4();
     // Opened by the first-run tutorial (its tab column is then cut down).
@@ -48,7 +51,7 @@ public:
     // The panels' size: the content area's width and the height between header and footer.
     double panelWidth() const { return sizePopup.x() - 263; }
     double panelHeight() const { return sizePopup.y() - headerHeight() - footerHeight(); }
-    bool hasStoreCache() const { return !m_storeCache.isEmpty(); }
+    bool hasStoreCache() const { return m_storeCache.has_value(); }
 
     QPointF sizePopup;
     std::shared_ptr<platform::Image> header;
@@ -67,9 +70,13 @@ private:
     void buildFooter();
     // "gw", "gi", "gwd": the action alone; the reply's d goes to the content area.
     void loadList(const QString& action, int type, bool cache);
+    // The coin badge counts to the player's balance.
+    void refreshCoin();
 
     std::shared_ptr<platform::TextField> m_support;
-    QJsonObject m_storeCache;
+    // The store's list ("gi" data), kept after its first good reply.
+    std::optional<QJsonValue> m_storeCache;
+    UserInfo::BalanceWatch m_balanceWatch;
 };
 
 } // namespace mirvo::lobby

@@ -1,6 +1,7 @@
 #include "lobby/popup/popupbuyiap/PopupDeposit.h"
 
 #include "general/contract/IWebService.h"
+#include "general/contract/WebReply.h"
 #include "general/state/AppInfo.h"
 #include "general/state/UserInfo.h"
 #include "general/utils/StringUtils.h"
@@ -64,31 +65,28 @@ void DepositSender::send(IPreloader* hub, PopupManager* manager, const QJsonObje
          QJsonObject{{"st", choice.value("subtype").toDouble()}}, QJsonObject{{"xid", order.value(K::TNX_ID)}},
          QJsonObject{{"sid", senderAccount}}, QJsonObject{{"vid", to.vid}},
          QJsonObject{{"rna", platform::crypto::escape(to.rna)}}},
-        done, [hub](PopupManager& manager, const QJsonObject& d) {
-            const double coin = platform::json::toNumber(d.value(K::COIN));
-            // A balance of 0 or none: the server told nothing new.
-            if (!(coin > 0 || coin < 0)) {
-                manager.showNotifyError(kit::text(hub, "key_deposit_transaction_sent"));
+        done, [hub](PopupManager* manager, const ReplyFields& d) {
+            // A balance of 0 or none: the server told nothing new (the deposit waits).
+            const auto coin = d.number(K::COIN);
+            if (!coin || *coin == 0) {
+                if (manager)
+                    manager->showNotifyError(kit::text(hub, "key_deposit_transaction_sent"));
                 return;
             }
             if (UserInfo* user = hub->userInfo()) {
-                user->setCoin(coin);
+                user->setBalance(*coin);
                 user->setIsShowDeposit(platform::json::isTruthy(d.value("isd")));
                 user->setIsShowWithdraw(platform::json::isTruthy(d.value("isw")));
                 user->setIsShowTransfer(platform::json::isTruthy(d.value("ist")));
             }
-            LoginApi::myCoin = coin;
-            if (auto centre = manager.content(PopupManager::contentBuyIAP)) {
-                centre->updateCoin(coin);
-                if (platform::json::isTruthy(d.value("isw")))
-                    centre->visibleWithdraw(true);
-            }
+            if (manager)
+                if (auto centre = manager->content(PopupManager::contentBuyIAP))
+                    if (platform::json::isTruthy(d.value("isw")))
+                        centre->visibleWithdraw(true);
             if (Lobby* lobby = Lobby::getInstance()) {
                 lobby->initDataUser();
-                if (lobby->header)
-                    lobby->header->updateCoin(coin);
                 lobby->updateDepositInfo();
-                const double award = platform::json::toNumber(d.value("ad"));
+                const double award = d.number("ad").value_or(0); // absent: no award shown
                 if (award > 0)
                     lobby->onShowPopupAwardCoin(award);
             }
@@ -179,7 +177,8 @@ void PopupDepositStep1::cbShowComplete()
     const QString currency = pay::valueText(product.value("currency")).isEmpty() ? "$" : product.value("currency").toString();
     textId->setText(platform::json::toText(dataRecieve.value(K::TNX_ID)));
     textCoinChange->setText(pay::price(pay::valueText(product.value("amount")), currency, true));
-    textAmount->setText(StringUtils::formatCoin(platform::json::toNumber(dataRecieve.value(K::AMOUNT))));
+    const auto am = ReplyValue::number(dataRecieve.value(K::AMOUNT)); // an order without an amount shows none
+    textAmount->setText(am ? StringUtils::formatCoin(*am) : QString());
     const DepositReceiver to = DepositReceiver::of(dataRecieve);
     textName->setText(to.rna);
     textWingId->setText(to.vid);
@@ -405,11 +404,12 @@ void PopupDepositPhStep1::parserData(const QJsonValue& d, const QJsonValue& r)
     }
     lastRowTop = rowTop;
     layOutBelowGrid();
-    const double am = platform::json::toNumber(dataRecieve.value(K::AMOUNT));
-    textAmount->setText(dataRecieve.value(K::CURRENCY).toString() + " " + StringUtils::formatCoin(am));
+    const auto amount = ReplyValue::number(dataRecieve.value(K::AMOUNT)); // an order without an amount shows none
+    const QString am = amount ? StringUtils::formatCoin(*amount) : QString();
+    textAmount->setText(dataRecieve.value(K::CURRENCY).toString() + " " + am);
     UserInfo* user = preloader ? preloader->userInfo() : nullptr;
     textNotice->setText(StringUtils::formatString(kit::text(preloader, "key_deposit_ph_step_1_notice"),
-                                                  StringUtils::formatCoin(am)) +
+                                                  am) +
                         " " + QString::number(user ? user->UserID() : 0));
 }
 

@@ -1,6 +1,7 @@
 #include "lobby/popup/popupbuyiap/PopupWithdraw.h"
 
 #include "general/contract/IWebService.h"
+#include "general/contract/WebReply.h"
 #include "general/localize/Localize.h"
 #include "general/state/AppInfo.h"
 #include "general/state/UserInfo.h"
@@ -308,17 +309,31 @@ void PopupWithdrawStep1::parserData(const QJsonValue& d, const QJsonValue& r)
     lastReceiverId = platform::json::isTruthy(vid) && platform::json::toText(vid) != "0" ? platform::json::toText(vid) : QString();
 }
 
+double PopupWithdrawStep1::balance() const
+{
+    if (const auto coin = ReplyValue::number(dataRecieve.value(K::COIN)))
+        return *coin;
+    UserInfo* user = preloader ? preloader->userInfo() : nullptr;
+    return user ? user->Coin() : 0;
+}
+
+std::optional<double> PopupWithdrawStep1::cap() const
+{
+    const auto cap = ReplyValue::number(dataRecieve.value(K::MAX_AMOUNT));
+    return cap && *cap != 0 ? cap : std::nullopt;
+}
+
 void PopupWithdrawStep1::recompute()
 {
     subtract = amount * exchangeRate;
-    resultBalance = platform::json::toNumber(dataRecieve.value(K::COIN)) - subtract;
+    resultBalance = balance() - subtract;
 }
 
 void PopupWithdrawStep1::fillTexts()
 {
     const QJsonObject product = data.value("product").toObject();
     const QString currency = pay::valueText(product.value("currency")).isEmpty() ? "$" : product.value("currency").toString();
-    textBalance->setText(StringUtils::formatCoin(platform::json::toNumber(dataRecieve.value(K::COIN))));
+    textBalance->setText(StringUtils::formatCoin(balance()));
     textRateCoin->setText(StringUtils::formatCoin(number(pay::valueText(product.value("coin")))));
     textRateDollar->setText(pay::price(pay::valueText(product.value("amount")), currency, true));
     textSubtract->setText(StringUtils::formatCoin(subtract));
@@ -347,9 +362,8 @@ void PopupWithdrawStep1::onInputFocusOut()
     const QString typed = inputCode->text();
     static const QRegularExpression numeric(QStringLiteral("^\\s*[-+]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][-+]?[0-9]+)?\\s*$"));
     double v = typed.isEmpty() ? 0 : (numeric.match(typed).hasMatch() ? typed.toDouble() : std::nan(""));
-    const QJsonValue cap = dataRecieve.value(K::MAX_AMOUNT);
-    if (platform::json::isTruthy(cap) && !std::isnan(v) && v > platform::json::toNumber(cap))
-        inputCode->setText(platform::json::toText(cap));
+    if (const auto limit = cap(); limit && !std::isnan(v) && v > *limit)
+        inputCode->setText(platform::json::numberText(*limit));
     else
         inputCode->setText(plain(v));
     const QString shown = inputCode->text();
@@ -371,11 +385,10 @@ QString PopupWithdrawStep1::validate(const QString& t) const
     // A withdrawal takes something, within the cap and the balance, at a real rate.
     if (!(v > 0) || !(exchangeRate > 0) || !std::isfinite(exchangeRate))
         return kit::text(preloader, "key_withdraw_amount_number_invalid");
-    const QJsonValue cap = dataRecieve.value(K::MAX_AMOUNT);
-    if (platform::json::isTruthy(cap) && v > platform::json::toNumber(cap))
+    if (const auto limit = cap(); limit && v > *limit)
         return StringUtils::formatString(kit::text(preloader, "key_withdraw_amount_over_limit"),
-                                         platform::json::toText(cap));
-    if (v * exchangeRate > platform::json::toNumber(dataRecieve.value(K::COIN)))
+                                         platform::json::numberText(*limit));
+    if (v * exchangeRate > balance())
         return kit::text(preloader, "error_withdraw_enough_money");
     return {};
 }
@@ -477,21 +490,18 @@ void PopupWithdrawStep2::_callWithdrawAction()
             if (auto form = weakSelf.lock())
                 form->m_sendEnabled = true;
         },
-        [hub](PopupManager& manager, const QJsonObject& d) {
-            if (d.contains(K::COIN) && d.value(K::COIN).isDouble()) {
-                const double coin = d.value(K::COIN).toDouble();
+        [hub](PopupManager* manager, const ReplyFields& d) {
+            // The balance after the withdrawal; a reply without it asks for it.
+            if (const auto coin = d.number(K::COIN)) {
                 if (UserInfo* user = hub->userInfo())
-                    user->setCoin(coin);
-                LoginApi::myCoin = coin;
-                if (Lobby* lobby = Lobby::getInstance()) {
-                    lobby->initDataUser();
-                    if (lobby->header)
-                        lobby->header->updateCoin(coin);
-                }
-                if (auto centre = manager.content(PopupManager::contentBuyIAP))
-                    centre->updateCoin(coin);
+                    user->setBalance(*coin);
+            } else {
+                LoginApi::refreshBalance();
             }
-            manager.showNotifyError(kit::text(hub, "key_withdraw_transaction_sent"));
+            if (Lobby* lobby = Lobby::getInstance())
+                lobby->initDataUser();
+            if (manager)
+                manager->showNotifyError(kit::text(hub, "key_withdraw_transaction_sent"));
         });
 }
 

@@ -12,6 +12,8 @@
 
 #include <QJsonObject>
 
+#include <optional>
+
 namespace mirvo::lobby {
 
 // What the withdrawal and deposit forms share: the content panel, the wallet icon,
@@ -80,6 +82,10 @@ protected:
     void onInputEnter() override { goToStep2(); }
 
 private:
+    // The balance the wallet reply gives (the player record's when it gives none)
+    // and the reply's cap on the amount (none when absent or 0).
+    double balance() const;
+    std::optional<double> cap() const;
     void recompute();
     void fillTexts();
 };

@@ -5,6 +5,7 @@
 #include "general/contract/IPopupNotify.h"
 #include "general/contract/IPreloader.h"
 #include "general/contract/IWebService.h"
+#include "general/contract/WebReply.h"
 #include "general/localize/Localize.h"
 #include "general/state/AppInfo.h"
 #include "general/state/UserInfo.h"
@@ -188,21 +189,26 @@ void PurchaseIAP::initCreditTrans()
         end("YourPurchaseFailed");
         return;
     }
-    ws->callWebService(
-        {QJsonObject{{"an", "InitCreditTrans"}}},
-        m_guard.wrap([this](const QJsonValue& v) {
-            const QJsonObject reply = v.toObject();
-            const QJsonValue d = reply.value(K::DATA);
-            const QString transId = platform::json::toText(d.toObject().value("TransID"));
-            if (platform::json::toNumber(reply.value(K::RESULT)) != 1 || !d.isObject() || transId.isEmpty()) {
-                end("YourPurchaseFailed");
-                return;
-            }
-            m_transId = transId;
-            m_stage = Stage::Products;
-            m_billing->getProducts({m_productId});
-        }),
-        m_guard.wrap([this](const QString& message) { endWithText(message); }));
+    ws->call({QJsonObject{{"an", "InitCreditTrans"}}}, m_guard.wrap([this](const WebReply& reply) {
+                 if (!reply.received()) {
+                     endWithText(reply.errorText());
+                     return;
+                 }
+                 // The transaction id, as a text or a whole number.
+                 const auto d = reply.dataObject();
+                 QString transId;
+                 if (d && d->text("TransID"))
+                     transId = *d->text("TransID");
+                 else if (d && d->integer("TransID"))
+                     transId = QString::number(*d->integer("TransID"));
+                 if (!reply.handled() || transId.isEmpty()) {
+                     end("YourPurchaseFailed");
+                     return;
+                 }
+                 m_transId = transId;
+                 m_stage = Stage::Products;
+                 m_billing->getProducts({m_productId});
+             }));
 }
 
 void PurchaseIAP::credit(const Purchase& record, bool isMain)
@@ -218,40 +224,39 @@ void PurchaseIAP::credit(const Purchase& record, bool isMain)
     // The answer is awaited even when the payment centre goes meanwhile: the
     // flow object stays alive for it, so a credited purchase is consumed.
     auto self = sharedAs<PurchaseIAP>();
-    ws->callWebService({QJsonObject{{"an", "CreditGoogleV2"}},
-                        QJsonObject{{"PackageName", device ? device->BundleID() : QString()}},
-                        QJsonObject{{"ProductID", record.productId}},
-                        QJsonObject{{"TokenIAP", tokenIAP(record.transactionId)}}},
-                       [self, record, isMain](const QJsonValue& v) { self->onCredited(record, isMain, v); },
-                       [self, record, isMain](const QString& message) { self->onCreditLost(record, isMain, message); });
+    ws->call({QJsonObject{{"an", "CreditGoogleV2"}}, QJsonObject{{"PackageName", device ? device->BundleID() : QString()}},
+              QJsonObject{{"ProductID", record.productId}}, QJsonObject{{"TokenIAP", tokenIAP(record.transactionId)}}},
+             [self, record, isMain](const WebReply& reply) {
+                 if (reply.received())
+                     self->onCredited(record, isMain, reply);
+                 else
+                     self->onCreditLost(record, isMain, reply.errorText());
+             });
 }
 
-void PurchaseIAP::onCredited(const Purchase& record, bool isMain, const QJsonValue& v)
+void PurchaseIAP::onCredited(const Purchase& record, bool isMain, const WebReply& reply)
 {
-    const QJsonObject reply = v.toObject();
-    const QJsonObject d = reply.value(K::DATA).toObject();
-    if (platform::json::toNumber(reply.value(K::RESULT)) != 1 || !reply.value(K::DATA).isObject()) {
-        const QString m = reply.value(K::MESSAGE).toString();
-        onCreditLost(record, isMain, m);
+    const auto d = reply.dataObject();
+    if (!reply.handled() || !d) {
+        onCreditLost(record, isMain, reply.message().value_or(QString()));
         return;
     }
     rememberCredited(record.transactionId);
     m_billing->consumePurchase(record);
-    const double goldReal = platform::json::toNumber(d.value("goldReal"));
-    const double gold = platform::json::toNumber(d.value("gold"));
-    if (UserInfo* user = preloader ? preloader->userInfo() : nullptr)
-        user->setCoin(goldReal);
-    LoginApi::myCoin = goldReal;
+    // The balance after the credit; a credit without it asks for it.
+    if (const auto goldReal = d->number("goldReal")) {
+        if (UserInfo* user = preloader ? preloader->userInfo() : nullptr)
+            user->setBalance(*goldReal);
+    } else {
+        LoginApi::refreshBalance();
+    }
+    const double gold = d->number("gold").value_or(0); // absent: no award to show
     Lobby* lobby = Lobby::getInstance();
-    if (lobby && lobby->header)
-        lobby->header->updateCoin(goldReal);
     if (m_disposed) {
         m_stage = Stage::Idle;
         releaseService();
         return;
     }
-    if (popupBuyIAP)
-        popupBuyIAP->updateCoin(goldReal);
     if (!isMain) {
         creditQueued();
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "general/contract/WebReply.h"
 #include "platform/display/Image.h"
 #include "platform/display/Quad.h"
 #include "platform/display/Sprite.h"
@@ -70,7 +71,7 @@ private:
     void creditQueued();
     void initCreditTrans();
     void credit(const Purchase& record, bool isMain);
-    void onCredited(const Purchase& record, bool isMain, const QJsonValue& reply);
+    void onCredited(const Purchase& record, bool isMain, const WebReply& reply);
     void onCreditLost(const Purchase& record, bool isMain, const QString& text);
     void end(const QString& messageKey = {});
     void endWithText(const QString& text);

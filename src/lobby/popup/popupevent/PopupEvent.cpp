@@ -2,6 +2,7 @@
 
 #include "general/contract/IPreloader.h"
 #include "general/contract/IWebService.h"
+#include "general/contract/WebReply.h"
 #include "general/localize/Localize.h"
 #include "general/state/AppInfo.h"
 #include "general/state/UserInfo.h"
@@ -209,6 +210,8 @@ PopupEvent::PopupEvent(IPreloader* hub, PopupManager* manager) : ContentGeneral(
     btnClose->setPosition(WIDTH - 10, 10);
     addChild(btnClose);
     refreshCoinBar();
+    if (UserInfo* user = preloader ? preloader->userInfo() : nullptr)
+        m_balanceWatch = user->watchBalance([this](const UserInfo&) { refreshCoinBar(); });
     doneInit = true;
 }
 
@@ -233,39 +236,37 @@ void PopupEvent::cbShowStart()
         _initKeyLang = kit::language();
     }
     if (!_apiData.isEmpty()) {
-        onReply(_apiData, false);
+        if (popupManager)
+            popupManager->hideWaiting();
+        updateDataListEvent(_apiData.value("events").toArray());
     } else {
         IWebService* ws = preloader ? preloader->webService() : nullptr;
         if (popupManager)
             popupManager->showWaiting();
         if (ws)
-            ws->callWebService({QJsonObject{{"an", "ge"}}},
-                               m_guard.wrap([this](const QJsonValue& v) { onReply(v.toObject(), true); }),
-                               m_guard.wrap([this](const QString&) {
-                                   if (popupManager) {
-                                       popupManager->hideWaiting();
-                                       popupManager->showNotifyByErrorCode(6666);
-                                   }
-                               }));
+            ws->call({QJsonObject{{"an", "ge"}}}, m_guard.wrap([this](const WebReply& reply) { onReply(reply); }));
     }
     if (Lobby* lobby = Lobby::getInstance())
         if (PanelBroadCast* ticker = lobby->broadCast())
             ticker->setVisible(false);
 }
 
-void PopupEvent::onReply(QJsonObject reply, bool fresh)
+void PopupEvent::onReply(const WebReply& reply)
 {
-    if (fresh && LobbyManifest::isReview())
-        reply = QJsonObject{{"r", 1}, {"c", 0}, {"d", QJsonArray()}};
     if (popupManager)
         popupManager->hideWaiting();
-    if (info::replyOk(reply)) {
-        updateDataListEvent(reply.value("d").toArray());
-        _apiData = reply;
+    std::optional<QJsonArray> list;
+    if (reply.received() && LobbyManifest::isReview())
+        list = QJsonArray(); // review mode lists no events
+    else if (reply.handled())
+        list = reply.dataList();
+    if (!list) {
+        if (popupManager)
+            popupManager->showNotifyByErrorCode(reply.noticeCode());
         return;
     }
-    if (popupManager)
-        popupManager->showNotifyByErrorCode(info::replyCode(reply));
+    updateDataListEvent(*list);
+    _apiData = QJsonObject{{"events", *list}}; // the list kept for this language
 }
 
 void PopupEvent::updateDataListEvent(const QJsonArray& records)
@@ -285,6 +286,7 @@ void PopupEvent::cbHideComplete()
 
 void PopupEvent::teardown()
 {
+    m_balanceWatch.reset();
     if (_panelListEvent)
         _panelListEvent->destroy();
     if (_panelContent)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "general/contract/WebReply.h"
+#include "general/state/UserInfo.h"
 #include "lobby/button/ButtonUI.h"
 #include "lobby/popup/ContentGeneral.h"
 #include "platform/display/Image.h"
@@ -86,8 +88,10 @@ protected:
     void teardown() override;
 
 private:
-    void onReply(QJsonObject reply, bool fresh);
+    void onReply(const WebReply& reply);
     void refreshCoinBar();
+    // The coin bar follows the player's balance.
+    UserInfo::BalanceWatch m_balanceWatch;
 };
 
 } // namespace mirvo::lobby

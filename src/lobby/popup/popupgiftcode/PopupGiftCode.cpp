@@ -1,12 +1,19 @@
 #include "lobby/popup/popupgiftcode/PopupGiftCode.h"
 
+#include "general/contract/IPreloader.h"
+#include "general/contract/IWebService.h"
+#include "general/contract/WebReply.h"
 #include "general/localize/Localize.h"
 #include "general/state/AppInfo.h"
+#include "general/state/UserInfo.h"
 #include "general/widgets/ButtonUtils.h"
 #include "lobby/keys/JsonKeys.h"
 #include "lobby/manager/PopupManager.h"
 #include "lobby/popup/PopupMain.h"
 #include "lobby/popup/kit/PopupArt.h"
+#include "lobby/popup/popuplogin/LoginApi.h"
+#include "platform/display/Juggler.h"
+#include "platform/display/Transitions.h"
 #include "platform/runtime/Json.h"
 
 namespace mirvo::lobby {
@@ -132,28 +139,19 @@ void PopupGiftCode::requestCaptcha()
     // A new loader per request: an answer of an earlier one is dropped.
     m_captchaGuard.nextStep();
     captcha = ws->createCaptcha(m_captchaGuard.wrap([this](platform::TexturePtr t) { onPicture(std::move(t)); }));
-    ws->callWebService(
-        {QJsonObject{{"an", "CreateCaptcha"}}},
-        m_guard.wrap([this](const QJsonValue& v) {
-            const QJsonObject reply = v.toObject();
-            if (json::toNumber(reply.value(K::RESULT)) == 1) {
-                if (captcha)
-                    captcha->cbSuccess(reply.value(K::DATA).toObject().value("capchar").toString());
-                iconCaptcha->setVisible(true);
-                layoutPopup->setVisible(true);
-                return;
-            }
-            layoutPopup->setVisible(false);
-            popupManager->showNotifyByErrorCode(K::ERROR_CODE_API_NOT_RETURN_CALLBACK);
-            if (captcha)
-                captcha->cbFail();
-        }),
-        m_guard.wrap([this](const QString&) {
-            layoutPopup->setVisible(false);
-            popupManager->showNotifyByErrorCode(K::ERROR_CODE_API_NOT_RETURN_CALLBACK);
-            if (captcha)
-                captcha->cbFail();
-        }));
+    ws->call({QJsonObject{{"an", "CreateCaptcha"}}}, m_guard.wrap([this](const WebReply& reply) {
+                 if (reply.handled()) {
+                     if (captcha)
+                         captcha->cbSuccess(reply.data().text("capchar").value_or(QString()));
+                     iconCaptcha->setVisible(true);
+                     layoutPopup->setVisible(true);
+                     return;
+                 }
+                 layoutPopup->setVisible(false);
+                 popupManager->showNotifyByErrorCode(K::ERROR_CODE_API_NOT_RETURN_CALLBACK);
+                 if (captcha)
+                     captcha->cbFail();
+             }));
 }
 
 void PopupGiftCode::onPicture(platform::TexturePtr texture)
@@ -186,24 +184,41 @@ void PopupGiftCode::submit()
         inputCaptcha->setText(QString());
         requestCaptcha();
     };
-    ws->callWebService(
-        {QJsonObject{{"an", "EventsGiftCode"}}, QJsonObject{{"Code", inputCode->text()}},
-         QJsonObject{{"Captcha", inputCaptcha->text()}}},
-        m_guard.wrap([this, done, retry](const QJsonValue& v) {
-            const QJsonObject reply = v.toObject();
-            done();
-            popupManager->hideWaiting();
-            if (json::toNumber(reply.value(K::RESULT)) == 1) {
-                popupManager->hideAllPopup();
-                return;
-            }
+    auto answer = m_guard.wrap([this, done, retry](const WebReply& reply) {
+        done();
+        if (!reply.received()) {
             retry();
-            popupManager->showNotifyError(reply.value(K::MESSAGE).toString());
-        }),
-        m_guard.wrap([done, retry](const QString&) {
-            done();
-            retry();
-        }));
+            return;
+        }
+        popupManager->hideWaiting();
+        if (reply.handled()) {
+            popupManager->hideAllPopup();
+            return;
+        }
+        retry();
+        // The refusal's own text, else its code.
+        const QString message = reply.message().value_or(QString());
+        if (!message.isEmpty())
+            popupManager->showNotifyError(message);
+        else
+            popupManager->showNotifyByErrorCode(reply.noticeCode());
+    });
+    IPreloader* hub = preloader;
+    ws->call({QJsonObject{{"an", "EventsGiftCode"}}, QJsonObject{{"Code", inputCode->text()}},
+              QJsonObject{{"Captcha", inputCaptcha->text()}}},
+             [hub, answer](const WebReply& reply) mutable {
+                 // The balance after the redemption, also when the popup has gone; a
+                 // redemption that does not give it asks for it.
+                 if (reply.handled()) {
+                     if (const auto balance = reply.data().number(K::A_COIN_CURRENT_COIN)) {
+                         if (UserInfo* user = hub ? hub->userInfo() : nullptr)
+                             user->setBalance(*balance);
+                     } else {
+                         LoginApi::refreshBalance();
+                     }
+                 }
+                 answer(reply);
+             });
 }
 
 void PopupGiftCode::cbShowComplete()

@@ -1,6 +1,7 @@
 #include "lobby/popup/popuphistory/PopupHistory.h"
 
 #include "general/contract/IWebService.h"
+#include "general/contract/WebReply.h"
 #include "general/localize/Localize.h"
 #include "general/utils/StringUtils.h"
 #include "general/widgets/ButtonUtils.h"
@@ -50,9 +51,12 @@ ItemHistory::ItemHistory(const std::vector<double>& w, double h, platform::Asset
 void ItemHistory::updateData(const QJsonObject& data)
 {
     txtNo->setText(platform::json::toText(data.value("rn")));
-    txtCoin->setText(StringUtils::formatCoin(platform::json::toNumber(data.value("cc"))));
-    const double vc = platform::json::toNumber(data.value("vc"));
-    txtChange->setText((vc >= 0 ? "+" : "") + StringUtils::formatCoin(vc));
+    // A row without an amount shows none.
+    const auto coin = ReplyValue::number(data.value("cc"));
+    txtCoin->setText(coin ? StringUtils::formatCoin(*coin) : QString());
+    const auto change = ReplyValue::number(data.value("vc"));
+    const double vc = change.value_or(0);
+    txtChange->setText(change ? (vc >= 0 ? "+" : "") + StringUtils::formatCoin(vc) : QString());
     txtChange->setFormat(kit::scriptFormat("UTM Swiss Condensed", 22, vc >= 0 ? colorCoinWin : colorCoinLose));
     txtTime->setText(kit::historyDate(data.value("cd")));
     txtDescription->setText(data.value("de").toString());
@@ -166,15 +170,18 @@ void PopupHistory::getApiData()
     IWebService* ws = kit::busyService(preloader, popupManager);
     if (!ws)
         return;
-    ws->callWebService({QJsonObject{{"an", "glhc"}}, QJsonObject{{"pgn", 0}}, QJsonObject{{"pgs", 20}}},
-                       m_guard.wrap([this](const QJsonValue& v) { getApiSuccess(v); }),
-                       m_guard.wrap([this](const QString&) {
-                           showFailed(false);
-                           if (popupManager) {
-                               popupManager->showNotifyByErrorCode(K::ERROR_CODE_API_NOT_RETURN_CALLBACK);
-                               popupManager->hideWaiting();
-                           }
-                       }));
+    ws->call({QJsonObject{{"an", "glhc"}}, QJsonObject{{"pgn", 0}}, QJsonObject{{"pgs", 20}}},
+             m_guard.wrap([this](const WebReply& reply) {
+                 if (reply.received()) {
+                     getApiSuccess(reply);
+                     return;
+                 }
+                 showFailed(false);
+                 if (popupManager) {
+                     popupManager->showNotifyByErrorCode(K::ERROR_CODE_API_NOT_RETURN_CALLBACK);
+                     popupManager->hideWaiting();
+                 }
+             }));
 }
 
 void PopupHistory::showFailed(bool withNoData)
@@ -187,25 +194,25 @@ void PopupHistory::showFailed(bool withNoData)
     txtNoHistory->setVisible(withNoData);
 }
 
-void PopupHistory::getApiSuccess(const QJsonValue& data)
+void PopupHistory::getApiSuccess(const WebReply& reply)
 {
     if (popupManager)
         popupManager->hideWaiting();
-    const QJsonObject reply = data.toObject();
-    const bool ok = platform::json::toNumber(reply.value(K::RESULT)) == 1 && reply.value(K::DATA).isObject();
-    const QJsonArray list = reply.value(K::DATA).toObject().value("list").toArray();
+    const auto d = reply.handled() ? reply.dataObject() : std::nullopt;
+    const bool ok = d.has_value();
+    const QJsonArray list = d ? d->list("list").value_or(QJsonArray()) : QJsonArray();
     if (ok && !list.isEmpty()) {
         layoutTitle->setVisible(true);
         txtNoHistory->setVisible(false);
         updateDataHistory(list);
-        _apiData = reply.value(K::DATA).toObject();
+        _apiData = d->raw();
         if (_layoutPagination)
             _layoutPagination->setVisible(true);
         return;
     }
     showFailed(true);
     if (!ok && popupManager)
-        popupManager->showNotifyByErrorCode(int(platform::json::toNumber(reply.value(K::CODE))));
+        popupManager->showNotifyByErrorCode(reply.noticeCode());
 }
 
 void PopupHistory::updateDataHistory(const QJsonArray& data)

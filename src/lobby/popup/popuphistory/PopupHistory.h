@@ -1,5 +1,6 @@
 #pragma once
 
+#include "general/contract/WebReply.h"
 #include "lobby/popup/ContentGeneral.h"
 #include "platform/display/Image.h"
 #include "platform/display/Quad.h"
@@ -33,7 +34,7 @@ public:
     PopupHistory(IPreloader* preloader, PopupManager* popupManager);
     void cbShowStart() override;
     void getApiData();
-    void getApiSuccess(const QJsonValue& data);
+    void getApiSuccess(const WebReply& reply);
     void updateDataHistory(const QJsonArray& data);
     void loadPagination(int totalItem);
     void updateNextHistory();

@@ -2,6 +2,7 @@
 
 #include "general/contract/IPreloader.h"
 #include "general/contract/IWebService.h"
+#include "general/contract/WebReply.h"
 #include "general/state/UserInfo.h"
 #include "lobby/keys/JsonKeys.h"
 #include "platform/runtime/Async.h"
@@ -29,25 +30,31 @@ bool serviceIsHttps()
     return url.scheme() == QLatin1String("https") && !url.host().isEmpty();
 }
 
-int codeOf(const QJsonObject& reply) { return int(json::toNumber(reply.value(K::CODE))); }
-
 // Sends the call; a missing client answers as a transport failure on the next turn.
-void send(IWebService::Params params, IWebService::CallBack onReply, std::function<void()> onTransportFailure,
-          bool withMacId)
+void send(IWebService::Params params, std::function<void(const WebReply&)> onReply,
+          std::function<void()> onTransportFailure, bool withMacId)
 {
     IWebService* ws = service();
     if (!ws) {
         platform::post(std::move(onTransportFailure));
         return;
     }
-    ws->callWebService(std::move(params), std::move(onReply),
-                       [f = std::move(onTransportFailure)](const QString&) { f(); },
-                       withMacId ? LoginApi::macIdAddress : QString());
+    IWebService::CallOptions options;
+    if (withMacId)
+        options.macId = LoginApi::macIdAddress;
+    ws->call(std::move(params),
+             [onReply = std::move(onReply), f = std::move(onTransportFailure)](const WebReply& reply) {
+                 if (!reply.received())
+                     f();
+                 else
+                     onReply(reply);
+             },
+             std::move(options));
 }
 
 // A sign-in reply: the account it signs in is taken on (true), or a refusal
 // goes to onError; a reply for nobody does nothing.
-bool takeSignIn(const QString& action, const QJsonValue& v, const LoginApi::OnError& onError,
+bool takeSignIn(const QString& action, const WebReply& v, const LoginApi::OnError& onError,
                 const LoginApi::OnNoAnswer& onNoAnswer)
 {
     int code = 0;
@@ -62,69 +69,88 @@ bool takeSignIn(const QString& action, const QJsonValue& v, const LoginApi::OnEr
             onError(code);
         return false;
     }
-    LoginApi::signInFromReply(action, v.toObject(), outcome == LoginApi::Outcome::SignInNewAccount);
+    LoginApi::signInFromReply(action, v, outcome == LoginApi::Outcome::SignInNewAccount);
     return true;
 }
 } // namespace
 
-LoginApi::Outcome LoginApi::classify(const QString& action, const QJsonValue& replyValue, int* codeOut)
+double LoginApi::myCoin() { return userInfo ? userInfo->Coin() : 0; }
+
+LoginApi::Outcome LoginApi::classify(const QString& action, const WebReply& reply, int* codeOut)
 {
-    const QJsonObject reply = replyValue.toObject();
-    const int code = codeOf(reply);
     if (codeOut)
-        *codeOut = code;
-    if (K::isEnciphered(reply.value(K::DATA)))
+        *codeOut = reply.noticeCode();
+    if (reply.enciphered())
         return Outcome::Ignored;
-    const bool r1 = json::toNumber(reply.value(K::RESULT)) == 1;
-    if (action == QLatin1String("gu"))
-        return code == K::SUCCESS ? Outcome::SignIn : Outcome::Error; // r is not tested
-    if (!r1)
+    const auto outcome = [&] {
+        if (action == QLatin1String("gu"))
+            return reply.codeIs(K::SUCCESS) ? Outcome::SignIn : Outcome::Error; // r is not tested
+        if (!reply.handled())
+            return Outcome::Error;
+        if (action == QLatin1String("lf"))
+            return reply.codeIs(K::SUCCESS) ? Outcome::SignIn : Outcome::Error;
+        if (action == QLatin1String("rf"))
+            return reply.codeIs(K::SUCCESS) ? Outcome::SignInNewAccount : Outcome::Error;
+        // "pn", "pf": an existing account (5) signs in, a new one (0) also registers.
+        if (reply.codeIs(K::CODE_REGISTER))
+            return Outcome::SignInNewAccount;
+        if (reply.codeIs(K::CODE_LOGIN))
+            return Outcome::SignIn;
         return Outcome::Error;
-    if (action == QLatin1String("lf"))
-        return code == K::SUCCESS ? Outcome::SignIn : Outcome::Error;
-    if (action == QLatin1String("rf"))
-        return code == K::SUCCESS ? Outcome::SignInNewAccount : Outcome::Error;
-    // "pn", "pf": an existing account (5) signs in, a new one (0) also registers.
-    if (code == K::CODE_REGISTER)
-        return Outcome::SignInNewAccount;
-    if (code == K::CODE_LOGIN)
-        return Outcome::SignIn;
-    return Outcome::Error;
+    }();
+    if (outcome != Outcome::Error && !reply.dataObject()) {
+        // A success without the account's record signs nobody in (it would
+        // empty the user); it is reported as no usable reply.
+        if (codeOut)
+            *codeOut = K::ERROR_CODE_API_NOT_RETURN_CALLBACK;
+        return Outcome::Error;
+    }
+    return outcome;
 }
 
-void LoginApi::signInFromReply(const QString& action, const QJsonObject& reply, bool newAccount, const QString& token)
+void LoginApi::signInFromReply(const QString& action, const WebReply& reply, bool newAccount, const QString& token)
 {
-    QJsonObject d = reply.value(K::DATA).toObject();
+    QJsonObject d = reply.data().raw();
     const bool refresh = action == QLatin1String("gu");
     if (refresh)
         d.insert(K::TOKEN, token);
     if (userInfo)
         userInfo->parseDataLogin(d);
-    myCoin = json::toNumber(d.value(K::COIN));
-    if (!std::isfinite(myCoin))
-        myCoin = 0;
-    if (refresh) {
-        jackpotNum = json::toNumber(d.value(K::JACKPOT_NUMBER));
-        if (!std::isfinite(jackpotNum))
-            jackpotNum = 0;
-    }
+    if (refresh)
+        jackpotNum = reply.data().int32(K::JACKPOT_NUMBER).value_or(0); // absent: 0
     if (callBackSuccess)
         callBackSuccess(!refresh);
     if (newAccount && callBackRegisterSuccess)
         callBackRegisterSuccess();
 }
 
+void LoginApi::refreshBalance(OnSuccess done)
+{
+    send({QJsonObject{{"an", "gu"}}},
+         [done](const WebReply& reply) {
+             if (!reply.enciphered() && reply.codeIs(K::SUCCESS) && userInfo)
+                 userInfo->setBalance(reply.data().number(K::COIN), reply.data().int32(K::VIP_LEVEL));
+             if (done)
+                 done();
+         },
+         [done] {
+             if (done)
+                 done();
+         },
+         false);
+}
+
 void LoginApi::onUpdateUserInfo(const QString& token, OnSuccess onSuccess, OnError onError)
 {
     send({QJsonObject{{"an", "gu"}}},
-         [token, onSuccess, onError](const QJsonValue& v) {
+         [token, onSuccess, onError](const WebReply& v) {
              int code = 0;
              switch (classify("gu", v, &code)) {
              case Outcome::Ignored:
                  return;
              case Outcome::SignIn:
              case Outcome::SignInNewAccount:
-                 signInFromReply("gu", v.toObject(), false, token);
+                 signInFromReply("gu", v, false, token);
                  if (onSuccess)
                      onSuccess();
                  return;
@@ -156,12 +182,12 @@ void signInCall(const QString& action, IWebService::Params params, LoginApi::OnS
         return;
     }
     send(std::move(params),
-         [action, onSuccess, onError, onNoAnswer](const QJsonValue& v) {
+         [action, onSuccess, onError, onNoAnswer](const WebReply& v) {
              if (!takeSignIn(action, v, onError, onNoAnswer))
                  return;
-             const QJsonObject d = v.toObject().value(K::DATA).toObject();
+             const ReplyFields d = v.data();
              if (onSuccess)
-                 onSuccess(json::textOr(d, K::NICK_NAME), json::textOr(d, K::PASSWORD));
+                 onSuccess(d.text(K::NICK_NAME).value_or(QString()), d.text(K::PASSWORD).value_or(QString()));
          },
          [onError, reportTransport] {
              if (onError)
@@ -197,7 +223,7 @@ void plainSignIn(const QString& action, IWebService::Params params, LoginApi::On
                  LoginApi::OnError onError, LoginApi::OnNoAnswer onNoAnswer)
 {
     send(std::move(params),
-         [action, onSuccess, onError, onNoAnswer](const QJsonValue& v) {
+         [action, onSuccess, onError, onNoAnswer](const WebReply& v) {
              if (takeSignIn(action, v, onError, onNoAnswer) && onSuccess)
                  onSuccess();
          },
@@ -228,16 +254,14 @@ void LoginApi::onCallLoginByCache(const QJsonObject& dataObj)
 {
     if (userInfo)
         userInfo->parseDataLogin(dataObj);
-    myCoin = json::toNumber(dataObj.value(K::COIN));
-    if (!std::isfinite(myCoin))
-        myCoin = 0;
     if (callBackSuccessByCache)
         callBackSuccessByCache();
 }
 
 void LoginApi::onCallLogout(OnSuccess onSuccess, std::function<void(const QString&)>)
 {
-    myCoin = 0;
+    if (userInfo)
+        userInfo->setBalance(0.0);
     if (onSuccess)
         onSuccess();
     if (callBackLogout)
@@ -258,7 +282,6 @@ void LoginApi::reset()
     callBackLogout = nullptr;
     callBackError = nullptr;
     userInfo = nullptr;
-    myCoin = 0;
     jackpotNum = 0;
     macIdAddress.clear();
     hub = nullptr;

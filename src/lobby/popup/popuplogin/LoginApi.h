@@ -9,6 +9,7 @@
 namespace mirvo {
 class IPreloader;
 class UserInfo;
+class WebReply;
 } // namespace mirvo
 
 namespace mirvo::lobby {
@@ -32,7 +33,9 @@ public:
     static inline Hook callBackLogout;
     static inline Hook callBackError;
     static inline UserInfo* userInfo = nullptr;
-    static inline double myCoin = 0;
+    // The last known coin balance: the user record's (0 without one), which
+    // every reply that carries a balance sets.
+    static double myCoin();
     static inline double jackpotNum = 0;
     static inline QString macIdAddress;
     // The hub whose web-service client carries the calls; set by the Lobby.
@@ -59,14 +62,20 @@ public:
     }
     static void callServiceAPI(QJsonObject& option, OnSuccess, OnError);
 
-    // What one reply means for one action (the reply table).
+    // What one reply means for one action (the reply table). A success
+    // whose d is no record is no sign-in: it is refused with the 6666 code.
     enum class Outcome { Ignored, SignIn, SignInNewAccount, Error };
-    static Outcome classify(const QString& action, const QJsonValue& reply, int* code);
+    static Outcome classify(const QString& action, const WebReply& reply, int* code);
 
     // "Sign in" of the reply table: the user record parses d (for "gu" with
-    // the cached token put in), the balances follow, then the Lobby's hooks.
-    static void signInFromReply(const QString& action, const QJsonObject& reply, bool newAccount,
+    // the cached token put in), which sets the balance, then the Lobby's hooks.
+    static void signInFromReply(const QString& action, const WebReply& reply, bool newAccount,
                                 const QString& token = {});
+
+    // Asks the server for the balance ("gu") after a change whose reply did
+    // not carry it; the record takes `oi` and `vl` of the answer when they
+    // are numbers, and nothing else changes. `done` runs after the answer.
+    static void refreshBalance(OnSuccess done = {});
 
     // Tests: forget hooks, user and balances.
     static void reset();

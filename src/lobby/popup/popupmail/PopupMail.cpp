@@ -3,6 +3,7 @@
 #include "general/contract/ILanguageManager.h"
 #include "general/contract/IPreloader.h"
 #include "general/contract/IWebService.h"
+#include "general/contract/WebReply.h"
 #include "general/localize/Localize.h"
 #include "general/state/AppInfo.h"
 #include "general/widgets/ButtonUtils.h"
@@ -71,7 +72,7 @@ QString MailItem::cutToTwoLines(platform::TextField& field, const QString& text)
 void MailItem::updateData(const QJsonObject& record)
 {
     _data = record;
-    unread->setVisible(info::num(record.value("isr")) != 1 || !record.value("isr").isDouble());
+    unread->setVisible(ReplyValue::integer(record.value("isr")) != 1);
     const QString text = MailText::title(record);
     auto f = [](const QString& font, double leading = 0) {
         auto fmt = kit::format(font, 24, Qt::white, "left");
@@ -260,15 +261,14 @@ void PopupMail::requestGetListMail(int index)
         platform::post(m_guard.wrap([this] { failedState(); }));
         return;
     }
-    ws->callWebService({QJsonObject{{"an", "gom"}}, QJsonObject{{"pgn", index + 1}}, QJsonObject{{"pgs", MaxItem}}},
-                       m_guard.wrap([this](const QJsonValue& v) {
-                           onListReply(v.toObject());
-                           afterListRequest();
-                       }),
-                       m_guard.wrap([this](const QString&) {
-                           failedState();
-                           afterListRequest();
-                       }));
+    ws->call({QJsonObject{{"an", "gom"}}, QJsonObject{{"pgn", index + 1}}, QJsonObject{{"pgs", MaxItem}}},
+             m_guard.wrap([this](const WebReply& reply) {
+                 if (reply.received())
+                     onListReply(reply);
+                 else
+                     failedState();
+                 afterListRequest();
+             }));
 }
 
 void PopupMail::afterListRequest()
@@ -286,20 +286,21 @@ void PopupMail::cbShowComplete()
         lobby->updateTutorialStep6();
 }
 
-void PopupMail::onListReply(const QJsonObject& reply)
+void PopupMail::onListReply(const WebReply& reply)
 {
     if (popupManager)
         popupManager->hideWaiting(true, false);
-    if (info::replyOk(reply)) {
-        const QJsonObject d = reply.value("d").toObject();
-        panelContent->updateListMail(d.value("mld").toArray(), MaxItem);
-        const double total = std::max(0.0, std::floor(info::num(d.value("ttr"))));
+    if (reply.ok()) {
+        const ReplyFields d = reply.data();
+        panelContent->updateListMail(d.list("mld").value_or(QJsonArray()), MaxItem);
+        // An absent total is no page.
+        const double total = std::max(0.0, std::floor(d.number("ttr").value_or(0)));
         _panelPagination->updateTotalPage(total, MaxItem, _indexActive);
         return;
     }
     failedState();
-    if (info::num(reply.value("r")) != 1 && popupManager)
-        popupManager->showNotifyByErrorCode(info::replyCode(reply));
+    if (!reply.handled() && popupManager)
+        popupManager->showNotifyByErrorCode(reply.noticeCode());
 }
 
 void PopupMail::failedState()
@@ -312,10 +313,14 @@ void PopupMail::failedState()
 
 void PopupMail::onTouchItem(MailItem& item)
 {
+    // A row without a mail id has no detail to open.
+    const auto id = ReplyValue::int32(item._data.value("mid"));
+    if (!id)
+        return;
+    const int mid = *id;
     _panelPagination->setTouchable(false);
-    const int mid = int(info::num(item._data.value("mid")));
-    if (!_mailDetailJson.isEmpty() && int(info::num(_mailDetailJson.value("d").toObject().value("mid"))) == mid) {
-        panelContent->showMailDetail(_mailDetailJson.value("d").toObject());
+    if (!_mailDetailJson.isEmpty() && ReplyValue::int32(_mailDetailJson.value("mid")) == mid) {
+        panelContent->showMailDetail(_mailDetailJson);
         return;
     }
     _currentMailDetailID = mid;
@@ -334,34 +339,30 @@ void PopupMail::onTouchItem(MailItem& item)
         popupManager->showWaiting();
     // A detail that comes after the popup is gone still fills the cache.
     const platform::LifetimeGuard::Ticket alive = m_guard.ticket();
-    ws->callWebService(
-        {QJsonObject{{"an", "gomd"}}, QJsonObject{{"mid", mid}}},
-        [this, alive, mid](const QJsonValue& v) {
-            const QJsonObject reply = v.toObject();
-            if (info::replyOk(reply)) {
-                const QString lang = kit::language();
-                if (AppData::mailDetailData.contains(lang)) {
-                    QJsonObject table = AppData::mailDetailData.value(lang).toObject();
-                    table.insert(QString::number(mid), reply);
-                    AppData::mailDetailData.insert(lang, table);
-                }
+    ws->call({QJsonObject{{"an", "gomd"}}, QJsonObject{{"mid", mid}}}, [this, alive, mid](const WebReply& reply) {
+        if (reply.ok()) {
+            const QString lang = kit::language();
+            if (AppData::mailDetailData.contains(lang)) {
+                QJsonObject table = AppData::mailDetailData.value(lang).toObject();
+                table.insert(QString::number(mid), reply.dataValue());
+                AppData::mailDetailData.insert(lang, table);
             }
-            if (!alive)
-                return;
-            if (info::replyOk(reply))
-                onDetailAnswer(reply, mid);
-            else
-                onDetailFailed(info::replyCode(reply) != 0 ? info::replyCode(reply) : 6666);
-        },
-        m_guard.wrap([this](const QString&) { onDetailFailed(6666); }));
+        }
+        if (!alive)
+            return;
+        if (reply.ok())
+            onDetailAnswer(reply.dataValue().toObject(), mid);
+        else
+            onDetailFailed(reply.noticeCode());
+    });
 }
 
-void PopupMail::onDetailAnswer(const QJsonObject& reply, int)
+void PopupMail::onDetailAnswer(const QJsonObject& detail, int)
 {
     if (popupManager)
         popupManager->hideWaiting(true, false);
-    _mailDetailJson = reply;
-    panelContent->showMailDetail(reply.value("d").toObject());
+    _mailDetailJson = detail;
+    panelContent->showMailDetail(detail);
 }
 
 void PopupMail::onDetailFailed(int code)

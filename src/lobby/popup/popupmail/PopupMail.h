@@ -1,5 +1,6 @@
 #pragma once
 
+#include "general/contract/WebReply.h"
 #include "lobby/popup/ContentGeneral.h"
 #include "lobby/popup/popupmail/PanelMailDetail.h"
 #include "lobby/popup/popupmail/PanelPagination.h"
@@ -101,17 +102,17 @@ public:
     std::shared_ptr<PanelPagination> _panelPagination;
     int _indexActive = 0;
     int _currentMailDetailID = -1;
-    QJsonObject _mailDetailJson;
+    QJsonObject _mailDetailJson; // the detail shown last
 
 protected:
     void teardown() override;
 
 private:
-    void onListReply(const QJsonObject& reply);
+    void onListReply(const WebReply& reply);
     // The tutorial's mail step starts a moment after the list request has ended, however it ended.
     void afterListRequest();
     void failedState();
-    void onDetailAnswer(const QJsonObject& reply, int mid);
+    void onDetailAnswer(const QJsonObject& detail, int mid); // the detail record (the reply's d)
     void onDetailFailed(int code);
     void onTouchBtnBack();
 

@@ -1,6 +1,7 @@
 #include "lobby/popup/popupmission/MissionParts.h"
 
 #include "general/contract/IWebService.h"
+#include "general/contract/WebReply.h"
 #include "general/localize/Localize.h"
 #include "general/state/AppInfo.h"
 #include "general/state/UserInfo.h"
@@ -199,7 +200,8 @@ void ItemMission::updateData(const QJsonObject& record)
     listAward.clear();
     for (const QJsonValue& v : record.value("caw").toArray()) {
         const QJsonObject a = v.toObject();
-        listAward.emplace_back(std::int32_t(json::toNumber(a.value("at"))), json::toNumber(a.value("av")));
+        // An award of no known kind is -1; one without a value gives nothing.
+        listAward.emplace_back(ReplyValue::int32(a.value("at")).value_or(-1), ReplyValue::number(a.value("av")).value_or(0));
         if (listAward.back().type != MissionAwardType::Coin)
             continue; // only coins have a picture
         if (!coinIcon) {
@@ -221,7 +223,7 @@ void ItemMission::updateData(const QJsonObject& record)
             amount->setText(StringUtils::formatCoin(listAward.back().value));
         }
     }
-    const int sta = int(json::toNumber(record.value("sta")));
+    const int sta = statusOf(record);
     setState(sta == MissionStatus::AllowGet   ? ButtonState::Enabled
              : sta == MissionStatus::Received ? ButtonState::Received
              : sta == MissionStatus::Expired  ? ButtonState::Expired
@@ -248,48 +250,48 @@ void ItemMission::onReceive()
     IWebService* ws = m_hub ? m_hub->webService() : nullptr;
     if (!ws || !m_popup)
         return;
-    const int taid = int(json::toNumber(m_popup->dataTitleMission.value("taid")));
-    const int tli = int(json::toNumber(data.value("tli")));
+    const auto tab = ReplyValue::int32(m_popup->dataTitleMission.value("taid"));
+    const auto mission = ReplyValue::int32(data.value("tli"));
+    if (!tab || !mission)
+        return; // no ids to claim it by
+    const int taid = *tab, tli = *mission;
     IPreloader* hub = m_hub;
     std::weak_ptr<ItemMission> row = std::static_pointer_cast<ItemMission>(shared_from_this());
     std::weak_ptr<PopupMission> popup = std::static_pointer_cast<PopupMission>(m_popup->shared_from_this());
-    ws->callWebService(
-        {QJsonObject{{"an", "ft"}}, QJsonObject{{"taid", taid}}, QJsonObject{{"tli", tli}}},
-        [hub, row, popup, taid, tli](const QJsonValue& v) {
-            const QJsonObject reply = v.toObject();
-            std::shared_ptr<PopupMission> owner = popup.lock();
-            if (json::toNumber(reply.value(K::RESULT)) != 1 || !reply.contains(K::DATA) || reply.value(K::DATA).isNull()) {
-                if (owner && owner->getPopupManger() && !owner->isDestroyed())
-                    owner->getPopupManger()->showNotifyByErrorCode(int(json::toNumber(reply.value(K::CODE))));
-                return;
-            }
-            // The server paid the award: its balance wins when the reply has one,
-            // even when the row or the popup has gone meanwhile.
-            if (UserInfo* user = hub ? hub->userInfo() : nullptr) {
-                if (reply.contains(K::A_COIN_CURRENT_COIN)) {
-                    user->setCoin(json::toNumber(reply.value(K::A_COIN_CURRENT_COIN)));
-                } else {
-                    double coins = user->Coin();
-                    for (const QJsonValue& a : reply.value(K::DATA).toArray())
-                        if (int(json::toNumber(a.toObject().value("at"))) == MissionAwardType::Coin)
-                            coins += json::toNumber(a.toObject().value("av"));
-                    user->setCoin(coins);
-                }
-                LoginApi::myCoin = user->Coin();
-            }
-            auto item = row.lock();
-            if (!owner || owner->isDestroyed() || !item)
-                return;
-            owner->updateStatusAfterRecieve(taid, tli);
-            owner->showPopupAward(item->listAward);
-        },
-        [popup](const QString&) {
-            std::shared_ptr<PopupMission> owner = popup.lock();
-            if (!owner || owner->isDestroyed() || !owner->getPopupManger())
-                return;
-            owner->getPopupManger()->hideWaiting();
-            owner->getPopupManger()->showNotifyByErrorCode(K::ERROR_CODE_API_NOT_RETURN_CALLBACK);
-        });
+    ws->call({QJsonObject{{"an", "ft"}}, QJsonObject{{"taid", taid}}, QJsonObject{{"tli", tli}}},
+             [hub, row, popup, taid, tli](const WebReply& reply) {
+                 std::shared_ptr<PopupMission> owner = popup.lock();
+                 if (!reply.received()) {
+                     if (!owner || owner->isDestroyed() || !owner->getPopupManger())
+                         return;
+                     owner->getPopupManger()->hideWaiting();
+                     owner->getPopupManger()->showNotifyByErrorCode(K::ERROR_CODE_API_NOT_RETURN_CALLBACK);
+                     return;
+                 }
+                 if (!reply.ok()) {
+                     if (owner && owner->getPopupManger() && !owner->isDestroyed())
+                         owner->getPopupManger()->showNotifyByErrorCode(reply.noticeCode());
+                     return;
+                 }
+                 // The server paid the award: the balance it gives, even when the row or
+                 // the popup has gone meanwhile; a reply without one asks for it.
+                 if (const auto balance = reply.fields().number(K::A_COIN_CURRENT_COIN)) {
+                     if (UserInfo* user = hub ? hub->userInfo() : nullptr)
+                         user->setBalance(*balance);
+                 } else {
+                     LoginApi::refreshBalance();
+                 }
+                 auto item = row.lock();
+                 if (!owner || owner->isDestroyed() || !item)
+                     return;
+                 owner->updateStatusAfterRecieve(taid, tli);
+                 owner->showPopupAward(item->listAward);
+             });
+}
+
+int ItemMission::statusOf(const QJsonObject& record)
+{
+    return ReplyValue::int32(record.value("sta")).value_or(-1); // absent: not yet allowed
 }
 
 void ItemMission::dispose()
@@ -319,7 +321,7 @@ QJsonArray PanelListMission::sortData(const QJsonArray& list)
     QJsonArray out;
     auto pass = [&](const std::function<bool(int)>& take) {
         for (const QJsonValue& v : list)
-            if (take(int(json::toNumber(v.toObject().value("sta")))))
+            if (take(ItemMission::statusOf(v.toObject())))
                 out.append(v);
     };
     pass([](int s) { return s == MissionStatus::AllowGet; });

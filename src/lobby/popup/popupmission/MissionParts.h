@@ -88,6 +88,8 @@ public:
     enum class ButtonState { Enabled, Disabled, Received, Expired };
     void updateData(const QJsonObject& record);
     void dispose();
+    // A mission record's status ("sta"); -1 when it has none.
+    static int statusOf(const QJsonObject& record);
 
     QJsonObject data;
     std::vector<MissionAwardModel> listAward;

@@ -1,6 +1,7 @@
 #include "lobby/popup/popupmission/PopupMission.h"
 
 #include "general/contract/IWebService.h"
+#include "general/contract/WebReply.h"
 #include "general/state/AppInfo.h"
 #include "general/widgets/ButtonUtils.h"
 #include "lobby/keys/JsonKeys.h"
@@ -79,15 +80,14 @@ void PopupMission::updateStatusAfterRecieve(int taid, int tli)
     auto it = _apiData.find(taid);
     if (it == _apiData.end())
         return;
-    QJsonArray missions = it->second.value(K::DATA).toArray();
+    QJsonArray& missions = it->second;
     for (qsizetype i = 0; i < missions.size(); ++i) {
         QJsonObject m = missions.at(i).toObject();
-        if (int(json::toNumber(m.value("tli"))) == tli) {
+        if (ReplyValue::int32(m.value("tli")) == tli) {
             m.insert("sta", 2);
             missions.replace(i, m);
         }
     }
-    it->second.insert(K::DATA, missions);
 }
 
 void PopupMission::cbShowStart()
@@ -97,25 +97,18 @@ void PopupMission::cbShowStart()
     if (!ws || !popupManager)
         return;
     popupManager->showWaiting();
-    ws->callWebService(
-        {QJsonObject{{"an", "glts"}}},
-        m_guard.wrap([this](const QJsonValue& v) {
-            const QJsonObject reply = v.toObject();
-            popupManager->hideWaiting(true, false);
-            if (json::toNumber(reply.value(K::RESULT)) != 1) {
-                popupManager->showNotifyByErrorCode(int(json::toNumber(reply.value(K::CODE))));
-                return;
-            }
-            const QJsonArray tabList = reply.value(K::DATA).toArray();
-            if (tabList.isEmpty())
-                return;
-            tabs->updateData(tabList);
-            selectTab(tabList.first().toObject());
-        }),
-        m_guard.wrap([this](const QString&) {
-            popupManager->hideWaiting(true, false);
-            popupManager->showNotifyByErrorCode(K::ERROR_CODE_API_NOT_RETURN_CALLBACK);
-        }));
+    ws->call({QJsonObject{{"an", "glts"}}}, m_guard.wrap([this](const WebReply& reply) {
+                 popupManager->hideWaiting(true, false);
+                 if (!reply.handled()) {
+                     popupManager->showNotifyByErrorCode(reply.noticeCode());
+                     return;
+                 }
+                 const QJsonArray tabList = reply.dataList().value_or(QJsonArray());
+                 if (tabList.isEmpty())
+                     return;
+                 tabs->updateData(tabList);
+                 selectTab(tabList.first().toObject());
+             }));
 }
 
 void PopupMission::onTouchTab(ItemTabMission* row)
@@ -128,8 +121,11 @@ void PopupMission::selectTab(const QJsonObject& tab)
 {
     dataTitleMission = tab;
     list->clearData();
-    const int taid = int(json::toNumber(tab.value("taid")));
+    // A tab without a whole id has no list to ask for.
+    const int taid = ReplyValue::int32(tab.value("taid")).value_or(-1);
     _currentTabId = taid;
+    if (taid < 0)
+        return;
     if (auto it = _apiData.find(taid); it != _apiData.end()) {
         onMissions(taid, it->second);
         return;
@@ -138,31 +134,25 @@ void PopupMission::selectTab(const QJsonObject& tab)
     if (!ws || !popupManager)
         return;
     popupManager->showWaiting();
-    ws->callWebService(
-        {QJsonObject{{"an", "gtll"}}, QJsonObject{{"taid", taid}}},
-        m_guard.wrap([this, taid](const QJsonValue& v) {
-            const QJsonObject reply = v.toObject();
-            popupManager->hideWaiting(true, false);
-            if (json::toNumber(reply.value(K::RESULT)) != 1) {
-                popupManager->showNotifyByErrorCode(int(json::toNumber(reply.value(K::CODE))));
-                return;
-            }
-            if (!reply.value(K::DATA).isArray())
-                return; // nothing cached: the next choice of the tab asks again
-            _apiData.emplace(taid, reply);
-            onMissions(taid, reply);
-        }),
-        m_guard.wrap([this](const QString&) {
-            popupManager->hideWaiting(true, false);
-            popupManager->showNotifyByErrorCode(K::ERROR_CODE_API_NOT_RETURN_CALLBACK);
-        }));
+    ws->call({QJsonObject{{"an", "gtll"}}, QJsonObject{{"taid", taid}}}, m_guard.wrap([this, taid](const WebReply& reply) {
+                 popupManager->hideWaiting(true, false);
+                 if (!reply.handled()) {
+                     popupManager->showNotifyByErrorCode(reply.noticeCode());
+                     return;
+                 }
+                 const auto missions = reply.dataList();
+                 if (!missions)
+                     return; // nothing cached: the next choice of the tab asks again
+                 _apiData.emplace(taid, *missions);
+                 onMissions(taid, *missions);
+             }));
 }
 
-void PopupMission::onMissions(int taid, const QJsonObject& reply)
+void PopupMission::onMissions(int taid, const QJsonArray& missions)
 {
     if (taid != _currentTabId)
         return;
-    list->updateData(reply.value(K::DATA).toArray());
+    list->updateData(missions);
 }
 
 void PopupMission::teardown()

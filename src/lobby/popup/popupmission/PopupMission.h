@@ -4,6 +4,7 @@
 #include "lobby/popup/popupmission/MissionParts.h"
 #include "platform/runtime/Async.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QSizeF>
 
@@ -40,10 +41,10 @@ protected:
 private:
     void onTouchTab(ItemTabMission* row);
     void selectTab(const QJsonObject& tab);
-    void onMissions(int taid, const QJsonObject& reply);
+    void onMissions(int taid, const QJsonArray& missions);
 
     int _currentTabId = -1;
-    std::map<int, QJsonObject> _apiData;
+    std::map<int, QJsonArray> _apiData; // each tab's mission list
 };
 
 } // namespace mirvo::lobby

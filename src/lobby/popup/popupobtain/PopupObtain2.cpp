@@ -1,5 +1,7 @@
 #include "lobby/popup/popupobtain/PopupObtain2.h"
 
+#include "general/contract/WebReply.h"
+
 #include "general/localize/Localize.h"
 #include "general/state/AppInfo.h"
 #include "general/utils/StringUtils.h"
@@ -26,7 +28,11 @@ QString PopupObtain2::itemIcon(double amount)
     return QStringLiteral("popup-obtain/obtain-icon_%1").arg(n);
 }
 
-int PopupObtain2::limitLevel(double level) { return std::clamp(int(std::isfinite(level) ? level : 0), 0, 11); }
+int PopupObtain2::limitLevel(double level)
+{
+    // Clamped before the conversion: a huge level must not overflow an int.
+    return std::isfinite(level) ? int(std::clamp(level, 0.0, 11.0)) : 0;
+}
 
 PopupObtain2::PopupObtain2(IPreloader* hub, PopupManager* manager, const QJsonValue& data) : ContentGeneral(hub, manager)
 {
@@ -132,17 +138,18 @@ PopupObtain2::PopupObtain2(IPreloader* hub, PopupManager* manager, const QJsonVa
 
 void PopupObtain2::fill(const QJsonObject& record)
 {
-    // A field the record leaves out counts as 0 (never shown as "NaN").
-    const double cvp = json::numberOr(record, K::A_COIN_CURRENT_VIP_POINT);
-    const double vpg = json::numberOr(record, K::A_COIN_VIP_POINT_GET);
-    const QJsonObject cv = record.value(K::A_COIN_CURRENT_VIP).toObject();
-    const QJsonObject nv = record.value(K::A_COIN_NEXT_VIP).toObject();
-    const double needs = json::numberOr(nv, K::A_COIN_VIP_POINT);
+    // A field the record leaves out (or gives as no number) counts as 0.
+    const ReplyFields r(record);
+    const double cvp = r.number(K::A_COIN_CURRENT_VIP_POINT).value_or(0);
+    const double vpg = r.number(K::A_COIN_VIP_POINT_GET).value_or(0);
+    const ReplyFields cv = r.object(K::A_COIN_CURRENT_VIP).value_or(ReplyFields());
+    const ReplyFields nv = r.object(K::A_COIN_NEXT_VIP).value_or(ReplyFields());
+    const double needs = nv.number(K::A_COIN_VIP_POINT).value_or(0);
     // A record without a next level (or one needing nothing) shows the bar full.
     percentage = needs > 0 ? std::clamp(cvp / needs * 100, 0.0, 100.0) : 100;
     const double missing = std::max(0.0, needs - cvp);
-    currentLevel = limitLevel(json::toNumber(cv.value(K::A_COIN_VIP_LEVEL)));
-    nextLevel = limitLevel(json::toNumber(nv.value(K::A_COIN_VIP_LEVEL)));
+    currentLevel = limitLevel(cv.number(K::A_COIN_VIP_LEVEL).value_or(0));
+    nextLevel = limitLevel(nv.number(K::A_COIN_VIP_LEVEL).value_or(0));
 
     txtTop->setText(StringUtils::formatString(QStringLiteral("{0} {1} {2}"), kit::text(preloader, QStringLiteral("key_text_you_got")),
                                               vpg, kit::text(preloader, QStringLiteral("key_text_VP"))));
@@ -164,7 +171,7 @@ void PopupObtain2::fill(const QJsonObject& record)
 
     double x = 0;
     for (const QJsonValue& v : record.value(K::A_COIN_AWARDS).toArray()) {
-        const double amount = json::numberOr(v.toObject(), K::A_COIN_AWARDS_VALUE);
+        const double amount = ReplyFields::of(v).number(K::A_COIN_AWARDS_VALUE).value_or(0);
         auto item = std::make_shared<platform::Sprite>();
         auto box = kit::image(preloader, QStringLiteral("popup-obtain/obtain-item-bg"));
         item->addChild(box);

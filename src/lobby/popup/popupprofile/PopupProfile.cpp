@@ -5,6 +5,7 @@
 #include "general/contract/IPopupNotify.h"
 #include "general/contract/IPreloader.h"
 #include "general/contract/IWebService.h"
+#include "general/contract/WebReply.h"
 #include "general/state/AppInfo.h"
 #include "general/utils/StringUtils.h"
 #include "general/widgets/AvatarGIF.h"
@@ -41,7 +42,9 @@ void PopupProfile::applyToSignedIn(UserInfo& me, const QJsonObject& d)
     me.setPhone(json::textOr(d, K::USER_PHONE));
     me.setEmail(json::textOr(d, K::USER_EMAIL));
     me.setLastLogin(json::textOr(d, K::USER_LAST_LOGIN));
-    me.setCoin(json::toNumber(d.value(K::COIN)));
+    // The balance the card's reply gives (a value it leaves out stays).
+    const ReplyFields fields(d);
+    me.setBalance(fields.number(K::COIN), fields.int32(K::VIP_LEVEL));
 }
 
 PopupProfile::PopupProfile(IPreloader* preloader, PopupManager* manager) : ContentGeneral(preloader, manager)
@@ -249,60 +252,59 @@ void PopupProfile::callAPi(int userId)
     }
     const bool own = m_own;
     IPreloader* hub = preloader;
-    ws->callWebService(
-        params,
-        [this, guard = m_guard.ticket(), own, hub](const QJsonValue& v) {
-            const QJsonObject reply = v.toObject();
-            const bool ok = json::toNumber(reply.value(K::RESULT)) == 1 && reply.value(K::DATA).isObject();
-            const QJsonObject d = reply.value(K::DATA).toObject();
-            UserInfo* me = hub ? hub->userInfo() : nullptr;
-            // A late reply of the own card still refreshes the signed-in record.
-            if (ok && own && me && int(json::toNumber(d.value(K::USER_ID))) == me->UserID() && !guard.valid()) {
-                applyToSignedIn(*me, d);
-                return;
-            }
+    ws->call(params, [this, guard = m_guard.ticket(), own, hub](const WebReply& reply) {
+        if (!reply.received()) {
             if (!guard.valid())
                 return;
-            if (popupManager)
-                popupManager->hideWaiting();
-            if (!ok) {
-                if (popupManager) {
-                    popupManager->hideAllPopup();
-                    popupManager->showNotifyByErrorCode(own ? int(json::toNumber(reply.value(K::CODE)))
-                                                            : K::ERROR_CODE_API_NOT_RETURN_CALLBACK);
-                }
-                avatar->setVisible(false);
-                return;
-            }
-            applyReply(d);
-        },
-        m_guard.wrap([this](const QString&) {
             if (popupManager) {
                 popupManager->hideWaiting();
                 popupManager->showNotifyByErrorCode(K::ERROR_CODE_API_NOT_RETURN_CALLBACK);
             }
             avatar->setVisible(false);
-        }));
+            return;
+        }
+        const auto d = reply.handled() ? reply.dataObject() : std::nullopt;
+        UserInfo* me = hub ? hub->userInfo() : nullptr;
+        // A late reply of the own card still refreshes the signed-in record.
+        if (d && own && me && d->int32(K::USER_ID) == me->UserID() && !guard.valid()) {
+            applyToSignedIn(*me, d->raw());
+            return;
+        }
+        if (!guard.valid())
+            return;
+        if (popupManager)
+            popupManager->hideWaiting();
+        if (!d) {
+            if (popupManager) {
+                popupManager->hideAllPopup();
+                popupManager->showNotifyByErrorCode(own ? reply.noticeCode() : K::ERROR_CODE_API_NOT_RETURN_CALLBACK);
+            }
+            avatar->setVisible(false);
+            return;
+        }
+        applyReply(d->raw());
+    });
 }
 
 void PopupProfile::applyReply(const QJsonObject& d)
 {
     UserInfo* me = preloader ? preloader->userInfo() : nullptr;
-    const int shownId = int(json::toNumber(d.value(K::USER_ID)));
+    const ReplyFields fields(d);
+    // A card without an id is the one asked for.
+    const int shownId = fields.int32(K::USER_ID).value_or(m_own && me ? me->UserID() : _userId);
     UserInfo* record = nullptr;
     if (me && shownId == me->UserID()) {
         applyToSignedIn(*me, d);
         record = me;
     } else {
-        // Another player's values stay on this card.
+        // Another player's values stay on this card (an absent balance shows 0).
         m_other = std::make_unique<UserInfo>(me ? me->ChannelID() : 0, preloader);
-        m_other->setCoin(json::toNumber(d.value(K::COIN)));
+        m_other->setBalance(fields.number(K::COIN).value_or(0), fields.int32(K::VIP_LEVEL).value_or(0));
         record = m_other.get();
     }
     record->setDisplayName(json::textOr(d, K::DISPLAY_NAME));
     record->setUserID(shownId);
     record->setAvatar(json::textOr(d, K::AVATAR_URL));
-    record->setVipLevel(int(json::toNumber(d.value(K::VIP_LEVEL))));
     record->setVipImage(json::textOr(d, K::VIP_IMAGE_INFO));
     record->setVipName(json::textOr(d, K::VIP_NAME_INFO));
     updateData(record, record == me);
@@ -411,16 +413,17 @@ void PopupProfile::upload(const QByteArray& bytes, bool isGIF)
     }
     const QString dataUrl = (isGIF ? QStringLiteral("data:image/gif;base64,") : QStringLiteral("data:image/png;base64,")) + base64;
     IPreloader* hub = preloader;
-    ws->callWebServiceUploadAvatar(
-        {QJsonObject{{"an", "uam"}}}, {QJsonObject{{"atd", dataUrl}}},
-        [this, guard = m_guard.ticket(), hub](const QJsonValue& v) {
-            const QJsonObject reply = v.toObject();
-            const bool ok = json::toNumber(reply.value(K::CODE)) == 0 && json::toNumber(reply.value(K::RESULT)) == 1 &&
-                            !json::textOr(reply.value(K::DATA).toObject(), "imp").isEmpty();
+    IWebService::CallOptions upload;
+    upload.uploadBody = IWebService::Params{QJsonObject{{"atd", dataUrl}}};
+    ws->call(
+        {QJsonObject{{"an", "uam"}}},
+        [this, guard = m_guard.ticket(), hub](const WebReply& reply) {
+            const QString picture = reply.data().text("imp").value_or(QString());
+            const bool ok = reply.codeIs(K::SUCCESS) && reply.handled() && !picture.isEmpty();
             if (ok) {
                 // Also after the card is gone: the record and the header take the new picture.
                 if (UserInfo* me = hub ? hub->userInfo() : nullptr)
-                    me->setAvatar(json::textOr(reply.value(K::DATA).toObject(), "imp"));
+                    me->setAvatar(picture);
                 if (Lobby* lobby = Lobby::getInstance())
                     lobby->initDataUser();
             }
@@ -433,12 +436,10 @@ void PopupProfile::upload(const QByteArray& bytes, bool isGIF)
                     avatar->load(me->rawAvatar(), false);
                 return;
             }
-            onUploadFailed("key_invalid_file");
-        },
-        m_guard.wrap([this](const QString&) {
             // The transport's own words are not for the player.
             onUploadFailed("key_invalid_file");
-        }));
+        },
+        std::move(upload));
 }
 
 void PopupProfile::onUploadFailed(const QString& keyOrText)

@@ -5,6 +5,8 @@
 
 #include "general/contract/ILanguageManager.h"
 #include "general/contract/IPreloader.h"
+#include "general/contract/IWebService.h"
+#include "general/contract/WebReply.h"
 #include "general/localize/Localize.h"
 #include "general/state/AppInfo.h"
 #include "general/state/UserInfo.h"
@@ -63,13 +65,11 @@ QString profileLength(const QString& text, const char* emptyKey, const char* sho
 
 // Shows the answer of an account form on the layer that showed it, also
 // after the form is gone.
-void answerForm(const std::weak_ptr<platform::DisplayObject>& layerRef, ILanguageManager* texts, const QJsonValue& v,
+void answerForm(const std::weak_ptr<platform::DisplayObject>& layerRef, ILanguageManager* texts, const WebReply& reply,
                 const QString& successKey, const std::function<void()>& successStep)
 {
     auto layer = std::dynamic_pointer_cast<PopupManager>(layerRef.lock());
-    const QJsonObject reply = v.toObject();
-    const bool ok = reply.value(K::RESULT).isDouble() && reply.value(K::RESULT).toDouble() == 1 &&
-                    reply.value(K::CODE).isDouble() && reply.value(K::CODE).toDouble() == 0;
+    const bool ok = reply.handled() && reply.codeIs(K::SUCCESS);
     if (layer)
         layer->hideWaiting();
     if (ok) {
@@ -82,7 +82,7 @@ void answerForm(const std::weak_ptr<platform::DisplayObject>& layerRef, ILanguag
         return;
     }
     if (layer)
-        layer->showNotifyByErrorCode(int(json::toNumber(reply.value(K::CODE))));
+        layer->showNotifyByErrorCode(reply.noticeCode());
 }
 
 using LayerRef = std::weak_ptr<platform::DisplayObject>;
@@ -91,7 +91,7 @@ using LayerRef = std::weak_ptr<platform::DisplayObject>;
 // account data never leave the device in the clear. `done` runs first on
 // either answer; no answer shows its code on the layer, if still there.
 void sendAccountCall(IPreloader* hub, PopupManager* manager, const IWebService::Params& params, bool signActionOnly,
-                     std::function<void()> done, std::function<void(const LayerRef&, const QJsonValue&)> answer)
+                     std::function<void()> done, std::function<void(const LayerRef&, const WebReply&)> answer)
 {
     IWebService* ws = hub ? hub->webService() : nullptr;
     LayerRef layerRef;
@@ -110,14 +110,20 @@ void sendAccountCall(IPreloader* hub, PopupManager* manager, const IWebService::
         platform::post([onError] { onError(QString()); });
         return;
     }
-    auto onReply = [done, layerRef, answer](const QJsonValue& v) {
-        done();
-        answer(layerRef, v);
-    };
+    IWebService::CallOptions options;
     if (signActionOnly)
-        ws->callWebServiceSigned(params, {params.first()}, onReply, onError);
-    else
-        ws->callWebService(params, onReply, onError);
+        options.arrSign = {params.first()};
+    ws->call(
+        params,
+        [done, layerRef, answer, onError](const WebReply& reply) {
+            if (!reply.received()) {
+                onError(reply.errorText());
+                return;
+            }
+            done();
+            answer(layerRef, reply);
+        },
+        std::move(options));
 }
 
 // An input 20 in from the left of a "bgContent" plate of FIELD_W x FIELD_H.
@@ -293,7 +299,7 @@ void ProfileForm::onTouchBtnEdit()
             if (guard.valid())
                 finishSending();
         },
-        [texts, key, step](const LayerRef& layer, const QJsonValue& v) { answerForm(layer, texts, v, key, step); });
+        [texts, key, step](const LayerRef& layer, const WebReply& reply) { answerForm(layer, texts, reply, key, step); });
 }
 
 void ProfileForm::finishSending()
@@ -550,13 +556,11 @@ void PopupEditDisplayName::onAccept()
             btnAccept.root->setTouchable(true);
         }
     };
-    auto answer = [hub, name](const LayerRef& layerRef, const QJsonValue& v) {
+    auto answer = [hub, name](const LayerRef& layerRef, const WebReply& reply) {
         auto layer = std::dynamic_pointer_cast<PopupManager>(layerRef.lock());
-        const QJsonObject reply = v.toObject();
         if (layer)
             layer->hideWaiting();
-        const bool handled = json::toNumber(reply.value(K::RESULT)) == 1;
-        if (handled && reply.contains(K::DATA) && !reply.value(K::DATA).isNull()) {
+        if (reply.ok()) {
             if (layer) {
                 layer->hideAllPopup();
                 layer->showNotifyError(gameText(hub ? hub->languageManager() : nullptr,
@@ -569,7 +573,7 @@ void PopupEditDisplayName::onAccept()
             return;
         }
         if (layer)
-            layer->showNotifyByErrorCode(int(json::toNumber(reply.value(K::CODE))));
+            layer->showNotifyByErrorCode(reply.noticeCode());
     };
     sendAccountCall(preloader, popupManager, {QJsonObject{{"an", ACTION}}, QJsonObject{{"dn", name}}}, false, done,
                     answer);

@@ -2,6 +2,7 @@
 
 #include "general/contract/ILanguageManager.h"
 #include "general/contract/IPreloader.h"
+#include "general/contract/WebReply.h"
 #include "general/localize/Localize.h"
 #include "general/state/AppInfo.h"
 #include "general/state/UserInfo.h"
@@ -16,8 +17,17 @@ namespace mirvo::lobby {
 
 namespace {
 const QStringList FLAG_CODES{"vi", "en", "km", "my", "ph"};
-int asInt(const QJsonValue& v) { return v.isString() ? v.toString().toInt() : int(info::num(v)); }
 } // namespace
+
+std::optional<int> ItemRank::wholeNumber(const QJsonValue& v)
+{
+    if (v.isString()) {
+        bool ok = false;
+        const int n = v.toString().toInt(&ok);
+        return ok ? std::optional<int>(n) : std::nullopt;
+    }
+    return ReplyValue::int32(v);
+}
 
 ItemRank::ItemRank(IPreloader* hub, int itemIndex) : index(itemIndex), m_hub(hub)
 {
@@ -141,20 +151,20 @@ void ItemRank::setAvatarOrPicture(const QString& url, bool queued)
 
 void ItemRank::updateData(const QJsonObject& e)
 {
-    const int id = asInt(e.value("id"));
+    const int id = wholeNumber(e.value("id")).value_or(0); // no place: no rank shown
     bg->setTexture(kit::texture(m_hub, id == 1 ? "popup-ranking/bg-item" : "popup-ranking/bg-item-other"));
     bg->setVisible(true);
     setRank(id);
-    setBadge(asInt(e.value("vlv")));
+    setBadge(wholeNumber(e.value("vlv")).value_or(0));
     const QColor gold(0xFF, 0xD0, 0x2D);
     const QString dn = e.value("dn").toVariant().toString();
     Localize::fixLocalizeLabelByNickName(*name, dn, kit::format("UTM Swiss Condensed", 20, gold, "left"),
                                          kit::format("KhmerOS", 18, gold, "left"),
                                          kit::format("Padauk", 20, gold, "left"));
     name->setText(dn);
-    userId = asInt(e.value("ui"));
+    userId = wholeNumber(e.value("ui")).value_or(0);
     setAvatarOrPicture(e.value("au").toString(), true);
-    amount->setText(StringUtils::formatCoin(info::num(e.value("ec"))));
+    amount->setText(StringUtils::formatCoin(ReplyValue::number(e.value("ec")).value_or(0)));
     setFlag(e.value("ctry").toString());
 }
 
@@ -162,8 +172,8 @@ void ItemRank::updateMyRankInfo(const QJsonObject& e)
 {
     bg->setVisible(false);
     setAvatarOrPicture(e.value("au").toString(), false);
-    setRank(asInt(e.value("id")));
-    setBadge(asInt(e.value("vlv")));
+    setRank(wholeNumber(e.value("id")).value_or(0));
+    setBadge(wholeNumber(e.value("vlv")).value_or(0));
     QString dn = e.value("dn").toVariant().toString();
     if (dn.isEmpty())
         if (UserInfo* user = m_hub ? m_hub->userInfo() : nullptr)
@@ -172,8 +182,8 @@ void ItemRank::updateMyRankInfo(const QJsonObject& e)
                                          kit::format("KhmerOS", 18, Qt::white, "left"),
                                          kit::format("Padauk", 20, Qt::white, "left"));
     name->setText(dn);
-    userId = asInt(e.value("ui"));
-    amount->setText(StringUtils::formatCoin(info::num(e.value("uc"))));
+    userId = wholeNumber(e.value("ui")).value_or(0);
+    amount->setText(StringUtils::formatCoin(ReplyValue::number(e.value("uc")).value_or(0)));
     setFlag(e.value("ctry").toString());
 }
 
@@ -239,7 +249,7 @@ void PanelListRanks::updateData(const QJsonArray& rows)
     shown.clear();
     for (int i = 0; i < rows.size(); ++i) {
         const QJsonObject e = rows.at(i).toObject();
-        const int uid = asInt(e.value("ui"));
+        const int uid = ItemRank::wholeNumber(e.value("ui")).value_or(0);
         std::shared_ptr<ItemRank>& view = views[uid];
         if (!view)
             view = std::make_shared<ItemRank>(m_hub, i);

@@ -12,6 +12,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace mirvo::lobby {
@@ -20,6 +21,8 @@ namespace mirvo::lobby {
 // or number, round avatar with frame and VIP badge, flag, name and amount.
 class ItemRank : public platform::LayoutGroup {
 public:
+    // A whole number of a ranking row: a JSON number or the digits of a text.
+    static std::optional<int> wholeNumber(const QJsonValue& v);
     static constexpr double WIDTH = 870;
     static constexpr double HEIGHT = 55;
 

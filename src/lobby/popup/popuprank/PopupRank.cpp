@@ -1,6 +1,7 @@
 #include "lobby/popup/popuprank/PopupRank.h"
 
 #include "general/contract/IPreloader.h"
+#include "general/contract/WebReply.h"
 #include "general/localize/Localize.h"
 #include "general/state/AppInfo.h"
 #include "general/state/UserInfo.h"
@@ -191,10 +192,10 @@ void PopupRank::cbShowStart()
             ticker->setVisible(false);
     if (popupManager)
         popupManager->showWaiting();
-    AppData::getAPIRankData(m_guard.wrap([this](const std::optional<QJsonObject>& reply) { onReply(reply); }));
+    AppData::getAPIRankData(m_guard.wrap([this](const std::optional<WebReply>& reply) { onReply(reply); }));
 }
 
-void PopupRank::onReply(const std::optional<QJsonObject>& reply)
+void PopupRank::onReply(const std::optional<WebReply>& reply)
 {
     if (popupManager)
         popupManager->hideWaiting();
@@ -204,9 +205,9 @@ void PopupRank::onReply(const std::optional<QJsonObject>& reply)
             popupManager->showNotifyByErrorCode(6666);
         return;
     }
-    if (!info::replyOk(*reply))
+    if (!reply->ok())
         return;
-    const QJsonArray d = reply->value("d").toArray();
+    const QJsonArray d = reply->dataList().value_or(QJsonArray());
     _apiData = d;
     hasApiData = true;
     if (d.isEmpty())
@@ -236,10 +237,9 @@ void PopupRank::updataDataListRanks(const QJsonArray& entries)
     std::optional<QJsonObject> mine;
     for (const QJsonValue& v : entries) {
         const QJsonObject e = v.toObject();
-        const QJsonValue ui = e.value("ui");
-        if ((ui.isString() ? ui.toString().toInt() : int(info::num(ui))) == me)
+        if (ItemRank::wholeNumber(e.value("ui")) == me)
             mine = e;
-        if (int(info::num(e.value("id"))) != -1)
+        if (ItemRank::wholeNumber(e.value("id")) != -1)
             rows << e;
     }
     if (mine) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "general/contract/WebReply.h"
 #include "lobby/button/ButtonUI.h"
 #include "lobby/popup/ContentGeneral.h"
 #include "lobby/popup/popuprank/ItemRank.h"
@@ -74,7 +75,7 @@ protected:
     void teardown() override;
 
 private:
-    void onReply(const std::optional<QJsonObject>& reply);
+    void onReply(const std::optional<WebReply>& reply);
 };
 
 } // namespace mirvo::lobby

@@ -3,6 +3,7 @@
 #include "general/contract/ILanguageManager.h"
 #include "general/contract/IPreloader.h"
 #include "general/contract/IWebService.h"
+#include "general/contract/WebReply.h"
 #include "general/state/AppInfo.h"
 #include "general/state/UserInfo.h"
 #include "general/utils/AudioUtils.h"
@@ -322,26 +323,18 @@ void PopupSetting::onTouchDelete()
             m_deleting = true;
             btnDelete.root->setTouchable(false);
             popupManager->showWaiting();
-            ws->callWebService(
-                {QJsonObject{{"an", "da"}}, QJsonObject{{"ui", user->UserID()}}},
-                m_guard.wrap([this](const QJsonValue& v) {
-                    m_deleting = false;
-                    btnDelete.root->setTouchable(true);
-                    const QJsonObject reply = v.toObject();
-                    if (json::toNumber(reply.value(K::RESULT)) == 1 && json::toNumber(reply.value(K::CODE)) == 0) {
-                        AppInfo::getInstance().setKeyFacebook(QString());
-                        signOut();
-                        return;
-                    }
-                    popupManager->hideWaiting();
-                    popupManager->showNotifyByErrorCode(int(json::toNumber(reply.value(K::CODE))));
-                }),
-                m_guard.wrap([this](const QString&) {
-                    m_deleting = false;
-                    btnDelete.root->setTouchable(true);
-                    popupManager->hideWaiting();
-                    popupManager->showNotifyByErrorCode(K::ERROR_CODE_API_NOT_RETURN_CALLBACK);
-                }));
+            ws->call({QJsonObject{{"an", "da"}}, QJsonObject{{"ui", user->UserID()}}},
+                     m_guard.wrap([this](const WebReply& reply) {
+                         m_deleting = false;
+                         btnDelete.root->setTouchable(true);
+                         if (reply.handled() && reply.codeIs(K::SUCCESS)) {
+                             AppInfo::getInstance().setKeyFacebook(QString());
+                             signOut();
+                             return;
+                         }
+                         popupManager->hideWaiting();
+                         popupManager->showNotifyByErrorCode(reply.noticeCode());
+                     }));
         }),
         [] {}, false);
 }

@@ -4,6 +4,7 @@
 #include "general/contract/IPopupWeb.h"
 #include "general/contract/IPreloader.h"
 #include "general/contract/IWebService.h"
+#include "general/contract/WebReply.h"
 #include "general/localize/Localize.h"
 #include "general/utils/StringUtils.h"
 #include "general/widgets/ButtonUtils.h"
@@ -126,22 +127,14 @@ void PopupTutorial::cbShowStart()
     if (popupManager)
         popupManager->showWaiting();
     if (ws)
-        ws->callWebService(
-            {QJsonObject{{"an", "ggi"}}}, m_guard.wrap([this](const QJsonValue& v) {
-                const QJsonObject reply = v.toObject();
-                if (popupManager)
-                    popupManager->hideWaiting();
-                if (info::num(reply.value("r")) == 1)
-                    updateDataScroll(reply.value("d").toArray());
-                else if (popupManager)
-                    popupManager->showNotifyByErrorCode(info::replyCode(reply));
-            }),
-            m_guard.wrap([this](const QString&) {
-                if (popupManager) {
-                    popupManager->hideWaiting();
-                    popupManager->showNotifyByErrorCode(6666);
-                }
-            }));
+        ws->call({QJsonObject{{"an", "ggi"}}}, m_guard.wrap([this](const WebReply& reply) {
+                     if (popupManager)
+                         popupManager->hideWaiting();
+                     if (reply.handled())
+                         updateDataScroll(reply.dataList().value_or(QJsonArray()));
+                     else if (popupManager)
+                         popupManager->showNotifyByErrorCode(reply.noticeCode());
+                 }));
     ILanguageManager* texts = languageManager;
     heading->updateContent(texts ? texts->textGame("txtNo.") : "txtNo.", texts ? texts->textGame("txtTitle") : "txtTitle",
                            true, kit::language());

@@ -1,6 +1,7 @@
 #include "lobby/popup/popupuseronline/PopupUserOnline.h"
 
 #include "general/contract/IPreloader.h"
+#include "general/contract/WebReply.h"
 #include "general/state/AppInfo.h"
 #include "general/state/UserInfo.h"
 #include "general/utils/StringUtils.h"
@@ -134,7 +135,7 @@ void PopupUserOnline::_initContent()
         row->setTouchGroup(true);
         auto plate = kit::panel(assetManager, "popup-useronline/bg-row", m_width, ROW_HEIGHT - 4, QRectF(20, 20, 20, 36));
         row->addChild(plate);
-        auto place = kit::fitText(120, 60, QString::number(int(json::toNumber(u.value("Index")))));
+        auto place = kit::fitText(120, 60, ReplyValue::integer(u.value("Index")) ? QString::number(*ReplyValue::integer(u.value("Index"))) : QString());
         place->setFormat(*kit::format(kit::LATIN, 22));
         place->setPosition(app.getPointPositionToScreen(88, 0).x() - 60, 8);
         row->addChild(place);
@@ -157,7 +158,7 @@ void PopupUserOnline::_initContent()
         kit::styleByScript(*nameText, name, kit::styles(22, 22, 22, QColor(0xFF, 0xD0, 0x2D), "left"));
         nameText->setPosition(avatarX + 80, 8);
         row->addChild(nameText);
-        const int level = std::min(11, std::max(0, int(json::toNumber(u.value("VipLevel")))));
+        const int level = std::clamp(ReplyValue::int32(u.value("VipLevel")).value_or(0), 0, 11);
         auto badge = kit::image(assetManager, "vip" + QString::number(level));
         badge->setScale(0.5);
         const double vipX = app.getPointPositionToScreen(820, 0).x();
@@ -173,7 +174,7 @@ void PopupUserOnline::_initContent()
         const double coinH = coin->texture() ? coin->texture()->height() * 0.45 : 0;
         coin->setPosition(coinX - 90, (ROW_HEIGHT - coinH) / 2);
         row->addChild(coin);
-        auto coins = kit::fitText(220, 60, StringUtils::formatCoin(json::toNumber(u.value("TotalXu"))));
+        auto coins = kit::fitText(220, 60, StringUtils::formatCoin(ReplyValue::number(u.value("TotalXu")).value_or(0)));
         coins->setFormat(*kit::format(kit::LATIN, 22, Qt::white, "left"));
         coins->setPosition(coinX - 40, 8);
         row->addChild(coins);

@@ -3,6 +3,7 @@
 #include "general/contract/ILanguageManager.h"
 #include "general/contract/IPreloader.h"
 #include "general/contract/IWebService.h"
+#include "general/contract/WebReply.h"
 #include "general/localize/Localize.h"
 #include "general/state/AppInfo.h"
 #include "general/state/UserInfo.h"
@@ -89,7 +90,7 @@ void PanelSumary::updateVip(int level, double points)
     setPair(badgeNow, nameNow, level);
     setPair(badgeNext, nameNext, level + 1);
     const QJsonObject next = m_popup ? m_popup->getVipInfoById(level + 1) : QJsonObject();
-    updateProgressBar(points, info::num(next.value("VipPoint")));
+    updateProgressBar(points, ReplyValue::number(next.value("VipPoint")).value_or(0)); // no next level: no threshold
 }
 
 void PanelSumary::updateProgressBar(double points, double threshold)
@@ -273,7 +274,7 @@ void PanelTable::updateData()
     if (!m_popup)
         return;
     const QJsonArray levels = m_popup->dataVipInfo;
-    const int me = int(info::num(m_popup->userVipInfo.value("VipLevel")));
+    const int me = m_popup->userLevel();
     auto container = [&](double x, double y, double w, double h, bool hScroll, bool vScroll) {
         auto s = std::make_shared<platform::ScrollContainer>();
         s->setPosition(x, y);
@@ -296,9 +297,9 @@ void PanelTable::updateData()
     for (int i = 0; i < levels.size(); ++i) {
         const QJsonObject rec = levels.at(i).toObject();
         auto cell = std::make_shared<VipCell>(m_hub, m_popup, CELL_WIDTH, CELL_TITLE_HEIGHT, VipCell::TypeVip,
-                                              QString::number(int(info::num(rec.value("Vip")))), i);
+                                              QString::number(PopupVip::levelOf(rec)), i);
         cell->setX(i * CELL_WIDTH);
-        if (int(info::num(rec.value("Vip"))) == me)
+        if (PopupVip::levelOf(rec) == me)
             cell->active();
         header->addContent(cell);
         headerCells.push_back(cell);
@@ -317,11 +318,12 @@ void PanelTable::updateData()
         const QJsonObject rec = levels.at(i).toObject();
         const QJsonArray bonus = rec.value("Bonus").toArray();
         for (int r = 0; r < bonus.size(); ++r) {
+            // A benefit without a value shows none.
+            const auto amount = ReplyValue::number(bonus.at(r).toObject().value("Value"));
             auto cell = std::make_shared<VipCell>(m_hub, m_popup, CELL_WIDTH, CELL_HEIGHT, VipCell::TypeBonusInfo,
-                                                  platform::json::numberText(info::num(bonus.at(r).toObject().value("Value"))),
-                                                  i, r);
+                                                  amount ? platform::json::numberText(*amount) : QString(), i, r);
             cell->setPosition(i * CELL_WIDTH, r * CELL_HEIGHT);
-            if (int(info::num(rec.value("Vip"))) == me)
+            if (PopupVip::levelOf(rec) == me)
                 cell->active();
             grid->addContent(cell);
             panelText->addChild(cell->text);
@@ -530,33 +532,40 @@ void PopupVip::cbShowStart()
         platform::post(m_guard.wrap([this] { onFailed(); }));
         return;
     }
-    ws->callWebService({QJsonObject{{"an", "VipInfoUser"}}},
-                       m_guard.wrap([this](const QJsonValue& v) { onReply(v.toObject()); }),
-                       m_guard.wrap([this](const QString&) { onFailed(); }));
+    ws->call({QJsonObject{{"an", "VipInfoUser"}}}, m_guard.wrap([this](const WebReply& reply) { onReply(reply); }));
 }
 
-void PopupVip::onReply(const QJsonObject& reply)
+void PopupVip::onReply(const WebReply& reply)
 {
-    if (!info::replyOk(reply)) {
+    if (!reply.ok()) {
         onFailed();
         return;
     }
     if (popupManager)
         popupManager->hideWaiting();
-    const QJsonObject d = reply.value("d").toObject();
-    if (d.value("UserVipInfo").isObject())
-        userVipInfo = d.value("UserVipInfo").toObject();
-    if (d.value("VipInfo").isArray()) {
-        QJsonArray list = d.value("VipInfo").toArray();
-        std::vector<QJsonValue> sorted(list.begin(), list.end());
-        std::stable_sort(sorted.begin(), sorted.end(), [](const QJsonValue& a, const QJsonValue& b) {
-            return info::num(a.toObject().value("Vip")) < info::num(b.toObject().value("Vip"));
-        });
+    const ReplyFields d = reply.data();
+    if (const auto user = d.object("UserVipInfo"))
+        userVipInfo = user->raw();
+    if (const auto list = d.list("VipInfo")) {
+        std::vector<QJsonValue> sorted(list->begin(), list->end());
+        std::stable_sort(sorted.begin(), sorted.end(),
+                         [](const QJsonValue& a, const QJsonValue& b) { return levelOf(a.toObject()) < levelOf(b.toObject()); });
         dataVipInfo = QJsonArray();
         for (const QJsonValue& v : sorted)
             dataVipInfo << v;
     }
     fill();
+}
+
+int PopupVip::levelOf(const QJsonObject& level) { return ReplyValue::int32(level.value("Vip")).value_or(-1); }
+
+int PopupVip::userLevel() const
+{
+    // Without a level in the reply, the player record's.
+    if (const auto level = ReplyValue::int32(userVipInfo.value("VipLevel")))
+        return *level;
+    UserInfo* user = preloader ? preloader->userInfo() : nullptr;
+    return user ? user->VipLevel() : 0;
 }
 
 void PopupVip::onFailed()
@@ -572,12 +581,12 @@ void PopupVip::onFailed()
 
 void PopupVip::fill()
 {
-    if (!dataVipInfo.isEmpty() && int(info::num(dataVipInfo.at(0).toObject().value("Vip"))) == 0)
+    if (!dataVipInfo.isEmpty() && levelOf(dataVipInfo.at(0).toObject()) == 0)
         dataVipInfo.removeFirst();
     panelTable->updateData();
     if (!userVipInfo.isEmpty()) {
-        const int level = int(info::num(userVipInfo.value("VipLevel")));
-        panelSumary->updateVip(level, info::num(userVipInfo.value("VipPoint")));
+        const int level = userLevel();
+        panelSumary->updateVip(level, ReplyValue::number(userVipInfo.value("VipPoint")).value_or(0)); // absent: none yet
         panelTable->scrollToCurrentVip(level);
     }
 }
@@ -585,7 +594,7 @@ void PopupVip::fill()
 QJsonObject PopupVip::getVipInfoById(int level) const
 {
     for (const QJsonValue& v : dataVipInfo)
-        if (int(info::num(v.toObject().value("Vip"))) == level)
+        if (levelOf(v.toObject()) == level)
             return v.toObject();
     return {};
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "general/contract/WebReply.h"
 #include "lobby/popup/ContentGeneral.h"
 #include "platform/display/Image.h"
 #include "platform/display/Quad.h"
@@ -115,6 +116,10 @@ public:
     void cbShowStart() override;
     void cbHideComplete() override;
     QJsonObject getVipInfoById(int level) const;
+    // The level of a level record (-1 without a whole "Vip"); the player's
+    // level of the reply, else the player record's.
+    static int levelOf(const QJsonObject& level);
+    int userLevel() const;
     void showTooltip(double x, double y, const QString& key);
     PopupMain* getPopupMain() const { return popupMain; }
 
@@ -129,7 +134,7 @@ protected:
     void teardown() override;
 
 private:
-    void onReply(const QJsonObject& reply);
+    void onReply(const WebReply& reply);
     void onFailed();
     void fill();
     QJsonObject defaultUser() const;

@@ -2,7 +2,9 @@
 
 #include "general/contract/IPopupNotify.h"
 #include "general/contract/IWebService.h"
+#include "general/contract/WebReply.h"
 #include "general/state/AppInfo.h"
+#include "general/state/UserInfo.h"
 #include "general/widgets/ButtonUtils.h"
 #include "lobby/Lobby.h"
 #include "lobby/keys/JsonKeys.h"
@@ -18,11 +20,6 @@ namespace json = platform::json;
 using K = JsonKeys;
 
 namespace {
-bool handled(const QJsonObject& reply)
-{
-    return json::toNumber(reply.value(K::RESULT)) == 1 && reply.contains(K::DATA) && !reply.value(K::DATA).isNull();
-}
-
 void setWheelButtonDisabled(bool disabled)
 {
     if (Lobby* lobby = Lobby::getInstance(); lobby && lobby->footer)
@@ -63,32 +60,30 @@ void PopupWheel::checkSpinBonus(bool isShowPopup)
         if (Lobby* l = Lobby::getInstance(); l && l->waitingScence)
             l->waitingScence->hide();
     };
-    ws->callWebService(
-        {QJsonObject{{"an", "edb"}}},
-        [isShowPopup, hideBusy](const QJsonValue& v) {
-            const QJsonObject reply = v.toObject();
-            hideBusy();
-            Lobby* l = Lobby::getInstance();
-            if (handled(reply)) {
-                apiDataJson = reply;
-                isHaveLuckySpin = true;
-                setWheelButtonDisabled(false);
-                if (l)
-                    l->onShowPopupWheel(reply);
-                return;
-            }
-            apiDataJson = QJsonValue();
-            setWheelButtonDisabled(true);
-            runContinuation();
-            IPreloader* h = l ? l->preloader : nullptr;
-            if (isShowPopup && h && h->popupNotify())
-                h->popupNotify()->showNotifyAccept(kit::text(h, QStringLiteral("key_daily_award_no_more")), {});
-        },
-        [hideBusy](const QString&) {
-            hideBusy();
+    ws->call({QJsonObject{{"an", "edb"}}}, [isShowPopup, hideBusy](const WebReply& reply) {
+        hideBusy();
+        if (!reply.received()) {
             runContinuation();
             apiDataJson = QJsonValue();
-        });
+            return;
+        }
+        Lobby* l = Lobby::getInstance();
+        if (reply.ok()) {
+            // The wheel is built from the reply's data.
+            apiDataJson = reply.dataValue();
+            isHaveLuckySpin = true;
+            setWheelButtonDisabled(false);
+            if (l)
+                l->onShowPopupWheel(reply.dataValue());
+            return;
+        }
+        apiDataJson = QJsonValue();
+        setWheelButtonDisabled(true);
+        runContinuation();
+        IPreloader* h = l ? l->preloader : nullptr;
+        if (isShowPopup && h && h->popupNotify())
+            h->popupNotify()->showNotifyAccept(kit::text(h, QStringLiteral("key_daily_award_no_more")), {});
+    });
 }
 
 PopupWheel::PopupWheel(IPreloader* hub, PopupManager* manager, const QJsonValue& data) : ContentGeneral(hub, manager)
@@ -169,14 +164,14 @@ PopupWheel::PopupWheel(IPreloader* hub, PopupManager* manager, const QJsonValue&
 
     wheel->cbSpinComplete = m_guard.wrap([this](const QJsonObject& result, bool isStop) { onSpinComplete(result, isStop); });
 
-    const QJsonObject reply = data.toObject();
-    if (handled(reply)) {
-        const QJsonObject d = reply.value(K::DATA).toObject();
+    // `data`: the data of a check that offered a turn (none: a wheel that cannot spin).
+    if (data.isObject()) {
+        const QJsonObject d = data.toObject();
         const QJsonObject bi = d.value("bi").toObject();
         wheel->update(bi.value("rrb").toArray());
         hintVip->update(bi.value("vb").toArray());
         setSpinEnabled(true);
-        dayBar->updateDayLogin(bi.value("dlb").toArray(), int(json::toNumber(d.value("un").toObject().value("cdl"))));
+        dayBar->updateDayLogin(bi.value("dlb").toArray(), ReplyValue::int32(d.value("un").toObject().value("cdl")).value_or(0));
     }
     doneInit = true;
 }
@@ -220,26 +215,24 @@ void PopupWheel::onSpin()
         refused();
         return;
     }
-    ws->callWebService(
-        {QJsonObject{{"an", "edbr"}}},
-        m_guard.wrap([this, refused](const QJsonValue& v) {
-            const QJsonObject reply = v.toObject();
-            if (!handled(reply)) {
-                refused();
-                return;
-            }
-            _apiSpinResult = reply.value(K::DATA).toObject();
-            wheel->spin(*_apiSpinResult);
-            footer->showBtnStopWheel();
-            isHaveLuckySpin = false;
-        }),
-        m_guard.wrap([refused](const QString&) { refused(); }));
+    ws->call({QJsonObject{{"an", "edbr"}}}, m_guard.wrap([this, refused](const WebReply& reply) {
+                 const auto d = reply.ok() ? reply.dataObject() : std::nullopt;
+                 if (!d) {
+                     refused();
+                     return;
+                 }
+                 _apiSpinResult = d->raw();
+                 wheel->spin(*_apiSpinResult);
+                 footer->showBtnStopWheel();
+                 isHaveLuckySpin = false;
+             }));
 }
 
 void PopupWheel::takeResult(const QJsonObject& result)
 {
-    _userCurrentCoin = json::toNumber(result.value(K::A_COIN_CURRENT_COIN));
-    _awardCoin = json::toNumber(result.value("tta"));
+    // A result without a balance or a total counts as none (no award popup).
+    _userCurrentCoin = ReplyValue::number(result.value(K::A_COIN_CURRENT_COIN)).value_or(0);
+    _awardCoin = ReplyValue::number(result.value("tta")).value_or(0);
 }
 
 void PopupWheel::onStopNow()
@@ -287,9 +280,13 @@ void PopupWheel::onCollect()
     layer->hideAllPopup();
     rearmOverlay(layer);
     if (_userCurrentCoin != 0) {
-        LoginApi::myCoin = _userCurrentCoin;
         showTicker(true);
         layer->showPopupAwardCoin(_awardCoin, K::A_TYPE_BROADCAST_NOT_SHOW);
+        // The win's balance, after the award that the header counts it with.
+        if (UserInfo* user = preloader ? preloader->userInfo() : nullptr)
+            user->setBalance(_userCurrentCoin);
+    } else if (_apiSpinResult) {
+        LoginApi::refreshBalance(); // a result without the balance
     }
     // The after-sign-in chain goes on now, also when the award popup takes the
     // wheel's place (its hide hook would never run).

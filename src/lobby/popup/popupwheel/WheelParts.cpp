@@ -1,5 +1,7 @@
 #include "lobby/popup/popupwheel/WheelParts.h"
 
+#include "general/contract/WebReply.h"
+
 #include "general/localize/Localize.h"
 #include "general/state/AppInfo.h"
 #include "general/state/UserInfo.h"
@@ -66,7 +68,8 @@ void Wheel::update(const QJsonArray& rows)
         const QJsonObject row = rows.at(i).toObject();
         auto& l = m_labels[i];
         const double direction = angleOf(i, int(rows.size())) + 3 * PI / 2;
-        l->setText(amountText(std::trunc(json::toNumber(row.value("rrnu")))));
+        const auto prize = ReplyValue::number(row.value("rrnu")); // a prize without an amount shows none
+        l->setText(prize ? amountText(std::trunc(*prize)) : QString());
         l->setName(json::toText(row.value("rrid")));
         l->setPivot(0, l->height() / 2);
         l->setPosition(centre.x() + LABEL_RADIUS * std::cos(direction), centre.y() + LABEL_RADIUS * std::sin(direction));
@@ -275,8 +278,9 @@ void PanelWheelFooter::onButton()
 
 void PanelWheelFooter::animate(const QJsonObject& result)
 {
-    const double values[] = {json::toNumber(result.value("ttba")), json::toNumber(result.value("va")),
-                             json::toNumber(result.value("ca")), json::toNumber(result.value("tta"))};
+    // A part of the win the result does not give counts to 0.
+    auto part = [&result](const char* key) { return ReplyValue::number(result.value(QLatin1String(key))).value_or(0); };
+    const double values[] = {part("ttba"), part("va"), part("ca"), part("tta")};
     for (std::size_t i = 0; i < counters.size(); ++i) {
         if (auto t = m_counts[i]->tween)
             platform::Juggler::main().remove(t.get());
@@ -422,7 +426,7 @@ void PanelHintVip::update(const QJsonArray& rows)
         const QJsonObject row = rows.at(i).toObject();
         const QColor colour = i == highlighted ? QColor(0xff, 0xff, 0x00) : QColor(0xff, 0xff, 0xff);
         auto name = std::make_shared<platform::TextField>(width * 0.6, lineHeight,
-                                                          levelName(int(json::toNumber(row.value("vin"))), vi),
+                                                          levelName(ReplyValue::int32(row.value("vin")).value_or(0), vi),
                                                           kit::format(QStringLiteral("UTM Helve"), 17, colour, QStringLiteral("left")));
         QString value = json::toText(row.value("vnu"));
         if (json::isTruthy(row.value("vip")))

@@ -27,8 +27,10 @@ TEST_F(CoinAward, RevealsThenCollectsAndBringsTheHeaderToTheStoredBalanceOnceThe
     signedInLobby();
     mirvo::UserInfo* user = mirvo::UserInfo::signedInPlayer();
     ASSERT_EQ(user->Coin(), 125000);
-    LoginApi::myCoin = 130000; // the opener stores the new balance first
+    ASSERT_EQ(lobby->header->storedCoin(), 125000);
     lobby->onShowPopupAwardCoin(5000, JsonKeys::A_TYPE_BROADCAST_SHOW_EVENT_SPECIAL);
+    user->setBalance(130000); // as the reply that paid the award does, right after opening it
+    EXPECT_EQ(LoginApi::myCoin(), 130000);
     auto popup = award();
     ASSERT_TRUE(popup);
     EXPECT_FALSE(popup->banner->visible());
@@ -60,10 +62,12 @@ TEST_F(CoinAward, RevealsThenCollectsAndBringsTheHeaderToTheStoredBalanceOnceThe
     EXPECT_EQ(award(), nullptr); // destroyed at the end of its hide
     popup.reset();
     seconds(3.8);
-    EXPECT_EQ(user->Coin(), 125000); // not before the coins land, 4 s after the collect
+    EXPECT_EQ(lobby->header->storedCoin(), 125000); // the card counts when the coins land, 4 s after the collect
+    EXPECT_EQ(lobby->header->coinText(), "125,000");
     EXPECT_TRUE(tickerMessage(*lobby).isEmpty());
-    seconds(0.3);
-    EXPECT_EQ(user->Coin(), 130000); // to the stored balance, not old balance plus award
+    seconds(0.7);
+    EXPECT_EQ(lobby->header->storedCoin(), 130000); // to the record's balance, not old balance plus award
+    EXPECT_EQ(lobby->header->coinText(), "130,000");
     const QStringList message = tickerMessage(*lobby);
     ASSERT_EQ(message.size(), 5);
     EXPECT_EQ(message.at(0), "Congratulations ");
@@ -138,8 +142,8 @@ TEST_F(CoinAward, TheAwardMidFlightInEveryLanguage)
     for (const QString& lang : languages()) {
         SCOPED_TRACE(lang.toStdString());
         mirvo::AppInfo::getInstance().setKeyLanguage(lang);
-        LoginApi::myCoin += 2500;
         lobby->onShowPopupAwardCoin(2500);
+        mirvo::UserInfo::signedInPlayer()->setBalance(mirvo::UserInfo::signedInPlayer()->Coin() + 2500);
         auto popup = award();
         ASSERT_TRUE(popup);
         ASSERT_TRUE(waitFor([&] { return popup->btnCollect->visible(); }, 120));

@@ -151,11 +151,9 @@ TEST_F(Centre, TheBadgeCountsFromItsLastFinishedValue)
     frames(20);
     EXPECT_EQ(c->panelCoinInfo->coin, 125000);
     EXPECT_EQ(c->panelCoinInfo->shownText(), "125,000");
-    user()->setCoin(200000);
-    c->updateCoin(200000);
+    user()->setBalance(200000); // the badge follows the record
     frames(5);
-    user()->setCoin(300000);
-    c->updateCoin(300000); // again from 125,000, the last finished value
+    user()->setBalance(300000); // again from 125,000, the last finished value
     frames(30);
     EXPECT_EQ(c->panelCoinInfo->coin, 300000);
     EXPECT_EQ(c->panelCoinInfo->shownText(), "300,000");
@@ -185,7 +183,7 @@ TEST_F(Centre, TheWithdrawTabShowsWalletsAndTheirPacketsAndStartsAWithdrawal)
 
     // Back to the first wallet; a balance equal to the packet's coins is not enough.
     drag(*wallets().items[0], 0, 0);
-    user()->setCoin(120000);
+    user()->setBalance(120000);
     packets().rows[0]->onTapPrice();
     frames(10);
     EXPECT_TRUE(ws.calls("lwd").isEmpty());
@@ -194,7 +192,7 @@ TEST_F(Centre, TheWithdrawTabShowsWalletsAndTheirPacketsAndStartsAWithdrawal)
     EXPECT_TRUE(hub.notify.shown.first().contains("100 php"));
     EXPECT_FALSE(lobby->waiting()->visible());
 
-    user()->setCoin(120001);
+    user()->setBalance(120001);
     packets().rows[0]->onTapPrice();
     runUntil([&] { return popups().content(PopupManager::contentWithdrawStep1) != nullptr; });
     ASSERT_EQ(ws.calls("lwd").size(), 1);
@@ -307,7 +305,7 @@ TEST_F(Centre, RepliesAfterTheCentreIsTornDownReachNothing)
     ASSERT_TRUE(openCentre());
     drag(*tabOf(pay::WITHDRAW_ID), 0, 0);
     ws.script("lwd", Answer::ok(QJsonObject{{"oi", 1}, {"am", 1}}).after(1000));
-    user()->setCoin(9e9);
+    user()->setBalance(9e9);
     ASSERT_FALSE(packets().rows.empty());
     packets().rows[0]->onTapPrice();
     frames(5);

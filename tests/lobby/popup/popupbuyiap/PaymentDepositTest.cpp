@@ -90,7 +90,7 @@ TEST_F(Deposit, TheFormShowsTheOrderAndSendsItOnceWithTheEscapedName)
     EXPECT_EQ(st.fields.value("rna"), "Mirvo%20Ltd");
     EXPECT_EQ(portalBalance(), before + 100000);
     EXPECT_EQ(user()->Coin(), before + 100000);
-    EXPECT_EQ(LoginApi::myCoin, before + 100000);
+    EXPECT_EQ(LoginApi::myCoin(), before + 100000);
     EXPECT_TRUE(user()->IsShowWithdraw());
     ASSERT_TRUE(lobby->vipManager);
     EXPECT_NE(lobby->vipManager->content(PopupManager::contentAwardCoin), nullptr);

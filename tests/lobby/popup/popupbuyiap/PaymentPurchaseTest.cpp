@@ -42,7 +42,7 @@ TEST_F(Purchase, ACreditedPurchaseSetsTheBalanceClosesThePopupsAndOpensTheAward)
     // The server's balance, counted once.
     EXPECT_EQ(portalBalance(), before + 100000);
     EXPECT_EQ(user()->Coin(), before + 100000);
-    EXPECT_EQ(LoginApi::myCoin, before + 100000);
+    EXPECT_EQ(LoginApi::myCoin(), before + 100000);
     EXPECT_EQ(lobby->header->storedCoin(), before + 100000);
     // All popups closed; the award opened for the packet's coins.
     EXPECT_EQ(popups().content(PopupManager::contentBuyIAP), nullptr);
@@ -62,6 +62,7 @@ TEST_F(Purchase, ACreditedPurchaseSetsTheBalanceClosesThePopupsAndOpensTheAward)
     EXPECT_EQ(credit.fields.value("ProductID"), "coin.pack.1");
     EXPECT_EQ(credit.fields.value("TokenIAP"), platform::crypto::escape(txn));
     EXPECT_TRUE(billing->owned.isEmpty());
+    expectBalanceShown("nova");
     expectCleanCalls();
 }
 

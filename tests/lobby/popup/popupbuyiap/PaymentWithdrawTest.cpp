@@ -130,9 +130,10 @@ TEST_F(Withdraw, StepTwoSendsTheWithdrawalOnceAndLowersTheBalance)
     EXPECT_EQ(swd.fields.value("am"), "50");
     EXPECT_EQ(portalBalance(), before - 60000);
     EXPECT_EQ(user()->Coin(), before - 60000);
-    EXPECT_EQ(LoginApi::myCoin, before - 60000);
+    EXPECT_EQ(LoginApi::myCoin(), before - 60000);
     EXPECT_EQ(hub.notify.shown.last(), en("key_withdraw_transaction_sent"));
     EXPECT_FALSE(popups().isShow());
+    expectBalanceShown("nova");
     expectCleanCalls();
 }
 

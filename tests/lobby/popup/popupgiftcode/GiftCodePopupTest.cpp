@@ -46,6 +46,7 @@ TEST_F(GiftCode, ARightAnswerRedeemsOnceAndClosesWithoutAMessage)
     EXPECT_TRUE(hub.notify.shown.isEmpty());
     tick(2);
     EXPECT_EQ(popup(), nullptr);
+    expectBalanceShown("nova"); // the reply's balance reached the screens
     expectCleanCalls();
 }
 

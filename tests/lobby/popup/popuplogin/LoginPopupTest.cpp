@@ -257,7 +257,7 @@ TEST_F(LoginPopup, ASignInWithNameAndPasswordStoresKindCredentialsAndTheRemember
         EXPECT_EQ(record->value("username").toString(), "nova");
         EXPECT_EQ(record->value("pass").toString(), c.expectedPass); // as typed, never the digest
         EXPECT_FALSE(app.settingStorage().get("remember_pass").toObject().contains("pass"));
-        EXPECT_EQ(LoginApi::myCoin, 125000);
+        EXPECT_EQ(LoginApi::myCoin(), 125000);
         app.setHasLogin(false);
     }
     expectCleanCalls();
@@ -695,7 +695,8 @@ TEST_F(LoginPopup, OpenedOverAnotherPopupItGoesWithoutLeavingTheBusyOverlayUp)
     ASSERT_TRUE(runUntil([&] { return lobby->isGetConfigSuccess() && !ws.calls("gg").isEmpty(); }));
     lobby->popupManager->showPopupSetting();
     frames(30);
-    ws.script("pn", Answer::ok(QJsonValue(), 5).after(300));
+    lobbyPortal.signInAs("nova");
+    ws.script("pn", Answer::ok(lobbyPortal.userRecord(lobbyPortal.account("nova")), 5).after(300));
     PopupLogin& p = open();
     p.flow()->playNow();
     EXPECT_TRUE(busy());

@@ -90,7 +90,7 @@ TEST_F(Missions, AReceivePaysOnceTakesTheServersBalanceAndIsRememberedForTheOpen
 {
     signedInLobby();
     mirvo::UserInfo* user = mirvo::UserInfo::signedInPlayer();
-    user->setCoin(100); // a stale balance on the device: the server's answer wins
+    user->setBalance(100); // a stale balance on the device: the server's answer wins
     auto p = open();
     ASSERT_TRUE(p);
     auto r = row(*p, 103);
@@ -127,6 +127,7 @@ TEST_F(Missions, AReceivePaysOnceTakesTheServersBalanceAndIsRememberedForTheOpen
     seconds(4.1);
     EXPECT_FALSE(p->award->visible());
     EXPECT_EQ(balanceOf("nova"), 130000 + 1500);
+    EXPECT_EQ(lobby->header->storedCoin(), 130000 + 1500); // behind the popup, the card has followed
 
     // Another tab, then back: served from the cache, the mission shown as received.
     tap(*p->tabs->rows.at(1));
@@ -211,14 +212,18 @@ TEST_F(Missions, AReplyAfterThePopupClosedStillSetsTheBalance)
     signedInLobby();
     auto p = open();
     ASSERT_TRUE(p);
+    // The server pays, but its reply does not say the new balance.
+    lobbyPortal.accountByField("nn", "nova")->insert("oi", 130000);
     ws.script("ft", Answer::ok(QJsonArray{QJsonObject{{"at", 1}, {"av", 5000}}}).after(200));
+    const auto refreshes = ws.calls("gu").size();
     tap(*row(*p, 103)->btnGet);
     lobby->popupManager->hidePopup();
     p.reset();
     tick(3);
     EXPECT_EQ(popup(), nullptr);
-    // Without a balance in the reply the award's coins are added.
+    // Without a balance in the reply the client asks for it, never adds it up itself.
     ASSERT_TRUE(waitFor([&] { return mirvo::UserInfo::signedInPlayer()->Coin() == 130000; }));
+    EXPECT_EQ(ws.calls("gu").size(), refreshes + 1);
     EXPECT_TRUE(hub.notify.shown.isEmpty());
 }
 

@@ -125,7 +125,7 @@ TEST_F(ProfilePopup, TheOwnCardAsksForItselfAndAnotherPlayersCardStaysOnTheCard)
     lobby->popupManager->hideAllPopup();
     settle();
 
-    me->setCoin(777);
+    me->setBalance(777);
     lobby->popupManager->showPlayerProfile(1002);
     auto other = shown<PopupProfile>(*lobby->popupManager, PopupManager::contentPopupPlayerProfile);
     ASSERT_TRUE(other);

@@ -95,7 +95,7 @@ TEST_F(DailyWheel, SpinsToThePortalsPrizeCountsTheResultAndCollectsIntoTheAwardW
     EXPECT_EQ(popup->closeAction(), PopupWheel::CloseAction::Collect);
 
     tap(*popup->footer->btnCollect);
-    EXPECT_EQ(LoginApi::myCoin, 126300);
+    EXPECT_EQ(LoginApi::myCoin(), 126300);
     EXPECT_EQ(balanceOf("nova"), 126300); // paid once into the account
     auto award = lobby->wheelManager->content(PopupManager::contentAwardCoin);
     ASSERT_TRUE(award);
@@ -137,7 +137,7 @@ TEST_F(DailyWheel, StopNowShowsTheResultAtOnceAndLandsOnTheSamePrizeOneSecondLat
     seconds(1.2);
     EXPECT_NEAR(popup->wheel->rotation(), normalised(-Wheel::angleOf(2, 8)), 1e-6);
     tap(*popup->btnClose); // now it collects
-    EXPECT_EQ(LoginApi::myCoin, 4200 + 1500 + 2000); // the sign-in award came first, the server's balance
+    EXPECT_EQ(LoginApi::myCoin(), 4200 + 1500 + 2000); // the sign-in award came first, the server's balance
     EXPECT_EQ(balanceOf("kiri"), 4200 + 1500 + 2000);
     EXPECT_EQ(continued, 1);
 }
@@ -289,7 +289,7 @@ TEST_F(WheelParts, TheDayBarMarksTheDaysReachedAndTheVipTableItsLevel)
         vip.append(QJsonObject{{"vin", i}, {"vnu", i * 10}, {"vip", i % 2 == 0}});
     vip.append(QJsonObject{{"vin", 30}, {"vnu", 99}});
     for (const auto& c : std::vector<std::pair<int, int>>{{2, 2}, {7, 8}}) {
-        mirvo::UserInfo::signedInPlayer()->setVipLevel(c.first);
+        mirvo::UserInfo::signedInPlayer()->setBalance(std::nullopt, c.first);
         PanelHintVip table(&hub);
         table.update(vip);
         EXPECT_EQ(table.highlighted, c.second);

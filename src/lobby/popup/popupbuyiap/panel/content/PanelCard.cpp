@@ -2,6 +2,7 @@
 
 #include "general/contract/IPopupNotify.h"
 #include "general/contract/IWebService.h"
+#include "general/contract/WebReply.h"
 #include "general/localize/Localize.h"
 #include "general/state/AppInfo.h"
 #include "general/state/UserInfo.h"
@@ -230,10 +231,9 @@ std::shared_ptr<platform::Sprite> PanelCard::_createRow(int index, const QJsonOb
     auto plate = std::make_shared<platform::Quad>(w, ROW_H, QColor(0x792500));
     plate->setAlpha(index % 2 == 0 ? 0.5 : 0);
     row->addChild(plate);
-    QString price = StringUtils::formatCoin(platform::json::toNumber(e.value("m")));
+    QString price = pay::amountText(e.value("m"));
     price += e.value("cr").toString();
-    const QStringList texts{StringUtils::formatCoin(platform::json::toNumber(e.value("go"))),
-                            StringUtils::formatCoin(platform::json::toNumber(e.value("sn"))), price};
+    const QStringList texts{pay::amountText(e.value("go")), pay::amountText(e.value("sn")), price};
     const QList<double> widths{162, 102, 180};
     const QList<QColor> colours{QColor(0xFFE14A), QColor(0xD0D0D0), QColor(0xE0A060)};
     double x = (w - 444) / 2;
@@ -256,7 +256,11 @@ void PanelCard::_updateAmount(const QJsonArray& list)
     _currentArrayAmount.clear();
     double y = 0;
     for (const QJsonValue& v : list) {
-        const int amount = int(platform::json::toNumber(v));
+        // A card value must be a whole number; anything else is no choice.
+        const auto value = ReplyValue::int32(v);
+        if (!value)
+            continue;
+        const int amount = *value;
         _currentArrayAmount << amount;
         auto row = std::make_shared<platform::Sprite>();
         row->setName(QString::number(amount));
@@ -394,48 +398,20 @@ void PanelCard::submit()
     if (popupManager)
         popupManager->showWaiting();
     setSubmitEnabled(false);
-    ws->callWebService({QJsonObject{{"an", "cc"}}, QJsonObject{{"ct", operatorIndex}}, QJsonObject{{"s", serial}},
-                        QJsonObject{{"pc", number}}, QJsonObject{{"am", _selectedAmount}}},
-                       m_cardGuard.wrap([this](const QJsonValue& v) { onCardAnswered(v); }),
-                       m_cardGuard.wrap([this](const QString&) {
-                           setSubmitEnabled(true);
-                           if (!popupManager)
-                               return;
-                           popupManager->showNotifyByErrorCode(K::ERROR_CODE_API_NOT_RETURN_CALLBACK);
-                           popupManager->hideWaiting();
-                       }));
+    ws->call({QJsonObject{{"an", "cc"}}, QJsonObject{{"ct", operatorIndex}}, QJsonObject{{"s", serial}},
+              QJsonObject{{"pc", number}}, QJsonObject{{"am", _selectedAmount}}},
+             m_cardGuard.wrap([this](const WebReply& reply) { onCardAnswered(reply); }));
 }
 
-void PanelCard::onCardAnswered(const QJsonValue& v)
+void PanelCard::onCardAnswered(const WebReply& reply)
 {
     setSubmitEnabled(true);
-    if (!pay::answered(popupManager, v.toObject()))
+    if (!pay::answered(popupManager, reply))
         return;
     if (IPopupNotify* notify = preloader ? preloader->popupNotify() : nullptr)
         notify->showNotifyAccept(kit::text(preloader, "key_card_received"), {});
-    refreshBalance();
-}
-
-void PanelCard::refreshBalance()
-{
-    IWebService* ws = preloader ? preloader->webService() : nullptr;
-    if (!ws)
-        return;
-    ws->callWebService({QJsonObject{{"an", "gu"}}}, m_cardGuard.wrap([this](const QJsonValue& v) {
-                           const QJsonObject reply = v.toObject();
-                           const QJsonObject d = reply.value(K::DATA).toObject();
-                           if (platform::json::toNumber(reply.value(K::CODE)) != 0 || !d.contains(K::COIN))
-                               return;
-                           const double coin = platform::json::toNumber(d.value(K::COIN));
-                           if (UserInfo* user = preloader->userInfo())
-                               user->setCoin(coin);
-                           LoginApi::myCoin = coin;
-                           if (Lobby* lobby = Lobby::getInstance(); lobby && lobby->header)
-                               lobby->header->updateCoin(coin);
-                           if (popupBuyIAP)
-                               popupBuyIAP->updateCoin(coin);
-                       }),
-                       [](const QString&) {});
+    // The card's reply carries no balance: ask for it.
+    LoginApi::refreshBalance();
 }
 
 void PanelCard::setPosYInputActiveKeyBoard(double posY)

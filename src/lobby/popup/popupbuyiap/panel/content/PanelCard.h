@@ -1,5 +1,6 @@
 #pragma once
 
+#include "general/contract/WebReply.h"
 #include "lobby/popup/popupbuyiap/panel/content/PanelSMS.h"
 #include "platform/display/Tween.h"
 #include "platform/ui/TextInput.h"
@@ -57,8 +58,7 @@ private:
     void setSubmitEnabled(bool on);
     std::shared_ptr<platform::Sprite> box(double w, double h);
     std::shared_ptr<platform::TextInput> input(const QString& name, const QString& promptKey, double w);
-    void onCardAnswered(const QJsonValue& v);
-    void refreshBalance();
+    void onCardAnswered(const WebReply& reply);
 
     int _selectedAmount = 0;
     QList<int> _currentArrayAmount;

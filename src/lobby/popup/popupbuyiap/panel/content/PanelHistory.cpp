@@ -1,6 +1,7 @@
 #include "lobby/popup/popupbuyiap/panel/content/PanelHistory.h"
 
 #include "general/contract/IWebService.h"
+#include "general/contract/WebReply.h"
 #include "general/localize/Localize.h"
 #include "general/state/AppInfo.h"
 #include "general/utils/StringUtils.h"
@@ -75,32 +76,36 @@ int PanelHistory::rowCount() const { return int(_scrollContainer->content()->num
 
 void PanelHistory::getApiData()
 {
-    if (!_apiData.isEmpty()) {
-        getApiSuccess(_apiData);
+    if (_apiData) {
+        getApiSuccess(*_apiData);
         return;
     }
     IWebService* ws = kit::busyService(preloader, popupManager);
     if (!ws)
         return;
-    ws->callWebService({QJsonObject{{"an", "glhc"}}, QJsonObject{{"pgn", 0}}, QJsonObject{{"pgs", 20}}},
-                       m_guard.wrap([this](const QJsonValue& v) { getApiSuccess(v); }),
-                       m_guard.wrap([this](const QString&) { getApiFail(); }));
+    ws->call({QJsonObject{{"an", "glhc"}}, QJsonObject{{"pgn", 0}}, QJsonObject{{"pgs", 20}}},
+             m_guard.wrap([this](const WebReply& reply) {
+                 if (reply.received())
+                     getApiSuccess(reply);
+                 else
+                     getApiFail();
+             }));
 }
 
-void PanelHistory::getApiSuccess(const QJsonValue& data)
+void PanelHistory::getApiSuccess(const WebReply& reply)
 {
     if (popupManager)
         popupManager->hideWaiting();
-    const QJsonObject reply = data.toObject();
-    if (platform::json::toNumber(reply.value(K::RESULT)) != 1 || !reply.value(K::DATA).isObject()) {
+    const auto d = reply.handled() ? reply.dataObject() : std::nullopt;
+    if (!d) {
         _noDataText->setVisible(true);
         _scrollContainer->setVisible(false);
         if (popupManager)
-            popupManager->showNotifyByErrorCode(int(platform::json::toNumber(reply.value(K::CODE))));
+            popupManager->showNotifyByErrorCode(reply.noticeCode());
         return;
     }
     _apiData = reply;
-    const QJsonArray list = reply.value(K::DATA).toObject().value("list").toArray();
+    const QJsonArray list = d->list("list").value_or(QJsonArray());
     _scrollContainer->content()->removeChildren(0, -1, true);
     _scrollContainer->setVerticalScrollPosition(0);
     if (list.isEmpty()) {
@@ -113,14 +118,16 @@ void PanelHistory::getApiSuccess(const QJsonValue& data)
     for (const QJsonValue& v : list) {
         const QJsonObject r = v.toObject();
         auto row = std::make_shared<platform::Sprite>();
-        const int rn = int(platform::json::toNumber(r.value("rn")));
-        if (rn % 2 == 0) {
+        // A row without its number shows none and no plate.
+        const auto number = ReplyValue::integer(r.value("rn"));
+        if (number && *number % 2 == 0) {
             auto plate = std::make_shared<platform::Quad>(m_width, ROW_H, QColor(0x420101));
             plate->setAlpha(0.75);
             row->addChild(plate);
         }
-        const double vc = platform::json::toNumber(r.value("vc"));
-        QString change = StringUtils::formatCoin(vc);
+        const auto amount = ReplyValue::number(r.value("vc"));
+        const double vc = amount.value_or(0);
+        QString change = amount ? StringUtils::formatCoin(vc) : QString();
         QColor changeColour = Qt::white;
         if (vc > 0) {
             change = "+" + change;
@@ -128,7 +135,8 @@ void PanelHistory::getApiSuccess(const QJsonValue& data)
         } else if (vc < 0) {
             changeColour = QColor(0xFF0000);
         }
-        const QStringList texts{QString::number(rn), StringUtils::formatCoin(platform::json::toNumber(r.value("cc"))),
+        const auto coin = ReplyValue::number(r.value("cc"));
+        const QStringList texts{number ? QString::number(*number) : QString(), coin ? StringUtils::formatCoin(*coin) : QString(),
                                 change, kit::historyDate(r.value("cd")), r.value("de").toString()};
         double x = 0;
         for (qsizetype i = 0; i < texts.size(); ++i) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "general/contract/IPreloader.h"
+#include "general/contract/WebReply.h"
 #include "platform/display/Image.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/TextField.h"
@@ -20,7 +21,7 @@ class PanelHistory : public platform::Sprite {
 public:
     PanelHistory(IPreloader* preloader, PopupBuyIAP* popupBuyIAP);
     void getApiData();
-    void getApiSuccess(const QJsonValue& data);
+    void getApiSuccess(const WebReply& reply);
     void dispose() override;
 
     int rowCount() const;
@@ -36,7 +37,8 @@ private:
     std::vector<double> m_columns;
     std::shared_ptr<platform::Image> _bgHeader;
     std::shared_ptr<platform::TextField> _noDataText;
-    QJsonObject _apiData;
+    // The first good reply, shown again for the centre's life.
+    std::optional<WebReply> _apiData;
     platform::LifetimeGuard m_guard;
 };
 

@@ -1,6 +1,7 @@
 #include "lobby/popup/popupbuyiap/panel/content/PanelSMS.h"
 
 #include "general/contract/IWebService.h"
+#include "general/contract/WebReply.h"
 #include "general/localize/Localize.h"
 #include "general/state/AppInfo.h"
 #include "general/utils/StringUtils.h"
@@ -225,14 +226,13 @@ std::shared_ptr<platform::Sprite> PanelSMS::_createRow(int index, const QJsonObj
         row->addChild(plate);
     }
     const QString currency = e.value("cr").toString();
-    QString cost = StringUtils::formatCoin(platform::json::toNumber(e.value("m")));
+    QString cost = pay::amountText(e.value("m"));
     if (!currency.isEmpty())
         cost += " " + currency;
     const QString syntax = e.value("ct").toString(), phone = platform::json::toText(e.value("pr"));
     const QString send =
         StringUtils::formatString("{0} {1} {2}", syntax, kit::text(preloader, "key_text_send"), phone);
-    const QStringList texts{StringUtils::formatCoin(platform::json::toNumber(e.value("go"))),
-                            StringUtils::formatCoin(platform::json::toNumber(e.value("sn"))), cost,
+    const QStringList texts{pay::amountText(e.value("go")), pay::amountText(e.value("sn")), cost,
                             QLocale().toUpper(send)};
     const QList<QColor> colours{QColor(0xFFE14A), QColor(0xD0D0D0), QColor(0xE0A060), QColor(0xD0D0D0)};
     double x = 0;
@@ -353,21 +353,20 @@ void PanelSMS::getApiData()
     if (!ws)
         return;
     _initTabTopClient(operatorNames({}));
-    ws->callWebService({QJsonObject{{"an", action()}}}, m_guard.wrap([this](const QJsonValue& v) {
-                           onAnyReply();
-                           if (popupManager)
-                               popupManager->hideWaiting();
-                           const QJsonObject reply = v.toObject();
-                           if (platform::json::toNumber(reply.value(K::RESULT)) != 1 || !reply.value(K::DATA).isArray())
-                               return;
-                           onLoaded(reply.value(K::DATA).toArray());
-                       }),
-                       m_guard.wrap([this](const QString&) {
-                           if (!popupManager)
-                               return;
-                           popupManager->showNotifyByErrorCode(K::ERROR_CODE_API_NOT_RETURN_CALLBACK);
-                           popupManager->hideWaiting();
-                       }));
+    ws->call({QJsonObject{{"an", action()}}}, m_guard.wrap([this](const WebReply& reply) {
+                 if (!reply.received()) {
+                     if (!popupManager)
+                         return;
+                     popupManager->showNotifyByErrorCode(K::ERROR_CODE_API_NOT_RETURN_CALLBACK);
+                     popupManager->hideWaiting();
+                     return;
+                 }
+                 onAnyReply();
+                 if (popupManager)
+                     popupManager->hideWaiting();
+                 if (const auto list = reply.handled() ? reply.dataList() : std::nullopt)
+                     onLoaded(*list);
+             }));
 }
 
 void PanelSMS::onLoaded(const QJsonArray& d)

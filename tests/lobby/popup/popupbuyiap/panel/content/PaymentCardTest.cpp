@@ -141,6 +141,35 @@ TEST_F(Card, OneSubmissionWithTheHighlightedOperatorUnderASlowAnswer)
     EXPECT_EQ(lobbyPortal.fieldOrderFailures(), 0);
 }
 
+TEST_F(Card, TheCreditOfAnAcceptedCardReachesTheScreensThroughItsPush)
+{
+    card().tabs[1]->onTap(card().tabs[1].get());
+    fill(50000, "CARD9", "5544", "07");
+    const double before = portalBalance();
+    const auto refreshes = ws.calls("gu").size();
+    card().submit();
+    // Accepted: the reply carries no balance, so the client asks for it; the
+    // card is not credited yet.
+    ASSERT_TRUE(runUntil([&] { return ws.calls("gu").size() == refreshes + 1; }));
+    frames(20);
+    EXPECT_EQ(user()->Coin(), before);
+    EXPECT_EQ(centre()->panelCoinInfo->coin, before);
+    // The portal credits it on its clock; the credited payment's push asks for the credits.
+    for (int i = 0; i < 3 * 60; ++i)
+        frame();
+    ASSERT_EQ(portalBalance(), before + 56000);
+    hub.push.callbackNotification(lobbytest::pushOfType(1));
+    ASSERT_TRUE(runUntil([&] { return user()->Coin() == before + 56000; }));
+    // Followed while the centre is open.
+    frames(40);
+    EXPECT_EQ(centre()->panelCoinInfo->coin, before + 56000);
+    // The credit's award popup; the card counts once it is collected or closed.
+    ASSERT_TRUE(lobby->spinManager && lobby->spinManager->isShow());
+    lobby->spinManager->hideAllPopup();
+    expectBalanceShown("nova");
+    expectCleanCalls();
+}
+
 TEST_F(Card, ALostSubmissionSaysSoAndFreesTheButton)
 {
     ws.script("cc", Answer::raw("", 502));

@@ -1,6 +1,7 @@
 #include "lobby/popup/popupbuyiap/panel/content/listitempay/PanelListItemPayIAP.h"
 
 #include "general/contract/IWebService.h"
+#include "general/contract/WebReply.h"
 #include "general/state/UserInfo.h"
 #include "general/utils/StringUtils.h"
 #include "general/widgets/ButtonUtils.h"
@@ -13,6 +14,8 @@
 #include "platform/runtime/Json.h"
 
 #include <QJsonArray>
+
+#include <limits>
 
 namespace mirvo::lobby {
 
@@ -59,7 +62,9 @@ PopupBuyIAPItem::~PopupBuyIAPItem() = default;
 
 void PopupBuyIAPItem::updateData(const QJsonObject& data, const QJsonObject& product)
 {
-    id = unsigned(platform::json::toNumber(product.value("pid")));
+    // A packet without a whole, unsigned id has id 0.
+    const auto pid = ReplyValue::integer(product.value("pid"));
+    id = pid && *pid >= 0 && *pid <= qint64(std::numeric_limits<unsigned>::max()) ? unsigned(*pid) : 0;
     amount = pay::valueText(product.value("am"));
     coin = pay::valueText(product.value("oi"));
     currency = pay::valueText(product.value("cc"));
@@ -153,32 +158,21 @@ void PopupBuyIAPItem::callStep(const IWebService::Params& params, std::function<
             manager->showNotifyByErrorCode(code);
         }
     };
-    ws->callWebService(
-        params,
-        [alive, layer, fail, open](const QJsonValue& v) {
-            const QJsonObject reply = v.toObject();
-            auto manager = layer.lock();
-            if (!manager)
-                return;
-            if (alive.expired()) {
-                manager->hideWaiting();
-                return;
-            }
-            if (platform::json::toNumber(reply.value(K::RESULT)) != 1) {
-                fail(int(platform::json::toNumber(reply.value(K::CODE))));
-                return;
-            }
+    ws->call(params, [alive, layer, fail, open](const WebReply& reply) {
+        auto manager = layer.lock();
+        if (!manager)
+            return;
+        if (alive.expired()) {
             manager->hideWaiting();
-            open(reply.value(K::DATA));
-        },
-        [alive, layer, fail](const QString&) {
-            if (alive.expired()) {
-                if (auto manager = layer.lock())
-                    manager->hideWaiting();
-                return;
-            }
-            fail(K::ERROR_CODE_API_NOT_RETURN_CALLBACK);
-        });
+            return;
+        }
+        if (!reply.handled()) {
+            fail(reply.noticeCode());
+            return;
+        }
+        manager->hideWaiting();
+        open(reply.dataValue());
+    });
 }
 
 void PopupBuyIAPItem::_showPopupDepositStep1(const QJsonValue& dataRecieve)
