@@ -57,12 +57,32 @@ MailItem::MailItem(IPreloader* hub)
 
 QString MailItem::cutToTwoLines(platform::TextField& field, const QString& text)
 {
-    QString shown = text;
-    field.setText(shown);
-    for (qsizetype guard = text.size(); guard > 0 && field.lineInkBounds().size() > 2; --guard) {
-        shown.chop(1);
-        field.setText(shown);
+    // The longest prefix that takes at most two lines: a bound found by
+    // doubling, then halved, so the layouts grow with the logarithm of the
+    // length and all of them together cost a linear pass.
+    const auto fits = [&](qsizetype n) {
+        field.setText(text.left(n));
+        return field.lineInkBounds().size() <= 2;
+    };
+    if (fits(text.size()))
+        return text;
+    qsizetype good = 0, bad = text.size();
+    for (qsizetype probe = 64; probe < bad; probe *= 2) {
+        if (!fits(probe)) {
+            bad = probe;
+            break;
+        }
+        good = probe;
     }
+    while (bad - good > 1) {
+        const qsizetype mid = good + (bad - good) / 2;
+        (fits(mid) ? good : bad) = mid;
+    }
+    // Never half of a surrogate pair.
+    if (good > 0 && text.at(good - 1).isHighSurrogate())
+        --good;
+    const QString shown = text.left(good);
+    field.setText(shown);
     return shown;
 }
 
