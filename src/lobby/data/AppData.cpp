@@ -9,8 +9,11 @@
 #include "platform/runtime/Json.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QJsonDocument>
+#include <QSet>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -19,6 +22,9 @@ namespace mirvo::lobby {
 namespace json = platform::json;
 
 namespace {
+// Where a banner may keep its picture's address, the first one present being its own.
+const char* const kAddressFields[] = {"tb", "i", "Thumbnail", "Image"};
+
 IPNGCacheLoader* imageCache() { return AppData::hub ? AppData::hub->getPNGCacheLoader() : nullptr; }
 } // namespace
 
@@ -148,20 +154,10 @@ QJsonValue AppData::setListBanner(const QJsonArray& list, int slotIndex)
 
 QJsonValue AppData::bannerAddress(const QJsonObject& banner)
 {
-    for (const char* f : {"tb", "i", "Thumbnail", "Image"})
+    for (const char* f : kAddressFields)
         if (banner.contains(QLatin1String(f)))
             return banner.value(QLatin1String(f));
     return QJsonValue(QJsonValue::Undefined);
-}
-
-bool AppData::matches(const QJsonObject& banner, const QJsonValue& address)
-{
-    if (address.isUndefined())
-        return false;
-    for (const char* f : {"tb", "i", "Thumbnail", "Image"})
-        if (banner.contains(QLatin1String(f)) && banner.value(QLatin1String(f)) == address)
-            return true;
-    return false;
 }
 
 bool AppData::looseEqual(const QJsonValue& a, const QJsonValue& b)
@@ -179,31 +175,77 @@ bool AppData::looseEqual(const QJsonValue& a, const QJsonValue& b)
     return a == b;
 }
 
+namespace {
+// A text that two JSON values share exactly when they compare equal (numbers
+// by value, whatever their form), so banners are matched through hashes and
+// a comparison of two lists is linear in their lengths.
+QString valueKey(const QJsonValue& v)
+{
+    switch (v.type()) {
+    case QJsonValue::Null: return QStringLiteral("n");
+    case QJsonValue::Bool: return v.toBool() ? QStringLiteral("b1") : QStringLiteral("b0");
+    case QJsonValue::Double: {
+        const double d = v.toDouble();
+        return QStringLiteral("d") + (d == 0 ? QStringLiteral("0") : QString::number(d, 'g', 17));
+    }
+    case QJsonValue::String: return QStringLiteral("s") + v.toString();
+    case QJsonValue::Array: return QStringLiteral("a") + QString::fromUtf8(QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact));
+    case QJsonValue::Object: return QStringLiteral("o") + QString::fromUtf8(QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact));
+    case QJsonValue::Undefined: break;
+    }
+    return {};
+}
+
+// The keys of every address field a banner has.
+QStringList addressKeys(const QJsonObject& banner)
+{
+    QStringList keys;
+    for (const char* f : kAddressFields)
+        if (const auto it = banner.constFind(QLatin1String(f)); it != banner.constEnd())
+            keys << valueKey(it.value());
+    return keys;
+}
+} // namespace
+
 QJsonArray AppData::checkDiffDataBannerCache(const QJsonArray& cached, const QJsonArray& fresh)
 {
+    // A banner matches an address when one of its address fields holds it;
+    // a banner's own address is its first address field.
+    QSet<QString> freshAddresses, freshValues;
+    for (const QJsonValue& n : fresh) {
+        const QJsonObject nb = n.toObject();
+        const QJsonValue address = bannerAddress(nb);
+        if (!address.isUndefined())
+            freshAddresses.insert(valueKey(address));
+        for (const QString& k : addressKeys(nb))
+            freshValues.insert(k);
+    }
+    QHash<QString, qsizetype> firstCachedHolding;
+    for (qsizetype i = 0; i < cached.size(); ++i)
+        for (const QString& k : addressKeys(cached.at(i).toObject()))
+            firstCachedHolding.insert(k, std::min(firstCachedHolding.value(k, i), i));
+
     QJsonArray removed, changed;
     for (const QJsonValue& c : cached) {
-        bool found = false;
-        for (const QJsonValue& n : fresh)
-            if (matches(c.toObject(), bannerAddress(n.toObject())) || matches(n.toObject(), bannerAddress(c.toObject())))
-                found = true;
+        const QJsonObject cb = c.toObject();
+        const QJsonValue address = bannerAddress(cb);
+        bool found = !address.isUndefined() && freshValues.contains(valueKey(address));
+        for (const QString& k : addressKeys(cb))
+            found = found || freshAddresses.contains(k);
         if (!found)
             removed.append(c);
     }
     for (const QJsonValue& n : fresh) {
         const QJsonObject nb = n.toObject();
         const QJsonValue address = bannerAddress(nb);
-        std::optional<QJsonObject> match;
-        for (const QJsonValue& c : cached)
-            if (matches(c.toObject(), address)) {
-                match = c.toObject();
-                break;
-            }
-        bool isChanged = !match;
-        if (match)
+        const auto at = address.isUndefined() ? firstCachedHolding.constEnd() : firstCachedHolding.constFind(valueKey(address));
+        bool isChanged = at == firstCachedHolding.constEnd();
+        if (!isChanged) {
+            const QJsonObject match = cached.at(at.value()).toObject();
             for (auto it = nb.begin(); it != nb.end() && !isChanged; ++it)
-                if (!looseEqual(it.value(), match->value(it.key())))
+                if (!looseEqual(it.value(), match.value(it.key())))
                     isChanged = true;
+        }
         if (isChanged)
             changed.append(nb);
     }
