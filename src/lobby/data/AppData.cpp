@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace mirvo::lobby {
 
@@ -152,14 +153,6 @@ QJsonValue AppData::setListBanner(const QJsonArray& list, int slotIndex)
     return diff;
 }
 
-QJsonValue AppData::bannerAddress(const QJsonObject& banner)
-{
-    for (const char* f : kAddressFields)
-        if (banner.contains(QLatin1String(f)))
-            return banner.value(QLatin1String(f));
-    return QJsonValue(QJsonValue::Undefined);
-}
-
 bool AppData::looseEqual(const QJsonValue& a, const QJsonValue& b)
 {
     const bool aNull = a.isNull() || a.isUndefined();
@@ -196,58 +189,68 @@ QString valueKey(const QJsonValue& v)
     return {};
 }
 
-// The keys of every address field a banner has.
-QStringList addressKeys(const QJsonObject& banner)
-{
+// A banner with the keys of its address fields in their order: the first is
+// its own address.
+struct KeyedBanner {
+    QJsonObject banner;
     QStringList keys;
-    for (const char* f : kAddressFields)
-        if (const auto it = banner.constFind(QLatin1String(f)); it != banner.constEnd())
-            keys << valueKey(it.value());
-    return keys;
+};
+
+std::vector<KeyedBanner> keyed(const QJsonArray& list)
+{
+    std::vector<KeyedBanner> out;
+    out.reserve(size_t(list.size()));
+    for (const QJsonValue& v : list) {
+        KeyedBanner k{v.toObject(), {}};
+        for (const char* f : kAddressFields)
+            if (const auto it = k.banner.constFind(QLatin1String(f)); it != k.banner.constEnd())
+                k.keys << valueKey(it.value());
+        out.push_back(std::move(k));
+    }
+    return out;
 }
 } // namespace
 
 QJsonArray AppData::checkDiffDataBannerCache(const QJsonArray& cached, const QJsonArray& fresh)
 {
-    // A banner matches an address when one of its address fields holds it;
-    // a banner's own address is its first address field.
+    // A banner matches an address when one of its address fields holds it.
+    const std::vector<KeyedBanner> oldList = keyed(cached), newList = keyed(fresh);
     QSet<QString> freshAddresses, freshValues;
-    for (const QJsonValue& n : fresh) {
-        const QJsonObject nb = n.toObject();
-        const QJsonValue address = bannerAddress(nb);
-        if (!address.isUndefined())
-            freshAddresses.insert(valueKey(address));
-        for (const QString& k : addressKeys(nb))
+    freshAddresses.reserve(qsizetype(newList.size()));
+    freshValues.reserve(qsizetype(newList.size()) * 2);
+    for (const KeyedBanner& n : newList) {
+        if (!n.keys.isEmpty())
+            freshAddresses.insert(n.keys.first());
+        for (const QString& k : n.keys)
             freshValues.insert(k);
     }
-    QHash<QString, qsizetype> firstCachedHolding;
-    for (qsizetype i = 0; i < cached.size(); ++i)
-        for (const QString& k : addressKeys(cached.at(i).toObject()))
-            firstCachedHolding.insert(k, std::min(firstCachedHolding.value(k, i), i));
+    QHash<QString, size_t> firstCachedHolding;
+    firstCachedHolding.reserve(qsizetype(oldList.size()) * 2);
+    for (size_t i = 0; i < oldList.size(); ++i)
+        for (const QString& k : oldList[i].keys)
+            if (!firstCachedHolding.contains(k))
+                firstCachedHolding.insert(k, i);
 
     QJsonArray removed, changed;
-    for (const QJsonValue& c : cached) {
-        const QJsonObject cb = c.toObject();
-        const QJsonValue address = bannerAddress(cb);
-        bool found = !address.isUndefined() && freshValues.contains(valueKey(address));
-        for (const QString& k : addressKeys(cb))
-            found = found || freshAddresses.contains(k);
+    for (size_t i = 0; i < oldList.size(); ++i) {
+        const QStringList& keys = oldList[i].keys;
+        bool found = !keys.isEmpty() && freshValues.contains(keys.first());
+        for (qsizetype k = 0; k < keys.size() && !found; ++k)
+            found = freshAddresses.contains(keys.at(k));
         if (!found)
-            removed.append(c);
+            removed.append(cached.at(qsizetype(i)));
     }
-    for (const QJsonValue& n : fresh) {
-        const QJsonObject nb = n.toObject();
-        const QJsonValue address = bannerAddress(nb);
-        const auto at = address.isUndefined() ? firstCachedHolding.constEnd() : firstCachedHolding.constFind(valueKey(address));
+    for (const KeyedBanner& n : newList) {
+        const auto at = n.keys.isEmpty() ? firstCachedHolding.constEnd() : firstCachedHolding.constFind(n.keys.first());
         bool isChanged = at == firstCachedHolding.constEnd();
         if (!isChanged) {
-            const QJsonObject match = cached.at(at.value()).toObject();
-            for (auto it = nb.begin(); it != nb.end() && !isChanged; ++it)
+            const QJsonObject& match = oldList[at.value()].banner;
+            for (auto it = n.banner.begin(); it != n.banner.end() && !isChanged; ++it)
                 if (!looseEqual(it.value(), match.value(it.key())))
                     isChanged = true;
         }
         if (isChanged)
-            changed.append(nb);
+            changed.append(n.banner);
     }
     return QJsonArray{changed, removed};
 }

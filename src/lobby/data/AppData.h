@@ -83,7 +83,6 @@ public:
 
 private:
     static void writeManifest();
-    static QJsonValue bannerAddress(const QJsonObject& banner);
     static bool looseEqual(const QJsonValue& a, const QJsonValue& b);
 
     static inline QJsonObject s_manifest;
