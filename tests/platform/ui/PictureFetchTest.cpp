@@ -3,7 +3,6 @@
 #include "support/GifWriter.h"
 #include "support/TestEnv.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -13,16 +12,7 @@ using State = PictureHeader::State;
 
 namespace {
 
-QByteArray encoded(int w, int h, const char* format)
-{
-    QImage img(w, h, QImage::Format_RGB32);
-    img.fill(QColor(20, 200, 90));
-    QByteArray out;
-    QBuffer b(&out);
-    b.open(QIODevice::WriteOnly);
-    img.save(&b, format);
-    return out;
-}
+QByteArray encoded(int w, int h, const char* format) { return testportal::encodedPicture({w, h}, format, QColor(20, 200, 90)); }
 
 // A JPEG with a comment segment of `pad` bytes before its frame header.
 QByteArray jpegWithComment(int pad)
