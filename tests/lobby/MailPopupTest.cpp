@@ -316,8 +316,9 @@ TEST_F(MailPopup, CuttingATitleTakesLogarithmicallyManyLayouts)
             EXPECT_LE(layouts[n], std::uint64_t(2 * std::log2(n) + 4)) << n;
             EXPECT_LE(lines(cut), 2) << n;
             EXPECT_TRUE(title.startsWith(cut));
-            if (cut.size() < title.size())
+            if (cut.size() < title.size()) {
                 EXPECT_GT(lines(title.left(cut.size() + 1)), 2) << n;
+            }
         }
         EXPECT_LE(layouts[10000], layouts[1000] + 8);
         // The same prefix as one character at a time.

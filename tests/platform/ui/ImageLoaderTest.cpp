@@ -50,15 +50,6 @@ QImage drawn(ImageLoader& loader, int w, int h)
     return img;
 }
 
-bool showsColour(const QImage& img, QColor c)
-{
-    for (int y = 0; y < img.height(); y += 2)
-        for (int x = 0; x < img.width(); x += 2)
-            if (img.pixelColor(x, y) == c)
-                return true;
-    return false;
-}
-
 class ImageLoaderTest : public ::testing::Test {
 protected:
     void SetUp() override { Network::setLoopbackHttpAllowed(true); }
@@ -200,8 +191,8 @@ TEST_F(ImageLoaderTest, AnythingButAWebAddressIsRefusedUnread)
         EXPECT_EQ(ev.errors + ev.complete, 0); // never inside the call
         ASSERT_TRUE(testsupport::spinUntil([&] { return ev.errors == 1; }));
         EXPECT_EQ(ev.complete, 0);
-        if (!address.contains("/redirect/file"))
-            EXPECT_EQ(loader->lastError().code, picture::AddressRefused);
+        // Qt's network layer refuses a redirect to a file before it reaches ours.
+        EXPECT_EQ(loader->lastError().code, address.contains("/redirect/file") ? picture::NetworkError : picture::AddressRefused);
         EXPECT_FALSE(loader->texture());
     }
     EXPECT_TRUE(device.fifoUntouched());
