@@ -581,9 +581,10 @@ TEST_F(ProfilePopup, APictureIsCheckedBeforeItIsSent)
     EXPECT_EQ(hub.userInfo()->rawAvatar(), "avatar/1.png");
 }
 
-// Nine small GIFs on screens of 5,600 x 5,600 and one of 4,000 x 4,000: the
-// picker opens within a bounded memory, the refused ones keep the loading
-// picture, the others show their first frame at the tile's size.
+// Nine small GIFs on screens of 5,600 x 5,600: opening the picker decodes
+// none of them (each is refused from its header) and the tiles keep the
+// loading picture; a GIF within the limits shows its first frame at the
+// tile's size.
 TEST_F(ProfilePopup, TheGifPickerOpensWithinBoundedMemory)
 {
     signIn("nova");
@@ -595,22 +596,30 @@ TEST_F(ProfilePopup, TheGifPickerOpensWithinBoundedMemory)
         f.write(bytes);
         hub.device.files << QFileInfo(f.fileName());
     };
-    for (int i = 0; i < 8; ++i)
+    for (int i = 0; i < 9; ++i)
         write(QString("w%1.gif").arg(i), testportal::gifWithScreen({5600, 5600}));
-    write("big.gif", testsupport::writeGif(4000, 4000, {{testsupport::solidImage(8, 8, Qt::green)}}));
     testsupport::resetPeakResident();
     const qint64 before = testsupport::peakResidentKiB();
     lobby->popupManager->showPopupSelecteAvatar({}, {});
     auto picker = shown<PopupSelectAvatar>(*lobby->popupManager, "contentSelecteAvatar");
     ASSERT_TRUE(picker);
     ASSERT_TRUE(runUntil([&] { return picker->loadedCount() == 9 && !picker->isLoadingTiles(); }));
-    EXPECT_LT(testsupport::peakResidentKiB() - before, 128 * 1024);
+    EXPECT_LT(testsupport::peakResidentKiB() - before, 32 * 1024);
     const auto loading = picker->assetManager->getTexture("avatar_loading");
-    for (int i = 0; i < 8; ++i)
+    for (int i = 0; i < 9; ++i)
         EXPECT_EQ(picker->tiles[size_t(i)]->getChildByNameAs<platform::Image>("AvatarGIF")->texture(), loading) << i;
-    const auto bigView = picker->tiles[8]->getChildByNameAs<platform::Image>("AvatarGIF");
-    ASSERT_NE(bigView->texture(), loading);
-    EXPECT_LE(bigView->texture()->width(), 200);
+    lobby->popupManager->hideAllPopup();
+    settle();
+
+    hub.device.files.clear();
+    write("big.gif", testsupport::writeGif(2048, 2048, {{testsupport::solidImage(8, 8, Qt::green)}}));
+    lobby->popupManager->showPopupSelecteAvatar({}, {});
+    picker = shown<PopupSelectAvatar>(*lobby->popupManager, "contentSelecteAvatar");
+    ASSERT_TRUE(picker);
+    ASSERT_TRUE(runUntil([&] { return picker->loadedCount() == 1 && !picker->isLoadingTiles(); }));
+    const auto view = picker->tiles[0]->getChildByNameAs<platform::Image>("AvatarGIF");
+    ASSERT_NE(view->texture(), loading);
+    EXPECT_LE(view->texture()->width(), view->width() + 1);
 }
 
 TEST_F(ProfilePopup, AFailedUploadShowsTheFixedTextAndKeepsTheAvatar)
