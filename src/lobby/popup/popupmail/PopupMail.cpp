@@ -14,6 +14,8 @@
 #include "platform/display/Juggler.h"
 #include "platform/runtime/Clock.h"
 
+#include <algorithm>
+
 namespace mirvo::lobby {
 
 namespace {
@@ -58,21 +60,23 @@ MailItem::MailItem(IPreloader* hub)
 QString MailItem::cutToTwoLines(platform::TextField& field, const QString& text)
 {
     // The longest prefix that takes at most two lines: a bound found by
-    // doubling, then halved, so the layouts grow with the logarithm of the
-    // length and all of them together cost a linear pass.
+    // doubling from the start, then halved. The layouts grow with the
+    // logarithm of the length, and none is longer than twice what is kept,
+    // so a long title costs no more than a short one.
     const auto fits = [&](qsizetype n) {
         field.setText(text.left(n));
         return field.lineInkBounds().size() <= 2;
     };
-    if (fits(text.size()))
-        return text;
-    qsizetype good = 0, bad = text.size();
-    for (qsizetype probe = 64; probe < bad; probe *= 2) {
-        if (!fits(probe)) {
-            bad = probe;
+    qsizetype good = 0, bad = 0;
+    for (qsizetype probe = 64;; probe *= 2) {
+        const qsizetype n = std::min(probe, text.size());
+        if (!fits(n)) {
+            bad = n;
             break;
         }
-        good = probe;
+        if (n == text.size())
+            return text; // the field shows it whole
+        good = n;
     }
     while (bad - good > 1) {
         const qsizetype mid = good + (bad - good) / 2;
