@@ -92,9 +92,17 @@ TEST_F(BannerPopup, NoPictureNoCarousel)
                                               banner("z", "/hostile/enormous.png")},
                                    QJsonArray{}}) {
         const auto asked = ws.calls("gbn").size();
+        portal.clearRequests();
         serve(list);
         layer->showBanner();
-        ASSERT_TRUE(runUntil([&] { return ws.calls("gbn").size() > asked && !carousel(); }, 300));
+        ASSERT_TRUE(runUntil([&] { return ws.calls("gbn").size() > asked; }, 300));
+        // Every picture asked for (the carousel is built by then), then the carousel gone.
+        auto picturesAsked = [&] {
+            const auto all = portal.requests();
+            return std::count_if(all.begin(), all.end(), [](const auto& r) { return r.path.endsWith(".png"); });
+        };
+        ASSERT_TRUE(runUntil([&] { return picturesAsked() >= list.size(); }, 300));
+        ASSERT_TRUE(runUntil([&] { return !carousel(); }, 300));
         frames(60);
         EXPECT_FALSE(layer->isShow());
         EXPECT_FALSE(layer->getPopupMain()->visible());

@@ -162,10 +162,27 @@ Result<QImage> decodePicture(const QByteArray& bytes, QSize fitWithin, const Pic
     return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
+namespace {
+// Two threads of their own until the runtime's one worker takes this over:
+// at most two pictures are decoded at a time, which bounds what decoding
+// may take beside what is kept. The application's end waits for them, so no
+// answer is posted to an application that is going.
+QThreadPool& pictureWorkers()
+{
+    static QThreadPool pool;
+    static const bool once = [] {
+        pool.setMaxThreadCount(2);
+        qAddPostRoutine([] { pool.waitForDone(); });
+        return true;
+    }();
+    (void)once;
+    return pool;
+}
+} // namespace
+
 void runPictureWork(std::function<std::function<void()>()> work)
 {
-    // A pool thread until the runtime's one worker takes this over.
-    QThreadPool::globalInstance()->start([work = std::move(work)] {
+    pictureWorkers().start([work = std::move(work)] {
         std::function<void()> then = work();
         if (QCoreApplication* app = QCoreApplication::instance(); app && then)
             QMetaObject::invokeMethod(app, std::move(then), Qt::QueuedConnection);
