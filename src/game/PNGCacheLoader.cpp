@@ -2,9 +2,10 @@
 
 #include "general/state/AppInfo.h"
 #include "general/delivery/FileManager.h"
-#include "platform/runtime/Async.h"
+#include "platform/ui/PictureFetch.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 
 namespace mirvo {
@@ -102,21 +103,28 @@ void PNGCacheLoader::loadImage(int kind, const QString& url, std::function<void(
             QFile::remove(older.value());
     }
     const QString file = cached.value();
-    auto bytes = FileManager::readFile(file);
-    if (!bytes) {
+    if (!QFileInfo(file).isFile()) {
         if (onMiss)
             onMiss(url);
         return;
     }
-    platform::post([file, url, data = *bytes, onHit, onMiss] {
-        const QImage image = QImage::fromData(data);
-        if (image.isNull()) {
-            QFile::remove(file);
-            if (onMiss)
-                onMiss(url);
-        } else if (onHit) {
-            onHit(image);
-        }
+    // Read and decoded off the application thread, within the picture
+    // limits; a file that does not decode is removed and answered as a miss.
+    const platform::PictureLimits limits = platform::pictureLimits();
+    platform::runPictureWork([file, url, limits, onHit, onMiss]() -> std::function<void()> {
+        const auto bytes = FileManager::readFile(file, limits.maxBytes);
+        auto image = std::make_shared<platform::Result<QImage>>(
+            bytes ? platform::decodePicture(*bytes, {}, limits)
+                  : platform::Result<QImage>::fail(bytes.code(), bytes.message()));
+        return [file, url, image, onHit, onMiss] {
+            if (!*image) {
+                QFile::remove(file);
+                if (onMiss)
+                    onMiss(url);
+            } else if (onHit) {
+                onHit(image->value());
+            }
+        };
     });
 }
 

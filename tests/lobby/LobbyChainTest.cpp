@@ -59,9 +59,12 @@ TEST_F(LobbyChain, ASignInRunsTheChainInOrderAndShowsTheAward)
     // The award: the coin popup on the VIP layer with the broadcast type, and the obtain record after it.
     EXPECT_EQ(LoginApi::myCoin(), 4200 + 1500);
     EXPECT_TRUE(lobby->vipManager->isShow());
-    // The popup banner was asked for (the payment centre was not opened).
-    const auto banners = ws.calls("gbn");
-    EXPECT_TRUE(std::any_of(banners.begin(), banners.end(), [](const auto& c) { return c.fields.value("bnt") == "4"; }));
+    // The popup banner was asked for (the payment centre was not opened); the
+    // request follows the award's and may arrive just after its answer.
+    EXPECT_TRUE(runUntil([&] {
+        const auto banners = ws.calls("gbn");
+        return std::any_of(banners.begin(), banners.end(), [](const auto& c) { return c.fields.value("bnt") == "4"; });
+    }, 120));
     expectCleanCalls();
 }
 

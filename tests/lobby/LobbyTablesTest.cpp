@@ -10,9 +10,12 @@
 #include "lobby/keys/JsonKeys.h"
 #include "lobby/manager/ResultCodes.h"
 #include "lobby/popup/popuplogin/RememberPass.h"
+#include "platform/runtime/Json.h"
 
 #include <QJsonDocument>
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using namespace mirvo::lobby;
 using lobbytest::LobbyTest;
@@ -242,6 +245,101 @@ TEST_F(LobbyTest, BannerListsAreComparedAndStoredPerSlot)
     EXPECT_EQ(AppData::listBannerCached->value("1").toArray(), QJsonArray{});
     EXPECT_EQ(AppData::listBannerCached->value("2").toArray(), QJsonArray{a}); // untouched
     EXPECT_EQ(AppData::cacheManifest().value("4").toObject(), *AppData::listBannerCached);
+}
+
+namespace {
+// The comparison as the banner lists' rules state it, one pair at a time:
+// the oracle for the hashed one.
+QJsonArray pairwiseBannerDiff(const QJsonArray& cached, const QJsonArray& fresh)
+{
+    const char* fields[] = {"tb", "i", "Thumbnail", "Image"};
+    auto address = [&](const QJsonObject& b) {
+        for (const char* f : fields)
+            if (b.contains(QLatin1String(f)))
+                return b.value(QLatin1String(f));
+        return QJsonValue(QJsonValue::Undefined);
+    };
+    auto holds = [&](const QJsonObject& b, const QJsonValue& a) {
+        if (a.isUndefined())
+            return false;
+        for (const char* f : fields)
+            if (b.contains(QLatin1String(f)) && b.value(QLatin1String(f)) == a)
+                return true;
+        return false;
+    };
+    auto same = [](const QJsonValue& x, const QJsonValue& y) {
+        const bool xn = x.isNull() || x.isUndefined(), yn = y.isNull() || y.isUndefined();
+        if (xn || yn)
+            return xn && yn;
+        if (x.isObject() || x.isArray() || y.isObject() || y.isArray())
+            return false;
+        if (x.isDouble() || y.isDouble())
+            return platform::json::toNumber(x) == platform::json::toNumber(y);
+        return x == y;
+    };
+    QJsonArray removed, changed;
+    for (const QJsonValue& c : cached) {
+        bool found = false;
+        for (const QJsonValue& n : fresh)
+            found = found || holds(c.toObject(), address(n.toObject())) || holds(n.toObject(), address(c.toObject()));
+        if (!found)
+            removed << c;
+    }
+    for (const QJsonValue& n : fresh) {
+        const QJsonObject nb = n.toObject();
+        std::optional<QJsonObject> match;
+        for (const QJsonValue& c : cached)
+            if (!match && holds(c.toObject(), address(nb)))
+                match = c.toObject();
+        bool isChanged = !match;
+        for (auto it = nb.begin(); match && it != nb.end(); ++it)
+            isChanged = isChanged || !same(it.value(), match->value(it.key()));
+        if (isChanged)
+            changed << nb;
+    }
+    return QJsonArray{changed, removed};
+}
+} // namespace
+
+TEST_F(LobbyTest, BannerListsAreComparedInLinearTime)
+{
+    // Lists that cross their address fields, repeat addresses and mix kinds.
+    const QJsonObject a{{"tb", "https://i/a.png"}, {"k", 1}};
+    const QJsonObject aAsImage{{"Image", "https://i/a.png"}, {"k", "1"}};
+    const QJsonObject bByI{{"i", "https://i/b.png"}, {"tb", "https://i/b-tb.png"}};
+    const QJsonObject bByTb{{"tb", "https://i/b.png"}};
+    const QJsonObject number{{"tb", 7}, {"k", 0}};
+    const QJsonObject numberAsDouble{{"i", 7.0}, {"k", -0.0}};
+    const QJsonObject numberAsText{{"tb", "7"}};
+    const QJsonObject nullAddress{{"tb", QJsonValue::Null}, {"k", "x"}};
+    const QJsonObject none{{"k", "no address"}};
+    const QJsonObject aAgain{{"tb", "https://i/a.png"}, {"k", 2}};
+    const std::vector<QJsonArray> lists{
+        {}, {a}, {aAsImage}, {a, aAgain}, {aAgain, a}, {bByI}, {bByTb}, {number}, {numberAsDouble}, {numberAsText},
+        {nullAddress, none}, {none}, {a, bByI, number, nullAddress}, {aAsImage, bByTb, numberAsDouble, none},
+    };
+    for (size_t i = 0; i < lists.size(); ++i)
+        for (size_t j = 0; j < lists.size(); ++j)
+            EXPECT_EQ(QJsonDocument(AppData::checkDiffDataBannerCache(lists[i], lists[j])).toJson(QJsonDocument::Compact).toStdString(),
+                      QJsonDocument(pairwiseBannerDiff(lists[i], lists[j])).toJson(QJsonDocument::Compact).toStdString())
+                << "cached " << i << ", fresh " << j;
+
+    // 100,000 banners against the same shifted by one, one changed: a
+    // pairwise comparison would not end within the test's time-out.
+    QJsonArray cached, fresh;
+    auto banner = [](int n) { return QJsonObject{{"k", n}, {"tb", QStringLiteral("https://cdn.example.test/b/%1.png").arg(n)}}; };
+    for (int n = 0; n < 100000; ++n)
+        cached << banner(n);
+    for (int n = 1; n <= 100000; ++n) {
+        QJsonObject b = banner(n);
+        if (n == 500)
+            b.insert("at", 1000);
+        fresh << b;
+    }
+    QJsonObject changed500 = banner(500);
+    changed500.insert("at", 1000);
+    EXPECT_EQ(AppData::checkDiffDataBannerCache(cached, fresh),
+              (QJsonArray{QJsonArray{changed500, banner(100000)}, QJsonArray{banner(0)}}));
 }
 
 TEST_F(LobbyTest, TheTextureCacheKeepsHeldTexturesAndDropsTheOldestUnheldBeyondItsLimit)

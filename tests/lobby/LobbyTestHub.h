@@ -352,6 +352,16 @@ protected:
         }
         return done();
     }
+    // The after-sign-in chain ends in the award and the popup banner: they
+    // would cover what a test looks at. Waits for the banner, then closes the
+    // layers the chain opens.
+    void closeChainPopups(int waitFrames = 300)
+    {
+        runUntil([&] { return lobby->bannerManager->isShow(); }, waitFrames);
+        for (auto* layer : {lobby->bannerManager.get(), lobby->vipManager.get(), lobby->spinManager.get()})
+            if (layer)
+                layer->hideAllPopup();
+    }
 
     LobbyHub hub;
     std::shared_ptr<platform::Stage> stage;

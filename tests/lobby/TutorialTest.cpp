@@ -62,12 +62,11 @@ protected:
         ASSERT_TRUE(obj);
         testsupport::click(*stage, obj->getBounds(stage.get()).center() + offset);
     }
-    // The sign-in award and the popup banner come after the tutorial started, over it; the player closes them.
+    // The sign-in award and the popup banner come after the tutorial started, over it; the player
+    // closes them once the banner's pictures are in.
     void closeCovering()
     {
-        for (auto* layer : {lobby->bannerManager.get(), lobby->vipManager.get(), lobby->spinManager.get()})
-            if (layer && layer->isShow())
-                layer->hideAllPopup();
+        closeChainPopups();
         wait(0.3);
     }
     // Virtual seconds with the network in between.

@@ -4,6 +4,7 @@
 #include "platform/extensions/PhotoLibrary.h"
 #include "platform/runtime/Async.h"
 #include "platform/runtime/Crypto.h"
+#include "platform/ui/PictureFetch.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -143,15 +144,23 @@ void MyGallery::openImageBrowser()
                 browsePhotos();
             break;
         case Type::Selected: {
-            const auto bytes = answer.file.read(MAX_PHOTO_BYTES);
-            const auto png = bytes ? scalePhoto(*bytes) : platform::Result<QByteArray>::fail(ERROR_UNREADABLE);
-            if (!png) {
-                dispatchError(KEY_NO_PERMISSION);
-                break;
-            }
-            const QByteArray scaled = png.value();
-            dispatchComplete({{"byteArray", scaled}, {"fileName", QString()}, {"fileSize", scaled.size()},
-                              {"filePath", QString()}});
+            // Read, decoded and scaled off the application thread; the answer
+            // belongs to this pick only.
+            auto done = pickGuard().wrap([](const platform::Result<QByteArray>& png) {
+                if (!png) {
+                    dispatchError(KEY_NO_PERMISSION);
+                    return;
+                }
+                const QByteArray scaled = png.value();
+                dispatchComplete({{"byteArray", scaled}, {"fileName", QString()}, {"fileSize", scaled.size()},
+                                  {"filePath", QString()}});
+            });
+            platform::runPictureWork([file = answer.file, done]() -> std::function<void()> {
+                const auto bytes = file.read(MAX_PHOTO_BYTES);
+                auto png = std::make_shared<platform::Result<QByteArray>>(
+                    bytes ? scalePhoto(*bytes) : platform::Result<QByteArray>::fail(ERROR_UNREADABLE));
+                return [png, done]() mutable { done(*png); };
+            });
             break;
         }
         case Type::Cancelled:

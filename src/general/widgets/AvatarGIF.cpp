@@ -29,6 +29,9 @@ AvatarGIF::AvatarGIF(IPreloader* preloader, const QString& url, platform::Textur
     m_url = AppInfo::getInstance().getMappedAvatar(url);
     setSize(m_w, m_h);
     gifLoader = std::make_unique<GIFLoader>(preloader);
+    // Pictures are kept no larger than twice the box they fill.
+    const QSize kept(std::max(1, 2 * m_w), std::max(1, 2 * m_h));
+    gifLoader->fitWithin = kept;
     gifLoader->doneCallback = [this](const GIFFrames& f) { onGifDecoded(f); };
     gifLoader->errorCallback = [this](const GIFErrorNotice& e) { onGifError(e); };
 
@@ -41,6 +44,7 @@ AvatarGIF::AvatarGIF(IPreloader* preloader, const QString& url, platform::Textur
     if (m_default) {
         defaultAvatar = std::make_shared<platform::ImageLoader>();
         defaultAvatar->setScaleContent(false);
+        defaultAvatar->setDecodeSize(kept);
         defaultAvatar->setLoadingTexture(m_default);
         defaultAvatar->setSource(m_default);
         defaultAvatar->addEventListener(platform::Event::COMPLETE, [this](platform::Event&) {

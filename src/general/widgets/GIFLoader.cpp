@@ -2,10 +2,8 @@
 
 #include "general/contract/IPreloader.h"
 #include "platform/display/AssetManager.h"
-#include "platform/ui/ImageLoader.h"
 
-#include <QNetworkReply>
-
+#include <algorithm>
 #include <deque>
 
 namespace mirvo {
@@ -39,7 +37,15 @@ CacheBook& book()
 
 platform::GifLimits& GIFLoader::decodeLimits()
 {
-    static platform::GifLimits limits;
+    // The canvas and the file within the application's picture limits.
+    static platform::GifLimits limits = [] {
+        platform::GifLimits l;
+        const platform::PictureLimits& pictures = platform::pictureLimits();
+        l.maxWidth = std::min(l.maxWidth, pictures.maxWidth);
+        l.maxHeight = std::min(l.maxHeight, pictures.maxHeight);
+        l.maxInputBytes = std::min(l.maxInputBytes, pictures.maxBytes);
+        return l;
+    }();
     return limits;
 }
 
@@ -55,9 +61,8 @@ GIFLoader::GIFLoader(IPreloader* preloader, const QString& url) : _url(url), _pr
 
 GIFLoader::~GIFLoader()
 {
-    m_guard.invalidate(); // the abort below reports at once; nobody is left to hear it
-    if (m_reply)
-        m_reply->abort();
+    m_guard.invalidate();
+    m_fetch.reset(); // a fetch under way ends here, unheard
 }
 
 bool GIFLoader::isLoaded() const
@@ -69,11 +74,10 @@ bool GIFLoader::isLoaded() const
 void GIFLoader::loadUrl(const QString& url)
 {
     _url = url;
-    if (m_reply) {
-        QNetworkReply* r = m_reply;
-        m_reply = nullptr;
-        r->abort();
-    }
+    // One request at a time: what an earlier one still owes is dropped.
+    m_guard.nextStep();
+    m_fetch.reset();
+    m_busy = false;
     platform::AssetManager* am = _preloader ? _preloader->assetManager() : nullptr;
     if (am && am->hasByteArray(url)) {
         // A copy: decoding empties what it decoded, never the cache.
@@ -82,17 +86,21 @@ void GIFLoader::loadUrl(const QString& url)
         loadBytes(std::move(copy));
         return;
     }
-    platform::startWatchedGet(QUrl(url), m_guard, m_reply, [this](QNetworkReply* reply) { onDownloaded(reply); });
+    m_busy = true;
+    m_fetch = platform::PictureFetch::getBytes(url, m_guard.wrap([this](const platform::Result<QByteArray>& bytes) {
+        onDownloaded(bytes);
+    }));
 }
 
-void GIFLoader::onDownloaded(QNetworkReply* reply)
+void GIFLoader::onDownloaded(const platform::Result<QByteArray>& bytes)
 {
-    if (const QString failure = platform::downloadFailure(reply); !failure.isEmpty()) {
+    m_busy = false;
+    if (!bytes) {
         if (errorCallback)
-            errorCallback({QStringLiteral("ioError"), failure});
+            errorCallback({QStringLiteral("ioError"), bytes.message()});
         return;
     }
-    byteArray = reply->readAll();
+    byteArray = bytes.value();
     cacheBytes(_url, byteArray);
     if (_url.contains(QLatin1String(".gif")))
         loadBytes(byteArray);
@@ -122,21 +130,35 @@ void GIFLoader::cacheBytes(const QString& url, const QByteArray& bytes)
 
 void GIFLoader::loadBytes(QByteArray data)
 {
-    platform::GifResult r = platform::GifDecoder::decode(data, decodeLimits());
-    if (!r.ok) {
-        if (errorCallback)
-            errorCallback({QStringLiteral("decodeError"), r.error});
-        return;
-    }
-    GIFFrames frames;
-    frames.reserve(r.frames.size());
-    for (auto& f : r.frames)
-        frames.push_back(std::make_shared<GIFFrame>(std::move(f.image), f.delayMs));
-    _frames = frames;
     // The decoder's clean-up empties the buffer it decoded.
     byteArray.clear();
-    if (doneCallback)
-        doneCallback(frames);
+    m_busy = true;
+    const platform::GifLimits limits = decodeLimits();
+    const QSize fit = fitWithin;
+    auto answer = m_guard.wrap([this](const std::shared_ptr<platform::GifResult>& r) {
+        m_busy = false;
+        if (!r->ok) {
+            if (errorCallback)
+                errorCallback({QStringLiteral("decodeError"), r->error});
+            return;
+        }
+        GIFFrames frames;
+        frames.reserve(r->frames.size());
+        for (auto& f : r->frames)
+            frames.push_back(std::make_shared<GIFFrame>(std::move(f.image), f.delayMs));
+        _frames = frames;
+        if (doneCallback)
+            doneCallback(frames);
+    });
+    platform::runPictureWork([data = std::move(data), limits, fit, answer]() mutable -> std::function<void()> {
+        auto r = std::make_shared<platform::GifResult>(platform::GifDecoder::decode(data, limits));
+        data.clear();
+        if (fit.isValid() && !fit.isEmpty())
+            for (auto& f : r->frames)
+                if (f.image.width() > fit.width() || f.image.height() > fit.height())
+                    f.image = f.image.scaled(fit, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        return [r, answer]() mutable { answer(r); };
+    });
 }
 
 void GIFLoader::disposeFrames()

@@ -4,17 +4,16 @@
 #include "platform/gif/GifDecoder.h"
 #include "platform/runtime/Async.h"
 
+#include "platform/ui/PictureFetch.h"
+
 #include <QByteArray>
 #include <QImage>
-#include <QNetworkReply>
-#include <QPointer>
+#include <QSize>
 #include <QString>
 
 #include <functional>
 #include <memory>
 #include <vector>
-
-class QNetworkReply;
 
 namespace mirvo {
 
@@ -44,11 +43,14 @@ struct GIFErrorNotice {
     QString text;
 };
 
-// Fetches the bytes of an animated picture by address, keeps them in the
-// hub's shared asset manager under that address (so the next request for it
-// needs no network) and decodes them into frames. Decoding is bounded
-// (canvas size, frame count, decoded bytes), and so is the memory the byte
-// cache may take: past its limit the oldest cached addresses are dropped.
+// Fetches the bytes of an animated picture by address through the one
+// picture fetch (web addresses only, within the picture limits), keeps them
+// in the hub's shared asset manager under that address (so the next request
+// for it needs no network) and decodes them into frames off the application
+// thread; frames and errors always arrive after the call that asked. The
+// decode is bounded (canvas size, frame count, decoded bytes), frames larger
+// than `fitWithin` are scaled down into it, and the byte cache is bounded:
+// past its limit the oldest cached addresses are dropped.
 class GIFLoader {
 public:
     explicit GIFLoader(IPreloader* preloader, const QString& url = {});
@@ -60,7 +62,9 @@ public:
     void loadUrl(const QString& url);
     void loadBytes(QByteArray data);
     void disposeFrames();
-    bool isBusy() const { return m_reply != nullptr; }
+    bool isBusy() const { return m_busy; }
+    // Frames are kept at most this large (invalid: as decoded).
+    QSize fitWithin;
 
     std::function<void(const GIFFrames& frames)> doneCallback;
     std::function<void(const GIFErrorNotice& error)> errorCallback;
@@ -79,11 +83,12 @@ public:
     QByteArray byteArray;
 
 private:
-    void onDownloaded(QNetworkReply* reply);
+    void onDownloaded(const platform::Result<QByteArray>& bytes);
     void cacheBytes(const QString& url, const QByteArray& bytes);
 
     IPreloader* _preloader;
-    QPointer<QNetworkReply> m_reply;
+    platform::PictureFetchPtr m_fetch;
+    bool m_busy = false;
     // No notice reaches a loader that is gone.
     platform::LifetimeGuard m_guard;
 };

@@ -10,16 +10,23 @@
 #include "platform/runtime/Json.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QJsonDocument>
+#include <QSet>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace mirvo::lobby {
 
 namespace json = platform::json;
 
 namespace {
+// Where a banner may keep its picture's address, the first one present being its own.
+const char* const kAddressFields[] = {"tb", "i", "Thumbnail", "Image"};
+
 IPNGCacheLoader* imageCache() { return AppData::hub ? AppData::hub->getPNGCacheLoader() : nullptr; }
 } // namespace
 
@@ -147,24 +154,6 @@ QJsonValue AppData::setListBanner(const QJsonArray& list, int slotIndex)
     return diff;
 }
 
-QJsonValue AppData::bannerAddress(const QJsonObject& banner)
-{
-    for (const char* f : {"tb", "i", "Thumbnail", "Image"})
-        if (banner.contains(QLatin1String(f)))
-            return banner.value(QLatin1String(f));
-    return QJsonValue(QJsonValue::Undefined);
-}
-
-bool AppData::matches(const QJsonObject& banner, const QJsonValue& address)
-{
-    if (address.isUndefined())
-        return false;
-    for (const char* f : {"tb", "i", "Thumbnail", "Image"})
-        if (banner.contains(QLatin1String(f)) && banner.value(QLatin1String(f)) == address)
-            return true;
-    return false;
-}
-
 bool AppData::looseEqual(const QJsonValue& a, const QJsonValue& b)
 {
     const bool aNull = a.isNull() || a.isUndefined();
@@ -180,33 +169,89 @@ bool AppData::looseEqual(const QJsonValue& a, const QJsonValue& b)
     return a == b;
 }
 
+namespace {
+// A text that two JSON values share exactly when they compare equal (numbers
+// by value, whatever their form), so banners are matched through hashes and
+// a comparison of two lists is linear in their lengths.
+QString valueKey(const QJsonValue& v)
+{
+    switch (v.type()) {
+    case QJsonValue::Null: return QStringLiteral("n");
+    case QJsonValue::Bool: return v.toBool() ? QStringLiteral("b1") : QStringLiteral("b0");
+    case QJsonValue::Double: {
+        const double d = v.toDouble();
+        return QStringLiteral("d") + (d == 0 ? QStringLiteral("0") : QString::number(d, 'g', 17));
+    }
+    case QJsonValue::String: return QStringLiteral("s") + v.toString();
+    case QJsonValue::Array: return QStringLiteral("a") + QString::fromUtf8(QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact));
+    case QJsonValue::Object: return QStringLiteral("o") + QString::fromUtf8(QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact));
+    case QJsonValue::Undefined: break;
+    }
+    return {};
+}
+
+// A banner with the keys of its address fields in their order: the first is
+// its own address.
+struct KeyedBanner {
+    QJsonObject banner;
+    QStringList keys;
+};
+
+std::vector<KeyedBanner> keyed(const QJsonArray& list)
+{
+    std::vector<KeyedBanner> out;
+    out.reserve(size_t(list.size()));
+    for (const QJsonValue& v : list) {
+        KeyedBanner k{v.toObject(), {}};
+        for (const char* f : kAddressFields)
+            if (const auto it = k.banner.constFind(QLatin1String(f)); it != k.banner.constEnd())
+                k.keys << valueKey(it.value());
+        out.push_back(std::move(k));
+    }
+    return out;
+}
+} // namespace
+
 QJsonArray AppData::checkDiffDataBannerCache(const QJsonArray& cached, const QJsonArray& fresh)
 {
-    QJsonArray removed, changed;
-    for (const QJsonValue& c : cached) {
-        bool found = false;
-        for (const QJsonValue& n : fresh)
-            if (matches(c.toObject(), bannerAddress(n.toObject())) || matches(n.toObject(), bannerAddress(c.toObject())))
-                found = true;
-        if (!found)
-            removed.append(c);
+    // A banner matches an address when one of its address fields holds it.
+    const std::vector<KeyedBanner> oldList = keyed(cached), newList = keyed(fresh);
+    QSet<QString> freshAddresses, freshValues;
+    freshAddresses.reserve(qsizetype(newList.size()));
+    freshValues.reserve(qsizetype(newList.size()) * 2);
+    for (const KeyedBanner& n : newList) {
+        if (!n.keys.isEmpty())
+            freshAddresses.insert(n.keys.first());
+        for (const QString& k : n.keys)
+            freshValues.insert(k);
     }
-    for (const QJsonValue& n : fresh) {
-        const QJsonObject nb = n.toObject();
-        const QJsonValue address = bannerAddress(nb);
-        std::optional<QJsonObject> match;
-        for (const QJsonValue& c : cached)
-            if (matches(c.toObject(), address)) {
-                match = c.toObject();
-                break;
-            }
-        bool isChanged = !match;
-        if (match)
-            for (auto it = nb.begin(); it != nb.end() && !isChanged; ++it)
-                if (!looseEqual(it.value(), match->value(it.key())))
+    QHash<QString, size_t> firstCachedHolding;
+    firstCachedHolding.reserve(qsizetype(oldList.size()) * 2);
+    for (size_t i = 0; i < oldList.size(); ++i)
+        for (const QString& k : oldList[i].keys)
+            if (!firstCachedHolding.contains(k))
+                firstCachedHolding.insert(k, i);
+
+    QJsonArray removed, changed;
+    for (size_t i = 0; i < oldList.size(); ++i) {
+        const QStringList& keys = oldList[i].keys;
+        bool found = !keys.isEmpty() && freshValues.contains(keys.first());
+        for (qsizetype k = 0; k < keys.size() && !found; ++k)
+            found = freshAddresses.contains(keys.at(k));
+        if (!found)
+            removed.append(cached.at(qsizetype(i)));
+    }
+    for (const KeyedBanner& n : newList) {
+        const auto at = n.keys.isEmpty() ? firstCachedHolding.constEnd() : firstCachedHolding.constFind(n.keys.first());
+        bool isChanged = at == firstCachedHolding.constEnd();
+        if (!isChanged) {
+            const QJsonObject& match = oldList[at.value()].banner;
+            for (auto it = n.banner.begin(); it != n.banner.end() && !isChanged; ++it)
+                if (!looseEqual(it.value(), match.value(it.key())))
                     isChanged = true;
+        }
         if (isChanged)
-            changed.append(nb);
+            changed.append(n.banner);
     }
     return QJsonArray{changed, removed};
 }

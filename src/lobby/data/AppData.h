@@ -84,8 +84,6 @@ public:
 
 private:
     static void writeManifest();
-    static QJsonValue bannerAddress(const QJsonObject& banner);
-    static bool matches(const QJsonObject& banner, const QJsonValue& address);
     static bool looseEqual(const QJsonValue& a, const QJsonValue& b);
 
     static inline QJsonObject s_manifest;

@@ -140,8 +140,15 @@ std::pair<double, double> inkAboveBelow(const QTextLine& line)
 }
 } // namespace
 
+namespace {
+std::uint64_t s_layouts = 0;
+}
+
+std::uint64_t TextField::layoutsMade() { return s_layouts; }
+
 QSizeF TextField::layOut(QTextLayout& tl, const QFont& font, double wrapWidth) const
 {
+    ++s_layouts;
     tl.setFont(font);
     QTextOption opt;
     opt.setWrapMode(wrapWidth > 0 ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);

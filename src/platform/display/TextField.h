@@ -8,6 +8,8 @@
 #include <QGlyphRun>
 #include <QList>
 
+#include <cstdint>
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -66,6 +68,8 @@ public:
     QList<QRectF> lineInkBounds();
     // The font actually drawn (after aliasing and auto scaling).
     QFont drawnFont();
+    // Line layouts made by every text field so far (text cutting is measured in them).
+    static std::uint64_t layoutsMade();
 
     TextFormatPtr fontStyles() const override { return m_format; }
     void setFontStyles(TextFormatPtr format) override { setFormat(std::move(format)); }

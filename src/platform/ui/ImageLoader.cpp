@@ -1,43 +1,11 @@
 #include "platform/ui/ImageLoader.h"
 
 #include "platform/display/RenderSupport.h"
-#include "platform/runtime/Network.h"
 
-#include <QBuffer>
-#include <QFile>
-#include <QImageReader>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QUrl>
+#include <cmath>
+#include <utility>
 
 namespace platform {
-
-TexturePtr decodeImageBytes(const QByteArray& bytes, QString* error, const ImageLimits& limits)
-{
-    auto fail = [&](const QString& why) {
-        if (error)
-            *error = why;
-        return TexturePtr();
-    };
-    if (bytes.isEmpty())
-        return fail(QStringLiteral("empty picture"));
-    if (bytes.size() > limits.maxBytes)
-        return fail(QStringLiteral("picture file too large"));
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    const QSize size = reader.size();
-    if (!size.isValid() || size.isEmpty())
-        return fail(QStringLiteral("not a picture: ") + reader.errorString());
-    if (size.width() > limits.maxWidth || size.height() > limits.maxHeight)
-        return fail(QStringLiteral("picture %1x%2 exceeds the limit").arg(size.width()).arg(size.height()));
-    QImage img;
-    if (!reader.read(&img) || img.isNull())
-        return fail(QStringLiteral("picture cannot be decoded: ") + reader.errorString());
-    return Texture::fromImage(img.convertToFormat(QImage::Format_ARGB32_Premultiplied));
-}
 
 ImageLoader::ImageLoader() : m_image(std::make_shared<Image>()) { drawsObject(nullptr, m_image.get()); }
 
@@ -72,80 +40,38 @@ void ImageLoader::setSource(const QString& address)
     show(m_loading);
     if (address.isEmpty())
         return;
-    const QUrl url(address);
-    const bool remote = url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");
-    if (!remote) {
-        // Local pictures are read at once but reported on the next turn, as a
-        // download would be, so callers see one order of events.
-        const QString path = url.isLocalFile() ? url.toLocalFile() : address;
-        QFile f(path);
-        QByteArray bytes;
-        if (f.open(QIODevice::ReadOnly))
-            bytes = f.read(m_limits.maxBytes + 1);
-        post(m_guard.wrap([this, bytes] {
-            QString err;
-            TexturePtr t = decodeImageBytes(bytes, &err, m_limits);
-            if (!t)
-                return fail(err);
-            m_loaded = true;
-            show(t);
-            dispatchEventWith(Event::COMPLETE);
-        }));
-        return;
-    }
-    startWatchedGet(url, m_guard, m_reply, [this](QNetworkReply* reply) { finish(reply); });
+    m_fetch = PictureFetch::getPicture(address, decodeSize(), m_guard.wrap([this](const Result<QImage>& picture) {
+        if (!picture)
+            return fail(picture.error());
+        m_lastError = {};
+        m_loaded = true;
+        show(Texture::fromImage(picture.value()));
+        dispatchEventWith(Event::COMPLETE);
+    }));
 }
 
-void startWatchedGet(const QUrl& url, const LifetimeGuard& guard, QPointer<QNetworkReply>& current,
-                     std::function<void(QNetworkReply*)> finished)
+QSize ImageLoader::decodeSize() const
 {
-    QNetworkReply* reply = Network::accessManager().get(Network::request(url));
-    current = reply;
-    QObject::connect(reply, &QNetworkReply::finished, reply,
-                     [ticket = guard.ticket(), slot = &current, reply, finished = std::move(finished)] {
-                         reply->deleteLater();
-                         if (!ticket || *slot != reply)
-                             return;
-                         *slot = nullptr;
-                         finished(reply);
-                     });
-}
-
-QString downloadFailure(QNetworkReply* reply)
-{
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() == QNetworkReply::NoError && (status == 0 || status == 200))
+    if (m_decodeSize.isValid())
+        return m_decodeSize;
+    if (!m_scaleContent || !m_explicitW || !m_explicitH || *m_explicitW <= 0 || *m_explicitH <= 0)
         return {};
-    return QStringLiteral("download failed: error %1, HTTP status %2").arg(int(reply->error())).arg(status);
+    return QSize(int(std::ceil(*m_explicitW * 2)), int(std::ceil(*m_explicitH * 2)));
 }
 
-void ImageLoader::finish(QNetworkReply* reply)
+void ImageLoader::fail(const Error& why)
 {
-    if (const QString failure = downloadFailure(reply); !failure.isEmpty())
-        return fail(failure);
-    QString err;
-    TexturePtr t = decodeImageBytes(reply->readAll(), &err, m_limits);
-    if (!t)
-        return fail(err);
-    m_loaded = true;
-    show(t);
-    dispatchEventWith(Event::COMPLETE);
-}
-
-void ImageLoader::fail(const QString& why)
-{
+    m_lastError = why;
     m_loaded = false;
     show(m_error ? m_error : m_loading);
-    dispatchEventWith(IO_ERROR, false, why);
+    dispatchEventWith(IO_ERROR, false, why.message);
 }
 
 void ImageLoader::cancel()
 {
-    if (m_reply) {
-        QNetworkReply* r = m_reply;
-        m_reply = nullptr;
-        r->abort();
-    }
+    // Dropping the handle ends the fetch without an answer.
+    if (auto fetch = std::exchange(m_fetch, nullptr))
+        fetch->abort();
 }
 
 void ImageLoader::show(const TexturePtr& t)

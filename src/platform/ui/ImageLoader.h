@@ -4,37 +4,26 @@
 #include "platform/display/Image.h"
 #include "platform/display/Texture.h"
 #include "platform/runtime/Async.h"
+#include "platform/ui/PictureFetch.h"
 
-#include <QPointer>
-#include <QUrl>
 #include <QString>
-
-#include <QNetworkReply>
-
-#include <functional>
 
 namespace platform {
 
-// Limits for pictures decoded from outside bytes.
-struct ImageLimits {
-    int maxWidth = 4096;
-    int maxHeight = 4096;
-    qint64 maxBytes = 16ll * 1024 * 1024;
-};
-
-// Decodes PNG, JPEG or GIF (first frame) bytes within the limits; a null
-// texture with `error` set otherwise.
-TexturePtr decodeImageBytes(const QByteArray& bytes, QString* error = nullptr, const ImageLimits& limits = {});
-
-// Shows a texture, or downloads an address (http, https, file or a local
-// path) and shows the picture. While an address loads, the loading texture
-// shows; a failure shows the error texture (or keeps the loading one) and
-// dispatches IO_ERROR; a picture that arrives dispatches COMPLETE.
+// Shows a texture, or fetches an address through the one picture fetch
+// (`PictureFetch`: web addresses only, bounded in bytes, pixels and time,
+// decoded off the application thread) and shows the picture. While an
+// address loads, the loading texture shows; a failure shows the error
+// texture (or the loading one, or nothing) and dispatches IO_ERROR with the
+// reason's text (`lastError()` keeps its code); a picture that arrives
+// dispatches COMPLETE. Both always come after the call that asked.
 //
 // Sizing: without an explicit size the loader takes the picture's natural
 // size. With one and scaleContent, the picture is fitted into it (keeping
 // its aspect ratio when maintainAspectRatio, centred); without scaleContent
-// it stays at natural size.
+// it stays at natural size. A picture is kept at most twice the size it is
+// shown at (a box with scaleContent, or `setDecodeSize`): larger ones are
+// scaled down as they are decoded.
 class ImageLoader : public DisplayObjectContainer {
 public:
     static inline const QString IO_ERROR = QStringLiteral("ioError");
@@ -47,7 +36,9 @@ public:
     const QString& sourceAddress() const { return m_address; }
     const TexturePtr& texture() const { return m_texture; }
     bool isLoaded() const { return m_loaded; }
-    bool isLoading() const { return m_reply != nullptr; }
+    bool isLoading() const { return m_fetch && m_fetch->isRunning(); }
+    // Why the last address failed (empty code while none has).
+    const Error& lastError() const { return m_lastError; }
 
     void setLoadingTexture(TexturePtr t);
     void setErrorTexture(TexturePtr t);
@@ -61,7 +52,8 @@ public:
         m_scaleContent = on;
         relayout();
     }
-    void setLimits(const ImageLimits& l) { m_limits = l; }
+    // The largest picture kept for an address (invalid: twice the box).
+    void setDecodeSize(QSize size) { m_decodeSize = size; }
 
     // The picture's own size (0 when none).
     double originalSourceWidth() const;
@@ -87,32 +79,24 @@ private:
     }
     void show(const TexturePtr& t);
     void cancel();
-    void finish(QNetworkReply* reply);
-    void fail(const QString& why);
+    void fail(const Error& why);
+    QSize decodeSize() const;
     void layoutImage() const;
     void placeImage() const;
 
     std::shared_ptr<Image> m_image;
     TexturePtr m_texture, m_loading, m_error;
     QString m_address;
-    QPointer<QNetworkReply> m_reply;
+    PictureFetchPtr m_fetch;
+    Error m_lastError;
+    QSize m_decodeSize;
     std::optional<double> m_explicitW, m_explicitH;
     bool m_keepAspect = true, m_scaleContent = true, m_loaded = false;
     mutable bool m_layoutDirty = true;
-    ImageLimits m_limits;
     // A new source is a new step: an answer for an earlier one is dropped.
     LifetimeGuard m_guard;
 };
 
 using ImageLoaderPtr = std::shared_ptr<ImageLoader>;
-
-// Starts a GET and keeps its reply in `current`. Once it ends, `finished`
-// gets the reply (deleted later) unless the guard has moved on or `current`
-// holds another by then; `current` is cleared first.
-void startWatchedGet(const QUrl& url, const LifetimeGuard& guard, QPointer<QNetworkReply>& current,
-                     std::function<void(QNetworkReply*)> finished);
-// Why a finished download brought nothing, "" when it brought its body: the
-// error and the HTTP status, never the address (Qt's error text holds it).
-QString downloadFailure(QNetworkReply* reply);
 
 } // namespace platform

@@ -7,12 +7,34 @@
 #include "platform/ui/LayoutBuilder.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QImage>
 #include <QPainter>
 #include <QTextDocument>
 
 #include <cmath>
 
 namespace platform {
+
+namespace {
+// Rich text comes from replies: it resolves nothing by itself. A picture, a
+// style sheet or any other resource it names (a device file, a FIFO, a web
+// address, a data: address) is never read; a picture's place stays empty.
+class InertTextDocument : public QTextDocument {
+protected:
+    QVariant loadResource(int type, const QUrl&) override
+    {
+        if (type == QTextDocument::ImageResource) {
+            static const QImage empty = [] {
+                QImage img(1, 1, QImage::Format_ARGB32_Premultiplied);
+                img.fill(Qt::transparent);
+                return img;
+            }();
+            return empty;
+        }
+        return {};
+    }
+};
+} // namespace
 
 Label::Label(const QString& text) : m_text(text), m_format(makeTextFormat())
 {
@@ -105,7 +127,7 @@ void Label::update()
     m_laidOutFormat = *m_format;
     if (m_html) {
         if (!m_doc)
-            m_doc = std::make_unique<QTextDocument>();
+            m_doc = std::make_unique<InertTextDocument>();
         m_doc->setDefaultFont(FontRegistry::font(m_laidOutFormat.font, m_laidOutFormat.size, m_text, m_laidOutFormat.bold));
         m_doc->setDocumentMargin(0);
         m_doc->setDefaultStyleSheet(QStringLiteral("body { color: %1; } a { color: %1; text-decoration: underline; }")

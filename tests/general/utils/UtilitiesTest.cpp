@@ -3,6 +3,10 @@
 #include "general/utils/StringUtils.h"
 #include "general/utils/Utilities.h"
 #include "platform/ui/ImageLoader.h"
+#include "platform/runtime/Network.h"
+#include "TestPortal.h"
+
+#include <QBuffer>
 
 #include <set>
 
@@ -109,10 +113,16 @@ TEST_F(UtilitiesTest, AvatarPictureThatArrivesLaterIsRecomposed)
     ASSERT_TRUE(picture);
     QImage red(64, 64, QImage::Format_ARGB32);
     red.fill(Qt::red);
-    const QString path = appDir() + "/red.png";
-    ASSERT_TRUE(red.save(path));
-    picture->setSource(path);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(red.save(&buffer, "PNG"));
+    testportal::TestPortal portal;
+    portal.putFile("/avatar/red.png", bytes);
+    Network::setLoopbackHttpAllowed(true);
+    picture->setSource(portal.httpUrl("/avatar/red.png"));
     ASSERT_TRUE(testsupport::spinUntil([&] { return picture->isLoaded(); }));
+    Network::setLoopbackHttpAllowed(false);
     EXPECT_NEAR(picture->width(), 110, 1e-9);
     EXPECT_EQ(stage->drawToImage().pixelColor(50, 50), QColor(Qt::red));
 }

@@ -4,6 +4,7 @@
 #include "general/widgets/GIFLoader.h"
 #include "platform/display/Juggler.h"
 #include "platform/display/Stage.h"
+#include "platform/runtime/Network.h"
 #include "support/GifWriter.h"
 #include "support/TestEnv.h"
 
@@ -38,6 +39,7 @@ protected:
     void SetUp() override
     {
         TempFoldersTest::SetUp();
+        platform::Network::setLoopbackHttpAllowed(true);
         platform::Juggler::main().purge();
         AvatarGIF::stopLoadingQueue();
         AvatarGIF::listAvatarGIF.clear();
@@ -48,6 +50,11 @@ protected:
         portal.putFile("/av/broken.png", QByteArray("not a picture at all"));
         portal.putFile("/av/broken2.png", QByteArray("\x89PNG\r\n\x1a\n truncated"));
         portal.putFile("/av/broken.gif", QByteArray("GIF89a\x01\x00"));
+    }
+    void TearDown() override
+    {
+        platform::Network::setLoopbackHttpAllowed(false);
+        TempFoldersTest::TearDown();
     }
     QString url(const char* path) const { return portal.httpUrl(path); }
     AvatarGIFPtr avatar(bool circle = false)
@@ -257,7 +264,8 @@ TEST_F(AvatarTest, GifLoaderCachesBytesAndReportsFailuresOnce)
     EXPECT_TRUE(loadedAtDecode);
     GIFFrames first = loader.frames();
     loader.loadUrl(url("/av/anim.gif"));
-    EXPECT_EQ(done, 2); // from the cache, at once
+    EXPECT_EQ(done, 1); // decoded off the application thread: never inside the call
+    ASSERT_TRUE(testsupport::spinUntil([&] { return done == 2; })); // from the cache
     EXPECT_FALSE(first[0]->isReleased()); // a new request leaves the earlier frames to their owner
     EXPECT_EQ(portal.requestsFor("/av/anim.gif").size(), 1);
 

@@ -698,6 +698,7 @@ TEST_F(FooterArea, ScreenshotsOfTheFooterPagerAndTicker)
                    lobby->broadCast()->broadcast()->currentRow() && LoginApi::jackpotNum == 7;
         }));
         EXPECT_EQ(lobby->footer->_btnJackpot->badgeText(), "7"); // the portal's count for the account
+        closeChainPopups();
         // Mid-scroll, with the first message wholly inside the window.
         LobbyBroadCast& window = *lobby->broadCast()->broadcast();
         ASSERT_TRUE(runUntil([&] {

@@ -813,6 +813,7 @@ TEST_F(HeaderScreens, ACoinFlightMidFlightAndTheCoinBanner)
         cacheSignIn("nova");
         makeLobby();
         ASSERT_TRUE(runUntil([&] { return !ws.calls("egh").isEmpty() && LoginApi::jackpotNum == 7; }));
+        closeChainPopups();
         frames(30);
         const QPointF to = header().getGlobalPointSpineCoin();
         lobby->effectManager->playCoinFly(640, 520, to.x(), to.y());

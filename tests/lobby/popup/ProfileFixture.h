@@ -61,6 +61,8 @@ protected:
         ASSERT_TRUE(runUntil([&] { return ws.calls("gu").size() >= 1; }));
         settle();
         ASSERT_TRUE(app.hasLogin());
+        closeChainPopups();
+        settle(5);
     }
     void settle(int n = 30) { runUntil([] { return false; }, n); }
     template <class T>

@@ -1,8 +1,12 @@
+#include "PortalPictures.h"
 #include "TestPortal.h"
 #include "platform/ui/ImageLoader.h"
+#include "support/DeviceFiles.h"
+#include "support/PeakMemory.h"
 #include "support/TestEnv.h"
 
 #include "platform/display/RenderSupport.h"
+#include "platform/runtime/Network.h"
 
 #include <QBuffer>
 #include <QPainter>
@@ -36,11 +40,31 @@ struct Events {
     }
 };
 
+QImage drawn(ImageLoader& loader, int w, int h)
+{
+    QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    RenderSupport support(&p);
+    loader.render(support);
+    return img;
+}
+
+class ImageLoaderTest : public ::testing::Test {
+protected:
+    void SetUp() override { Network::setLoopbackHttpAllowed(true); }
+    void TearDown() override
+    {
+        Network::setLoopbackHttpAllowed(false);
+        pictureLimits() = PictureLimits();
+    }
+    testportal::TestPortal portal;
+};
+
 } // namespace
 
-TEST(ImageLoader, DownloadsShowsLoadingPictureAndFits)
+TEST_F(ImageLoaderTest, DownloadsShowsLoadingPictureAndFits)
 {
-    testportal::TestPortal portal;
     portal.putFile("/img/wide.png", png(200, 100, Qt::red));
     auto loading = Texture::fromColor(8, 8, Qt::gray);
     auto loader = std::make_shared<ImageLoader>();
@@ -54,19 +78,13 @@ TEST(ImageLoader, DownloadsShowsLoadingPictureAndFits)
     EXPECT_TRUE(loader->isLoading());
     ASSERT_TRUE(testsupport::spinUntil([&] { return ev.complete == 1; }));
     EXPECT_TRUE(loader->isLoaded());
+    EXPECT_FALSE(loader->isLoading());
     EXPECT_DOUBLE_EQ(loader->originalSourceWidth(), 200);
     EXPECT_DOUBLE_EQ(loader->width(), 100);
     // Fitted inside the box, keeping the aspect: 100 x 50, centred.
-    const QImage drawn = [&] {
-        QImage img(100, 100, QImage::Format_ARGB32_Premultiplied);
-        img.fill(Qt::white);
-        QPainter p(&img);
-        RenderSupport support(&p);
-        loader->render(support);
-        return img;
-    }();
-    EXPECT_EQ(drawn.pixelColor(50, 50), QColor(Qt::red));
-    EXPECT_EQ(drawn.pixelColor(50, 10), QColor(Qt::white));
+    const QImage img = drawn(*loader, 100, 100);
+    EXPECT_EQ(img.pixelColor(50, 50), QColor(Qt::red));
+    EXPECT_EQ(img.pixelColor(50, 10), QColor(Qt::white));
     loader->setMaintainAspectRatio(false);
     EXPECT_DOUBLE_EQ(loader->height(), 100);
 
@@ -75,29 +93,47 @@ TEST(ImageLoader, DownloadsShowsLoadingPictureAndFits)
     EXPECT_DOUBLE_EQ(loader->width(), 200);
 }
 
-TEST(ImageLoader, FailuresLimitsAndReplacedRequests)
+TEST_F(ImageLoaderTest, APictureIsKeptAtMostTwiceItsBox)
 {
-    testportal::TestPortal portal;
+    portal.putFile("/img/big.png", png(1600, 800, Qt::blue));
+    auto loader = std::make_shared<ImageLoader>();
+    Events ev;
+    ev.listen(*loader);
+    loader->setWidth(100);
+    loader->setHeight(100);
+    loader->setSource(portal.httpUrl("/img/big.png"));
+    ASSERT_TRUE(testsupport::spinUntil([&] { return ev.complete == 1; }));
+    EXPECT_DOUBLE_EQ(loader->originalSourceWidth(), 200);
+    EXPECT_DOUBLE_EQ(loader->originalSourceHeight(), 100);
+    EXPECT_EQ(drawn(*loader, 100, 100).pixelColor(50, 50), QColor(Qt::blue));
+}
+
+TEST_F(ImageLoaderTest, FailuresAndReplacedRequests)
+{
     portal.putFile("/img/a.png", png(10, 10, Qt::green));
     portal.putFile("/img/b.png", png(12, 12, Qt::blue));
     portal.putFile("/img/huge.png", png(5000, 2, Qt::blue));
     portal.putFile("/img/junk.png", QByteArray("junk"));
     auto errorTex = Texture::fromColor(4, 4, Qt::black);
     auto loader = std::make_shared<ImageLoader>();
-    Events ev;
-    ev.listen(*loader);
     loader->setErrorTexture(errorTex);
-    for (const char* bad : {"/img/missing.png", "/img/junk.png", "/img/huge.png"}) {
-        ev = {};
+    const std::pair<const char*, QString> cases[] = {
+        {"/img/missing.png", picture::HttpStatus},
+        {"/img/junk.png", picture::NotAPicture},
+        {"/img/huge.png", picture::TooManyPixels},
+    };
+    for (const auto& [bad, code] : cases) {
+        Events ev;
         ev.listen(*loader);
-        const int before = ev.errors;
         loader->setSource(portal.httpUrl(bad));
-        ASSERT_TRUE(testsupport::spinUntil([&] { return ev.errors > before; })) << bad;
+        ASSERT_TRUE(testsupport::spinUntil([&] { return ev.errors > 0; })) << bad;
         EXPECT_EQ(ev.complete, 0) << bad;
+        EXPECT_EQ(loader->lastError().code, code) << bad;
         EXPECT_EQ(loader->texture(), errorTex) << bad;
         EXPECT_FALSE(loader->isLoaded()) << bad;
+        EXPECT_FALSE(loader->isLoading()) << bad;
+        loader->removeEventListeners();
     }
-    EXPECT_TRUE(ev.lastError.contains("exceeds the limit"));
 
     // A new source replaces the one under way: only the last one answers.
     Events ev2;
@@ -122,4 +158,85 @@ TEST(ImageLoader, FailuresLimitsAndReplacedRequests)
     l3.reset();
     testsupport::spinUntil([] { return false; }, 100);
     EXPECT_EQ(ev3.complete + ev3.errors, 0);
+}
+
+// Only web addresses the network layer allows are fetched; anything else is
+// refused unread, after the call, and the loader shows nothing of it.
+TEST_F(ImageLoaderTest, AnythingButAWebAddressIsRefusedUnread)
+{
+    testsupport::DeviceFiles device;
+    ASSERT_TRUE(device.ready());
+    portal.addHandler("/redirect/elsewhere", [](const testportal::Request&) {
+        testportal::Response r = testportal::Response::text({}, 302);
+        r.headers << qMakePair(QByteArray("Location"), QByteArray("http://192.0.2.7/picture.png"));
+        return r;
+    });
+    portal.addHandler("/redirect/file", [&](const testportal::Request&) {
+        testportal::Response r = testportal::Response::text({}, 302);
+        r.headers << qMakePair(QByteArray("Location"), QUrl::fromLocalFile(device.png).toEncoded());
+        return r;
+    });
+    QStringList addresses = device.addresses();
+    addresses << "data:image/png;base64," + QString::fromLatin1(png(8, 8, Qt::red).toBase64())
+              << "ftp://127.0.0.1/picture.png" << "http://192.0.2.7/picture.png" << "picture.png"
+              << portal.httpUrl("/redirect/elsewhere") << portal.httpUrl("/redirect/file");
+    testsupport::resetPeakResident();
+    const qint64 before = testsupport::peakResidentKiB();
+    for (const QString& address : addresses) {
+        SCOPED_TRACE(address.left(60).toStdString());
+        auto loader = std::make_shared<ImageLoader>();
+        Events ev;
+        ev.listen(*loader);
+        loader->setSource(address);
+        EXPECT_EQ(ev.errors + ev.complete, 0); // never inside the call
+        ASSERT_TRUE(testsupport::spinUntil([&] { return ev.errors == 1; }));
+        EXPECT_EQ(ev.complete, 0);
+        // Qt's network layer refuses a redirect to a file before it reaches ours.
+        EXPECT_EQ(loader->lastError().code, address.contains("/redirect/file") ? picture::NetworkError : picture::AddressRefused);
+        EXPECT_FALSE(loader->texture());
+    }
+    EXPECT_TRUE(device.fifoUntouched());
+    EXPECT_LT(testsupport::peakResidentKiB() - before, 16 * 1024); // /dev/zero was never read
+}
+
+// What a hostile portal serves as pictures ends in one failure within the
+// picture deadline: nothing shown, the loader no longer loading, the portal
+// sending no more than the byte cap allows, the process's resident memory
+// rising by less than 64 MiB for every kind.
+TEST_F(ImageLoaderTest, HostilePicturesFailWithinTheirBounds)
+{
+    pictureLimits().maxBytes = qint64(2) << 20;
+    const QMap<QString, QString> expected{
+        {"endless", picture::TooLarge},  {"drip", picture::DeadlinePassed},       {"huge", picture::TooLarge},
+        {"text", picture::NotAPicture}, {"enormous", picture::TooManyPixels},   {"wide", picture::TooManyPixels},
+        {"silent", picture::DeadlinePassed}, {"missing", picture::HttpStatus},
+    };
+    const auto hostile = testportal::installHostilePictures(portal);
+    ASSERT_EQ(hostile.size(), expected.size());
+    for (const auto& row : hostile) {
+        SCOPED_TRACE(row.name.toStdString());
+        testsupport::resetPeakResident();
+        const qint64 before = testsupport::peakResidentKiB();
+        const qint64 streamedBefore = portal.streamedBytes();
+        auto loader = std::make_shared<ImageLoader>();
+        Events ev;
+        ev.listen(*loader);
+        loader->setWidth(300);
+        loader->setHeight(200);
+        loader->setSource(portal.httpUrl(row.path));
+        // What arrives at once is judged as it arrives; the rest by the clock.
+        testsupport::spinUntil([&] { return ev.errors > 0; }, 1500);
+        double waited = 0;
+        while (ev.errors == 0 && waited <= pictureLimits().deadlineMs + 1000) {
+            testsupport::advance(250);
+            waited += 250;
+        }
+        ASSERT_EQ(ev.errors, 1);
+        EXPECT_EQ(ev.complete, 0);
+        EXPECT_EQ(loader->lastError().code, expected.value(row.name));
+        EXPECT_FALSE(loader->isLoading());
+        EXPECT_FALSE(loader->texture());
+        EXPECT_LT(portal.streamedBytes() - streamedBefore, qint64(16) << 20);
+        EXPECT_LT(testsupport::peakResidentKiB() - before, 64 * 1024);
+    }
 }

@@ -2,12 +2,14 @@
 
 #include "general/contract/IPopupWeb.h"
 #include "general/contract/IPreloader.h"
-#include "lobby/keys/JsonKeys.h"
 #include "general/contract/WebReply.h"
+#include "general/widgets/ButtonUtils.h"
+#include "lobby/keys/JsonKeys.h"
 #include "lobby/manager/PopupManager.h"
 #include "lobby/popup/kit/PopupArt.h"
 #include "lobby/popup/kit/ServerData.h"
-#include "general/widgets/ButtonUtils.h"
+
+#include <algorithm>
 
 namespace mirvo::lobby {
 
@@ -33,7 +35,7 @@ PopupBanner::PopupBanner(IPreloader* hub, PopupManager* manager) : ContentGenera
     });
     container->addEventListener(platform::ScrollContainer::SCROLL_END, [this](platform::Event&) {
         const int page = container->horizontalPageIndex();
-        if (page >= 0 && page < dataBanner.size() && pages->selectedIndex() != page)
+        if (page >= 0 && page < int(pictures.size()) && pages->selectedIndex() != page)
             pages->setSelectedIndex(page);
     });
     addChild(container);
@@ -47,6 +49,7 @@ PopupBanner::PopupBanner(IPreloader* hub, PopupManager* manager) : ContentGenera
     pages->setVisible(false);
     pages->addEventListener(platform::Event::CHANGE, [this](platform::Event&) {
         container->scrollToPageIndex(pages->selectedIndex(), 0, 0.3);
+        loadAround(pages->selectedIndex());
     });
     addChild(pages);
     doneInit = true;
@@ -57,47 +60,133 @@ PopupBanner::~PopupBanner() { stop(); }
 void PopupBanner::addDataBanner(const QJsonArray& list)
 {
     dataBanner = list;
-    if (list.isEmpty())
+    for (const QJsonValue& v : list)
+        addPage(v.toObject());
+    if (pictures.empty()) {
+        // Nothing to show: off the layer, on the next turn.
+        platform::post(m_guard.wrap([this] { destroy(); }));
         return;
-    pages->setPageCount(int(list.size()));
-    for (const QJsonValue& v : list) {
-        const QJsonObject banner = v.toObject();
-        auto picture = std::make_shared<platform::ImageLoader>();
-        picture->setWidth(widthBanner);
-        picture->setHeight(heightBanner);
-        picture->setScaleContent(true);
-        picture->setName(banner.value("k").toVariant().toString());
-        picture->addEventListener(platform::Event::COMPLETE, m_guard.wrap([this](platform::Event&) { onPictureAnswered(true); }));
-        picture->addEventListener(platform::ImageLoader::IO_ERROR,
-                                  m_guard.wrap([this](platform::Event&) { onPictureAnswered(false); }));
-        const QString name = picture->name();
-        // A swipe to the next page is the container's: its claim cancels the press.
-        ButtonUtils::addTap(picture, [this, name] { onTap(name); });
-        picture->setSource(banner.value("i").toString());
-        container->addContent(picture);
-        pictures.push_back(picture);
     }
+    pages->setPageCount(int(pictures.size()));
     pages->setSelectedIndex(0);
     pages->validate();
     pages->setX((widthBanner - pages->groupWidth()) / 2);
+    loadAround(0);
     run();
 }
 
-void PopupBanner::onPictureAnswered(bool loaded)
+void PopupBanner::addPage(const QJsonObject& banner)
 {
-    ++_countAnswered;
-    if (loaded)
-        ++_countLoaded;
-    // Every picture has answered: a broken one does not hold the others back.
-    if (_countAnswered >= dataBanner.size() && !m_presented && cbBannerAfterLoad) {
-        m_presented = true;
-        cbBannerAfterLoad();
+    auto picture = std::make_shared<platform::ImageLoader>();
+    picture->setWidth(widthBanner);
+    picture->setHeight(heightBanner);
+    picture->setScaleContent(true);
+    picture->setName(banner.value("k").toVariant().toString());
+    platform::ImageLoader* raw = picture.get();
+    picture->addEventListener(platform::Event::COMPLETE, m_guard.wrap([this, raw](platform::Event&) {
+        if (!raw->sourceAddress().isEmpty())
+            onPictureAnswered(raw, true);
+    }));
+    picture->addEventListener(platform::ImageLoader::IO_ERROR,
+                              m_guard.wrap([this, raw](platform::Event&) { onPictureAnswered(raw, false); }));
+    const QString name = picture->name();
+    // A swipe to the next page is the container's: its claim cancels the press.
+    ButtonUtils::addTap(picture, [this, name] { onTap(name); });
+    container->addContent(picture);
+    pictures.push_back(picture);
+    m_states.push_back(PageState::Idle);
+    m_addresses.push_back(banner.value("i").toString());
+}
+
+void PopupBanner::loadAround(int page)
+{
+    const int n = int(pictures.size());
+    if (n == 0)
+        return;
+    page = std::clamp(page, 0, n - 1);
+    for (int i = 0; i < n; ++i) {
+        const int distance = std::min((i - page + n) % n, (page - i + n) % n);
+        PageState& state = m_states[size_t(i)];
+        if (distance <= 1) {
+            if (state == PageState::Idle) {
+                state = PageState::Loading;
+                pictures[size_t(i)]->setSource(m_addresses[size_t(i)]);
+            }
+        } else if (state != PageState::Idle) {
+            state = PageState::Idle;
+            pictures[size_t(i)]->setSource(platform::TexturePtr());
+        }
     }
+}
+
+void PopupBanner::onPictureAnswered(const platform::ImageLoader* view, bool loaded)
+{
+    const auto it = std::find_if(pictures.begin(), pictures.end(), [view](const auto& p) { return p.get() == view; });
+    if (it == pictures.end())
+        return;
+    const auto index = std::size_t(it - pictures.begin());
+    if (!loaded) {
+        // Posted: the failing picture is still dispatching its own event.
+        platform::post(m_guard.wrap([this, view] {
+            const auto at = std::find_if(pictures.begin(), pictures.end(), [view](const auto& p) { return p.get() == view; });
+            if (at != pictures.end())
+                dropPage(std::size_t(at - pictures.begin()));
+        }));
+        return;
+    }
+    m_states[index] = PageState::Loaded;
+    ++_countLoaded;
+    presentWhenReady();
+}
+
+void PopupBanner::dropPage(std::size_t index)
+{
+    const int shown = pages->selectedIndex();
+    pictures[index]->removeFromParent(true);
+    pictures.erase(pictures.begin() + std::ptrdiff_t(index));
+    m_states.erase(m_states.begin() + std::ptrdiff_t(index));
+    m_addresses.erase(m_addresses.begin() + std::ptrdiff_t(index));
+    if (pictures.empty()) {
+        stop();
+        if (m_presented) {
+            if (popupManager)
+                popupManager->hidePopup();
+        } else {
+            destroy();
+        }
+        return;
+    }
+    const int n = int(pictures.size());
+    const int next = std::min(int(index) < shown ? shown - 1 : shown, n - 1);
+    pages->setPageCount(n);
+    pages->validate();
+    pages->setX((widthBanner - pages->groupWidth()) / 2);
+    if (pages->selectedIndex() != next)
+        pages->setSelectedIndex(next);
+    container->validate();
+    container->scrollToPageIndex(next, 0, 0);
+    if (n <= 1)
+        stop();
+    loadAround(next);
+    presentWhenReady();
+}
+
+void PopupBanner::presentWhenReady()
+{
+    const int n = int(pictures.size());
+    if (m_presented || n == 0 || !cbBannerAfterLoad)
+        return;
+    const int page = pages->selectedIndex();
+    for (int d : {0, 1, -1})
+        if (m_states[size_t(((page + d) % n + n) % n)] != PageState::Loaded)
+            return;
+    m_presented = true;
+    cbBannerAfterLoad();
 }
 
 void PopupBanner::run()
 {
-    if (pictures.size() <= 1 || _intervalId != 0 || stoppedByDrag)
+    if (pictures.size() <= 1 || _intervalId != 0 || stoppedByDrag || isDestroyed())
         return;
     _intervalId = platform::Clock::instance().setInterval(_intervalTime, m_guard.wrap([this] {
         const int next = pages->selectedIndex() + 1;
@@ -147,6 +236,8 @@ void PopupBanner::teardown()
     for (auto& p : pictures)
         p->removeEventListeners();
     pictures.clear();
+    m_states.clear();
+    m_addresses.clear();
 }
 
 } // namespace mirvo::lobby

@@ -15,8 +15,12 @@
 namespace mirvo::lobby {
 
 // The promotional banners after sign-in: pictures of 904 x 500 that page by
-// themselves every 5 s until the player drags them. Shown once every picture
-// has answered, loaded or failed, so one broken picture cannot hold it back.
+// themselves every 5 s until the player drags them. Only the page on show
+// and its two neighbours hold or fetch a picture, whatever the list's
+// length. A page whose picture fails is dropped, so the carousel shows the
+// pictures that loaded: it is shown once the pictures around its first page
+// have answered with at least one loaded, and never when none loads (it
+// then takes itself off its layer).
 class PopupBanner : public ContentGeneral {
 public:
     static constexpr double widthBanner = 904, heightBanner = 500;
@@ -26,7 +30,8 @@ public:
     PopupBanner(IPreloader* hub, PopupManager* manager);
     ~PopupBanner() override;
     void addDataBanner(const QJsonArray& list);
-    // Run once every picture has answered (the layer shows the popup then).
+    // Run once the pictures around the first page have loaded (the layer
+    // shows the popup then).
     std::function<void()> cbBannerAfterLoad;
     void run();
     void stop();
@@ -36,10 +41,11 @@ public:
 
     std::shared_ptr<platform::PageIndicator> pages;
     std::shared_ptr<platform::ScrollContainer> container;
+    // The pages still in the carousel, in order (failed ones are dropped).
     std::vector<std::shared_ptr<platform::ImageLoader>> pictures;
     QJsonArray dataBanner;
+    // Pictures that finished loading so far (a page loaded again counts again).
     int _countLoaded = 0;
-    int _countAnswered = 0;
     platform::TimerId _intervalId = 0;
     bool stoppedByDrag = false;
 
@@ -47,8 +53,16 @@ protected:
     void teardown() override;
 
 private:
-    void onPictureAnswered(bool loaded);
+    enum class PageState { Idle, Loading, Loaded };
+    void addPage(const QJsonObject& banner);
+    // Fetches the pictures of `page` and its neighbours; every other page lets its picture go.
+    void loadAround(int page);
+    void onPictureAnswered(const platform::ImageLoader* view, bool loaded);
+    void dropPage(std::size_t index);
+    void presentWhenReady();
     void onTap(const QString& key);
+    std::vector<PageState> m_states;
+    std::vector<QString> m_addresses;
     bool m_presented = false;
 };
 

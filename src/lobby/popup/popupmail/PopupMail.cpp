@@ -17,6 +17,8 @@
 #include "platform/display/Juggler.h"
 #include "platform/runtime/Clock.h"
 
+#include <algorithm>
+
 namespace mirvo::lobby {
 
 namespace {
@@ -60,12 +62,34 @@ MailItem::MailItem(IPreloader* hub)
 
 QString MailItem::cutToTwoLines(platform::TextField& field, const QString& text)
 {
-    QString shown = text;
-    field.setText(shown);
-    for (qsizetype guard = text.size(); guard > 0 && field.lineInkBounds().size() > 2; --guard) {
-        shown.chop(1);
-        field.setText(shown);
+    // The longest prefix that takes at most two lines: a bound found by
+    // doubling from the start, then halved. The layouts grow with the
+    // logarithm of the length, and none is longer than twice what is kept,
+    // so a long title costs no more than a short one.
+    const auto fits = [&](qsizetype n) {
+        field.setText(text.left(n));
+        return field.lineInkBounds().size() <= 2;
+    };
+    qsizetype good = 0, bad = 0;
+    for (qsizetype probe = 64;; probe *= 2) {
+        const qsizetype n = std::min(probe, text.size());
+        if (!fits(n)) {
+            bad = n;
+            break;
+        }
+        if (n == text.size())
+            return text; // the field shows it whole
+        good = n;
     }
+    while (bad - good > 1) {
+        const qsizetype mid = good + (bad - good) / 2;
+        (fits(mid) ? good : bad) = mid;
+    }
+    // Never half of a surrogate pair.
+    if (good > 0 && text.at(good - 1).isHighSurrogate())
+        --good;
+    const QString shown = text.left(good);
+    field.setText(shown);
     return shown;
 }
 

@@ -25,7 +25,7 @@ class MailItem : public platform::LayoutGroup {
 public:
     explicit MailItem(IPreloader* hub);
     void updateData(const QJsonObject& record);
-    // The text cut character by character until it takes at most two lines.
+    // The longest prefix of the text that takes at most two lines.
     static QString cutToTwoLines(platform::TextField& field, const QString& text);
     // The wall clock the days-left count runs from (tests set their own).
     static inline std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };

@@ -16,6 +16,7 @@
 #include "lobby/manager/PopupManager.h"
 #include "platform/display/AssetManager.h"
 #include "platform/display/Juggler.h"
+#include "platform/ui/PictureFetch.h"
 #include "platform/display/Transitions.h"
 #include "platform/runtime/Json.h"
 
@@ -367,7 +368,12 @@ void PopupProfile::onTouchCamera()
     if (json::isTruthy(LobbyManifest::get().value("OpenAvatarGIF"))) {
         if (PopupManager* sub = subPopupManager())
             sub->showPopupUploadAvatar(
-                m_guard.wrap([this](const QJsonValue& v) { onPicked(v.toObject().toVariantMap()); }),
+                // The chooser hands the pick over as JSON, its bytes as Base64, as the GIF picker does.
+                m_guard.wrap([this](const QJsonValue& v) {
+                    QVariantMap data = v.toObject().toVariantMap();
+                    data.insert("byteArray", QByteArray::fromBase64(v.toObject().value("byteArray").toString().toLatin1()));
+                    onPicked(data);
+                }),
                 m_guard.wrap([this](const QJsonValue& v) { onPickFailed(v.toObject().toVariantMap()); }),
                 m_guard.wrap([this] {
                     if (PopupManager* sub = subPopupManager())
@@ -399,6 +405,31 @@ void PopupProfile::onPickFailed(const QVariantMap& data)
 }
 
 void PopupProfile::upload(const QByteArray& bytes, bool isGIF)
+{
+    if (bytes.isEmpty()) {
+        onUploadFailed("key_invalid_file");
+        return;
+    }
+    // Checked before it is sent, off the application thread: it is the kind
+    // of picture its data URL names, within the picture limits, and decodes.
+    const QByteArray format = platform::readPictureHeader(bytes).format;
+    platform::decodePictureOffThread(bytes, QSize(1, 1), m_guard.wrap([this, bytes, isGIF, format](const platform::Result<QImage>& picture) {
+        if (!picture || format != (isGIF ? "gif" : "png"))
+            return onUploadFailed(uploadRefusalKey(picture ? platform::picture::NotAPicture : picture.code()));
+        send(bytes, isGIF);
+    }));
+}
+
+QString PopupProfile::uploadRefusalKey(const QString& code)
+{
+    if (code == platform::picture::TooLarge)
+        return QStringLiteral("key_file_exceed_1mb");
+    if (code == platform::picture::TooManyPixels)
+        return QStringLiteral("key_avatar_too_many_pixels");
+    return QStringLiteral("key_avatar_not_picture");
+}
+
+void PopupProfile::send(const QByteArray& bytes, bool isGIF)
 {
     IDeviceInfo* device = preloader ? preloader->deviceInfo() : nullptr;
     const QString base64 = device ? device->getBase64FromByteArray(bytes) : QString();

@@ -37,8 +37,10 @@ public:
     // The picture of a pick: uploaded as GIF when the name says so.
     void onPicked(const QVariantMap& data);
     void onPickFailed(const QVariantMap& data);
-    // The upload of a picture's bytes; the failure handler takes a key or a text.
+    // The upload of a picture's bytes, checked first; the failure handler takes a key or a text.
     void upload(const QByteArray& bytes, bool isGIF);
+    // The text key that says why a picture is not sent, by the picture's error code.
+    static QString uploadRefusalKey(const QString& code);
     void onUploadFailed(const QString& keyOrText);
 
     void cbShowStart() override;
@@ -74,6 +76,8 @@ private:
     void applyReply(const QJsonObject& d);
     // What a "gu" reply of the own card changes in the signed-in record.
     static void applyToSignedIn(UserInfo& me, const QJsonObject& d);
+    // The "uam" call with a checked picture.
+    void send(const QByteArray& bytes, bool isGIF);
 
     std::shared_ptr<platform::Sprite> m_root;
     platform::MovieClipPtr m_coin;

@@ -3,17 +3,18 @@
 #include "general/contract/IDeviceInfo.h"
 #include "general/contract/ILanguageManager.h"
 #include "general/contract/IPreloader.h"
+#include "general/delivery/FileManager.h"
 #include "general/widgets/ButtonUtils.h"
 #include "lobby/keys/JsonKeys.h"
 #include "lobby/manager/PopupManager.h"
 #include "platform/display/AssetManager.h"
 #include "platform/display/Quad.h"
 #include "platform/display/Texture.h"
+#include "platform/ui/PictureFetch.h"
 #include "platform/ui/ScrollContainer.h"
 
-#include <QImageReader>
-
 #include <algorithm>
+#include <cmath>
 
 namespace mirvo::lobby {
 
@@ -152,6 +153,10 @@ void PopupSelectAvatar::cbShowStart()
         t->removeFromParent(true);
     tiles.clear();
     m_loaded.clear();
+    // Loads of the old grid are dropped.
+    m_guard.nextStep();
+    m_waiting.clear();
+    m_tileLoading = false;
     auto frameTexture = assetManager ? assetManager->getTexture("popup-profile/frame_select_avatar") : nullptr;
     const double tw = frameTexture ? frameTexture->width() : 140, th = frameTexture ? frameTexture->height() : 140;
     for (int i = 0; i < _files.size(); ++i) {
@@ -199,16 +204,45 @@ void PopupSelectAvatar::loadTile(int index)
     if (index < 0 || index >= int(tiles.size()) || m_loaded[size_t(index)])
         return;
     m_loaded[size_t(index)] = true;
-    QImageReader reader(_files[index].absoluteFilePath());
-    const QImage first = reader.read();
-    if (first.isNull())
-        return; // the loading picture stays
-    if (auto view = tiles[size_t(index)]->getChildByNameAs<platform::Image>("AvatarGIF")) {
-        const double w = view->width(), h = view->height();
-        view->setTexture(platform::Texture::fromImage(first));
-        view->setWidth(w);
-        view->setHeight(h);
+    m_waiting.push_back(index);
+    loadNextTile();
+}
+
+void PopupSelectAvatar::loadNextTile()
+{
+    if (m_tileLoading || m_waiting.empty())
+        return;
+    const int index = m_waiting.front();
+    m_waiting.pop_front();
+    auto view = tiles[size_t(index)]->getChildByNameAs<platform::Image>("AvatarGIF");
+    if (!view) {
+        loadNextTile();
+        return;
     }
+    // One file at a time, read and decoded off the application thread and
+    // kept at the tile's size: its first frame, or the loading picture stays.
+    m_tileLoading = true;
+    const QString path = _files[index].absoluteFilePath();
+    const QSize fit(int(std::ceil(view->width())), int(std::ceil(view->height())));
+    const platform::PictureLimits limits = platform::pictureLimits();
+    auto shown = m_guard.wrap([this, index](const platform::Result<QImage>& first) {
+        m_tileLoading = false;
+        if (first) {
+            if (auto v = tiles[size_t(index)]->getChildByNameAs<platform::Image>("AvatarGIF")) {
+                const double w = v->width(), h = v->height();
+                v->setTexture(platform::Texture::fromImage(first.value()));
+                v->setWidth(w);
+                v->setHeight(h);
+            }
+        }
+        loadNextTile();
+    });
+    platform::runPictureWork([path, fit, limits, shown]() -> std::function<void()> {
+        const auto bytes = FileManager::readFile(path, limits.maxBytes);
+        auto first = std::make_shared<platform::Result<QImage>>(
+            bytes ? platform::decodePicture(*bytes, fit, limits) : platform::Result<QImage>::fail(bytes.code(), bytes.message()));
+        return [first, shown]() mutable { shown(*first); };
+    });
 }
 
 int PopupSelectAvatar::loadedCount() const { return int(std::count(m_loaded.begin(), m_loaded.end(), true)); }
@@ -278,6 +312,8 @@ void PopupSelectAvatar::teardown()
     _selectedAvatar = -1;
     tiles.clear();
     m_loaded.clear();
+    m_waiting.clear();
+    m_tileLoading = false;
 }
 
 } // namespace mirvo::lobby

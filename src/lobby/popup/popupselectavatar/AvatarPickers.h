@@ -9,6 +9,8 @@
 
 #include <QFileInfoList>
 
+#include <deque>
+
 namespace platform {
 class ScrollContainer;
 }
@@ -42,7 +44,9 @@ public:
     void onTouchOK();
     // Hides tiles wholly out of view; with `load` the ones in view load their pictures.
     void cullTiles(bool load);
+    // Tiles asked to load their picture (loaded, loading or waiting).
     int loadedCount() const;
+    bool isLoadingTiles() const { return m_tileLoading || !m_waiting.empty(); }
 
     QFileInfoList _files;
     int _selectedAvatar = -1;
@@ -56,8 +60,12 @@ protected:
 
 private:
     void tint(int index, bool selected);
+    // Asks for a tile's picture; the tiles load one after another.
     void loadTile(int index);
+    void loadNextTile();
     std::vector<bool> m_loaded;
+    std::deque<int> m_waiting;
+    bool m_tileLoading = false;
     std::function<void(const QJsonValue&)> _doneCallBack, _errorCallBack;
 };
 

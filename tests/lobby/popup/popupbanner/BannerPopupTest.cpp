@@ -1,10 +1,15 @@
-// The banner carousel on its layer against the test portal: shown once every
-// picture has answered (one of them broken), paging by itself every five
-// seconds until a drag, taps to the store and to articles, and screenshots.
+// The banner carousel on its layer against the test portal: shown with the
+// pictures that loaded (broken and hostile ones dropped, none at all: no
+// carousel), only the shown page and its neighbours fetched whatever the
+// list's length, paging by itself every five seconds until a drag, taps to
+// the store and to articles, and screenshots.
 #include "lobby/popup/InfoTestHub.h"
 
+#include "PortalPictures.h"
 #include "lobby/popup/popupbanner/PopupBanner.h"
 #include "lobby/popup/popupbuyiap/PopupBuyIAP.h"
+#include "platform/ui/PictureFetch.h"
+#include "support/PeakMemory.h"
 
 using namespace mirvo::lobby;
 using namespace infotest;
@@ -31,14 +36,17 @@ protected:
     }
 };
 
-TEST_F(BannerPopup, ABrokenPictureDoesNotStopTheCarousel)
+TEST_F(BannerPopup, ABrokenPictureIsDroppedAndTheOthersPage)
 {
     serve({banner("a", "/banners/a.png"), banner("b", "/banners/missing.png"), banner("c", "/banners/c.png")});
     layer->showBanner();
     ASSERT_TRUE(shown());
     PopupBanner* popup = carousel();
     ASSERT_TRUE(popup);
-    EXPECT_EQ(popup->_countAnswered, 3);
+    ASSERT_EQ(popup->pictures.size(), 2u);
+    EXPECT_EQ(popup->pictures[0]->name(), "a");
+    EXPECT_EQ(popup->pictures[1]->name(), "c");
+    EXPECT_EQ(popup->pages->pageCount(), 2);
     EXPECT_EQ(popup->_countLoaded, 2);
     EXPECT_EQ(ws.calls("gbn").last().fields.value("bnt"), "4");
     frames(30);
@@ -51,8 +59,96 @@ TEST_F(BannerPopup, ABrokenPictureDoesNotStopTheCarousel)
         frames(40);
         seen.push_back(popup->indexPages());
     }
-    EXPECT_EQ(seen, (std::vector<int>{1, 2, 0}));
+    EXPECT_EQ(seen, (std::vector<int>{1, 0, 1}));
     expectCleanCalls();
+}
+
+// Whatever a hostile portal serves for one picture, the carousel opens
+// within the picture deadline with the others, and memory stays bounded.
+TEST_F(BannerPopup, AHostilePictureLeavesTheOthers)
+{
+    for (const auto& row : testportal::installHostilePictures(portal)) {
+        SCOPED_TRACE(row.name.toStdString());
+        testsupport::resetPeakResident();
+        const qint64 before = testsupport::peakResidentKiB();
+        serve({banner("a", "/banners/a.png"), banner("bad", row.path), banner("c", "/banners/c.png")});
+        layer->showBanner();
+        ASSERT_TRUE(runUntil([&] { return layer->isShow(); }, int(platform::pictureLimits().deadlineMs / 1000 * 60) + 120));
+        PopupBanner* popup = carousel();
+        ASSERT_TRUE(popup);
+        EXPECT_EQ(popup->pictures.size(), 2u);
+        EXPECT_EQ(popup->pages->pageCount(), 2);
+        EXPECT_LT(testsupport::peakResidentKiB() - before, 64 * 1024);
+        layer->hidePopup();
+        frames(30);
+    }
+}
+
+// With no picture loaded there is no carousel: nothing opens, and the
+// popup takes itself off its layer.
+TEST_F(BannerPopup, NoPictureNoCarousel)
+{
+    testportal::installHostilePictures(portal);
+    for (const QJsonArray& list : {QJsonArray{banner("x", "/banners/missing.png"), banner("y", "/hostile/text.png"),
+                                              banner("z", "/hostile/enormous.png")},
+                                   QJsonArray{}}) {
+        const auto asked = ws.calls("gbn").size();
+        portal.clearRequests();
+        serve(list);
+        layer->showBanner();
+        ASSERT_TRUE(runUntil([&] { return ws.calls("gbn").size() > asked; }, 300));
+        // Every picture asked for (the carousel is built by then), then the carousel gone.
+        auto picturesAsked = [&] {
+            const auto all = portal.requests();
+            return std::count_if(all.begin(), all.end(), [](const auto& r) { return r.path.endsWith(".png"); });
+        };
+        ASSERT_TRUE(runUntil([&] { return picturesAsked() >= list.size(); }, 300));
+        ASSERT_TRUE(runUntil([&] { return !carousel(); }, 300));
+        frames(60);
+        EXPECT_FALSE(layer->isShow());
+        EXPECT_FALSE(layer->getPopupMain()->visible());
+        EXPECT_FALSE(layer->getPopupMain()->currentContent());
+    }
+}
+
+// 300 banners: only the shown page and its two neighbours are fetched and
+// hold a picture, before the carousel opens and while it pages.
+TEST_F(BannerPopup, ALongListLoadsOnlyAroundTheShownPage)
+{
+    const QByteArray picture = png(904, 500, QColor(90, 30, 160));
+    portal.addHandler("/banners/many/", [picture](const testportal::Request&) {
+        testportal::Response r;
+        r.body = picture;
+        r.contentType = "image/png";
+        return r;
+    });
+    QJsonArray list;
+    for (int i = 0; i < 300; ++i)
+        list << banner(QString::number(i), QStringLiteral("/banners/many/%1.png").arg(i));
+    testsupport::resetPeakResident();
+    const qint64 before = testsupport::peakResidentKiB();
+    serve(list);
+    layer->showBanner();
+    ASSERT_TRUE(shown());
+    PopupBanner* popup = carousel();
+    ASSERT_EQ(popup->pictures.size(), 300u);
+    auto fetched = [&] {
+        const auto all = portal.requests();
+        return std::count_if(all.begin(), all.end(), [](const auto& r) { return r.path.startsWith("/banners/many/"); });
+    };
+    auto holding = [&] {
+        return std::count_if(popup->pictures.begin(), popup->pictures.end(), [](const auto& p) { return p->texture() != nullptr; });
+    };
+    EXPECT_EQ(fetched(), 3); // pages 0, 1 and 299
+    EXPECT_EQ(holding(), 3);
+    popup->stop();
+    for (int page = 1; page <= 6; ++page) {
+        popup->pages->setSelectedIndex(page);
+        ASSERT_TRUE(runUntil([&] { return popup->pictures[size_t(page + 1)]->isLoaded(); }));
+        EXPECT_LE(holding(), 3);
+    }
+    EXPECT_EQ(fetched(), 3 + 6);
+    EXPECT_LT(testsupport::peakResidentKiB() - before, 64 * 1024);
 }
 
 TEST_F(BannerPopup, OneBannerNeverPagesAndADragEndsThePaging)
@@ -140,6 +236,15 @@ TEST_F(BannerPopup, Screens)
         ASSERT_TRUE(shown());
         frames(30);
         shoot("banner", lang);
+        layer->hidePopup();
+        frames(2);
+        // Two of three pictures broken: the one that loaded, alone.
+        serve({banner("x", "/banners/missing.png"), banner("a", "/banners/a.png"), banner("y", "/banners/missing.png")});
+        layer->showBanner();
+        ASSERT_TRUE(shown());
+        frames(30);
+        EXPECT_EQ(carousel()->pages->pageCount(), 1);
+        shoot("banner_failed_pictures", lang);
         layer->hidePopup();
         frames(2);
     }

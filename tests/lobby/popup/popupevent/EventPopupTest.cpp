@@ -2,7 +2,10 @@
 // active row, the picture with its spinner, failures and the screenshots.
 #include "lobby/popup/InfoTestHub.h"
 
+#include "PortalPictures.h"
 #include "lobby/popup/popupevent/PopupEvent.h"
+#include "platform/ui/PictureFetch.h"
+#include "support/PeakMemory.h"
 
 using namespace mirvo::lobby;
 using namespace infotest;
@@ -112,6 +115,33 @@ TEST_F(EventPopup, SignedOutThereIsNoCoinBar)
     EXPECT_FALSE(popup->btnPlus->visible());
 }
 
+// Whatever a hostile portal serves for an event's picture, the spinner stops
+// within the picture deadline, the picture's place stays empty and memory
+// stays bounded.
+TEST_F(EventPopup, AHostilePictureStopsTheSpinnerWithinTheDeadline)
+{
+    const auto hostile = testportal::installHostilePictures(portal);
+    QJsonArray events{QJsonObject{{"ti", "First"}, {"lii", portal.httpsUrl("/events/new-year.png")}}};
+    for (const auto& row : hostile)
+        events << QJsonObject{{"ti", row.name}, {"lii", portal.httpsUrl(row.path)}};
+    ws.script("ge", Answer::ok(events));
+    PopupEvent* popup = open();
+    ASSERT_TRUE(popup);
+    const int deadlineFrames = int(platform::pictureLimits().deadlineMs / 1000 * 60) + 120;
+    for (const auto& row : hostile) {
+        SCOPED_TRACE(row.name.toStdString());
+        testsupport::resetPeakResident();
+        const qint64 before = testsupport::peakResidentKiB();
+        popup->_panelContent->loadUrl(portal.httpsUrl(row.path), false);
+        EXPECT_TRUE(popup->_panelContent->spinner->visible());
+        ASSERT_TRUE(runUntil([&] { return !popup->_panelContent->spinner->visible(); }, deadlineFrames));
+        EXPECT_FALSE(platform::Juggler::main().containsTweens(popup->_panelContent->spinner.get()));
+        EXPECT_FALSE(popup->_panelContent->picture->isLoaded());
+        EXPECT_FALSE(popup->_panelContent->picture->texture());
+        EXPECT_LT(testsupport::peakResidentKiB() - before, 64 * 1024);
+    }
+}
+
 TEST_F(EventPopup, Screens)
 {
     for (const QString& lang : testsupport::screenLanguages()) {
@@ -122,6 +152,27 @@ TEST_F(EventPopup, Screens)
         runUntil([&] { return popup->_panelContent->picture->isLoaded(); }, 300);
         frames(5);
         shoot("events", lang);
+        close();
+    }
+    // The first event's picture is no picture: its place stays empty.
+    QJsonArray broken = lobbyPortal.seed().value("events").toArray();
+    QJsonObject first = broken.at(0).toObject();
+    first.insert("lii", portal.httpsUrl("/events/broken.png"));
+    broken[0] = first;
+    portal.putFile("/events/broken.png", "<html>gone</html>");
+    for (const QString& lang : testsupport::screenLanguages()) {
+        SCOPED_TRACE(lang.toStdString());
+        setLanguage(lang);
+        ws.script("ge", Answer::ok(broken));
+        const auto asked = ws.calls("ge").size();
+        PopupEvent* popup = open();
+        ASSERT_TRUE(popup);
+        ASSERT_TRUE(runUntil([&] {
+            return ws.calls("ge").size() > asked && !busyShown() && !popup->_panelContent->picture->lastError().code.isEmpty();
+        }, 300));
+        frames(5);
+        EXPECT_FALSE(popup->_panelContent->spinner->visible());
+        shoot("events_failed_picture", lang);
         close();
     }
 }

@@ -9,6 +9,9 @@
 #include "lobby/popup/popupmail/MailText.h"
 #include "lobby/popup/popupmail/PopupMail.h"
 
+#include <cmath>
+#include <map>
+
 using namespace mirvo::lobby;
 using namespace infotest;
 
@@ -288,6 +291,44 @@ TEST_F(MailPopup, ALongTitleIsCutToTwoLines)
     EXPECT_LE(row->title->lineInkBounds().size(), 2);
     EXPECT_LT(row->title->text().size(), m.value("tit").toString().size());
     EXPECT_FALSE(row->title->text().endsWith("..."));
+}
+
+// Cutting a title to two lines lays it out a number of times that grows with
+// the logarithm of its length, and keeps the longest prefix that fits, as
+// cutting one character at a time would.
+TEST_F(MailPopup, CuttingATitleTakesLogarithmicallyManyLayouts)
+{
+    MailItem item(&hub);
+    platform::TextField& field = *item.title;
+    auto lines = [&](const QString& t) {
+        field.setText(t);
+        return field.lineInkBounds().size();
+    };
+    const QString words = QStringLiteral("Reward for the spring fishing cup, claim it soon ");
+    const QString khmer = QStringLiteral("សូមអបអរសាទរ អ្នកបានឈ្នះរង្វាន់ពិសេសនៅក្នុងព្រឹត្តិការណ៍ ");
+    std::map<int, std::uint64_t> layouts;
+    for (const QString& unit : {words, khmer}) {
+        SCOPED_TRACE(unit.left(8).toStdString());
+        for (int n : {100, 1000, 10000}) {
+            const QString title = unit.repeated(n / unit.size() + 1).left(n);
+            const std::uint64_t before = platform::TextField::layoutsMade();
+            const QString cut = MailItem::cutToTwoLines(field, title);
+            layouts[n] = platform::TextField::layoutsMade() - before;
+            EXPECT_LE(layouts[n], std::uint64_t(2 * std::log2(n) + 4)) << n;
+            EXPECT_LE(lines(cut), 2) << n;
+            EXPECT_TRUE(title.startsWith(cut));
+            if (cut.size() < title.size()) {
+                EXPECT_GT(lines(title.left(cut.size() + 1)), 2) << n;
+            }
+        }
+        EXPECT_LE(layouts[10000], layouts[1000] + 8);
+        // The same prefix as one character at a time.
+        QString slow = unit.repeated(8);
+        const QString fast = MailItem::cutToTwoLines(field, slow);
+        while (lines(slow) > 2)
+            slow.chop(1);
+        EXPECT_EQ(fast, slow);
+    }
 }
 
 TEST_F(MailPopup, Screens)

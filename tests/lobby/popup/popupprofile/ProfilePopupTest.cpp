@@ -10,6 +10,9 @@
 #include "lobby/popup/popupprofile/ProfileForms.h"
 #include "lobby/popup/popupselectavatar/AvatarPickers.h"
 #include "general/widgets/AvatarGIF.h"
+#include "PortalPictures.h"
+#include "support/GifWriter.h"
+#include "support/PeakMemory.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -452,11 +455,10 @@ TEST_F(ProfilePopup, TheAvatarUploadWithAPngAndAGifShowsTheServedPicture)
     LobbyManifest::get().insert("OpenAvatarGIF", true);
     const QString dir = storageDir() + "/gifs";
     QDir().mkpath(dir);
-    QImage gif(20, 20, QImage::Format_ARGB32);
-    gif.fill(Qt::blue);
-    ASSERT_TRUE(gif.save(dir + "/small.gif", "GIF") || gif.save(dir + "/small.png", "PNG"));
-    if (!QFileInfo::exists(dir + "/small.gif"))
-        QFile::rename(dir + "/small.png", dir + "/small.gif");
+    QFile small(dir + "/small.gif");
+    ASSERT_TRUE(small.open(QIODevice::WriteOnly));
+    small.write(testsupport::writeGif(20, 20, {{testsupport::solidImage(20, 20, Qt::blue)}}));
+    small.close();
     QFile big(dir + "/big.gif");
     ASSERT_TRUE(big.open(QIODevice::WriteOnly));
     big.write(QByteArray(PopupSelectAvatar::SIZE_LIMIT, 'G'));
@@ -515,6 +517,109 @@ TEST_F(ProfilePopup, TheGifPickerLoadsTheFirstNineAndTheRestWhenScrolledTo)
     EXPECT_TRUE(picker->tiles.back()->visible());
     EXPECT_GT(picker->loadedCount(), PopupSelectAvatar::FIRST_LOADS);
     EXPECT_LT(picker->loadedCount(), 20);
+}
+
+// The chooser's photo road hands the card the picture's own bytes: the data
+// URL carries their Base64, once.
+TEST_F(ProfilePopup, TheChoosersPhotoRoadSendsThePicturesBytes)
+{
+    signIn("nova");
+    auto card = openOwnCard();
+    ASSERT_TRUE(card);
+    LobbyManifest::get().insert("OpenAvatarGIF", true);
+    const QByteArray picture = pngBytes(Qt::magenta);
+    hub.device.picked = QVariantMap{{"byteArray", picture}, {"fileName", ""}, {"fileSize", picture.size()}, {"filePath", ""}};
+    card->onTouchCamera();
+    settle();
+    auto chooser = shown<PopupUploadAvatar>(*card->_subPopupManager, PopupManager::contentUploadAvatar);
+    ASSERT_TRUE(chooser);
+    chooser->onTouchPNG();
+    ASSERT_TRUE(runUntil([&] { return hub.userInfo()->rawAvatar().contains("u1001-1.png"); }));
+    EXPECT_EQ(ws.calls("uam").last().fields.value("atd"), "data:image/png;base64," + QString::fromLatin1(picture.toBase64()));
+    LobbyManifest::get().insert("OpenAvatarGIF", false);
+    expectCleanCalls();
+}
+
+// A picture is checked before it is sent, and each refusal says why.
+TEST_F(ProfilePopup, APictureIsCheckedBeforeItIsSent)
+{
+    signIn("nova");
+    auto card = openOwnCard();
+    ASSERT_TRUE(card);
+    QByteArray twentyMegabytes = pngBytes(Qt::red);
+    twentyMegabytes.append(QByteArray(20 << 20, '\0'));
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool isGIF;
+        QString key;
+    };
+    const std::vector<Case> cases{
+        {"text", QByteArray("not a picture at all, only words").repeated(100), false, "key_avatar_not_picture"},
+        {"a 20 MB file", twentyMegabytes, false, "key_file_exceed_1mb"},
+        {"12,000 x 12,000 pixels", testportal::pngClaiming({12000, 12000}), false, "key_avatar_too_many_pixels"},
+        {"a PNG sent as a GIF", pngBytes(Qt::red), true, "key_avatar_not_picture"},
+        {"a cut PNG", pngBytes(Qt::red).left(60), false, "key_avatar_not_picture"},
+    };
+    const auto calls = ws.calls("uam").size();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int boxes = box.shown.size();
+        if (c.isGIF) {
+            card->upload(c.bytes, true);
+        } else {
+            hub.device.picked = QVariantMap{{"byteArray", c.bytes}, {"fileName", ""}, {"fileSize", c.bytes.size()}, {"filePath", ""}};
+            card->onTouchCamera();
+        }
+        ASSERT_TRUE(runUntil([&] { return box.shown.size() > boxes; }));
+        const QString text = hub.lobbyLanguage.textGeneral(c.key);
+        EXPECT_NE(text, c.key); // a text of the table, in the player's language
+        EXPECT_EQ(box.last(), text);
+        EXPECT_FALSE(lobby->waitingScence->visible());
+    }
+    EXPECT_EQ(ws.calls("uam").size(), calls);
+    EXPECT_EQ(hub.userInfo()->rawAvatar(), "avatar/1.png");
+}
+
+// Nine small GIFs on screens of 5,600 x 5,600: opening the picker decodes
+// none of them (each is refused from its header) and the tiles keep the
+// loading picture; a GIF within the limits shows its first frame at the
+// tile's size.
+TEST_F(ProfilePopup, TheGifPickerOpensWithinBoundedMemory)
+{
+    signIn("nova");
+    const QString dir = storageDir() + "/wide";
+    QDir().mkpath(dir);
+    auto write = [&](const QString& name, const QByteArray& bytes) {
+        QFile f(dir + "/" + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        hub.device.files << QFileInfo(f.fileName());
+    };
+    for (int i = 0; i < 9; ++i)
+        write(QString("w%1.gif").arg(i), testportal::gifWithScreen({5600, 5600}));
+    testsupport::resetPeakResident();
+    const qint64 before = testsupport::peakResidentKiB();
+    lobby->popupManager->showPopupSelecteAvatar({}, {});
+    auto picker = shown<PopupSelectAvatar>(*lobby->popupManager, PopupManager::contentSelecteAvatar);
+    ASSERT_TRUE(picker);
+    ASSERT_TRUE(runUntil([&] { return picker->loadedCount() == 9 && !picker->isLoadingTiles(); }));
+    EXPECT_LT(testsupport::peakResidentKiB() - before, 32 * 1024);
+    const auto loading = picker->assetManager->getTexture("avatar_loading");
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(picker->tiles[size_t(i)]->getChildByNameAs<platform::Image>("AvatarGIF")->texture(), loading) << i;
+    lobby->popupManager->hideAllPopup();
+    settle();
+
+    hub.device.files.clear();
+    write("big.gif", testsupport::writeGif(2048, 2048, {{testsupport::solidImage(8, 8, Qt::green)}}));
+    lobby->popupManager->showPopupSelecteAvatar({}, {});
+    picker = shown<PopupSelectAvatar>(*lobby->popupManager, PopupManager::contentSelecteAvatar);
+    ASSERT_TRUE(picker);
+    ASSERT_TRUE(runUntil([&] { return picker->loadedCount() == 1 && !picker->isLoadingTiles(); }));
+    const auto view = picker->tiles[0]->getChildByNameAs<platform::Image>("AvatarGIF");
+    ASSERT_NE(view->texture(), loading);
+    EXPECT_LE(view->texture()->width(), view->width() + 1);
 }
 
 TEST_F(ProfilePopup, AFailedUploadShowsTheFixedTextAndKeepsTheAvatar)

@@ -115,8 +115,10 @@ TEST_F(ProfileScreens, EveryPopupInEveryLanguage)
         closeAll(*card->_subPopupManager);
         card->subPopupManager()->showPopupSelecteAvatar({}, {});
         frames(2);
-        if (auto picker = card->_subPopupManager->content(PopupManager::contentSelecteAvatar))
+        if (auto picker = card->_subPopupManager->content(PopupManager::contentSelecteAvatar)) {
+            runUntil([&] { return !picker->isLoadingTiles(); });
             picker->onTouchTile(1);
+        }
         shoot("avatar_gif_picker", lang);
         closeAll(*card->_subPopupManager);
         closeAll(main);
@@ -162,6 +164,34 @@ TEST_F(ProfileScreens, EveryPopupInEveryLanguage)
         closeAll(*lobby->popupManager);
         dropLobby();
         app.setKeyLanguage(lang);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// An avatar the portal serves as no picture: the card keeps the default
+// picture in its place.
+TEST_F(ProfileScreens, AFailedAvatarKeepsTheDefaultPicture)
+{
+    portal.putFile("/avatar/broken.png", "<html>this is no picture</html>");
+    for (const QString& lang : testsupport::screenLanguages()) {
+        SCOPED_TRACE(lang.toStdString());
+        mirvo::AppInfo::getInstance().setKeyLanguage(lang);
+        lobbyPortal.accountByField("nn", "nova")->insert("au", "avatar/broken.png");
+        signIn("nova");
+        PopupManager& main = *lobby->popupManager;
+        main.showPopupProfile();
+        auto card = shown<PopupProfile>(main, PopupManager::contentPopupProfile);
+        ASSERT_TRUE(card);
+        ASSERT_TRUE(runUntil([&] { return !card->avatar->defaultAvatar->lastError().code.isEmpty(); }));
+        EXPECT_FALSE(card->avatar->isLoaded);
+        EXPECT_TRUE(card->avatar->defaultAvatar->visible());
+        EXPECT_TRUE(card->avatar->defaultAvatar->sourceAddress().isEmpty()); // the default picture again
+        shoot("profile_avatar_failed", lang);
+        closeAll(main);
+        dropLobby();
     }
 }
 
