@@ -81,6 +81,17 @@ void scaleTile(const std::shared_ptr<platform::DisplayObject>& tile, double to)
 
 } // namespace
 
+class GameIcon::ClipDriver : public platform::Animatable {
+public:
+    explicit ClipDriver(GameIcon* tile) : m_tile(tile) {}
+    void advanceTime(double seconds) override
+    {
+        if (m_tile)
+            m_tile->advanceClips(seconds);
+    }
+    GameIcon* m_tile;
+};
+
 std::map<int, std::map<QString, std::shared_ptr<platform::MovieClip>>>& GameIcon::clipCache()
 {
     static std::map<int, std::map<QString, std::shared_ptr<platform::MovieClip>>> cache;
@@ -97,16 +108,16 @@ std::size_t GameIcon::clipCacheSize()
 
 void GameIcon::clearClipCache()
 {
+    // Parked clips are off the clock.
     for (auto& [id, byLang] : clipCache())
-        for (auto& [lang, clip] : byLang) {
-            platform::Juggler::main().remove(clip->asAnimatable().get());
+        for (auto& [lang, clip] : byLang)
             clip->dispose();
-        }
     clipCache().clear();
 }
 
 GameIcon::GameIcon(IPreloader* hub, PopupManager* popups, Lobby* owner)
-    : preloader(hub), popupManager(popups), lobby(owner), assetManager(hub ? hub->assetManager() : nullptr)
+    : preloader(hub), popupManager(popups), lobby(owner), assetManager(hub ? hub->assetManager() : nullptr),
+      m_driver(std::make_shared<ClipDriver>(this))
 {
     setTouchGroup(true);
     m_still = std::make_shared<platform::Image>(assetManager ? assetManager->getTexture(DEFAULT_PICTURE) : nullptr);
@@ -123,10 +134,8 @@ GameIcon::GameIcon(IPreloader* hub, PopupManager* popups, Lobby* owner)
 
 GameIcon::~GameIcon()
 {
-    platform::Juggler& j = platform::Juggler::main();
-    for (const auto& clip : {m_anim, m_hot, m_new})
-        if (clip)
-            j.remove(clip->asAnimatable().get());
+    m_driver->m_tile = nullptr;
+    platform::Juggler::main().remove(m_driver.get());
 }
 
 void GameIcon::applyFields(const QJsonObject& r)
@@ -195,16 +204,15 @@ std::shared_ptr<platform::MovieClip> GameIcon::makeBadge(const QString& prefix)
     clip->setTouchable(false);
     addChild(clip);
     clip->play();
-    platform::Juggler::main().add(clip->asAnimatable());
+    runClip(clip);
     return clip;
 }
 
 void GameIcon::removeBadges()
 {
-    platform::Juggler& j = platform::Juggler::main();
     for (auto* clip : {&m_hot, &m_new})
         if (*clip) {
-            j.remove((*clip)->asAnimatable().get());
+            stopClip(*clip, false);
             (*clip)->removeFromParent(true);
             clip->reset();
         }
@@ -278,7 +286,8 @@ void GameIcon::parkAnimation()
 {
     if (!m_anim)
         return;
-    platform::Juggler::main().remove(m_anim->asAnimatable().get());
+    // It waits in the cache as it stands now, whether or not it was running.
+    stopClip(m_anim, true);
     m_anim->removeFromParent();
     // Under the game it was made for: a pooled tile may hold another game by now.
     auto& slot = clipCache()[m_animGameId][m_animLanguage];
@@ -327,7 +336,7 @@ bool GameIcon::_updateStateSpine()
     clip->setTouchable(false);
     clip->play();
     addChildAt(clip, 1);
-    platform::Juggler::main().add(clip->asAnimatable());
+    runClip(clip);
     m_anim = clip;
     m_animLanguage = lang;
     m_animGameId = gameId;
@@ -449,15 +458,102 @@ void GameIcon::_onScrollList(const platform::DisplayObject* container)
     } else if (top < -height || top > limit) {
         setVisible(false);
     }
+    // Off screen nothing of the tile moves; on screen it runs from where it would be.
+    if (visible())
+        resumeClips();
+    else
+        pauseClips();
+}
+
+// --- clips on the clock -------------------------------------------------------------
+
+void GameIcon::runClip(const std::shared_ptr<platform::MovieClip>& clip)
+{
+    platform::Juggler& j = platform::Juggler::main();
+    // A module's teardown took everything off the clock: what ran then stays stopped.
+    if (m_driverOnClock && !j.contains(m_driver.get())) {
+        m_clips.clear();
+        m_driverOnClock = false;
+    }
+    m_clips.push_back({clip, j.elapsedTime()});
+    updateDriver();
+}
+
+void GameIcon::stopClip(const std::shared_ptr<platform::MovieClip>& clip, bool catchUp)
+{
+    const double now = platform::Juggler::main().elapsedTime();
+    for (auto it = m_clips.begin(); it != m_clips.end(); ++it)
+        if (it->clip == clip) {
+            if (catchUp && now > it->seenUntil)
+                clip->asAnimatable()->advanceTime(now - it->seenUntil);
+            m_clips.erase(it);
+            break;
+        }
+    updateDriver();
+}
+
+void GameIcon::advanceClips(double seconds)
+{
+    const double now = platform::Juggler::main().elapsedTime();
+    // By index and on a copy of the handle: a clip's listener may change the list.
+    for (std::size_t i = 0; i < m_clips.size(); ++i) {
+        // A clip that joined during this step has seen it already.
+        if (m_clips[i].seenUntil >= now)
+            continue;
+        m_clips[i].seenUntil = now;
+        auto clip = m_clips[i].clip;
+        clip->asAnimatable()->advanceTime(seconds);
+    }
+}
+
+void GameIcon::pauseClips()
+{
+    if (m_clipsPaused)
+        return;
+    m_clipsPaused = true;
+    updateDriver();
+}
+
+void GameIcon::resumeClips()
+{
+    if (!m_clipsPaused)
+        return;
+    m_clipsPaused = false;
+    const double now = platform::Juggler::main().elapsedTime();
+    for (std::size_t i = 0; i < m_clips.size(); ++i) {
+        const double behind = now - m_clips[i].seenUntil;
+        m_clips[i].seenUntil = now;
+        if (behind > 0) {
+            auto clip = m_clips[i].clip;
+            clip->asAnimatable()->advanceTime(behind);
+        }
+    }
+    updateDriver();
+}
+
+void GameIcon::updateDriver()
+{
+    platform::Juggler& j = platform::Juggler::main();
+    const bool want = !m_clips.empty() && !m_clipsPaused;
+    if (want && !m_driverOnClock)
+        j.add(m_driver);
+    else if (!want && m_driverOnClock)
+        j.remove(m_driver.get());
+    m_driverOnClock = want;
+}
+
+bool GameIcon::clipsRunning() const
+{
+    return m_driverOnClock && platform::Juggler::main().contains(m_driver.get());
 }
 
 void GameIcon::dispose()
 {
     platform::Juggler& j = platform::Juggler::main();
     j.removeTweens(this);
-    for (const auto& clip : {m_anim, m_hot, m_new})
-        if (clip)
-            j.remove(clip->asAnimatable().get());
+    j.remove(m_driver.get());
+    m_clips.clear();
+    m_driverOnClock = false;
     m_anim.reset();
     m_hot.reset();
     m_new.reset();

@@ -10,6 +10,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace mirvo {
 class IPreloader;
@@ -65,6 +66,10 @@ public:
     const std::shared_ptr<platform::Image>& stillPicture() const { return m_still; }
     const std::shared_ptr<platform::MovieClip>& animatedPicture() const { return m_anim; }
 
+    // Whether the tile's clips (animated picture, hot or new badge) are on
+    // the animation clock: a tile the visibility window hid has them off.
+    bool clipsRunning() const;
+
     // Animated pictures off their tile, by game id and then language.
     static std::size_t clipCacheSize();
     static void clearClipCache();
@@ -82,6 +87,23 @@ private:
     void applyFields(const QJsonObject& record);
     void resetSize();
 
+    // The tile's clips run on the animation clock through one driver of the
+    // tile, which leaves the clock while the tile is off screen. Each clip
+    // keeps the clock's time it has seen, so one that was off the clock is
+    // brought up to the clock's time when it is shown or parked: it shows
+    // the frame it would have shown had it run all along.
+    class ClipDriver;
+    struct RunningClip {
+        std::shared_ptr<platform::MovieClip> clip;
+        double seenUntil;
+    };
+    void runClip(const std::shared_ptr<platform::MovieClip>& clip);
+    void stopClip(const std::shared_ptr<platform::MovieClip>& clip, bool catchUp);
+    void advanceClips(double seconds);
+    void pauseClips();
+    void resumeClips();
+    void updateDriver();
+
     IPreloader* preloader = nullptr;
     PopupManager* popupManager = nullptr;
     Lobby* lobby = nullptr;
@@ -95,6 +117,9 @@ private:
     std::shared_ptr<platform::Image> m_download;
     bool m_isHot = false, m_isNew = false, m_isDownload = false;
     bool m_armed = false;
+    std::vector<RunningClip> m_clips;
+    std::shared_ptr<ClipDriver> m_driver;
+    bool m_clipsPaused = false, m_driverOnClock = false;
     int m_touchId = -1;
     QPointF m_touchStart;
 

@@ -5,6 +5,7 @@
 #include "general/state/AppInfo.h"
 #include "general/widgets/PlaceholderArt.h"
 #include "lobby/Lobby.h"
+#include "lobby/components/GridGroup.h"
 #include "lobby/data/AppData.h"
 #include "platform/display/AssetManager.h"
 #include "platform/display/BitmapFont.h"
@@ -250,15 +251,16 @@ void Middle::_loadGameType(const std::vector<std::shared_ptr<GameIcon>>& tiles, 
             break;
         }
     if (!view) {
-        view = std::make_shared<platform::LayoutGroup>();
+        view = std::make_shared<GridGroup>();
         view->setName(name);
         m_groupViews.push_back(view);
     }
     const double width = mappedX(BAND_WIDTH);
     auto title = _createTitleGroupGame(name);
 
-    auto grid = std::make_shared<platform::LayoutGroup>();
+    auto grid = std::make_shared<GridGroup>();
     grid->setName(TILE_GRID);
+    grid->passOn(GameIcon::UPDATE_ICON_GAME_LANG);
     std::vector<std::shared_ptr<GameIcon>> shown = tiles;
     if (shown.size() == 1) {
         // Never a single tile alone: a blank filler that is never filled.
@@ -288,9 +290,13 @@ void Middle::_loadGameType(const std::vector<std::shared_ptr<GameIcon>>& tiles, 
     const double gridW = COLUMNS * cellW + (COLUMNS - 1) * hGap;
     const double gridH = std::max(GRID_MIN_HEIGHT, rows > 0 ? rows * cellH + (rows - 1) * ROW_GAP : 0);
     grid->setSize(gridW, gridH);
+    // A tile or row number draws within a cell's height or so of its place.
+    const double reach = 2 * (cellH + ROW_GAP);
+    grid->drawNear(m_scroll, reach);
 
-    auto column = std::make_shared<platform::Sprite>();
+    auto column = std::make_shared<GridGroup>();
     column->setName(NUM_LINE);
+    column->drawNear(m_scroll, reach);
     _createNumLine(*column, grid->numChildren());
 
     view->addChild(title);
@@ -341,9 +347,10 @@ std::shared_ptr<platform::DisplayObjectContainer> Middle::_createTitleGroupGame(
     return bar;
 }
 
-void Middle::_createNumLine(platform::DisplayObjectContainer& column, int childCount)
+void Middle::_createNumLine(GridGroup& column, int childCount)
 {
     column.removeChildren(0, -1, true);
+    column.everyMayShow();
     const int rows = (childCount + COLUMNS - 1) / COLUMNS;
     double y = 0;
     for (int i = 0; i < rows; ++i) {
@@ -383,10 +390,12 @@ void Middle::_filterGame(const QString& type)
     }
     m_rowCounter = 0;
     auto renumber = [this](const std::shared_ptr<platform::LayoutGroup>& view) {
-        auto grid = view->getChildByNameAs<platform::DisplayObjectContainer>(TILE_GRID);
-        auto column = view->getChildByNameAs<platform::DisplayObjectContainer>(NUM_LINE);
+        auto grid = view->getChildByNameAs<GridGroup>(TILE_GRID);
+        auto column = view->getChildByNameAs<GridGroup>(NUM_LINE);
         if (grid && column)
             _createNumLine(*column, grid->numChildren());
+        if (grid)
+            grid->everyMayShow();
         if (grid)
             for (const auto& child : grid->children())
                 if (auto tile = std::dynamic_pointer_cast<GameIcon>(child); tile && tile->isFilled())
@@ -595,19 +604,26 @@ void Middle::notifyScroll()
         return;
     platform::Event e(GameIcon::ON_SCROLL, false, QVariant::fromValue(static_cast<void*>(m_scroll.get())));
     const double limit = AppInfo::getInstance().getPointPositionToScreen(0, 450).y();
+    const platform::DisplayObject* band = m_scroll.get();
     for (const auto& child : m_scroll->content()->children()) {
         auto view = std::dynamic_pointer_cast<platform::DisplayObjectContainer>(child);
         if (!view)
             continue;
-        // Tiles answer the notice; row numbers outside the band are not drawn either.
-        if (auto grid = view->getChildByNameAs<platform::DisplayObjectContainer>(TILE_GRID))
-            for (const auto& tile : grid->children())
-                tile->dispatchEvent(e);
-        if (auto column = view->getChildByNameAs<platform::DisplayObjectContainer>(NUM_LINE))
-            for (const auto& label : column->children()) {
-                const QRectF b = label->getBounds(m_scroll.get());
-                label->setVisible(b.bottom() > 0 && b.top() < limit);
-            }
+        // The notice goes to the tiles that may show now or showed before: a
+        // tile further than a cell from the window stays hidden, so the pass
+        // costs what the band shows, not what the list holds.
+        if (auto grid = view->getChildByNameAs<GridGroup>(TILE_GRID)) {
+            const double reach = grid->reach() + 1;
+            grid->visitNear(band, -reach, limit + reach, [&e](platform::DisplayObject& tile) { tile.dispatchEvent(e); });
+        }
+        // Row numbers outside the band are not drawn either.
+        if (auto column = view->getChildByNameAs<GridGroup>(NUM_LINE)) {
+            const double reach = column->reach() + 1;
+            column->visitNear(band, -reach, limit + reach, [&](platform::DisplayObject& label) {
+                const QRectF b = label.getBounds(band);
+                label.setVisible(b.bottom() > 0 && b.top() < limit);
+            });
+        }
     }
 }
 

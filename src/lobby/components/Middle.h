@@ -17,6 +17,7 @@
 
 namespace mirvo::lobby {
 
+class GridGroup;
 class Lobby;
 class PopupManager;
 
@@ -85,7 +86,7 @@ private:
     void reSortIcon();
     void _loadGameType(const std::vector<std::shared_ptr<GameIcon>>& tiles, const QString& name);
     std::shared_ptr<platform::DisplayObjectContainer> _createTitleGroupGame(const QString& groupName);
-    void _createNumLine(platform::DisplayObjectContainer& column, int childCount);
+    void _createNumLine(GridGroup& column, int childCount);
     void _filterGame(const QString& type);
     void _updateFilterGame();
     void showGroup(const std::shared_ptr<platform::LayoutGroup>& view);
