@@ -19,7 +19,9 @@
 
 #include <QUrl>
 
+#include <algorithm>
 #include <cmath>
+#include <deque>
 
 namespace mirvo::lobby {
 
@@ -80,6 +82,56 @@ void scaleTile(const std::shared_ptr<platform::DisplayObject>& tile, double to)
 }
 
 } // namespace
+
+// The animation clock's recent steps. A clip that waited off the clock is
+// taken through the very steps it missed, one by one: the same sums in the
+// same order give the same frame as a clip that ran all along (a single
+// jump of the summed time can land on the other side of a frame's edge).
+class StepLog : public platform::Animatable {
+public:
+    static StepLog& instance() { return *held(); }
+    // Records from the next step on (a module's teardown takes it off the clock).
+    void keepRecording()
+    {
+        platform::Juggler& j = platform::Juggler::main();
+        if (!j.contains(this))
+            j.add(held());
+    }
+    void advanceTime(double seconds) override
+    {
+        m_steps.push_back({platform::Juggler::main().elapsedTime(), seconds});
+        while (m_steps.size() > KEPT)
+            m_steps.pop_front();
+    }
+    // Advances `clip` from the clock's time `from` to its time `to`.
+    void replay(platform::Animatable& clip, double from, double to) const
+    {
+        double at = from;
+        auto it = std::upper_bound(m_steps.begin(), m_steps.end(), from,
+                                   [](double t, const Step& s) { return t < s.after; });
+        for (; it != m_steps.end() && it->after <= to; ++it) {
+            // A step the log saw whole from where the clip stands, or what is missing up to its end.
+            const bool whole = std::abs(it->after - it->seconds - at) < 1e-9;
+            clip.advanceTime(whole ? it->seconds : it->after - at);
+            at = it->after;
+        }
+        if (to > at)
+            clip.advanceTime(to - at);
+    }
+
+private:
+    // A minute of frames; a clip away longer jumps the older part.
+    static constexpr std::size_t KEPT = 3600;
+    struct Step {
+        double after, seconds;
+    };
+    std::deque<Step> m_steps;
+    static std::shared_ptr<StepLog>& held()
+    {
+        static auto* log = new std::shared_ptr<StepLog>(std::make_shared<StepLog>()); // outlives the clock's users
+        return *log;
+    }
+};
 
 class GameIcon::ClipDriver : public platform::Animatable {
 public:
@@ -485,7 +537,7 @@ void GameIcon::stopClip(const std::shared_ptr<platform::MovieClip>& clip, bool c
     for (auto it = m_clips.begin(); it != m_clips.end(); ++it)
         if (it->clip == clip) {
             if (catchUp && now > it->seenUntil)
-                clip->asAnimatable()->advanceTime(now - it->seenUntil);
+                StepLog::instance().replay(*clip->asAnimatable(), it->seenUntil, now);
             m_clips.erase(it);
             break;
         }
@@ -511,6 +563,7 @@ void GameIcon::pauseClips()
     if (m_clipsPaused)
         return;
     m_clipsPaused = true;
+    StepLog::instance().keepRecording();
     updateDriver();
 }
 
@@ -521,11 +574,11 @@ void GameIcon::resumeClips()
     m_clipsPaused = false;
     const double now = platform::Juggler::main().elapsedTime();
     for (std::size_t i = 0; i < m_clips.size(); ++i) {
-        const double behind = now - m_clips[i].seenUntil;
+        const double from = m_clips[i].seenUntil;
         m_clips[i].seenUntil = now;
-        if (behind > 0) {
+        if (now > from) {
             auto clip = m_clips[i].clip;
-            clip->asAnimatable()->advanceTime(behind);
+            StepLog::instance().replay(*clip->asAnimatable(), from, now);
         }
     }
     updateDriver();
