@@ -83,26 +83,61 @@ void scaleTile(const std::shared_ptr<platform::DisplayObject>& tile, double to)
 
 } // namespace
 
-// The animation clock's recent steps. A clip that waited off the clock is
-// taken through the very steps it missed, one by one: the same sums in the
-// same order give the same frame as a clip that ran all along (a single
-// jump of the summed time can land on the other side of a frame's edge).
-class StepLog : public platform::Animatable {
+// The clips of the tiles on screen, run as one object on the animation clock
+// (a tile joins when its clips run and leaves when it hides, each at no cost
+// to the clock's own list), and the clock's recent steps. A clip that waited
+// off the clock is taken through the very steps it missed, one by one: the
+// same sums in the same order give the same frame as a clip that ran all
+// along (a single jump of the summed time can land on the other side of a
+// frame's edge).
+class GameIcon::TileClips : public platform::Animatable {
 public:
-    static StepLog& instance() { return *held(); }
-    // Records from the next step on (a module's teardown takes it off the clock).
-    void keepRecording()
+    static TileClips& instance() { return *held(); }
+
+    void join(GameIcon* tile)
+    {
+        onClock();
+        tile->m_clockSlot = int(m_tiles.size());
+        m_tiles.push_back(tile);
+    }
+    void leave(GameIcon* tile)
+    {
+        const int at = tile->m_clockSlot;
+        if (at < 0)
+            return;
+        m_tiles[std::size_t(at)] = m_tiles.back();
+        m_tiles[std::size_t(at)]->m_clockSlot = at;
+        m_tiles.pop_back();
+        tile->m_clockSlot = -1;
+    }
+    // Records from the next step on, also while no tile runs.
+    void onClock()
     {
         platform::Juggler& j = platform::Juggler::main();
-        if (!j.contains(this))
-            j.add(held());
+        if (j.contains(this))
+            return;
+        if (m_wasOnClock) {
+            // A module's teardown took everything off the clock: what ran then stays stopped.
+            for (GameIcon* tile : m_tiles) {
+                tile->m_clips.clear();
+                tile->m_clockSlot = -1;
+            }
+            m_tiles.clear();
+        }
+        j.add(held());
+        m_wasOnClock = true;
     }
+
     void advanceTime(double seconds) override
     {
         m_steps.push_back({platform::Juggler::main().elapsedTime(), seconds});
         while (m_steps.size() > KEPT)
             m_steps.pop_front();
+        // By index: moving a clip changes no tile's place here.
+        for (std::size_t i = 0; i < m_tiles.size(); ++i)
+            m_tiles[i]->advanceClips(seconds);
     }
+
     // Advances `clip` from the clock's time `from` to its time `to`.
     void replay(platform::Animatable& clip, double from, double to) const
     {
@@ -110,7 +145,7 @@ public:
         auto it = std::upper_bound(m_steps.begin(), m_steps.end(), from,
                                    [](double t, const Step& s) { return t < s.after; });
         for (; it != m_steps.end() && it->after <= to; ++it) {
-            // A step the log saw whole from where the clip stands, or what is missing up to its end.
+            // A step seen whole from where the clip stands, or what is missing up to its end.
             const bool whole = std::abs(it->after - it->seconds - at) < 1e-9;
             clip.advanceTime(whole ? it->seconds : it->after - at);
             at = it->after;
@@ -125,23 +160,14 @@ private:
     struct Step {
         double after, seconds;
     };
+    static std::shared_ptr<TileClips>& held()
+    {
+        static auto* clips = new std::shared_ptr<TileClips>(std::make_shared<TileClips>()); // outlives every tile
+        return *clips;
+    }
+    std::vector<GameIcon*> m_tiles;
     std::deque<Step> m_steps;
-    static std::shared_ptr<StepLog>& held()
-    {
-        static auto* log = new std::shared_ptr<StepLog>(std::make_shared<StepLog>()); // outlives the clock's users
-        return *log;
-    }
-};
-
-class GameIcon::ClipDriver : public platform::Animatable {
-public:
-    explicit ClipDriver(GameIcon* tile) : m_tile(tile) {}
-    void advanceTime(double seconds) override
-    {
-        if (m_tile)
-            m_tile->advanceClips(seconds);
-    }
-    GameIcon* m_tile;
+    bool m_wasOnClock = false;
 };
 
 std::map<int, std::map<QString, std::shared_ptr<platform::MovieClip>>>& GameIcon::clipCache()
@@ -168,8 +194,7 @@ void GameIcon::clearClipCache()
 }
 
 GameIcon::GameIcon(IPreloader* hub, PopupManager* popups, Lobby* owner)
-    : preloader(hub), popupManager(popups), lobby(owner), assetManager(hub ? hub->assetManager() : nullptr),
-      m_driver(std::make_shared<ClipDriver>(this))
+    : preloader(hub), popupManager(popups), lobby(owner), assetManager(hub ? hub->assetManager() : nullptr)
 {
     setTouchGroup(true);
     m_still = std::make_shared<platform::Image>(assetManager ? assetManager->getTexture(DEFAULT_PICTURE) : nullptr);
@@ -186,8 +211,7 @@ GameIcon::GameIcon(IPreloader* hub, PopupManager* popups, Lobby* owner)
 
 GameIcon::~GameIcon()
 {
-    m_driver->m_tile = nullptr;
-    platform::Juggler::main().remove(m_driver.get());
+    TileClips::instance().leave(this);
 }
 
 void GameIcon::applyFields(const QJsonObject& r)
@@ -521,14 +545,8 @@ void GameIcon::_onScrollList(const platform::DisplayObject* container)
 
 void GameIcon::runClip(const std::shared_ptr<platform::MovieClip>& clip)
 {
-    platform::Juggler& j = platform::Juggler::main();
-    // A module's teardown took everything off the clock: what ran then stays stopped.
-    if (m_driverOnClock && !j.contains(m_driver.get())) {
-        m_clips.clear();
-        m_driverOnClock = false;
-    }
-    m_clips.push_back({clip, j.elapsedTime()});
-    updateDriver();
+    m_clips.push_back({clip, platform::Juggler::main().elapsedTime()});
+    updateClock();
 }
 
 void GameIcon::stopClip(const std::shared_ptr<platform::MovieClip>& clip, bool catchUp)
@@ -537,11 +555,11 @@ void GameIcon::stopClip(const std::shared_ptr<platform::MovieClip>& clip, bool c
     for (auto it = m_clips.begin(); it != m_clips.end(); ++it)
         if (it->clip == clip) {
             if (catchUp && now > it->seenUntil)
-                StepLog::instance().replay(*clip->asAnimatable(), it->seenUntil, now);
+                TileClips::instance().replay(*clip->asAnimatable(), it->seenUntil, now);
             m_clips.erase(it);
             break;
         }
-    updateDriver();
+    updateClock();
 }
 
 void GameIcon::advanceClips(double seconds)
@@ -563,8 +581,8 @@ void GameIcon::pauseClips()
     if (m_clipsPaused)
         return;
     m_clipsPaused = true;
-    StepLog::instance().keepRecording();
-    updateDriver();
+    TileClips::instance().onClock(); // the steps the clips miss are kept
+    updateClock();
 }
 
 void GameIcon::resumeClips()
@@ -578,35 +596,32 @@ void GameIcon::resumeClips()
         m_clips[i].seenUntil = now;
         if (now > from) {
             auto clip = m_clips[i].clip;
-            StepLog::instance().replay(*clip->asAnimatable(), from, now);
+            TileClips::instance().replay(*clip->asAnimatable(), from, now);
         }
     }
-    updateDriver();
+    updateClock();
 }
 
-void GameIcon::updateDriver()
+void GameIcon::updateClock()
 {
-    platform::Juggler& j = platform::Juggler::main();
-    const bool want = !m_clips.empty() && !m_clipsPaused;
-    if (want && !m_driverOnClock)
-        j.add(m_driver);
-    else if (!want && m_driverOnClock)
-        j.remove(m_driver.get());
-    m_driverOnClock = want;
+    const bool run = !m_clips.empty() && !m_clipsPaused;
+    if (run && m_clockSlot < 0)
+        TileClips::instance().join(this);
+    else if (!run && m_clockSlot >= 0)
+        TileClips::instance().leave(this);
 }
 
 bool GameIcon::clipsRunning() const
 {
-    return m_driverOnClock && platform::Juggler::main().contains(m_driver.get());
+    return m_clockSlot >= 0 && platform::Juggler::main().contains(&TileClips::instance());
 }
 
 void GameIcon::dispose()
 {
     platform::Juggler& j = platform::Juggler::main();
     j.removeTweens(this);
-    j.remove(m_driver.get());
     m_clips.clear();
-    m_driverOnClock = false;
+    TileClips::instance().leave(this);
     m_anim.reset();
     m_hot.reset();
     m_new.reset();

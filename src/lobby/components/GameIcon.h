@@ -87,12 +87,12 @@ private:
     void applyFields(const QJsonObject& record);
     void resetSize();
 
-    // The tile's clips run on the animation clock through one driver of the
-    // tile, which leaves the clock while the tile is off screen. Each clip
-    // keeps the clock's time it has seen, so one that was off the clock is
-    // brought up to the clock's time when it is shown or parked: it shows
-    // the frame it would have shown had it run all along.
-    class ClipDriver;
+    // The tile's clips run on the animation clock while the tile is on
+    // screen (TileClips drives them). Each clip keeps the clock's time it has
+    // seen, so one that waited off the clock is brought up to the clock's
+    // time when it is shown or parked: it shows the frame it would have shown
+    // had it run all along.
+    class TileClips;
     struct RunningClip {
         std::shared_ptr<platform::MovieClip> clip;
         double seenUntil;
@@ -102,7 +102,7 @@ private:
     void advanceClips(double seconds);
     void pauseClips();
     void resumeClips();
-    void updateDriver();
+    void updateClock();
 
     IPreloader* preloader = nullptr;
     PopupManager* popupManager = nullptr;
@@ -118,8 +118,8 @@ private:
     bool m_isHot = false, m_isNew = false, m_isDownload = false;
     bool m_armed = false;
     std::vector<RunningClip> m_clips;
-    std::shared_ptr<ClipDriver> m_driver;
-    bool m_clipsPaused = false, m_driverOnClock = false;
+    int m_clockSlot = -1; // the tile's place among the running ones
+    bool m_clipsPaused = false;
     int m_touchId = -1;
     QPointF m_touchStart;
 
