@@ -230,16 +230,31 @@ void Middle::reSortIcon()
 {
     for (const auto& view : m_groupViews) {
         view->setVisible(false);
-        // Released server tiles are no longer in the grids; recent tiles and fillers go with them.
-        view->removeChildren(0, -1, true);
+        // Released server tiles are no longer in the grids; recent tiles and
+        // fillers go with them. The title bar and the row numbers stay for
+        // the view's next layout, which finds them as they are needed.
+        if (auto grid = view->getChildByName(TILE_GRID))
+            view->removeChild(grid.get(), true);
         view->removeFromParent();
     }
     m_recentTiles.clear();
+    m_laidOut.clear();
+    // Titles stay only in the language they were made in.
+    if (m_titlesLanguage != AppInfo::getInstance().getKeyLanguage())
+        for (const auto& view : m_groupViews)
+            if (auto title = view->getChildByName(TITLE))
+                view->removeChild(title.get(), true);
     if (!m_recentRecords.isEmpty())
         loadRecentGroup();
     for (const auto& group : m_serverGroups)
         _loadGameType(group.d, group.type);
-    std::erase_if(m_groupViews, [](const auto& view) { return view->numChildren() == 0; });
+    // Views of groups missing from the list, and the recent view without records, go.
+    std::erase_if(m_groupViews, [this](const auto& view) {
+        if (m_laidOut.contains(view.get()))
+            return false;
+        view->removeChildren(0, -1, true);
+        return true;
+    });
 }
 
 void Middle::_loadGameType(const std::vector<std::shared_ptr<GameIcon>>& tiles, const QString& name)
@@ -255,8 +270,12 @@ void Middle::_loadGameType(const std::vector<std::shared_ptr<GameIcon>>& tiles, 
         view->setName(name);
         m_groupViews.push_back(view);
     }
+    m_laidOut.insert(view.get());
     const double width = mappedX(BAND_WIDTH);
-    auto title = _createTitleGroupGame(name);
+    // A title bar kept from the last layout is the one this would make.
+    auto title = view->getChildByNameAs<platform::DisplayObjectContainer>(TITLE);
+    if (!title)
+        title = _createTitleGroupGame(name);
 
     auto grid = std::make_shared<GridGroup>();
     grid->setName(TILE_GRID);
@@ -276,12 +295,10 @@ void Middle::_loadGameType(const std::vector<std::shared_ptr<GameIcon>>& tiles, 
         cellW = std::max(cellW, t->groupWidth());
         cellH = std::max(cellH, t->groupHeight());
     }
+    // The tiles come filled, shown and with their pictures: the rebuild and
+    // the recent games load them just before.
     for (std::size_t i = 0; i < shown.size(); ++i) {
         const auto& tile = shown[i];
-        if (tile->isFilled()) {
-            tile->setVisible(true);
-            tile->loadTexture();
-        }
         const int c = int(i) % COLUMNS, r = int(i) / COLUMNS;
         tile->setPosition(c * (cellW + hGap), r * (cellH + ROW_GAP));
         grid->addChild(tile);
@@ -294,14 +311,18 @@ void Middle::_loadGameType(const std::vector<std::shared_ptr<GameIcon>>& tiles, 
     const double reach = 2 * (cellH + ROW_GAP);
     grid->drawNear(m_scroll, reach);
 
-    auto column = std::make_shared<GridGroup>();
-    column->setName(NUM_LINE);
+    auto column = view->getChildByNameAs<GridGroup>(NUM_LINE);
+    if (!column) {
+        column = std::make_shared<GridGroup>();
+        column->setName(NUM_LINE);
+    }
     column->drawNear(m_scroll, reach);
     _createNumLine(*column, grid->numChildren());
 
-    view->addChild(title);
-    view->addChild(grid);
-    view->addChild(column);
+    // Title bar, tile grid, row numbers, bottom to top.
+    view->addChildAt(title, 0);
+    view->addChildAt(grid, 1);
+    view->addChildAt(column, 2);
     view->setSize(width, TITLE_HEIGHT + gridH);
     title->setX((width - mappedX(TITLE_WIDTH)) / 2);
     grid->setPosition((width - gridW) / 2, GRID_Y);
@@ -317,6 +338,7 @@ std::shared_ptr<platform::DisplayObjectContainer> Middle::_createTitleGroupGame(
     bar->setSize(width, TITLE_HEIGHT);
     bar->setTouchable(false);
     const QString lang = AppInfo::getInstance().getKeyLanguage();
+    m_titlesLanguage = lang;
     const QString pictureName = QStringLiteral("%1/localize-text-%2-lobby").arg(lang, titleName(groupName));
     platform::TexturePtr picture = assetManager ? assetManager->getTexture(pictureName) : nullptr;
     // Without its picture the title shows the two rules meeting in the middle.
@@ -349,21 +371,31 @@ std::shared_ptr<platform::DisplayObjectContainer> Middle::_createTitleGroupGame(
 
 void Middle::_createNumLine(GridGroup& column, int childCount)
 {
-    column.removeChildren(0, -1, true);
-    column.everyMayShow();
     const int rows = (childCount + COLUMNS - 1) / COLUMNS;
+    // The labels of the last numbering are taken again, as they stand or with their new number.
+    if (column.numChildren() > rows)
+        column.removeChildren(rows, -1, true);
+    column.everyMayShow();
     double y = 0;
     for (int i = 0; i < rows; ++i) {
         ++m_rowCounter;
-        auto label = std::make_shared<platform::TextField>(10, 10, QString::number(m_rowCounter), m_numberFormat);
-        label->setAutoSize(platform::TextField::AutoSize::BothDirections);
-        label->setScale(0.5);
-        label->setTouchable(false);
+        const QString number = QString::number(m_rowCounter);
+        auto label = std::dynamic_pointer_cast<platform::TextField>(column.getChildAt(i));
+        if (!label) {
+            label = std::make_shared<platform::TextField>(10, 10, number, m_numberFormat);
+            label->setAutoSize(platform::TextField::AutoSize::BothDirections);
+            label->setScale(0.5);
+            label->setTouchable(false);
+            column.addChild(label);
+        } else {
+            if (label->text() != number)
+                label->setText(number);
+            label->setVisible(true);
+        }
         const double h = label->fieldHeight();
         label->setPivot(label->fieldWidth(), h / 2);
         label->setPosition(0, y + h * 0.5 / 2);
         y += h * 0.5 + GRID_MIN_HEIGHT;
-        column.addChild(label);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QSet>
 
 #include <functional>
 #include <memory>
@@ -103,6 +104,8 @@ private:
     std::vector<std::shared_ptr<GameIcon>> m_recentTiles;
     std::vector<ServerGroup> m_serverGroups;
     std::vector<std::shared_ptr<platform::LayoutGroup>> m_groupViews;
+    QSet<const platform::DisplayObject*> m_laidOut; // the views the running layout placed
+    QString m_titlesLanguage;
     std::vector<std::shared_ptr<GameIcon>> m_spare;
     QString m_filterType; // "" until the first bar build chooses
     std::weak_ptr<platform::Label> m_chosenLabel;
