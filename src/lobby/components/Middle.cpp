@@ -295,10 +295,12 @@ void Middle::_loadGameType(const std::vector<std::shared_ptr<GameIcon>>& tiles, 
         cellW = std::max(cellW, t->groupWidth());
         cellH = std::max(cellH, t->groupHeight());
     }
-    // The tiles come filled, shown and with their pictures: the rebuild and
-    // the recent games load them just before.
     for (std::size_t i = 0; i < shown.size(); ++i) {
         const auto& tile = shown[i];
+        if (tile->isFilled()) {
+            tile->setVisible(true);
+            tile->loadTexture();
+        }
         const int c = int(i) % COLUMNS, r = int(i) / COLUMNS;
         tile->setPosition(c * (cellW + hGap), r * (cellH + ROW_GAP));
         grid->addChild(tile);
