@@ -665,6 +665,8 @@ TEST_F(GameGridScreens, TheGridOnAFourByThreeScreen)
 
 } // namespace
 
+namespace {
+
 // --- long lists ---------------------------------------------------------------------------
 
 class LongGrid : public GameGrid {
@@ -893,3 +895,5 @@ TEST_F(GameGrid, ARebuildLaysOutWhatAFreshGridWould)
         storeRecent({500, 209});
     }
 }
+
+} // namespace
