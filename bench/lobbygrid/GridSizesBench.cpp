@@ -1,6 +1,8 @@
 // The whole Lobby's scrolled frame with 50, 200, 2,000 and 10,000 games in
 // its grid, against the 50-game frame (the limit: a frame must not grow with
-// the games that are not on screen). A frame is what the frame driver runs:
+// the games that are not on screen). Every list starts with the same group
+// of 50 games and the band scrolls within it, so each size shows the same
+// screens; the other games lie below, in three more groups. A frame is what the frame driver runs:
 // the clock's timers, the band moved by the finger, the tween clock, the
 // stage's ENTER_FRAME and the stage drawn into a 1280 x 720 image. Also the
 // grid's build from each list with the tile pool cold (the first list of a
@@ -45,9 +47,10 @@ namespace {
 
 constexpr int FRAMES = 120, SETTLE_FRAMES = 150;
 constexpr double FRAME = 1.0 / 60;
-// A steady drag: the band moves this far each frame, back and forth over
-// SPAN in the middle of the list (all of it when the list is shorter).
-constexpr double SPEED = 24, SPAN = 2400;
+// A steady drag: the band moves this far each frame, back and forth over the
+// top SPAN of the list, which the first group fills.
+constexpr double SPEED = 24, SPAN = 1700;
+constexpr int FIRST_GROUP = 50;
 
 QJsonObject readJson(const QString& path)
 {
@@ -73,7 +76,8 @@ public:
     mirvo::UserInfo* userInfo() override { return mirvo::UserInfo::signedInPlayer(); }
 };
 
-// Four groups of games; one in seven animated, one in seven with the hot badge.
+// The first group of 50 games, the rest in three groups below; one game in
+// seven animated, one in seven with the hot badge.
 QJsonArray gameList(int games)
 {
     const int animatedIds[] = {514, 467, 464, 463, 500};
@@ -81,9 +85,12 @@ QJsonArray gameList(int games)
     const char* names[] = {"t_5", "t_3", "t_2", "t_4"};
     QJsonArray groups;
     int made = 0;
+    const int first = std::min(games, FIRST_GROUP), rest = games - first;
     for (int g = 0; g < 4; ++g) {
         QJsonArray data;
-        const int count = games / 4 + (g < games % 4 ? 1 : 0);
+        const int count = g == 0 ? first : rest / 3 + (g - 1 < rest % 3 ? 1 : 0);
+        if (count == 0)
+            continue;
         for (int i = 0; i < count; ++i, ++made) {
             const bool animated = made % 7 == 3;
             const int id = animated ? animatedIds[made % 5] : stills[made % 12];
@@ -147,9 +154,8 @@ Round measure(BenchHub& hub, int games, QImage& target)
 
     auto& band = *lobby->middle->scrollContainer();
     band.validate();
-    const double max = band.maxVerticalScrollPosition();
-    const double span = std::min(SPAN, max);
-    const double from = (max - span) / 2;
+    const double span = std::min(SPAN, band.maxVerticalScrollPosition());
+    const double from = 0;
     band.setVerticalScrollPosition(from);
     double at = 0, step = SPEED;
     t0 = std::chrono::steady_clock::now();
@@ -208,8 +214,9 @@ int main(int argc, char** argv)
         for (std::size_t s = 0; s < sizes.size(); ++s)
             results[s].push_back(measure(hub, sizes[s], target));
 
-    std::printf("whole Lobby, grid scrolling %.0f px a frame; %d rounds of %d frames; ms (min median max)\n", SPEED, rounds,
-                FRAMES);
+    std::printf("whole Lobby, grid scrolling %.0f px a frame over the first %d games; %d rounds of %d frames; ms (min median "
+                "max)\n",
+                SPEED, FIRST_GROUP, rounds, FRAMES);
     std::vector<double> base;
     for (const Round& x : results[0])
         base.push_back(x.frame);

@@ -301,6 +301,10 @@ void GameIcon::removeBadges()
 
 void GameIcon::updateIconState()
 {
+    // The download badge is one picture: a rebuild takes the tile's last one again.
+    std::shared_ptr<platform::Image> lastDownload = std::move(m_download);
+    if (lastDownload)
+        lastDownload->removeFromParent();
     removeBadges();
     parkAnimation();
 
@@ -327,14 +331,21 @@ void GameIcon::updateIconState()
         break;
     }
     if (download) {
-        m_download = std::make_shared<platform::Image>(assetManager ? assetManager->getTexture(DOWNLOAD_PICTURE) : nullptr);
-        m_download->setName("icon-download");
+        const platform::TexturePtr picture = assetManager ? assetManager->getTexture(DOWNLOAD_PICTURE) : nullptr;
+        if (lastDownload && lastDownload->texture() == picture) {
+            m_download = std::move(lastDownload);
+        } else {
+            m_download = std::make_shared<platform::Image>(picture);
+            m_download->setName("icon-download");
+            m_download->setTouchable(false);
+        }
         m_download->alignPivot();
-        m_download->setTouchable(false);
         m_download->setPosition(groupWidth() + 7 - m_download->imageWidth() / 2, groupHeight() + 7 - m_download->imageHeight() / 2);
         addChild(m_download);
         m_isDownload = true;
     }
+    if (lastDownload)
+        lastDownload->dispose();
 }
 
 // --- pictures ----------------------------------------------------------------
