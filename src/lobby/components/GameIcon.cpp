@@ -20,7 +20,9 @@
 
 #include <QUrl>
 
+#include <algorithm>
 #include <cmath>
+#include <deque>
 
 namespace mirvo::lobby {
 
@@ -82,6 +84,93 @@ void scaleTile(const std::shared_ptr<platform::DisplayObject>& tile, double to)
 
 } // namespace
 
+// The clips of the tiles on screen, run as one object on the animation clock
+// (a tile joins when its clips run and leaves when it hides, each at no cost
+// to the clock's own list), and the clock's recent steps. A clip that waited
+// off the clock is taken through the very steps it missed, one by one: the
+// same sums in the same order give the same frame as a clip that ran all
+// along (a single jump of the summed time can land on the other side of a
+// frame's edge).
+class GameIcon::TileClips : public platform::Animatable {
+public:
+    static TileClips& instance() { return *held(); }
+
+    void join(GameIcon* tile)
+    {
+        onClock();
+        tile->m_clockSlot = int(m_tiles.size());
+        m_tiles.push_back(tile);
+    }
+    void leave(GameIcon* tile)
+    {
+        const int at = tile->m_clockSlot;
+        if (at < 0)
+            return;
+        m_tiles[std::size_t(at)] = m_tiles.back();
+        m_tiles[std::size_t(at)]->m_clockSlot = at;
+        m_tiles.pop_back();
+        tile->m_clockSlot = -1;
+    }
+    // Records from the next step on, also while no tile runs.
+    void onClock()
+    {
+        platform::Juggler& j = platform::Juggler::main();
+        if (j.contains(this))
+            return;
+        if (m_wasOnClock) {
+            // A module's teardown took everything off the clock: what ran then stays stopped.
+            for (GameIcon* tile : m_tiles) {
+                tile->m_clips.clear();
+                tile->m_clockSlot = -1;
+            }
+            m_tiles.clear();
+        }
+        j.add(held());
+        m_wasOnClock = true;
+    }
+
+    void advanceTime(double seconds) override
+    {
+        m_steps.push_back({platform::Juggler::main().elapsedTime(), seconds});
+        while (m_steps.size() > KEPT)
+            m_steps.pop_front();
+        // By index: moving a clip changes no tile's place here.
+        for (std::size_t i = 0; i < m_tiles.size(); ++i)
+            m_tiles[i]->advanceClips(seconds);
+    }
+
+    // Advances `clip` from the clock's time `from` to its time `to`.
+    void replay(platform::Animatable& clip, double from, double to) const
+    {
+        double at = from;
+        auto it = std::upper_bound(m_steps.begin(), m_steps.end(), from,
+                                   [](double t, const Step& s) { return t < s.after; });
+        for (; it != m_steps.end() && it->after <= to; ++it) {
+            // A step seen whole from where the clip stands, or what is missing up to its end.
+            const bool whole = std::abs(it->after - it->seconds - at) < 1e-9;
+            clip.advanceTime(whole ? it->seconds : it->after - at);
+            at = it->after;
+        }
+        if (to > at)
+            clip.advanceTime(to - at);
+    }
+
+private:
+    // A minute of frames; a clip away longer jumps the older part.
+    static constexpr std::size_t KEPT = 3600;
+    struct Step {
+        double after, seconds;
+    };
+    static std::shared_ptr<TileClips>& held()
+    {
+        static auto* clips = new std::shared_ptr<TileClips>(std::make_shared<TileClips>()); // outlives every tile
+        return *clips;
+    }
+    std::vector<GameIcon*> m_tiles;
+    std::deque<Step> m_steps;
+    bool m_wasOnClock = false;
+};
+
 std::map<int, std::map<QString, std::shared_ptr<platform::MovieClip>>>& GameIcon::clipCache()
 {
     static std::map<int, std::map<QString, std::shared_ptr<platform::MovieClip>>> cache;
@@ -98,11 +187,10 @@ std::size_t GameIcon::clipCacheSize()
 
 void GameIcon::clearClipCache()
 {
+    // Parked clips are off the clock.
     for (auto& [id, byLang] : clipCache())
-        for (auto& [lang, clip] : byLang) {
-            platform::Juggler::main().remove(clip->asAnimatable().get());
+        for (auto& [lang, clip] : byLang)
             clip->dispose();
-        }
     clipCache().clear();
 }
 
@@ -124,10 +212,7 @@ GameIcon::GameIcon(IPreloader* hub, PopupManager* popups, Lobby* owner)
 
 GameIcon::~GameIcon()
 {
-    platform::Juggler& j = platform::Juggler::main();
-    for (const auto& clip : {m_anim, m_hot, m_new})
-        if (clip)
-            j.remove(clip->asAnimatable().get());
+    TileClips::instance().leave(this);
 }
 
 void GameIcon::applyFields(const QJsonObject& r)
@@ -196,16 +281,15 @@ std::shared_ptr<platform::MovieClip> GameIcon::makeBadge(const QString& prefix)
     clip->setTouchable(false);
     addChild(clip);
     clip->play();
-    platform::Juggler::main().add(clip->asAnimatable());
+    runClip(clip);
     return clip;
 }
 
 void GameIcon::removeBadges()
 {
-    platform::Juggler& j = platform::Juggler::main();
     for (auto* clip : {&m_hot, &m_new})
         if (*clip) {
-            j.remove((*clip)->asAnimatable().get());
+            stopClip(*clip, false);
             (*clip)->removeFromParent(true);
             clip->reset();
         }
@@ -218,6 +302,10 @@ void GameIcon::removeBadges()
 
 void GameIcon::updateIconState()
 {
+    // The download badge is one picture: a rebuild takes the tile's last one again.
+    std::shared_ptr<platform::Image> lastDownload = std::move(m_download);
+    if (lastDownload)
+        lastDownload->removeFromParent();
     removeBadges();
     parkAnimation();
 
@@ -244,14 +332,21 @@ void GameIcon::updateIconState()
         break;
     }
     if (download) {
-        m_download = std::make_shared<platform::Image>(assetManager ? assetManager->getTexture(DOWNLOAD_PICTURE) : nullptr);
-        m_download->setName("icon-download");
+        const platform::TexturePtr picture = assetManager ? assetManager->getTexture(DOWNLOAD_PICTURE) : nullptr;
+        if (lastDownload && lastDownload->texture() == picture) {
+            m_download = std::move(lastDownload);
+        } else {
+            m_download = std::make_shared<platform::Image>(picture);
+            m_download->setName("icon-download");
+            m_download->setTouchable(false);
+        }
         m_download->alignPivot();
-        m_download->setTouchable(false);
         m_download->setPosition(groupWidth() + 7 - m_download->imageWidth() / 2, groupHeight() + 7 - m_download->imageHeight() / 2);
         addChild(m_download);
         m_isDownload = true;
     }
+    if (lastDownload)
+        lastDownload->dispose();
 }
 
 // --- pictures ----------------------------------------------------------------
@@ -279,7 +374,8 @@ void GameIcon::parkAnimation()
 {
     if (!m_anim)
         return;
-    platform::Juggler::main().remove(m_anim->asAnimatable().get());
+    // It waits in the cache as it stands now, whether or not it was running.
+    stopClip(m_anim, true);
     m_anim->removeFromParent();
     // Under the game it was made for: a pooled tile may hold another game by now.
     auto& slot = clipCache()[m_animGameId][m_animLanguage];
@@ -328,7 +424,7 @@ bool GameIcon::_updateStateSpine()
     clip->setTouchable(false);
     clip->play();
     addChildAt(clip, 1);
-    platform::Juggler::main().add(clip->asAnimatable());
+    runClip(clip);
     m_anim = clip;
     m_animLanguage = lang;
     m_animGameId = gameId;
@@ -446,15 +542,94 @@ void GameIcon::_onScrollList(const platform::DisplayObject* container)
     } else if (top < -height || top > limit) {
         setVisible(false);
     }
+    // Off screen nothing of the tile moves; on screen it runs from where it would be.
+    if (visible())
+        resumeClips();
+    else
+        pauseClips();
+}
+
+// --- clips on the clock -------------------------------------------------------------
+
+void GameIcon::runClip(const std::shared_ptr<platform::MovieClip>& clip)
+{
+    m_clips.push_back({clip, platform::Juggler::main().elapsedTime()});
+    updateClock();
+}
+
+void GameIcon::stopClip(const std::shared_ptr<platform::MovieClip>& clip, bool catchUp)
+{
+    const double now = platform::Juggler::main().elapsedTime();
+    for (auto it = m_clips.begin(); it != m_clips.end(); ++it)
+        if (it->clip == clip) {
+            if (catchUp && now > it->seenUntil)
+                TileClips::instance().replay(*clip->asAnimatable(), it->seenUntil, now);
+            m_clips.erase(it);
+            break;
+        }
+    updateClock();
+}
+
+void GameIcon::advanceClips(double seconds)
+{
+    const double now = platform::Juggler::main().elapsedTime();
+    // By index and on a copy of the handle: a clip's listener may change the list.
+    for (std::size_t i = 0; i < m_clips.size(); ++i) {
+        // A clip that joined during this step has seen it already.
+        if (m_clips[i].seenUntil >= now)
+            continue;
+        m_clips[i].seenUntil = now;
+        auto clip = m_clips[i].clip;
+        clip->asAnimatable()->advanceTime(seconds);
+    }
+}
+
+void GameIcon::pauseClips()
+{
+    if (m_clipsPaused)
+        return;
+    m_clipsPaused = true;
+    TileClips::instance().onClock(); // the steps the clips miss are kept
+    updateClock();
+}
+
+void GameIcon::resumeClips()
+{
+    if (!m_clipsPaused)
+        return;
+    m_clipsPaused = false;
+    const double now = platform::Juggler::main().elapsedTime();
+    for (std::size_t i = 0; i < m_clips.size(); ++i) {
+        const double from = m_clips[i].seenUntil;
+        m_clips[i].seenUntil = now;
+        if (now > from) {
+            auto clip = m_clips[i].clip;
+            TileClips::instance().replay(*clip->asAnimatable(), from, now);
+        }
+    }
+    updateClock();
+}
+
+void GameIcon::updateClock()
+{
+    const bool run = !m_clips.empty() && !m_clipsPaused;
+    if (run && m_clockSlot < 0)
+        TileClips::instance().join(this);
+    else if (!run && m_clockSlot >= 0)
+        TileClips::instance().leave(this);
+}
+
+bool GameIcon::clipsRunning() const
+{
+    return m_clockSlot >= 0 && platform::Juggler::main().contains(&TileClips::instance());
 }
 
 void GameIcon::dispose()
 {
     platform::Juggler& j = platform::Juggler::main();
     j.removeTweens(this);
-    for (const auto& clip : {m_anim, m_hot, m_new})
-        if (clip)
-            j.remove(clip->asAnimatable().get());
+    m_clips.clear();
+    TileClips::instance().leave(this);
     m_anim.reset();
     m_hot.reset();
     m_new.reset();

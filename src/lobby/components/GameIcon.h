@@ -10,6 +10,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace mirvo {
 class IPreloader;
@@ -65,6 +66,10 @@ public:
     const std::shared_ptr<platform::Image>& stillPicture() const { return m_still; }
     const std::shared_ptr<platform::MovieClip>& animatedPicture() const { return m_anim; }
 
+    // Whether the tile's clips (animated picture, hot or new badge) are on
+    // the animation clock: a tile the visibility window hid has them off.
+    bool clipsRunning() const;
+
     // Animated pictures off their tile, by game id and then language.
     static std::size_t clipCacheSize();
     static void clearClipCache();
@@ -83,6 +88,23 @@ private:
     void applyFields(const QJsonObject& record);
     void resetSize();
 
+    // The tile's clips run on the animation clock while the tile is on
+    // screen (TileClips drives them). Each clip keeps the clock's time it has
+    // seen, so one that waited off the clock is brought up to the clock's
+    // time when it is shown or parked: it shows the frame it would have shown
+    // had it run all along.
+    class TileClips;
+    struct RunningClip {
+        std::shared_ptr<platform::MovieClip> clip;
+        double seenUntil;
+    };
+    void runClip(const std::shared_ptr<platform::MovieClip>& clip);
+    void stopClip(const std::shared_ptr<platform::MovieClip>& clip, bool catchUp);
+    void advanceClips(double seconds);
+    void pauseClips();
+    void resumeClips();
+    void updateClock();
+
     IPreloader* preloader = nullptr;
     PopupManager* popupManager = nullptr;
     Lobby* lobby = nullptr;
@@ -96,6 +118,9 @@ private:
     std::shared_ptr<platform::Image> m_download;
     bool m_isHot = false, m_isNew = false, m_isDownload = false;
     bool m_armed = false;
+    std::vector<RunningClip> m_clips;
+    int m_clockSlot = -1; // the tile's place among the running ones
+    bool m_clipsPaused = false;
     QPointF m_touchStart;
 
     static std::map<int, std::map<QString, std::shared_ptr<platform::MovieClip>>>& clipCache();

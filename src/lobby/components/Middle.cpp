@@ -6,6 +6,7 @@
 #include "general/widgets/ButtonUtils.h"
 #include "general/widgets/PlaceholderArt.h"
 #include "lobby/Lobby.h"
+#include "lobby/components/GridGroup.h"
 #include "lobby/data/AppData.h"
 #include "platform/display/AssetManager.h"
 #include "platform/display/BitmapFont.h"
@@ -230,16 +231,31 @@ void Middle::reSortIcon()
 {
     for (const auto& view : m_groupViews) {
         view->setVisible(false);
-        // Released server tiles are no longer in the grids; recent tiles and fillers go with them.
-        view->removeChildren(0, -1, true);
+        // Released server tiles are no longer in the grids; recent tiles and
+        // fillers go with them. The title bar and the row numbers stay for
+        // the view's next layout, which finds them as they are needed.
+        if (auto grid = view->getChildByName(TILE_GRID))
+            view->removeChild(grid.get(), true);
         view->removeFromParent();
     }
     m_recentTiles.clear();
+    m_laidOut.clear();
+    // Titles stay only in the language they were made in.
+    if (m_titlesLanguage != AppInfo::getInstance().getKeyLanguage())
+        for (const auto& view : m_groupViews)
+            if (auto title = view->getChildByName(TITLE))
+                view->removeChild(title.get(), true);
     if (!m_recentRecords.isEmpty())
         loadRecentGroup();
     for (const auto& group : m_serverGroups)
         _loadGameType(group.d, group.type);
-    std::erase_if(m_groupViews, [](const auto& view) { return view->numChildren() == 0; });
+    // Views of groups missing from the list, and the recent view without records, go.
+    std::erase_if(m_groupViews, [this](const auto& view) {
+        if (m_laidOut.contains(view.get()))
+            return false;
+        view->removeChildren(0, -1, true);
+        return true;
+    });
 }
 
 void Middle::_loadGameType(const std::vector<std::shared_ptr<GameIcon>>& tiles, const QString& name)
@@ -251,15 +267,20 @@ void Middle::_loadGameType(const std::vector<std::shared_ptr<GameIcon>>& tiles, 
             break;
         }
     if (!view) {
-        view = std::make_shared<platform::LayoutGroup>();
+        view = std::make_shared<GridGroup>();
         view->setName(name);
         m_groupViews.push_back(view);
     }
+    m_laidOut.insert(view.get());
     const double width = mappedX(BAND_WIDTH);
-    auto title = _createTitleGroupGame(name);
+    // A title bar kept from the last layout is the one this would make.
+    auto title = view->getChildByNameAs<platform::DisplayObjectContainer>(TITLE);
+    if (!title)
+        title = _createTitleGroupGame(name);
 
-    auto grid = std::make_shared<platform::LayoutGroup>();
+    auto grid = std::make_shared<GridGroup>();
     grid->setName(TILE_GRID);
+    grid->passOn(GameIcon::UPDATE_ICON_GAME_LANG);
     std::vector<std::shared_ptr<GameIcon>> shown = tiles;
     if (shown.size() == 1) {
         // Never a single tile alone: a blank filler that is never filled.
@@ -289,14 +310,22 @@ void Middle::_loadGameType(const std::vector<std::shared_ptr<GameIcon>>& tiles, 
     const double gridW = COLUMNS * cellW + (COLUMNS - 1) * hGap;
     const double gridH = std::max(GRID_MIN_HEIGHT, rows > 0 ? rows * cellH + (rows - 1) * ROW_GAP : 0);
     grid->setSize(gridW, gridH);
+    // A tile or row number draws within a cell's height or so of its place.
+    const double reach = 2 * (cellH + ROW_GAP);
+    grid->drawNear(m_scroll, reach);
 
-    auto column = std::make_shared<platform::Sprite>();
-    column->setName(NUM_LINE);
+    auto column = view->getChildByNameAs<GridGroup>(NUM_LINE);
+    if (!column) {
+        column = std::make_shared<GridGroup>();
+        column->setName(NUM_LINE);
+    }
+    column->drawNear(m_scroll, reach);
     _createNumLine(*column, grid->numChildren());
 
-    view->addChild(title);
-    view->addChild(grid);
-    view->addChild(column);
+    // Title bar, tile grid, row numbers, bottom to top.
+    view->addChildAt(title, 0);
+    view->addChildAt(grid, 1);
+    view->addChildAt(column, 2);
     view->setSize(width, TITLE_HEIGHT + gridH);
     title->setX((width - mappedX(TITLE_WIDTH)) / 2);
     grid->setPosition((width - gridW) / 2, GRID_Y);
@@ -312,6 +341,7 @@ std::shared_ptr<platform::DisplayObjectContainer> Middle::_createTitleGroupGame(
     bar->setSize(width, TITLE_HEIGHT);
     bar->setTouchable(false);
     const QString lang = AppInfo::getInstance().getKeyLanguage();
+    m_titlesLanguage = lang;
     const QString pictureName = QStringLiteral("%1/localize-text-%2-lobby").arg(lang, titleName(groupName));
     platform::TexturePtr picture = assetManager ? assetManager->getTexture(pictureName) : nullptr;
     // Without its picture the title shows the two rules meeting in the middle.
@@ -342,22 +372,33 @@ std::shared_ptr<platform::DisplayObjectContainer> Middle::_createTitleGroupGame(
     return bar;
 }
 
-void Middle::_createNumLine(platform::DisplayObjectContainer& column, int childCount)
+void Middle::_createNumLine(GridGroup& column, int childCount)
 {
-    column.removeChildren(0, -1, true);
     const int rows = (childCount + COLUMNS - 1) / COLUMNS;
+    // The labels of the last numbering are taken again, as they stand or with their new number.
+    if (column.numChildren() > rows)
+        column.removeChildren(rows, -1, true);
+    column.everyMayShow();
     double y = 0;
     for (int i = 0; i < rows; ++i) {
         ++m_rowCounter;
-        auto label = std::make_shared<platform::TextField>(10, 10, QString::number(m_rowCounter), m_numberFormat);
-        label->setAutoSize(platform::TextField::AutoSize::BothDirections);
-        label->setScale(0.5);
-        label->setTouchable(false);
+        const QString number = QString::number(m_rowCounter);
+        auto label = std::dynamic_pointer_cast<platform::TextField>(column.getChildAt(i));
+        if (!label) {
+            label = std::make_shared<platform::TextField>(10, 10, number, m_numberFormat);
+            label->setAutoSize(platform::TextField::AutoSize::BothDirections);
+            label->setScale(0.5);
+            label->setTouchable(false);
+            column.addChild(label);
+        } else {
+            if (label->text() != number)
+                label->setText(number);
+            label->setVisible(true);
+        }
         const double h = label->fieldHeight();
         label->setPivot(label->fieldWidth(), h / 2);
         label->setPosition(0, y + h * 0.5 / 2);
         y += h * 0.5 + GRID_MIN_HEIGHT;
-        column.addChild(label);
     }
 }
 
@@ -384,10 +425,12 @@ void Middle::_filterGame(const QString& type)
     }
     m_rowCounter = 0;
     auto renumber = [this](const std::shared_ptr<platform::LayoutGroup>& view) {
-        auto grid = view->getChildByNameAs<platform::DisplayObjectContainer>(TILE_GRID);
-        auto column = view->getChildByNameAs<platform::DisplayObjectContainer>(NUM_LINE);
+        auto grid = view->getChildByNameAs<GridGroup>(TILE_GRID);
+        auto column = view->getChildByNameAs<GridGroup>(NUM_LINE);
         if (grid && column)
             _createNumLine(*column, grid->numChildren());
+        if (grid)
+            grid->everyMayShow();
         if (grid)
             for (const auto& child : grid->children())
                 if (auto tile = std::dynamic_pointer_cast<GameIcon>(child); tile && tile->isFilled())
@@ -589,19 +632,26 @@ void Middle::notifyScroll()
         return;
     platform::Event e(GameIcon::ON_SCROLL, false, QVariant::fromValue(static_cast<void*>(m_scroll.get())));
     const double limit = AppInfo::getInstance().getPointPositionToScreen(0, 450).y();
+    const platform::DisplayObject* band = m_scroll.get();
     for (const auto& child : m_scroll->content()->children()) {
         auto view = std::dynamic_pointer_cast<platform::DisplayObjectContainer>(child);
         if (!view)
             continue;
-        // Tiles answer the notice; row numbers outside the band are not drawn either.
-        if (auto grid = view->getChildByNameAs<platform::DisplayObjectContainer>(TILE_GRID))
-            for (const auto& tile : grid->children())
-                tile->dispatchEvent(e);
-        if (auto column = view->getChildByNameAs<platform::DisplayObjectContainer>(NUM_LINE))
-            for (const auto& label : column->children()) {
-                const QRectF b = label->getBounds(m_scroll.get());
-                label->setVisible(b.bottom() > 0 && b.top() < limit);
-            }
+        // The notice goes to the tiles that may show now or showed before: a
+        // tile further than a cell from the window stays hidden, so the pass
+        // costs what the band shows, not what the list holds.
+        if (auto grid = view->getChildByNameAs<GridGroup>(TILE_GRID)) {
+            const double reach = grid->reach() + 1;
+            grid->visitNear(band, -reach, limit + reach, [&e](platform::DisplayObject& tile) { tile.dispatchEvent(e); });
+        }
+        // Row numbers outside the band are not drawn either.
+        if (auto column = view->getChildByNameAs<GridGroup>(NUM_LINE)) {
+            const double reach = column->reach() + 1;
+            column->visitNear(band, -reach, limit + reach, [&](platform::DisplayObject& label) {
+                const QRectF b = label.getBounds(band);
+                label.setVisible(b.bottom() > 0 && b.top() < limit);
+            });
+        }
     }
 }
 

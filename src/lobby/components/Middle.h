@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QSet>
 
 #include <functional>
 #include <memory>
@@ -17,6 +18,7 @@
 
 namespace mirvo::lobby {
 
+class GridGroup;
 class Lobby;
 class PopupManager;
 
@@ -85,7 +87,7 @@ private:
     void reSortIcon();
     void _loadGameType(const std::vector<std::shared_ptr<GameIcon>>& tiles, const QString& name);
     std::shared_ptr<platform::DisplayObjectContainer> _createTitleGroupGame(const QString& groupName);
-    void _createNumLine(platform::DisplayObjectContainer& column, int childCount);
+    void _createNumLine(GridGroup& column, int childCount);
     void _filterGame(const QString& type);
     void _updateFilterGame();
     void showGroup(const std::shared_ptr<platform::LayoutGroup>& view);
@@ -102,6 +104,8 @@ private:
     std::vector<std::shared_ptr<GameIcon>> m_recentTiles;
     std::vector<ServerGroup> m_serverGroups;
     std::vector<std::shared_ptr<platform::LayoutGroup>> m_groupViews;
+    QSet<const platform::DisplayObject*> m_laidOut; // the views the running layout placed
+    QString m_titlesLanguage;
     std::vector<std::shared_ptr<GameIcon>> m_spare;
     QString m_filterType; // "" until the first bar build chooses
     std::weak_ptr<platform::Label> m_chosenLabel;

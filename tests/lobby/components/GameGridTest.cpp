@@ -7,9 +7,11 @@
 #include "TestPortal.h"
 #include "WebServicePortal.h"
 #include "lobby/components/GameIcon.h"
+#include "lobby/components/GridGroup.h"
 #include "lobby/components/Middle.h"
 #include "lobby/manager/PopupManager.h"
 #include "lobby/popup/popuplogin/PopupLogin.h"
+#include "platform/display/MovieClip.h"
 #include "platform/display/Touch.h"
 #include "platform/extensions/UrlOpener.h"
 #include "platform/runtime/Network.h"
@@ -659,6 +661,239 @@ TEST_F(GameGridScreens, TheGridOnAFourByThreeScreen)
         const QImage screen = stage->drawToImage().scaled(1024, 768, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         lobbytest::shootLobbyScreen("grid_4x3", lang, *stage, screen, &audit);
         clearLobby();
+    }
+}
+
+} // namespace
+
+namespace {
+
+// --- long lists ---------------------------------------------------------------------------
+
+class LongGrid : public GameGrid {
+protected:
+    // Two groups of `games` each; every seventh game animated with the hot badge (game 514), the rest still.
+    void feedLong(int games)
+    {
+        QJsonArray groups;
+        int made = 0;
+        for (const char* name : {"t_3", "t_2"}) {
+            QJsonArray data;
+            for (int i = 0; i < games; ++i, ++made)
+                data.append(made % 7 == 0 ? record(514, 10, 18, i + 1) : record(209, 10, 0, i + 1));
+            groups.append(QJsonObject{{"name", name}, {"data", data}});
+        }
+        feed(groups);
+    }
+    std::vector<std::shared_ptr<GameIcon>> allTiles()
+    {
+        auto tiles = grid().groupTiles("t_3");
+        for (auto& t : grid().groupTiles("t_2"))
+            tiles.push_back(t);
+        return tiles;
+    }
+    // What the visibility window says of each tile and row number where the band stands.
+    void expectWindowHolds(const std::string& where)
+    {
+        SCOPED_TRACE(where);
+        const platform::DisplayObject* band = grid().scrollContainer().get();
+        const double limit = mirvo::AppInfo::getInstance().getPointPositionToScreen(0, 450).y();
+        int shown = 0;
+        std::vector<std::shared_ptr<GameIcon>> tiles;
+        for (const auto& view : grid().shownGroupViews())
+            for (const auto& t : grid().groupTiles(view->name()))
+                tiles.push_back(t);
+        for (const auto& tile : tiles) {
+            if (!tile->isFilled())
+                continue;
+            const QRectF b = tile->getBounds(band);
+            if (b.top() > -b.height() && b.top() < limit) {
+                EXPECT_TRUE(tile->visible()) << b.top();
+                EXPECT_TRUE(!tile->animatedPicture() || tile->clipsRunning()) << b.top();
+                ++shown;
+            } else if (b.top() < -b.height() || b.top() > limit) {
+                EXPECT_FALSE(tile->visible()) << b.top();
+                EXPECT_FALSE(tile->clipsRunning()) << b.top();
+            }
+        }
+        EXPECT_GT(shown, 0);
+        for (const auto& view : grid().shownGroupViews())
+            for (const auto& label : view->getChildByNameAs<platform::DisplayObjectContainer>("num-line")->children()) {
+                const QRectF b = label->getBounds(band);
+                EXPECT_EQ(label->visible(), b.bottom() > 0 && b.top() < limit) << b.top();
+            }
+    }
+};
+
+TEST_F(LongGrid, TheWindowHoldsForEveryTileAndRowNumberWhereverTheBandStands)
+{
+    makeLobby();
+    feedLong(150); // 60 rows
+    auto& band = *grid().scrollContainer();
+    const double max = band.maxVerticalScrollPosition();
+    expectWindowHolds("built");
+    // Steps, jumps both ways, an edge, and the filter's shorter band.
+    for (double at : {40.0, 97.5, max, max - 300, max / 2, max / 2 + 216, 10.0, max / 3})
+        band.setVerticalScrollPosition(at), expectWindowHolds("at " + std::to_string(at));
+    // A throw runs on the clock: the window follows every step of it.
+    band.setVerticalScrollPosition(max);
+    grid().resetTutorialStep10();
+    for (int i = 0; i < 14; ++i) {
+        frames(1);
+        expectWindowHolds("throw step " + std::to_string(i));
+    }
+    EXPECT_DOUBLE_EQ(band.verticalScrollPosition(), 0);
+    band.setVerticalScrollPosition(max / 2);
+    grid().chooseFilter("2");
+    expectWindowHolds("card filter");
+    band.setVerticalScrollPosition(band.maxVerticalScrollPosition() / 3);
+    grid().chooseFilter("-1");
+    expectWindowHolds("all again");
+    feedLong(150);
+    expectWindowHolds("rebuilt where it stood");
+}
+
+TEST_F(LongGrid, ADrawShowsWhatTheWholeTreeShowsAndTapsReachTheTiles)
+{
+    makeLobby();
+    feedLong(150);
+    frames(150); // past the pool's fade-in
+    auto& band = *grid().scrollContainer();
+    // Grids that draw everything, for the picture to compare with.
+    auto drawAll = [&](bool all) {
+        for (const auto& view : grid().groupViews())
+            for (const char* part : {"icon-game", "num-line"})
+                if (auto g = view->getChildByNameAs<GridGroup>(part))
+                    g->drawNear(all ? nullptr : band.sharedAs<platform::LayoutGroup>(), 2 * (GameIcon::TILE_HEIGHT + 20));
+    };
+    for (double at : {0.0, 1234.5, band.maxVerticalScrollPosition()}) {
+        SCOPED_TRACE(at);
+        band.setVerticalScrollPosition(at);
+        frames(1);
+        const QImage near = stage->drawToImage();
+        drawAll(true);
+        const QImage whole = stage->drawToImage();
+        drawAll(false);
+        EXPECT_TRUE(near == whole);
+    }
+    // A tap in the middle of the list finds its tile; signed out, it asks to sign in.
+    band.setVerticalScrollPosition(band.maxVerticalScrollPosition() / 2);
+    frames(2);
+    std::shared_ptr<GameIcon> inView;
+    const QRectF window = band.getBounds(nullptr);
+    for (const auto& tile : allTiles())
+        if (tile->visible() && window.contains(tile->getBounds(nullptr)))
+            inView = tile;
+    ASSERT_TRUE(inView);
+    touch(*inView);
+    EXPECT_TRUE(lobby->popupManager->content(PopupManager::contentLogin));
+}
+
+TEST_F(LongGrid, AnAnimatedTileOffScreenStopsAndComesBackOnTheFrameItWouldShow)
+{
+    makeLobby();
+    feedLong(150);
+    auto top = grid().groupTiles("t_3").front();
+    ASSERT_TRUE(top->animatedPicture());
+    auto badge = std::static_pointer_cast<platform::MovieClip>(top->getChildByName("icon-hot"));
+    // Twins of the tile's clips that never stop, started with them.
+    auto copyOf = [](platform::MovieClip& clip) {
+        std::vector<platform::TexturePtr> frames;
+        const int at = clip.currentFrame();
+        for (int f = 0; f < clip.numFrames(); ++f) {
+            clip.setCurrentFrame(f);
+            frames.push_back(clip.texture());
+        }
+        clip.setCurrentFrame(at);
+        auto c = std::make_shared<platform::MovieClip>(std::move(frames), clip.fps());
+        platform::Juggler::main().add(c->asAnimatable());
+        return c;
+    };
+    auto picture = copyOf(*top->animatedPicture()), hot = copyOf(*badge);
+
+    frames(7);
+    auto& band = *grid().scrollContainer();
+    band.setVerticalScrollPosition(band.maxVerticalScrollPosition());
+    ASSERT_FALSE(top->visible());
+    EXPECT_FALSE(top->clipsRunning());
+    const double stoppedAt = top->animatedPicture()->currentTime();
+    frames(53);
+    EXPECT_EQ(top->animatedPicture()->currentTime(), stoppedAt);
+    // Back on a throw, which runs on the clock; frames of 1/60 s land on the clips' frame edges.
+    grid().resetTutorialStep10();
+    frames(15);
+    ASSERT_TRUE(top->visible());
+    EXPECT_TRUE(top->clipsRunning());
+    EXPECT_EQ(top->animatedPicture()->currentTime(), picture->currentTime());
+    EXPECT_EQ(top->animatedPicture()->currentFrame(), picture->currentFrame());
+    EXPECT_EQ(badge->currentTime(), hot->currentTime());
+    EXPECT_EQ(badge->currentFrame(), hot->currentFrame());
+}
+
+TEST_F(LongGrid, AnOffScreenTileFollowsTheLanguageNotice)
+{
+    makeLobby();
+    feedLong(150);
+    auto far = grid().groupTiles("t_2").back();
+    ASSERT_FALSE(far->visible());
+    EXPECT_EQ(far->stillPicture()->texture(), hub.assets.getTexture("game-209-en"));
+    mirvo::AppInfo::getInstance().setKeyLanguage("vi");
+    lobby->broadcastEventWith(GameIcon::UPDATE_ICON_GAME_LANG);
+    EXPECT_EQ(far->stillPicture()->texture(), hub.assets.getTexture("game-209-vi"));
+    EXPECT_EQ(grid().groupTiles("t_3")[1]->stillPicture()->texture(), hub.assets.getTexture("game-209-vi")); // on screen
+}
+
+TEST_F(GameGrid, ARebuildLaysOutWhatAFreshGridWould)
+{
+    // What the band shows of a grid: views with their titles, row numbers and tiles.
+    auto shown = [](Middle& m) {
+        QStringList out;
+        for (const auto& view : m.shownGroupViews()) {
+            auto title = view->getChildByNameAs<platform::DisplayObjectContainer>("title");
+            out << view->name() + " " + (title && title->numChildren() ? title->getChildAt(0)->name() : QString()) + " " +
+                       Middle::rowNumbers(*view).join(",") + " children " + QString::number(view->numChildren());
+            for (const auto& t : m.groupTiles(view->name()))
+                out << QString("  %1/%2 %3%4%5 %6").arg(t->gameId).arg(t->gameStatus).arg(t->hasHotBadge()).arg(t->hasNewBadge())
+                           .arg(t->hasDownloadBadge()).arg(t->stillPicture()->texture() ? t->stillPicture()->texture()->width() : 0);
+        }
+        return out;
+    };
+    QList<int> many;
+    for (int i = 0; i < 23; ++i)
+        many << 464 + i % 3;
+    const QJsonArray before{group("t_5", {500, 501}), group("t_3", many), group("t_2", {209, 444, 450})};
+    struct Case {
+        QString what;
+        QJsonArray after;
+        QString language;
+    };
+    const std::vector<Case> cases{
+        {"the same list", before, "en"},
+        {"fewer rows, a group gone, a new one",
+         QJsonArray{group("t_5", {500, 501, 502, 503, 504, 505, 506}), group("t_3", {464, 465}), group("t_4", {458})}, "en"},
+        {"other badges", QJsonArray{QJsonObject{{"name", "t_3"}, {"data", QJsonArray{record(464, 10, 1), record(465, 10, 12)}}}},
+         "en"},
+        {"another language without a notice", before, "vi"},
+    };
+    storeRecent({500, 209});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what.toStdString());
+        mirvo::AppInfo::getInstance().setKeyLanguage("en");
+        makeLobby();
+        feed(before);
+        mirvo::AppInfo::getInstance().setKeyLanguage(c.language);
+        feed(c.after);
+        const QStringList rebuilt = shown(grid());
+        lobby->clear();
+        lobby->removeFromParent(true);
+        storeRecent({500, 209});
+        makeLobby();
+        feed(c.after);
+        EXPECT_EQ(rebuilt, shown(grid()));
+        lobby->clear();
+        lobby->removeFromParent(true);
+        lobby.reset();
+        storeRecent({500, 209});
     }
 }
 
