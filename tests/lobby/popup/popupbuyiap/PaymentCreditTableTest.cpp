@@ -74,6 +74,9 @@ protected:
     void SetUp() override
     {
         PaymentTest::SetUp();
+        // Virtual time runs fast here: a loopback answer slowed by a loaded
+        // machine must not pass for a time-out.
+        mirvo::WebserviceApi::getInstance().setRequestTimeout(120000);
         signedInLobby();
         user()->setIsShowDeposit(false);
         billing->onCall = [this](const QString& call) {
