@@ -17,6 +17,7 @@
 #include "lobby/data/LobbyManifest.h"
 #include "lobby/keys/JsonKeys.h"
 #include "lobby/keys/LogKeys.h"
+#include "lobby/popup/popupbuyiap/PurchaseCredits.h"
 #include "lobby/popup/popuplogin/LoginApi.h"
 #include "lobby/popup/popupwheel/PopupWheel.h"
 #include "platform/display/AssetManager.h"
@@ -135,6 +136,7 @@ Lobby::Lobby(IPreloader* hub, ModuleOptionsPtr options) : ModuleGame(hub, std::m
     LoginApi::callBackSuccess = m_guard.wrap([this](bool deposit) { _afterLoginSuccess(deposit); });
     LoginApi::callBackRegisterSuccess = m_guard.wrap([this] { _afterRegisterSuccess(); });
     LoginApi::callBackSuccessByCache = m_guard.wrap([this] { _afterLoginSuccessByCache(); });
+    PurchaseCredits::instance().attach(preloader);
 
     addEventListener("getListGameAll", m_guard.wrap([this](platform::Event& e) { getListGameAll(&e); }));
     m_renewedThisAttempt = false;
@@ -145,6 +147,7 @@ Lobby::Lobby(IPreloader* hub, ModuleOptionsPtr options) : ModuleGame(hub, std::m
 Lobby::~Lobby()
 {
     m_guard.invalidate();
+    PurchaseCredits::instance().detach(preloader);
     if (_instance == this)
         _instance = nullptr;
 }

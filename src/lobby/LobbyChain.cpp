@@ -11,6 +11,7 @@
 #include "lobby/data/AppData.h"
 #include "lobby/data/LobbyManifest.h"
 #include "lobby/keys/JsonKeys.h"
+#include "lobby/popup/popupbuyiap/PurchaseCredits.h"
 #include "lobby/popup/popupwheel/PopupWheel.h"
 #include "lobby/popup/popuplogin/LoginApi.h"
 #include "platform/display/Event.h"
@@ -37,6 +38,8 @@ void Lobby::_afterLoginSuccess(bool isUpdateHaveDeposit)
         _processObtained();
     }
     initDataUser();
+    // The signed-in account's purchases not yet credited or consumed.
+    PurchaseCredits::instance().creditPending();
     if (_isOpenPurchase) {
         _isOpenPurchase = false;
         m_openedPurchaseForEntry = true;

@@ -1,5 +1,11 @@
 #include "platform/extensions/InAppBilling.h"
 
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+
 #include <vector>
 
 namespace platform {
@@ -61,16 +67,20 @@ QString stateName(InAppBilling::State state)
 
 bool ScriptedInAppBilling::setup(const QString& serviceType, const QString& publicKey)
 {
-    calls << "setup:" + serviceType;
+    log("setup:" + serviceType);
     if (!setupStarts)
         return false;
+    if (setupHangs)
+        return true;
     deliver(Event{setupSucceeds ? Event::Type::SetupSucceeded : Event::Type::SetupFailed});
     return true;
 }
 
 void ScriptedInAppBilling::getProducts(const QStringList& productIds)
 {
-    calls << "getProducts:" + productIds.join(',');
+    log("getProducts:" + productIds.join(','));
+    if (productsHang)
+        return;
     if (productsFail) {
         deliver(Event{Event::Type::ProductsFailed});
         return;
@@ -86,9 +96,11 @@ void ScriptedInAppBilling::getProducts(const QStringList& productIds)
 
 bool ScriptedInAppBilling::queryOwnedPurchases()
 {
-    calls << "queryOwned";
+    log("queryOwned");
     if (!ownedQueryStarts)
         return false;
+    if (ownedQueryHangs)
+        return true;
     if (ownedQueryFails) {
         deliver(Event{Event::Type::OwnedQueryFailed});
         return true;
@@ -101,19 +113,19 @@ bool ScriptedInAppBilling::queryOwnedPurchases()
 
 QList<InAppBilling::Purchase> ScriptedInAppBilling::pendingPurchases()
 {
-    calls << "pending";
+    log("pending");
     return pending;
 }
 
 bool ScriptedInAppBilling::isValidRequest(const Request& request)
 {
-    calls << "validate:" + request.productId;
+    log("validate:" + request.productId);
     return requestValid;
 }
 
 void ScriptedInAppBilling::makePurchase(const Request& request)
 {
-    calls << "purchase:" + request.productId + ":" + request.applicationUsername;
+    log("purchase:" + request.productId + ":" + request.applicationUsername);
     ++m_serial;
     m_last = Purchase{request.productId, QStringLiteral("GPA.%1-%2").arg(m_serial).arg(request.applicationUsername),
                       QStringLiteral("token-%1").arg(m_serial), State::Purchasing};
@@ -135,8 +147,10 @@ void ScriptedInAppBilling::update(const Purchase& purchase)
         bool known = false;
         for (const Purchase& o : owned)
             known = known || o.transactionId == purchase.transactionId;
-        if (!known)
+        if (!known) {
             owned.append(purchase);
+            saveOwned();
+        }
     }
     Event e{Event::Type::PurchasesUpdated};
     e.purchases = {purchase};
@@ -153,22 +167,62 @@ void ScriptedInAppBilling::failPurchase(const QString& code, const QList<Purchas
 
 void ScriptedInAppBilling::finishPurchase(const Purchase& purchase)
 {
-    calls << "finish:" + purchase.transactionId;
+    log("finish:" + purchase.transactionId);
     deliver(Event{finishSucceeds ? Event::Type::FinishSucceeded : Event::Type::FinishFailed});
 }
 
 void ScriptedInAppBilling::consumePurchase(const Purchase& purchase)
 {
-    calls << "consume:" + purchase.productId;
+    log("consume:" + purchase.productId);
+    if (consumeHangs)
+        return;
     if (consumeSucceeds) {
         for (qsizetype i = 0; i < owned.size(); ++i)
             if (owned[i].productId == purchase.productId &&
                 (purchase.token.isEmpty() || owned[i].token == purchase.token)) {
                 owned.removeAt(i);
+                saveOwned();
                 break;
             }
     }
-    deliver(Event{consumeSucceeds ? Event::Type::ConsumeSucceeded : Event::Type::ConsumeFailed});
+    Event e{consumeSucceeds ? Event::Type::ConsumeSucceeded : Event::Type::ConsumeFailed};
+    e.purchases = {purchase};
+    deliver(e);
+}
+
+void ScriptedInAppBilling::log(const QString& call)
+{
+    calls << call;
+    if (onCall)
+        onCall(call);
+}
+
+void ScriptedInAppBilling::keepOwnedIn(const QString& path)
+{
+    m_ownedFile = path;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return;
+    owned.clear();
+    for (const QJsonValue& v : QJsonDocument::fromJson(f.readAll()).array()) {
+        const QJsonObject o = v.toObject();
+        owned.append(Purchase{o.value("p").toString(), o.value("t").toString(), o.value("k").toString(),
+                              State::Purchased});
+    }
+}
+
+void ScriptedInAppBilling::saveOwned()
+{
+    if (m_ownedFile.isEmpty())
+        return;
+    QJsonArray list;
+    for (const Purchase& p : owned)
+        list.append(QJsonObject{{"p", p.productId}, {"t", p.transactionId}, {"k", p.token}});
+    QSaveFile f(m_ownedFile);
+    if (f.open(QIODevice::WriteOnly)) {
+        f.write(QJsonDocument(list).toJson());
+        f.commit();
+    }
 }
 
 QStringList ScriptedInAppBilling::callsOf(const QString& prefix) const

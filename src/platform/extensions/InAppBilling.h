@@ -82,6 +82,7 @@ public:
     // The result arrives as PurchasesUpdated or PurchaseFailed.
     virtual void makePurchase(const Request& request) {}
     virtual void finishPurchase(const Purchase& purchase) {}
+    // Reports ConsumeSucceeded or ConsumeFailed, with the purchase in the event.
     virtual void consumePurchase(const Purchase& purchase) {}
     virtual void dispose() {}
 
@@ -117,6 +118,11 @@ public:
     bool requestValid = true;
     bool finishSucceeds = true;
     bool consumeSucceeds = true;
+    // A store that never answers these.
+    bool setupHangs = false;
+    bool ownedQueryHangs = false;
+    bool productsHang = false;
+    bool consumeHangs = false;
     // What the store answers to the next purchases, in order (front first):
     // a state, or a purchase-failed code when failCode is set. Empty: the
     // purchase waits until the test calls update().
@@ -128,6 +134,11 @@ public:
     QList<Purchase> owned;
     QList<Purchase> pending;
     QStringList calls; // "setup:<type>", "getProducts:<id>", "purchase:<id>:<user>", "finish:<txn>", "consume:<id>", ...
+    // Runs after each call is logged (a test may end the process there).
+    std::function<void(const QString& call)> onCall;
+    // A store that outlives the process: the owned purchases are read from
+    // this file when it is set and written to it on every change.
+    void keepOwnedIn(const QString& path);
 
     bool isSupported() const override { return supported; }
     bool setup(const QString& serviceType, const QString& publicKey) override;
@@ -139,7 +150,7 @@ public:
     void makePurchase(const Request& request) override;
     void finishPurchase(const Purchase& purchase) override;
     void consumePurchase(const Purchase& purchase) override;
-    void dispose() override { calls << "dispose"; }
+    void dispose() override { log("dispose"); }
 
     // The store reports a purchase in this state (purchased: it becomes owned).
     void update(const Purchase& purchase);
@@ -150,8 +161,12 @@ public:
     Purchase lastRequested() const { return m_last; }
 
 private:
+    void log(const QString& call);
+    void saveOwned();
+
     int m_serial = 0;
     Purchase m_last;
+    QString m_ownedFile;
 };
 
 } // namespace platform

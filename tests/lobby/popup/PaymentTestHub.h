@@ -8,6 +8,7 @@
 #include "lobby/popup/PopupMain.h"
 #include "lobby/popup/popupbuyiap/PayCommon.h"
 #include "lobby/popup/popupbuyiap/PopupBuyIAP.h"
+#include "lobby/popup/popupbuyiap/PurchaseCredits.h"
 #include "lobby/popup/popupbuyiap/PurchaseIAP.h"
 #include "lobby/popup/popupbuyiap/panel/coininfo/PanelCoinInfo.h"
 #include "lobby/popup/popupbuyiap/panel/content/PanelContentIAP.h"
@@ -28,6 +29,7 @@ protected:
     void SetUp() override
     {
         PortalLobbyTest::SetUp();
+        mirvo::lobby::PurchaseCredits::resetForTests();
         billing = std::make_shared<platform::ScriptedInAppBilling>();
         for (int i = 1; i <= 6; ++i)
             billing->products << QStringLiteral("coin.pack.%1").arg(i);
@@ -36,6 +38,7 @@ protected:
     void TearDown() override
     {
         PortalLobbyTest::TearDown();
+        mirvo::lobby::PurchaseCredits::resetForTests();
         Billing::install(nullptr);
     }
 
@@ -84,6 +87,16 @@ protected:
                     for (const auto& label : std::static_pointer_cast<platform::Sprite>(row)->children())
                         audit.exempt(label.get(), QStringLiteral("a ticker row under the popup layer's dimming overlay"));
         return lobbytest::shootLobbyScreen(name, lang, *stage, {}, &audit, QStringLiteral("payments"));
+    }
+    // Virtual time in half-second steps, with a little real time for the
+    // loopback network in between.
+    void pass(double ms)
+    {
+        for (double t = 0; t < ms; t += 500) {
+            testsupport::advance(500, 500);
+            platform::Juggler::main().advanceTime(0.5);
+            testsupport::spinUntil([] { return false; }, 2);
+        }
     }
     double portalBalance(const QString& nick = "nova") { return lobbyPortal.account(nick).value("oi").toDouble(); }
     QStringList actions() const

@@ -359,36 +359,49 @@ void PopupWithdrawStep1::cbShowComplete()
 
 void PopupWithdrawStep1::onInputFocusOut()
 {
+    // Only a plain amount is read; anything else stays as typed for the
+    // check to refuse, so no text becomes another number unseen.
     const QString typed = inputCode->text();
-    static const QRegularExpression numeric(QStringLiteral("^\\s*[-+]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][-+]?[0-9]+)?\\s*$"));
-    double v = typed.isEmpty() ? 0 : (numeric.match(typed).hasMatch() ? typed.toDouble() : std::nan(""));
-    if (const auto limit = cap(); limit && !std::isnan(v) && v > *limit)
+    if (!isPlainAmount(typed)) {
+        amount = std::nan("");
+        textSubtract->setText(StringUtils::formatCoin(0));
+        textResultBalance->setText(StringUtils::formatCoin(balance()));
+        return;
+    }
+    if (const auto limit = cap(); limit && typed.toDouble() > *limit)
         inputCode->setText(platform::json::numberText(*limit));
-    else
-        inputCode->setText(plain(v));
-    const QString shown = inputCode->text();
-    amount = numeric.match(shown).hasMatch() ? shown.toDouble() : std::nan("");
+    amount = inputCode->text().toDouble();
     recompute();
     textSubtract->setText(StringUtils::formatCoin(std::isnan(subtract) ? 0 : subtract));
     textResultBalance->setText(StringUtils::formatCoin(std::isnan(resultBalance) ? 0 : resultBalance));
 }
 
+bool PopupWithdrawStep1::isPlainAmount(const QString& t)
+{
+    // ASCII digits with at most one decimal point between digits: no sign,
+    // no exponent, no grouping, no other script's digits.
+    static const QRegularExpression plainNumber(QStringLiteral("^[0-9]+(\\.[0-9]+)?$"));
+    return plainNumber.match(t).hasMatch();
+}
+
 QString PopupWithdrawStep1::validate(const QString& t) const
 {
-    static const QRegularExpression allowed(QStringLiteral("^[0-9,.]+$"));
-    static const QRegularExpression numeric(QStringLiteral("^([0-9]+\\.?[0-9]*|\\.[0-9]+)$"));
     if (t.isEmpty())
         return kit::text(preloader, "key_withdraw_amount_number_empty");
-    if (!allowed.match(t).hasMatch() || !numeric.match(t).hasMatch())
+    if (!isPlainAmount(t))
         return kit::text(preloader, "key_withdraw_amount_number_invalid");
     const double v = t.toDouble();
     // A withdrawal takes something, within the cap and the balance, at a real rate.
-    if (!(v > 0) || !(exchangeRate > 0) || !std::isfinite(exchangeRate))
+    if (!(v > 0) || !std::isfinite(v) || !(exchangeRate > 0) || !std::isfinite(exchangeRate))
         return kit::text(preloader, "key_withdraw_amount_number_invalid");
     if (const auto limit = cap(); limit && v > *limit)
         return StringUtils::formatString(kit::text(preloader, "key_withdraw_amount_over_limit"),
                                          platform::json::numberText(*limit));
-    if (v * exchangeRate > balance())
+    // The coins it takes are whole coins.
+    const double coins = v * exchangeRate;
+    if (std::abs(coins - std::round(coins)) > 1e-6 * std::max(1.0, coins))
+        return kit::text(preloader, "key_withdraw_amount_whole_coins");
+    if (std::round(coins) > balance())
         return kit::text(preloader, "error_withdraw_enough_money");
     return {};
 }

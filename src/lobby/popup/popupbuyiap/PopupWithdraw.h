@@ -70,6 +70,8 @@ public:
     bool goToStep2();
     // The refusal of an amount text, "" when it passes.
     QString validate(const QString& text) const;
+    // ASCII digits with at most one decimal point: the only amount text that is read.
+    static bool isPlainAmount(const QString& text);
 
     double amount = 0, exchangeRate = 0, subtract = 0, resultBalance = 0;
     QString lastReceiverId, _msgError;

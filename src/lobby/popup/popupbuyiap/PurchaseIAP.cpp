@@ -1,6 +1,5 @@
 #include "lobby/popup/popupbuyiap/PurchaseIAP.h"
 
-#include "general/contract/IDeviceInfo.h"
 #include "general/contract/ILanguageManager.h"
 #include "general/contract/IPopupNotify.h"
 #include "general/contract/IPreloader.h"
@@ -8,25 +7,20 @@
 #include "general/contract/WebReply.h"
 #include "general/localize/Localize.h"
 #include "general/state/AppInfo.h"
-#include "general/state/UserInfo.h"
 #include "lobby/Lobby.h"
 #include "lobby/keys/JsonKeys.h"
 #include "lobby/manager/PopupManager.h"
 #include "lobby/popup/popupbuyiap/PopupBuyIAP.h"
-#include "lobby/popup/popuplogin/LoginApi.h"
 #include "platform/display/AssetManager.h"
 #include "platform/display/Juggler.h"
 #include "platform/display/Tween.h"
+#include "platform/runtime/Clock.h"
 #include "platform/runtime/Crypto.h"
 #include "platform/runtime/Json.h"
 
-#include <QLoggingCategory>
-#include <QJsonArray>
 #include <QMap>
 
 #include <numbers>
-
-Q_LOGGING_CATEGORY(lcPurchase, "mirvo.purchase")
 
 namespace mirvo::lobby {
 
@@ -35,7 +29,7 @@ using State = Billing::State;
 using K = JsonKeys;
 
 PurchaseIAP::PurchaseIAP(IPreloader* hub, PopupManager* manager, PopupBuyIAP* owner)
-    : preloader(hub), popupManager(manager), popupBuyIAP(owner), m_billing(Billing::current())
+    : preloader(hub), popupManager(manager), popupBuyIAP(owner)
 {
     m_dim = std::make_shared<platform::Quad>(1280, 720, QColor(0, 0, 0));
     m_dim->setAlpha(0.5);
@@ -62,31 +56,13 @@ PurchaseIAP::PurchaseIAP(IPreloader* hub, PopupManager* manager, PopupBuyIAP* ow
     setVisible(false);
 }
 
-PurchaseIAP::~PurchaseIAP() { releaseService(); }
+PurchaseIAP::~PurchaseIAP()
+{
+    if (m_listener && m_billing)
+        m_billing->service().removeListener(m_listener);
+}
 
 QString PurchaseIAP::tokenIAP(const QString& transactionId) { return platform::crypto::escape(transactionId); }
-
-QStringList PurchaseIAP::creditedOnDevice()
-{
-    QStringList out;
-    for (const QJsonValue& v : AppInfo::getInstance().settingStorage().get(CREDITED_KEY).toArray())
-        out << v.toString();
-    return out;
-}
-
-namespace {
-void rememberCredited(const QString& transactionId)
-{
-    QStringList ids = PurchaseIAP::creditedOnDevice();
-    ids.removeAll(transactionId);
-    ids << transactionId;
-    while (ids.size() > 50)
-        ids.removeFirst();
-    auto& store = AppInfo::getInstance().settingStorage();
-    store.set(PurchaseIAP::CREDITED_KEY, QJsonArray::fromStringList(ids));
-    (void)AppInfo::getInstance().saveValueSetting(); // a write that cannot happen now is noted by the store
-}
-} // namespace
 
 QString PurchaseIAP::text(const QString& key) const
 {
@@ -100,16 +76,32 @@ void PurchaseIAP::showMessage(const QString& message)
         notify->showNotifyAccept(message, {});
 }
 
+bool PurchaseIAP::isSetup() const { return m_billing && m_billing->setup() == BillingHandle::Setup::Ready; }
+
 void PurchaseIAP::setup()
 {
-    if (m_isSetup || m_listener || !m_billing)
+    if (m_billing || m_disposed)
         return;
-    if (!m_billing->isSupported())
-        return; // an unsupported store is a failed set-up; the tap says so
-    m_listener = m_billing->addListener(m_guard.wrap([this](const Billing::Event& e) { onEvent(e); }));
-    const QString key = preloader ? preloader->getConfigData().value(KEY_SETTING).toString() : QString();
-    if (!m_billing->setup(Billing::SERVICE_TYPE, key))
-        m_isSetup = false;
+    // The service is the application's, shared with the credits.
+    m_billing = PurchaseCredits::instance().billing();
+    if (m_billing->setup() != BillingHandle::Setup::Failed)
+        m_listener = m_billing->service().addListener(m_guard.wrap([this](const Billing::Event& e) { onEvent(e); }));
+    // Purchases an earlier flow or run could not settle go first.
+    PurchaseCredits::instance().creditPending();
+}
+
+void PurchaseIAP::enter(Stage stage, double deadlineMs, const QString& expiredKey)
+{
+    m_stage = stage;
+    platform::Clock::instance().clear(m_deadline);
+    m_deadline = 0;
+    if (deadlineMs <= 0)
+        return;
+    m_deadline = platform::Clock::instance().setTimeout(deadlineMs, m_guard.wrap([this, stage, expiredKey] {
+        m_deadline = 0;
+        if (m_stage == stage)
+            end(expiredKey);
+    }));
 }
 
 void PurchaseIAP::startPurchase(const QString& productId)
@@ -119,77 +111,49 @@ void PurchaseIAP::startPurchase(const QString& productId)
     showWaiting();
     m_productId = productId;
     m_transId.clear();
-    if (!m_isSetup) {
+    if (!isSetup()) {
         showMessage(text("GooglePlayConnectionFailed"));
         hideWaiting();
         return;
     }
-    m_mode = Mode::Purchase;
     getPurchases();
 }
 
 void PurchaseIAP::getPurchases()
 {
-    m_stage = Stage::Owned;
-    if (m_billing->isOwnedQuerySupported() && m_billing->queryOwnedPurchases())
-        return;
-    onOwned({});
-}
-
-void PurchaseIAP::queueForCredit(const Purchase& p)
-{
-    if (p.transactionId.isEmpty() || m_sent.contains(p.transactionId))
-        return;
-    for (const Purchase& q : m_toCredit)
-        if (q.transactionId == p.transactionId)
+    // The application's pending credits run first (the owned purchases
+    // among them); a store that never answers is passed by their deadlines.
+    enter(Stage::Owned, PENDING_MS, "YourPurchaseStoreNoAnswer");
+    std::weak_ptr<PurchaseIAP> weak = sharedAs<PurchaseIAP>();
+    const int attempt = ++m_attempt;
+    PurchaseCredits::instance().beginPurchase([weak, attempt](bool storeAnswered) {
+        auto self = weak.lock();
+        if (!self || self->m_disposed || self->m_stage != Stage::Owned || self->m_attempt != attempt) {
+            PurchaseCredits::instance().endPurchase(); // the flow is gone or gave up
             return;
-    m_toCredit.append(p);
-}
-
-void PurchaseIAP::onOwned(const QList<Purchase>& owned)
-{
-    // Purchases the store holds as bought are finished and sent for credit,
-    // each on its own record; none is consumed before the server credited it.
-    const QStringList credited = creditedOnDevice();
-    for (const Purchase& p : owned) {
-        if (p.state != State::Purchased)
-            continue;
-        m_billing->finishPurchase(p);
-        // Credited before, its consume not gone through: consume only.
-        if (credited.contains(p.transactionId))
-            m_billing->consumePurchase(p);
-        else
-            queueForCredit(p);
-    }
-    for (const Purchase& p : m_billing->pendingPurchases()) {
-        m_billing->finishPurchase(p);
-        if (p.state == State::Purchased)
-            queueForCredit(p);
-    }
-    creditQueued();
-}
-
-void PurchaseIAP::creditQueued()
-{
-    if (!m_toCredit.isEmpty()) {
-        credit(m_toCredit.takeFirst(), false);
-        return;
-    }
-    if (m_mode == Mode::Purchase)
-        initCreditTrans();
-    else
-        end();
+        }
+        if (!storeAnswered) {
+            // A store that did not answer its owned purchases in time would
+            // not answer a purchase either.
+            self->m_stage = Stage::InitTrans; // held: the end lets go
+            self->end("YourPurchaseStoreNoAnswer");
+            return;
+        }
+        self->initCreditTrans();
+    });
 }
 
 void PurchaseIAP::initCreditTrans()
 {
-    m_stage = Stage::InitTrans;
+    enter(Stage::InitTrans, 0, {}); // the web client's own time-out answers
     IWebService* ws = preloader ? preloader->webService() : nullptr;
     if (!ws) {
         end("YourPurchaseFailed");
         return;
     }
     ws->call({QJsonObject{{"an", "InitCreditTrans"}}}, m_guard.wrap([this](const WebReply& reply) {
+                 if (m_stage != Stage::InitTrans)
+                     return;
                  if (!reply.received()) {
                      endWithText(reply.errorText());
                      return;
@@ -206,134 +170,56 @@ void PurchaseIAP::initCreditTrans()
                      return;
                  }
                  m_transId = transId;
-                 m_stage = Stage::Products;
-                 m_billing->getProducts({m_productId});
+                 enter(Stage::Products, PRODUCTS_MS, "YourPurchaseStoreNoAnswer");
+                 m_billing->service().getProducts({m_productId});
              }));
 }
 
-void PurchaseIAP::credit(const Purchase& record, bool isMain)
+void PurchaseIAP::onCredit(const PurchaseCredits::Outcome& o)
 {
-    m_stage = Stage::Crediting;
-    m_sent.insert(record.transactionId);
-    IWebService* ws = preloader ? preloader->webService() : nullptr;
-    if (!ws) {
-        onCreditLost(record, isMain, text("YourPurchaseFailed"));
+    if (m_disposed || m_stage != Stage::Crediting)
+        return; // the centre went: the credit settled its record and balance
+    using A = PurchaseCredits::Answer;
+    if (o.notSaved) {
+        end("YourPurchaseNotSaved");
         return;
     }
-    IDeviceInfo* device = preloader->deviceInfo();
-    // The answer is awaited even when the payment centre goes meanwhile: the
-    // flow object stays alive for it, so a credited purchase is consumed.
-    auto self = sharedAs<PurchaseIAP>();
-    ws->call({QJsonObject{{"an", "CreditGoogleV2"}}, QJsonObject{{"PackageName", device ? device->BundleID() : QString()}},
-              QJsonObject{{"ProductID", record.productId}}, QJsonObject{{"TokenIAP", tokenIAP(record.transactionId)}}},
-             [self, record, isMain](const WebReply& reply) {
-                 if (reply.received())
-                     self->onCredited(record, isMain, reply);
-                 else
-                     self->onCreditLost(record, isMain, reply.errorText());
-             });
-}
-
-void PurchaseIAP::onCredited(const Purchase& record, bool isMain, const WebReply& reply)
-{
-    const auto d = reply.dataObject();
-    if (!reply.handled() || !d) {
-        onCreditLost(record, isMain, reply.message().value_or(QString()));
-        return;
-    }
-    rememberCredited(record.transactionId);
-    m_billing->consumePurchase(record);
-    // The balance after the credit; a credit without it asks for it.
-    if (const auto goldReal = d->number("goldReal")) {
-        if (UserInfo* user = preloader ? preloader->userInfo() : nullptr)
-            user->setBalance(*goldReal);
-    } else {
-        LoginApi::refreshBalance();
-    }
-    const double gold = d->number("gold").value_or(0); // absent: no award to show
-    Lobby* lobby = Lobby::getInstance();
-    if (m_disposed) {
-        m_stage = Stage::Idle;
-        releaseService();
-        return;
-    }
-    if (!isMain) {
-        creditQueued();
+    if (!PurchaseCredits::isCredited(o.answer)) {
+        const QString later = text("YourPurchaseCreditLater");
+        endWithText(o.message.isEmpty() || o.answer == A::Lost ? later : o.message + "\n" + later);
         return;
     }
     auto self = sharedAs<PurchaseIAP>(); // the payment centre closes below
-    m_stage = Stage::Idle;
-    PopupManager* manager = popupManager;
-    if (manager)
-        manager->hideAllPopup();
-    if (gold > 0 && lobby)
-        lobby->onShowPopupAwardCoin(gold);
+    enter(Stage::Idle, 0, {});
+    PurchaseCredits::instance().endPurchase();
+    Lobby* lobby = Lobby::getInstance();
+    if (popupManager)
+        popupManager->hideAllPopup();
+    if (o.gold > 0 && lobby)
+        lobby->onShowPopupAwardCoin(o.gold);
     else
         showMessage(text("YourPurchaseSuccess"));
     hideWaiting();
-}
-
-void PurchaseIAP::onCreditLost(const Purchase& record, bool isMain, const QString& message)
-{
-    // Not credited (or not known to be): the purchase stays owned and
-    // unconsumed, and the next flow sends it for credit again.
-    m_sent.remove(record.transactionId);
-    qCInfo(lcPurchase) << "credit not confirmed for" << record.productId;
-    if (m_disposed) {
-        m_stage = Stage::Idle;
-        releaseService();
-        return;
-    }
-    if (!isMain) {
-        creditQueued();
-        return;
-    }
-    const QString later = text("YourPurchaseCreditLater");
-    endWithText(message.isEmpty() ? later : message + "\n" + later);
 }
 
 void PurchaseIAP::end(const QString& messageKey) { endWithText(messageKey.isEmpty() ? QString() : text(messageKey)); }
 
 void PurchaseIAP::endWithText(const QString& message)
 {
-    m_stage = Stage::Idle;
-    m_toCredit.clear();
+    const bool held = m_stage != Stage::Idle && m_stage != Stage::Owned;
+    enter(Stage::Idle, 0, {});
+    // A purchase still waiting for the credits lets go when they answer.
+    if (held)
+        PurchaseCredits::instance().endPurchase();
     if (!message.isEmpty())
         showMessage(message);
     hideWaiting();
-    // A purchase the store reported meanwhile waits for its own credit.
-    if (!m_disposed && m_isSetup && !m_late.isEmpty()) {
-        m_toCredit = std::exchange(m_late, {});
-        m_mode = Mode::Recovery;
-        showWaiting();
-        creditQueued();
-    }
 }
 
 void PurchaseIAP::onEvent(const Billing::Event& e)
 {
     using T = Billing::Event::Type;
     switch (e.type) {
-    case T::SetupSucceeded:
-        m_isSetup = true;
-        // Purchases an earlier run could not have credited go first.
-        if (!isBusy()) {
-            m_mode = Mode::Recovery;
-            showWaiting();
-            getPurchases();
-        }
-        break;
-    case T::SetupFailed:
-        m_isSetup = false;
-        break;
-    case T::OwnedQueryComplete:
-        if (m_stage == Stage::Owned)
-            onOwned(e.purchases);
-        break;
-    case T::OwnedQueryFailed:
-        if (m_stage == Stage::Owned)
-            onOwned({});
-        break;
     case T::ProductsLoaded: {
         if (m_stage != Stage::Products)
             break;
@@ -341,12 +227,15 @@ void PurchaseIAP::onEvent(const Billing::Event& e)
             if (product.id != m_productId)
                 continue;
             const Billing::Request request{product.id, 1, m_transId};
-            if (!m_billing->isValidRequest(request)) {
+            if (!m_billing->service().isValidRequest(request)) {
                 end("YourPurchaseFailed");
                 return;
             }
-            m_stage = Stage::Buying;
-            m_billing->makePurchase(request);
+            // The store's dialog may wait on the player; a purchase it
+            // confirms after the deadline is credited all the same.
+            enter(Stage::Buying, DIALOG_MS, "YourPurchaseStorePending");
+            PurchaseCredits::instance().setBuying(m_productId);
+            m_billing->service().makePurchase(request);
             return;
         }
         end("GetProductInvalid");
@@ -362,35 +251,24 @@ void PurchaseIAP::onEvent(const Billing::Event& e)
         break;
     case T::PurchasesUpdated:
         for (const Purchase& p : e.purchases) {
-            const bool ours = m_stage == Stage::Buying && p.productId == m_productId;
+            if (m_stage != Stage::Buying || p.productId != m_productId)
+                continue; // the credits take the others
             switch (p.state) {
             case State::Purchasing:
             case State::Deferred:
                 break;
-            case State::Purchased:
-                if (m_sent.contains(p.transactionId))
-                    break; // already with the server
-                m_billing->finishPurchase(p);
-                if (ours) {
-                    credit(p, true);
-                } else if (!isBusy() && m_isSetup) {
-                    // A deferred purchase that completed later.
-                    m_mode = Mode::Recovery;
-                    showWaiting();
-                    m_toCredit = {p};
-                    creditQueued();
-                } else {
-                    bool known = false;
-                    for (const Purchase& q : m_late)
-                        known = known || q.transactionId == p.transactionId;
-                    if (!known)
-                        m_late.append(p);
-                }
+            case State::Purchased: {
+                enter(Stage::Crediting, 0, {}); // the credit's own deadline answers
+                PurchaseCredits::instance().setBuying({});
+                std::weak_ptr<PurchaseIAP> weak = sharedAs<PurchaseIAP>();
+                PurchaseCredits::instance().creditPurchase(p, [weak](const PurchaseCredits::Outcome& o) {
+                    if (auto self = weak.lock())
+                        self->onCredit(o);
+                });
                 break;
+            }
             default: {
-                m_billing->finishPurchase(p);
-                if (!ours)
-                    break;
+                m_billing->service().finishPurchase(p);
                 static const QMap<State, QString> keys{
                     {State::Cancelled, "YourPurchaseCancelled"}, {State::Failed, "YourPurchaseFailed"},
                     {State::Refunded, "YourPurchaseRefunded"},   {State::Restored, "YourPurchaseRestored"},
@@ -410,16 +288,13 @@ void PurchaseIAP::onEvent(const Billing::Event& e)
             end("YourPurchaseCancelled");
         } else {
             if (!e.purchases.isEmpty())
-                m_billing->finishPurchase(e.purchases.first());
+                m_billing->service().finishPurchase(e.purchases.first());
             end("YourPurchaseFailed");
         }
         break;
-    case T::FinishFailed:
-        // The credit under way answers for the purchase; the flow stays busy.
-        break;
-    case T::FinishSucceeded:
-    case T::ConsumeSucceeded:
-    case T::ConsumeFailed:
+    default:
+        // Set-up, owned purchases, finish and consume answers belong to the
+        // shared service and the credits; a finish failure frees nothing.
         break;
     }
 }
@@ -444,29 +319,24 @@ void PurchaseIAP::hideWaiting()
     setVisible(false);
 }
 
-void PurchaseIAP::releaseService()
-{
-    if (m_listener && m_billing) {
-        m_billing->removeListener(m_listener);
-        m_listener = 0;
-        m_billing->dispose();
-    }
-}
-
 void PurchaseIAP::dispose()
 {
     if (m_disposed)
         return;
+    // A credit under way is the credits' and still completes (record,
+    // consume, balance), showing nothing.
+    if (m_stage != Stage::Idle && m_stage != Stage::Owned)
+        PurchaseCredits::instance().endPurchase();
     m_disposed = true;
-    m_isSetup = false;
+    enter(Stage::Idle, 0, {});
     hideWaiting();
     m_guard.invalidate();
     popupBuyIAP = nullptr;
     popupManager = nullptr;
-    // A credit under way keeps the service until its answer.
-    if (m_stage != Stage::Crediting)
-        releaseService();
-    m_stage = m_stage == Stage::Crediting ? m_stage : Stage::Idle;
+    if (m_listener && m_billing)
+        m_billing->service().removeListener(m_listener);
+    m_listener = 0;
+    m_billing.reset(); // the service goes once no one else holds it
     removeChildren(0, -1, true);
     m_dim.reset();
     m_icon.reset();

@@ -5,12 +5,11 @@
 #include "platform/display/Quad.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/TextField.h"
+#include "lobby/popup/popupbuyiap/PurchaseCredits.h"
 #include "platform/extensions/InAppBilling.h"
 #include "platform/runtime/Async.h"
 
 #include <QJsonValue>
-#include <QList>
-#include <QSet>
 
 #include <functional>
 #include <memory>
@@ -24,16 +23,12 @@ namespace mirvo::lobby {
 class PopupManager;
 class PopupBuyIAP;
 
-// The payment centre's store purchase: owned purchases first, a server
-// transaction, the store's purchase, the server's credit, the consume.
-// The object is also the purchase overlay; it is shown while busy.
-//
-// Money rules: a store purchase is consumed only once the server credited
-// it, so one the server did not credit stays owned and is sent for credit
-// again by the next flow; the flow stays busy (one record at a time) from
-// the tap until the credit's answer; a transaction id is credited at most
-// once per flow. A credit under way when the payment centre is torn down
-// still completes (consume and balance), showing nothing.
+// The payment centre's store purchase: the pending credits first, a server
+// transaction, the store's purchase, then the purchase goes to the
+// application's purchase credits (PurchaseCredits), which record it for the
+// buyer, send it for credit and consume it once credited. The object is also
+// the purchase overlay, shown while busy. Every busy stage has a deadline,
+// after which the overlay goes and a notice says what happened.
 class PurchaseIAP : public platform::Sprite {
 public:
     using Purchase = platform::InAppBilling::Purchase;
@@ -48,59 +43,46 @@ public:
     void hideWaiting();
     void dispose() override;
 
-    bool isSetup() const { return m_isSetup; }
+    bool isSetup() const;
     bool isBusy() const { return m_stage != Stage::Idle; }
     // The text a purchase is sent with: the server's percent escaping.
     static QString tokenIAP(const QString& transactionId);
-    // Transaction ids the server credited whose consume may not have gone
-    // through; kept in the settings store so a later flow consumes them
-    // without sending them for credit again (the newest 50).
-    static QStringList creditedOnDevice();
-    static inline const QString CREDITED_KEY = QStringLiteral("iap_credited");
     // The store public key: the build's setting in the application configuration.
     static inline const QString KEY_SETTING = QStringLiteral("GOOGLE_PLAY_INAPP_BILLING_KEY");
 
+    // How long each busy stage may last.
+    static constexpr double PENDING_MS = 120000;  // the credits before the purchase (each has its own deadlines)
+    static constexpr double PRODUCTS_MS = 20000;
+    static constexpr double DIALOG_MS = 300000;   // the store's purchase dialog
+
 private:
     enum class Stage { Idle, Owned, InitTrans, Products, Buying, Crediting };
-    // Why the flow is busy: a player's purchase, or the owned purchases found
-    // at set-up (or reported by the store outside a purchase).
-    enum class Mode { Purchase, Recovery };
 
     void onEvent(const platform::InAppBilling::Event& e);
-    void onOwned(const QList<Purchase>& owned);
-    void creditQueued();
     void initCreditTrans();
-    void credit(const Purchase& record, bool isMain);
-    void onCredited(const Purchase& record, bool isMain, const WebReply& reply);
-    void onCreditLost(const Purchase& record, bool isMain, const QString& text);
+    void onCredit(const PurchaseCredits::Outcome& outcome);
     void end(const QString& messageKey = {});
     void endWithText(const QString& text);
     void showMessage(const QString& text);
     QString text(const QString& key) const;
-    void queueForCredit(const Purchase& p);
-    void releaseService();
+    void enter(Stage stage, double deadlineMs, const QString& expiredKey);
 
     IPreloader* preloader = nullptr;
     PopupManager* popupManager = nullptr;
     PopupBuyIAP* popupBuyIAP = nullptr;
-    std::shared_ptr<platform::InAppBilling> m_billing;
+    std::shared_ptr<BillingHandle> m_billing;
     platform::InAppBilling::ListenerId m_listener = 0;
 
     std::shared_ptr<platform::Quad> m_dim;
     std::shared_ptr<platform::Image> m_icon;
     std::shared_ptr<platform::TextField> m_label;
 
-    bool m_isSetup = false;
     bool m_disposed = false;
     Stage m_stage = Stage::Idle;
-    Mode m_mode = Mode::Purchase;
     QString m_productId;
     QString m_transId; // the server's, from "InitCreditTrans"
-    QList<Purchase> m_toCredit;
-    // Purchases the store reported while the flow was busy with another.
-    QList<Purchase> m_late;
-    // Transaction ids sent for credit by this flow (credited or not).
-    QSet<QString> m_sent;
+    platform::TimerId m_deadline = 0;
+    int m_attempt = 0; // which purchase the credits' go-ahead is for
     platform::LifetimeGuard m_guard;
 };
 

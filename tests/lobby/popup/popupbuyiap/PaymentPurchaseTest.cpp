@@ -6,11 +6,16 @@
 
 #include "lobby/popup/popupaward/PopupAwardCoin.h"
 
+#include "lobby/popup/popupbuyiap/PurchaseRecord.h"
 #include "platform/runtime/Crypto.h"
+#include "platform/runtime/SharedStore.h"
+
+#include <QJsonArray>
 
 using namespace mirvo::lobby;
 using namespace paytest;
 using State = Billing::State;
+using Stage = PurchaseRecord::Stage;
 
 namespace {
 
@@ -51,9 +56,11 @@ TEST_F(Purchase, ACreditedPurchaseSetsTheBalanceClosesThePopupsAndOpensTheAward)
     EXPECT_TRUE(hub.notify.shown.isEmpty());
     // Owned purchases first, then the server transaction's id with the purchase, then finish, credit, consume.
     const QString txn = billing->lastRequested().transactionId;
-    // Set-up looks for owned purchases once, the purchase again.
+    // The sign-in's credits look for owned purchases and let the service go;
+    // the centre sets it up again and looks once, the purchase again.
     EXPECT_EQ(billing->calls,
-              (QStringList{"setup:google_play_inapp_billing", "queryOwned", "pending", "queryOwned", "pending",
+              (QStringList{"setup:google_play_inapp_billing", "queryOwned", "pending", "dispose",
+                           "setup:google_play_inapp_billing", "queryOwned", "pending", "queryOwned", "pending",
                            "getProducts:coin.pack.1", "validate:coin.pack.1",
                            "purchase:coin.pack.1:TX-1001-1", "finish:" + txn, "consume:coin.pack.1", "dispose"}));
     ASSERT_EQ(ws.calls("CreditGoogleV2").size(), 1);
@@ -199,7 +206,7 @@ TEST_F(Purchase, APendingPurchaseKeepsTheFlowBusyUntilTheStoreCompletesIt)
     EXPECT_EQ(user()->Coin(), 125000 + 550000);
 }
 
-TEST_F(Purchase, ARefusedOrLostCreditLeavesThePurchaseOwnedUntilANewCentreCreditsIt)
+TEST_F(Purchase, ARefusedCreditIsCreditedLaterAndOneWhoseAnswerWasLostIsCreditedByItsRepeat)
 {
     ASSERT_TRUE(openCentre());
     const double before = portalBalance();
@@ -212,31 +219,34 @@ TEST_F(Purchase, ARefusedOrLostCreditLeavesThePurchaseOwnedUntilANewCentreCredit
     EXPECT_TRUE(billingCalls("consume:").isEmpty());
     ASSERT_EQ(billing->owned.size(), 1);
     const QString txn = billing->owned.first().transactionId;
+    EXPECT_EQ(PurchaseRecords::find(txn)->stage, Stage::Bought);
 
-    // The next tap sends the owned purchase for credit first; its answer is lost.
-    hub.notify.shown.clear();
-    ws.script("CreditGoogleV2", Answer::raw("", 502));
-    billing->outcomes = {};
-    buy("coin.pack.3");
+    // The retry's credit is made on the server, but its answer is lost: the
+    // purchase stays sent and unconsumed.
+    lobbyPortal.accountByField("nn", "nova")->insert("creditAnswers", QJsonArray{"drop"});
+    pass(PurchaseCredits::RETRY_MS + 1000);
+    ASSERT_EQ(ws.calls("CreditGoogleV2").size(), 2);
+    pass(1000);
+    EXPECT_EQ(portalBalance(), before + 100000);
+    EXPECT_EQ(PurchaseRecords::find(txn)->stage, Stage::Sent);
     EXPECT_TRUE(billingCalls("consume:").isEmpty());
     EXPECT_EQ(billing->owned.size(), 1);
-    EXPECT_EQ(portalBalance(), before);
-    EXPECT_EQ(user()->Coin(), before);
 
-    // A new payment centre credits it once at set-up and consumes it.
-    popups().hideAllPopup();
-    frames(10);
-    ASSERT_TRUE(openCentre());
+    // Its repeat is answered 109 ("already credited"): credited, so consumed,
+    // and the balance asked for.
+    pass(2 * PurchaseCredits::RETRY_MS + 1000);
     runUntil([&] { return billing->owned.isEmpty(); });
     frames(10);
-    EXPECT_EQ(portalBalance(), before + 100000);
-    EXPECT_EQ(user()->Coin(), before + 100000);
-    EXPECT_EQ(billingCalls("consume:"), QStringList{"consume:coin.pack.1"});
     const auto credits = ws.calls("CreditGoogleV2");
-    ASSERT_GE(credits.size(), 3);
+    ASSERT_EQ(credits.size(), 3);
+    EXPECT_EQ(credits.last().answerC, 109);
     for (const auto& c : credits)
         EXPECT_EQ(c.fields.value("TokenIAP"), platform::crypto::escape(txn));
-    EXPECT_FALSE(centre()->purchaseIAP->isBusy());
+    EXPECT_EQ(portalBalance(), before + 100000);
+    EXPECT_EQ(billingCalls("consume:"), QStringList{"consume:coin.pack.1"});
+    EXPECT_EQ(PurchaseRecords::find(txn)->stage, Stage::Consumed);
+    expectBalanceShown("nova");
+    EXPECT_FALSE(PurchaseCredits::instance().isBusy());
     expectCleanCalls();
 }
 
@@ -305,17 +315,19 @@ TEST_F(Purchase, OwnedPurchasesAtSetUpAreCreditedOnceEachAndASecondCreditIsRefus
     EXPECT_TRUE(ws.calls("InitCreditTrans").isEmpty());
 
     // The store reports the same purchase again on a device that forgot it (a new install):
-    // the server refuses it and nothing is counted twice.
-    mirvo::AppInfo::getInstance().settingStorage().remove(PurchaseIAP::CREDITED_KEY);
+    // the server answers 109, nothing is counted twice, and it is consumed.
+    platform::SharedStore::get(PurchaseRecords::STORE).clear();
     billing->owned = {a};
     popups().hideAllPopup();
     frames(10);
     ASSERT_TRUE(openCentre());
-    runUntil([&] { return ws.calls("CreditGoogleV2").size() == 3; });
+    runUntil([&] { return billing->owned.isEmpty(); });
     frames(10);
+    ASSERT_EQ(ws.calls("CreditGoogleV2").size(), 3);
+    EXPECT_EQ(ws.calls("CreditGoogleV2").last().answerC, 109);
     EXPECT_EQ(portalBalance(), before + 100000 + 550000);
-    EXPECT_EQ(billingCalls("consume:").size(), 2);
-    EXPECT_EQ(billing->owned.size(), 1);
+    EXPECT_EQ(billingCalls("consume:").size(), 3);
+    expectBalanceShown("nova");
 }
 
 TEST_F(Purchase, ACreditedPurchaseWhoseConsumeFailedIsConsumedLaterWithoutASecondCredit)
@@ -327,16 +339,105 @@ TEST_F(Purchase, ACreditedPurchaseWhoseConsumeFailedIsConsumedLaterWithoutASecon
     buy();
     EXPECT_EQ(portalBalance(), before + 100000);
     ASSERT_EQ(billing->owned.size(), 1);
-    EXPECT_TRUE(PurchaseIAP::creditedOnDevice().contains(billing->owned.first().transactionId));
+    EXPECT_EQ(PurchaseRecords::find(billing->owned.first().transactionId)->stage, Stage::Credited);
+    // The consume is retried, with no second credit.
     billing->consumeSucceeds = true;
-    frames(20);
-    ASSERT_TRUE(openCentre());
+    pass(PurchaseCredits::RETRY_MS + 1000);
     runUntil([&] { return billing->owned.isEmpty(); });
+    ASSERT_TRUE(openCentre());
     frames(10);
     EXPECT_EQ(ws.calls("CreditGoogleV2").size(), 1);
     EXPECT_EQ(billingCalls("consume:").size(), 2);
     EXPECT_EQ(portalBalance(), before + 100000);
     EXPECT_FALSE(centre()->purchaseIAP->isBusy());
+}
+
+TEST_F(Purchase, EveryBusyStateEndsWithANoticeAndNothingIsConsumedOnADeadline)
+{
+    struct Row {
+        const char* name;
+        std::function<void()> arrange;
+        double wait;
+        QString notice;
+    };
+    const QList<Row> table{
+        {"the owned-purchase query", [this] { billing->ownedQueryHangs = true; }, PurchaseCredits::OWNED_MS,
+         "YourPurchaseStoreNoAnswer"},
+        {"the product lookup", [this] { billing->productsHang = true; }, PurchaseIAP::PRODUCTS_MS,
+         "YourPurchaseStoreNoAnswer"},
+        {"the purchase dialog", [] {}, PurchaseIAP::DIALOG_MS, "YourPurchaseStorePending"},
+        {"the credit", [this] { ws.script("CreditGoogleV2", Answer::hang()); billing->outcomes = {{State::Purchased, {}}}; },
+         PurchaseCredits::CREDIT_MS, "YourPurchaseCreditLater"},
+    };
+    ASSERT_TRUE(openCentre());
+    const double before = portalBalance();
+    Billing::Purchase dialog;
+    for (const Row& row : table) {
+        SCOPED_TRACE(row.name);
+        hub.notify.shown.clear();
+        const qsizetype consumes = billingCalls("consume:").size();
+        row.arrange();
+        flow().startPurchase("coin.pack.1");
+        frames(10);
+        EXPECT_TRUE(flow().isBusy());
+        pass(row.wait + 1000);
+        EXPECT_FALSE(flow().isBusy());
+        EXPECT_FALSE(flow().visible());
+        EXPECT_EQ(hub.notify.shown, QStringList{en(row.notice)});
+        EXPECT_EQ(billingCalls("consume:").size(), consumes);
+        if (row.notice == "YourPurchaseStorePending")
+            dialog = billing->lastRequested();
+        billing->ownedQueryHangs = false;
+        billing->productsHang = false;
+        ws.clearScripts();
+        // The next tap is not ignored.
+        hub.notify.shown.clear();
+        billing->outcomes = {{State::Cancelled, {}}};
+        buy();
+        EXPECT_EQ(hub.notify.shown.value(0), en("YourPurchaseCancelled"));
+    }
+    // The purchase whose dialog outlived its flow and the one whose credit
+    // timed out are credited once each, then consumed.
+    ASSERT_FALSE(dialog.transactionId.isEmpty());
+    dialog.state = State::Purchased;
+    billing->update(dialog);
+    pass(3 * PurchaseCredits::RETRY_MS);
+    runUntil([&] { return billing->owned.isEmpty() && !PurchaseCredits::instance().isBusy(); });
+    EXPECT_TRUE(billing->owned.isEmpty());
+    EXPECT_EQ(portalBalance(), before + 2 * 100000);
+    EXPECT_EQ(billingCalls("consume:"), (QStringList{"consume:coin.pack.1", "consume:coin.pack.1"}));
+    for (const PurchaseRecord& r : PurchaseRecords::all())
+        EXPECT_EQ(r.stage, Stage::Consumed) << r.transactionId.toStdString();
+    expectBalanceShown("nova");
+}
+
+TEST_F(Purchase, ACentreReopenedWhileACreditIsOutSendsItOnceAndKeepsTheServiceItShares)
+{
+    ASSERT_TRUE(openCentre());
+    const double before = portalBalance();
+    lobbyPortal.accountByField("nn", "nova")->insert("creditReplyDelayMs", 5000);
+    billing->outcomes = {{State::Purchased, {}}};
+    flow().startPurchase("coin.pack.1");
+    ASSERT_TRUE(runUntil([&] { return !ws.calls("CreditGoogleV2").isEmpty(); }));
+    popups().hidePopup();
+    frames(30);
+    ASSERT_EQ(centre(), nullptr);
+    ASSERT_TRUE(openCentre());
+    const qsizetype disposes = billingCalls("dispose").size();
+    pass(6000);
+    ASSERT_TRUE(runUntil([&] { return billing->owned.isEmpty() && !PurchaseCredits::instance().isBusy(); }));
+    EXPECT_EQ(ws.calls("CreditGoogleV2").size(), 1);
+    EXPECT_EQ(portalBalance(), before + 100000);
+    // The late answer let go of its share only: the new centre's service stays.
+    EXPECT_EQ(billingCalls("dispose").size(), disposes);
+    ASSERT_TRUE(centre());
+    EXPECT_TRUE(flow().isSetup());
+    lobbyPortal.accountByField("nn", "nova")->remove("creditReplyDelayMs");
+    billing->outcomes = {{State::Purchased, {}}};
+    buy("coin.pack.2");
+    EXPECT_EQ(portalBalance(), before + 100000 + 550000);
+    EXPECT_EQ(ws.calls("CreditGoogleV2").size(), 2);
+    expectBalanceShown("nova");
 }
 
 TEST_F(Purchase, TheTransactionIdIsEscapedOnceByThePercentRule)

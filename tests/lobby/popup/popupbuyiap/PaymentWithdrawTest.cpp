@@ -64,30 +64,45 @@ TEST_F(Withdraw, TheAmountIsCheckedBeforeStepTwo)
     openStep1();
     PopupWithdrawStep1* s = step1();
     ASSERT_TRUE(s);
-    const QList<std::pair<QString, QString>> table{
-        {"", en("key_withdraw_amount_number_empty")},
-        {"abc", en("key_withdraw_amount_number_invalid")},
-        {"1,5", en("key_withdraw_amount_number_invalid")},
-        {"1.2.3", en("key_withdraw_amount_number_invalid")},
-        {"0", en("key_withdraw_amount_number_invalid")},
-        {"6000", "You can withdraw at most 5000"},
-        {"200", en("error_withdraw_enough_money")},
-        {"50", ""},
-        {"104.16", ""},
+    // GCash: 1,200 coins a peso, at most 5,000 pesos, a balance of 125,000 coins.
+    const QString invalid = en("key_withdraw_amount_number_invalid");
+    const QList<std::tuple<const char*, QString, QString>> table{
+        {"empty", "", en("key_withdraw_amount_number_empty")},
+        {"spaces", "   ", invalid},
+        {"surrounding space", " 50", invalid},
+        {"letters", "abc", invalid},
+        {"unicode", QString::fromUtf8("5\u20ac"), invalid},
+        {"full-width digits", QString::fromUtf8("\uff15\uff10"), invalid},
+        {"Arabic-Indic digits", QString::fromUtf8("\u0665\u0660"), invalid},
+        {"exponent", "1e2", invalid},
+        {"sign", "+50", invalid},
+        {"minus", "-50", invalid},
+        {"grouping", "1,5", invalid},
+        {"two points", "1.2.3", invalid},
+        {"zero", "0", invalid},
+        {"a fraction of a coin", "0.0001", en("key_withdraw_amount_whole_coins")},
+        {"over the cap", "6000", "You can withdraw at most 5000"},
+        {"overflow", "99999999999999999999999", "You can withdraw at most 5000"},
+        {"6,000 digits", QString(6000, '1'), invalid},
+        {"6,000 letters", QString(6000, 'a'), invalid},
+        {"over the balance", "200", en("error_withdraw_enough_money")},
+        {"whole", "50", ""},
+        {"whole coins from a fraction of a peso", "104.16", ""},
     };
-    for (const auto& [typed, refusal] : table)
-        EXPECT_EQ(s->validate(typed), refusal) << typed.toStdString();
-    // Leaving the input caps it, and reads empty as 0 and nonsense as NaN.
+    for (const auto& [name, typed, refusal] : table)
+        EXPECT_EQ(s->validate(typed), refusal) << name;
+    // Leaving the input caps a plain amount; any other text stays as typed
+    // (never read as another number) and takes no coins.
     typeAndLeave(*s->inputCode, "9000");
     EXPECT_EQ(s->inputCode->text(), "5000");
-    typeAndLeave(*s->inputCode, "");
-    EXPECT_EQ(s->inputCode->text(), "0");
-    EXPECT_EQ(s->textSubtract->text(), "0");
-    typeAndLeave(*s->inputCode, "1.2.3");
-    EXPECT_EQ(s->inputCode->text(), "NaN");
+    for (const QString& typed : {QString(), QString("1e2"), QString("1.2.3"), QString::fromUtf8("\uff15\uff10")}) {
+        typeAndLeave(*s->inputCode, typed);
+        EXPECT_EQ(s->inputCode->text(), typed);
+        EXPECT_EQ(s->textSubtract->text(), "0");
+    }
     EXPECT_FALSE(s->goToStep2());
     EXPECT_EQ(step2(), nullptr);
-    EXPECT_EQ(hub.notify.shown.last(), en("key_withdraw_amount_number_invalid"));
+    EXPECT_EQ(hub.notify.shown.last(), invalid);
 }
 
 TEST_F(Withdraw, StepTwoSendsTheWithdrawalOnceAndLowersTheBalance)

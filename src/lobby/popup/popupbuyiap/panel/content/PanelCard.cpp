@@ -38,13 +38,16 @@ PanelCard::PanelCard(IPreloader* hub, PopupBuyIAP* popup) : PanelSMS(hub, popup,
     newDigit();
 }
 
-QString PanelCard::cardText(const QString& typed)
+QString PanelCard::cardText(const QString& typed) { return typed.trimmed(); }
+
+QString PanelCard::cardTextProblem(const QString& text)
 {
-    QString out;
-    for (QChar c : typed.trimmed())
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))
-            out += c;
-    return out;
+    if (text.size() > CARD_TEXT_MAX)
+        return QStringLiteral("key_card_too_long");
+    for (QChar c : text)
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
+            return QStringLiteral("key_card_invalid_character");
+    return {};
 }
 
 int PanelCard::leadingNumber(const QString& text)
@@ -381,6 +384,10 @@ void PanelCard::submit()
         return fail("key_empty_serial_number");
     if (number.isEmpty())
         return fail("key_empty_card_number");
+    // What the server cannot take is refused, never altered.
+    for (const QString& text : {serial, number})
+        if (const QString problem = cardTextProblem(text); !problem.isEmpty())
+            return fail(problem);
     if (_inputCode->text().isEmpty())
         return fail("key_empty_verify");
     if (leadingNumber(_inputCode->text()) != m_digit)

@@ -21,8 +21,12 @@ public:
     void setPosYInputActiveKeyBoard(double posY);
     void dispose() override;
 
-    // A serial or card number as sent: trimmed, letters and digits only.
+    // A serial or card number as sent: the typed text without its surrounding spaces.
     static QString cardText(const QString& typed);
+    // The notice key for a serial or card number the server cannot take
+    // (ASCII letters and digits, at most CARD_TEXT_MAX of them), "" when it can.
+    static QString cardTextProblem(const QString& text);
+    static constexpr int CARD_TEXT_MAX = 40;
     // The leading digits of a code as a whole number, 0 without any.
     static int leadingNumber(const QString& text);
 

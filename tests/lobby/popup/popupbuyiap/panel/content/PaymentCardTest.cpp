@@ -41,15 +41,65 @@ protected:
     }
 };
 
-TEST_F(Card, TypedTextsAreReadAsTheServerTakesThem)
+TEST_F(Card, TypedTextsAreSentAsTypedOrRefusedWithTheirNotice)
 {
-    EXPECT_EQ(PanelCard::cardText("  AB 12-3\t"), "AB123");
-    EXPECT_EQ(PanelCard::cardText(" "), "");
-    EXPECT_EQ(PanelCard::cardText(QString::fromUtf8("12é34")), "1234");
     EXPECT_EQ(PanelCard::leadingNumber("07"), 7);
     EXPECT_EQ(PanelCard::leadingNumber("abc"), 0);
     EXPECT_EQ(PanelCard::leadingNumber("3x9"), 3);
     EXPECT_EQ(PanelCard::leadingNumber(""), 0);
+
+    // The serial and the number of each row: sent exactly as the second
+    // column (surrounding spaces trimmed, nothing else), or refused with the
+    // notice of the third, nothing sent.
+    struct Row {
+        const char* name;
+        QString typed, sent, refusal;
+    };
+    const QString invalid = "key_card_invalid_character", tooLong = "key_card_too_long";
+    const QList<Row> table{
+        {"plain", "AB12", "AB12", {}},
+        {"surrounding spaces", "  AB13\t", "AB13", {}},
+        {"empty", "", {}, "key_empty_serial_number"},
+        {"spaces only", "   ", {}, "key_empty_serial_number"},
+        {"spaces inside", "AB 14", {}, invalid},
+        {"hyphens", "1234-5678-9012", {}, invalid},
+        {"unicode", QString::fromUtf8("s\u00e9ri\u20ac"), {}, invalid},
+        {"full-width digits", QString::fromUtf8("\uff11\uff12\uff13"), {}, invalid},
+        {"Arabic-Indic digits", QString::fromUtf8("\u0661\u0662\u0663"), {}, invalid},
+        {"exponent form", "1e5", "1e5", {}},
+        {"sign", "-123", {}, invalid},
+        {"fraction", "12.5", {}, invalid},
+        {"longest taken", QString(PanelCard::CARD_TEXT_MAX, '9'), QString(PanelCard::CARD_TEXT_MAX, '9'), {}},
+        {"overflow", QString(PanelCard::CARD_TEXT_MAX + 1, '9'), {}, tooLong},
+        {"6,000 characters", QString(6000, 'A'), {}, tooLong},
+    };
+    int n = 0;
+    for (const Row& row : table) {
+        SCOPED_TRACE(row.name);
+        for (const bool isSerial : {true, false}) {
+            hub.notify.shown.clear();
+            const qsizetype sent = ws.calls("cc").size();
+            // The other field is a fresh valid one, so every card is new to the server.
+            const QString other = QStringLiteral("OK%1").arg(++n);
+            fill(10000, isSerial ? row.typed : other, isSerial ? other : row.typed, "7");
+            card().submit();
+            runUntil([&] { return card().submitEnabled() && !hub.notify.shown.isEmpty(); });
+            frames(5);
+            if (!row.refusal.isEmpty()) {
+                const QString key = row.refusal == "key_empty_serial_number" && !isSerial ? "key_empty_card_number" : row.refusal;
+                EXPECT_EQ(hub.notify.shown, QStringList{en(key)});
+                EXPECT_EQ(ws.calls("cc").size(), sent);
+                continue;
+            }
+            ASSERT_EQ(ws.calls("cc").size(), sent + 1);
+            const auto cc = ws.calls("cc").last();
+            EXPECT_EQ(cc.fields.value("s"), isSerial ? row.sent : other);
+            EXPECT_EQ(cc.fields.value("pc"), isSerial ? other : row.sent);
+            EXPECT_EQ(hub.notify.shown, QStringList{en("key_card_received")});
+        }
+    }
+    // The typed texts stay in the form, unchanged.
+    EXPECT_EQ(card()._inputCardNum->text(), QString(6000, 'A'));
 }
 
 TEST_F(Card, OperatorsValuesAndTheAmountList)
@@ -86,7 +136,7 @@ TEST_F(Card, EveryFormCheckStopsTheSubmission)
     const QList<Row> table{{0, "S1", "N1", "7", "key_empty_amount"},
                            {10000, "", "N1", "7", "key_empty_serial_number"},
                            {10000, " ", "N1", "7", "key_empty_serial_number"},
-                           {10000, "--", "N1", "7", "key_empty_serial_number"},
+                           {10000, "--", "N1", "7", "key_card_invalid_character"},
                            {10000, "S1", "", "7", "key_empty_card_number"},
                            {10000, "S1", "N1", "", "key_empty_verify"},
                            {10000, "S1", "N1", "6", "error_verify"},
@@ -105,7 +155,7 @@ TEST_F(Card, EveryFormCheckStopsTheSubmission)
 TEST_F(Card, OneSubmissionWithTheHighlightedOperatorUnderASlowAnswer)
 {
     card().tabs[1]->onTap(card().tabs[1].get());
-    fill(50000, "AB 12-3", " 9988 ", "07");
+    fill(50000, " AB123", " 9988 ", "07");
     lobbyPortal.accountByField("nn", "nova")->insert("cardReplyDelayMs", 6000);
     const double before = portalBalance();
     card().submit();
