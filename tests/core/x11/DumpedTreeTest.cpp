@@ -7,6 +7,8 @@
 #include "core/LayoutDump.h"
 #include "platform/display/Image.h"
 #include "platform/display/Quad.h"
+#include "platform/display/TextField.h"
+#include "platform/display/TextFormat.h"
 #include "platform/display/Texture.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/LayoutGroup.h"
@@ -23,17 +25,10 @@ using namespace platform;
 
 namespace {
 
-LabelPtr label(const QString& text, double size = 24)
+// A text as the Lobby's fields draw it, in a box wider than its line.
+std::shared_ptr<TextField> label(const QString& text, double size = 24)
 {
-    auto l = std::make_shared<Label>(text);
-    TextFormat f;
-    f.font = QStringLiteral("UTM Neo Sans Intel");
-    f.size = size;
-    f.color = Qt::white;
-    f.horizontalAlign = QStringLiteral("left");
-    f.verticalAlign = QStringLiteral("top");
-    l->setFormat(f);
-    return l;
+    return std::make_shared<TextField>(400, size * 1.6, text, leftTextFormat(QStringLiteral("UTM Neo Sans Intel"), size, Qt::white));
 }
 
 TexturePtr picture(int w, int h)
@@ -63,7 +58,7 @@ TEST(LayoutDump, ARebuiltTreeFailsTheAuditWhereTheLiveTreeFailsIt)
     group->setPosition(100, 100);
     group->setScale(1.25);
     auto out = label("Beginner's quest");
-    out->setX(300 - out->labelWidth() / 2);
+    out->setX(220);
     group->addChild(out);
     stage->addChild(group);
     // A plate (a picture with an offset frame, pivoted and turned a little)
@@ -97,8 +92,8 @@ TEST(LayoutDump, ARebuiltTreeFailsTheAuditWhereTheLiveTreeFailsIt)
     two->setPosition(910, 605);
     stage->addChild(one);
     stage->addChild(two);
-    // Nothing of what is not drawn counts.
-    auto hidden = label("Hidden");
+    // Nothing of what is not drawn counts (a label, the other kind of text).
+    auto hidden = std::make_shared<Label>("Hidden");
     hidden->setPosition(900, 600);
     hidden->setVisible(false);
     stage->addChild(hidden);
