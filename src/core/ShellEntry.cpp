@@ -13,8 +13,13 @@
 //   --print-marks       print "mark <name>" when a display paints its first
 //                       frame ("hub-first-frame") and the first frame with the
 //                       Lobby shown ("lobby-first-frame"), for start-up timing
+// Development builds, for a harness that drives a real window: with
+// MIRVO_LAYOUT_DUMP naming a file in an owner-only folder under the temporary
+// folder, SIGUSR1 writes what the display trees lay out there (LayoutDump).
+#include "core/LayoutDump.h"
 #include "core/Main.h"
 #include "core/ShellArt.h"
+#include "general/contract/IPreloaderBridge.h"
 #include "general/widgets/PlaceholderArt.h"
 #include "platform/display/Display.h"
 #include "platform/display/FontRegistry.h"
@@ -32,6 +37,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QTimer>
 
 #include <dlfcn.h>
@@ -131,6 +137,25 @@ int main(int argc, char** argv)
             });
             shots.start(250);
         }
+#ifdef MIRVO_DEV_PORTAL_CA
+        if (qEnvironmentVariableIsSet("MIRVO_LAYOUT_DUMP")) {
+            QString refused;
+            if (auto file = mirvo::core::LayoutDump::target(qEnvironmentVariable("MIRVO_LAYOUT_DUMP"), &refused)) {
+                mirvo::core::LayoutDump::writeOnSignal(*file, [&shell] {
+                    auto tree = [](const platform::Stage& stage) {
+                        return QJsonObject{{"screen", QJsonArray{stage.stageWidth(), stage.stageHeight()}},
+                                           {"tree", mirvo::core::LayoutDump::describe(stage)}};
+                    };
+                    QJsonObject all{{"shell", tree(*shell.stage())}};
+                    if (platform::Display* hub = shell.preloaderBridge() ? shell.preloaderBridge()->display() : nullptr)
+                        all.insert("hub", tree(*hub->stage()));
+                    return all;
+                });
+            } else {
+                qWarning().noquote() << "MIRVO_LAYOUT_DUMP refused:" << refused;
+            }
+        }
+#endif
         if (args.isSet("quit-after"))
             QTimer::singleShot(args.value("quit-after").toInt(), &app, [] { QApplication::exit(0); });
         // A tap is a press and a release on the window's widget under the point.

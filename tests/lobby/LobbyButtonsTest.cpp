@@ -1,11 +1,14 @@
 // The Lobby's buttons through the stage, as a mouse or a finger uses them: the
 // touch table of the one button model over real Lobby buttons (the VIP club's
 // back button, the payment centre's back button, the store's and the
-// withdrawal's price buttons), and every touch target of the payment
-// centre's tabs and the VIP club taking a click at its middle.
+// withdrawal's price buttons), every touch target of the payment centre's
+// tabs and the VIP club taking a click at its middle, and no layer that
+// shows nothing taking a click.
 #include "lobby/popup/PaymentTestHub.h"
 
+#include "PortalPictures.h"
 #include "lobby/popup/popupvip/PopupVip.h"
+#include "support/LayoutAudit.h"
 #include "support/TapCheck.h"
 
 using namespace mirvo::lobby;
@@ -53,6 +56,24 @@ protected:
         popups().hideAllPopup();
         frames(40);
         hub.notify.shown.clear();
+    }
+    // What a click anywhere on the stage (a point every 20 px) would land on
+    // inside a popup layer that shows no popup.
+    QStringList takenByLayersShowingNothing()
+    {
+        QStringList out;
+        for (double y = 5; y < 720; y += 20)
+            for (double x = 5; x < 1280; x += 20) {
+                platform::DisplayObject* hit = stage->hitTest({x, y});
+                for (platform::DisplayObject* o = hit; o; o = o->parent())
+                    if (auto* layer = dynamic_cast<PopupManager*>(o); layer && !layer->isShow()) {
+                        const QString what = testsupport::nameOf(*hit);
+                        if (!out.contains(what))
+                            out << what;
+                        break;
+                    }
+            }
+        return out;
     }
 };
 
@@ -132,6 +153,43 @@ TEST_F(LobbyButtons, TheTouchTableOverTheLobbysButtons)
             closeAll();
         }
     }
+}
+
+TEST_F(LobbyButtons, NoLayerThatShowsNothingTakesAClick)
+{
+    frames(60);
+    EXPECT_EQ(takenByLayersShowingNothing(), QStringList()) << "after the sign-in's popups closed";
+
+    // The popup banner while its pictures are out, and once they have all failed.
+    testportal::installHostilePictures(portal);
+    for (const char* picture : {"/hostile/silent.png", "/hostile/missing.png"}) {
+        SCOPED_TRACE(picture);
+        const QJsonObject banner{{"k", "x"}, {"i", portal.httpsUrl(picture)}, {"at", 0}, {"d", ""}};
+        ws.script("gbn", Answer::json(QJsonObject{{"r", 1}, {"c", 0}, {"d", QJsonArray{banner, banner}}}));
+        portal.clearRequests();
+        const auto asked = ws.calls("gbn").size();
+        lobby->bannerManager->showBanner();
+        ASSERT_TRUE(runUntil([&] {
+            const auto all = portal.requests();
+            return ws.calls("gbn").size() > asked &&
+                   std::any_of(all.begin(), all.end(), [&](const auto& r) { return r.path == picture; });
+        }));
+        frames(60);
+        EXPECT_FALSE(lobby->bannerManager->isShow());
+        EXPECT_EQ(takenByLayersShowingNothing(), QStringList());
+    }
+
+    // A main-layer popup and a daily wheel, once closed.
+    popups().showPopupMail();
+    frames(60);
+    popups().hidePopup();
+    frames(60);
+    EXPECT_EQ(takenByLayersShowingNothing(), QStringList()) << "after the mail closed";
+    lobby->wheelLayer()->showPopupAwardCoin(1000);
+    frames(60);
+    lobby->wheelLayer()->hideAllPopup();
+    frames(60);
+    EXPECT_EQ(takenByLayersShowingNothing(), QStringList()) << "after the award closed";
 }
 
 TEST_F(LobbyButtons, EveryTouchTargetOfTheLobbyAndItsPopupsTakesAClick)

@@ -64,15 +64,14 @@ bool drawn(const DisplayObject& o)
     return o.visible() && o.alpha() > MIN_ALPHA && o.scaleX() != 0 && o.scaleY() != 0;
 }
 
-struct Ink {
-    QString text;
-    QRectF all;
-    QList<QRectF> lines;
-};
+using Ink = LayoutAudit::Ink;
+using Inks = QHash<const DisplayObject*, Ink>;
 
 // The ink of a text object in its own space, when it is a text with text.
-std::optional<Ink> inkOf(const DisplayObject& o)
+std::optional<Ink> inkOf(const DisplayObject& o, const Inks& given)
 {
+    if (auto it = given.find(&o); it != given.end())
+        return it->text.trimmed().isEmpty() ? std::nullopt : std::optional<Ink>(*it);
     if (auto* field = dynamic_cast<const platform::TextField*>(&o)) {
         auto* f = const_cast<platform::TextField*>(field);
         if (f->text().trimmed().isEmpty())
@@ -88,11 +87,11 @@ std::optional<Ink> inkOf(const DisplayObject& o)
     return std::nullopt;
 }
 
-void collect(const DisplayObject& o, std::vector<Text>& out)
+void collect(const DisplayObject& o, const Inks& given, std::vector<Text>& out)
 {
     if (!drawn(o))
         return;
-    if (auto ink = inkOf(o)) {
+    if (auto ink = inkOf(o, given)) {
         const QTransform toRoot = o.getTransformationMatrix(nullptr);
         QList<QRectF> lines;
         for (const QRectF& l : ink->lines)
@@ -103,7 +102,7 @@ void collect(const DisplayObject& o, std::vector<Text>& out)
     }
     if (auto* c = dynamic_cast<const DisplayObjectContainer*>(&o))
         for (const auto& child : c->children())
-            collect(*child, out);
+            collect(*child, given, out);
 }
 
 bool drawsSomething(const DisplayObject& o)
@@ -176,10 +175,15 @@ void LayoutAudit::setPanel(const DisplayObject* text, const QRectF& rect, const 
     m_panels.insert(text, rect);
 }
 
+void LayoutAudit::setInk(const DisplayObject* text, const QString& content, const QRectF& ink, const QList<QRectF>& lines)
+{
+    m_inks.insert(text, {content, ink, lines});
+}
+
 std::vector<LayoutAudit::Finding> LayoutAudit::run(const DisplayObject& root) const
 {
     std::vector<Text> texts;
-    collect(root, texts);
+    collect(root, m_inks, texts);
     const QRectF screen = m_screen.isEmpty() ? root.getBounds(nullptr) : m_screen;
     std::vector<Finding> findings;
     std::vector<const Text*> audited;

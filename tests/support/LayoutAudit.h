@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QRectF>
 #include <QString>
 
@@ -46,6 +47,17 @@ public:
     // bigger picture (a rectangle in the root's space); the reason says so.
     void setPanel(const platform::DisplayObject* text, const QRectF& rect, const QString& reason);
 
+    // A text's content and shaped ink, line by line.
+    struct Ink {
+        QString text;
+        QRectF all;
+        QList<QRectF> lines;
+    };
+    // Makes `text` a text with this content and shaped ink (its own space):
+    // a stand-in for a text another process drew and described.
+    void setInk(const platform::DisplayObject* text, const QString& content, const QRectF& ink,
+                const QList<QRectF>& lines);
+
     std::vector<Finding> run(const platform::DisplayObject& root) const;
 
     // One line per finding, each naming the screen and the language.
@@ -62,6 +74,7 @@ private:
     QRectF m_screen;
     QHash<const platform::DisplayObject*, QString> m_exempt;
     QHash<const platform::DisplayObject*, QRectF> m_panels;
+    QHash<const platform::DisplayObject*, Ink> m_inks;
 };
 
 } // namespace testsupport

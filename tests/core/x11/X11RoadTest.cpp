@@ -5,10 +5,10 @@
 // saved as build/screenshots/x11/<nn>-<step>.png. What the player did is
 // asserted on the portal's request log; what the player saw, on the dumps.
 //
-// Each step is one call of walk.step(name, action): add a step where the
-// Lobby can take it. Not walked yet, for the Lobby's own reasons: a Store
-// price button (its faces take no touch, so a click lands on the list) and a
-// withdrawal's "lwd" (the same rows).
+// Each step is one call of step(name, action). Every step's screen also
+// passes the layout audit, on the display trees the application describes
+// (its layout dump), and buttons inside popups are found there by their text.
+#include "DumpedTree.h"
 #include "X11Session.h"
 
 #include "support/TestEnv.h"
@@ -112,8 +112,10 @@ protected:
     // One start of the portal and the application, as one tools/run.
     void startRun(App::Options options = {})
     {
+        ended = false;
         ASSERT_TRUE(portal.start(packages, config, state)) << portal.lines().join('\n').toStdString();
-        ASSERT_TRUE(app.start(x, appDir(), storageDir(), portal.configUrl(), options)) << app.output().toStdString();
+        ASSERT_TRUE(app.start(x, appDir(), storageDir(), portal.configUrl(), options, work.path() + "/layout.json"))
+            << app.output().toStdString();
     }
     void endRun()
     {
@@ -124,13 +126,69 @@ protected:
     // A step: the action, a dump of the window saved under its number and name.
     QImage step(const QString& name, const std::function<void()>& action = {}, int settleMs = 1500)
     {
+        // An application that ended has nothing more to walk: said once, with what it wrote.
+        if (!app.isRunning()) {
+            if (!ended)
+                ADD_FAILURE() << name.toStdString() << ": the application ended\n" << app.output().toStdString();
+            ended = true;
+            return {};
+        }
         if (action)
             action();
         settle(settleMs);
         const QImage shot = player.grab();
         EXPECT_FALSE(shot.isNull()) << name.toStdString();
         shot.save(QStringLiteral("%1/%2-%3.png").arg(shots).arg(++count, 2, 10, QChar('0')).arg(name));
+        audit(name);
         return shot;
+    }
+    // The design point (of the 1280 x 720 stage) of the middle of the
+    // topmost text matching `pattern` that the Lobby's tree held at the last
+    // step.
+    std::optional<QPointF> textPoint(const QString& pattern) const
+    {
+        const DumpedTree::Text* t = hub.find(QRegularExpression(pattern));
+        if (!t || hub.screen.isEmpty())
+            return std::nullopt;
+        const QPointF c = t->onScreen().center();
+        return QPointF(c.x() * 1280 / hub.screen.width(), c.y() * 720 / hub.screen.height());
+    }
+    bool shows(const QString& pattern) const { return hub.find(QRegularExpression(pattern)) != nullptr; }
+    // Clicks a text of the last step (a button's caption): false when none matches.
+    bool clickText(const QString& pattern)
+    {
+        const auto at = textPoint(pattern);
+        return at && player.click(*at);
+    }
+    // The layout audit over what the application has laid out (its display
+    // trees, as it describes them), as the in-process screens are audited.
+    void audit(const QString& name)
+    {
+        const QJsonObject dump = app.layout();
+        ASSERT_TRUE(dump.contains("shell")) << name.toStdString() << ": the application wrote no layout";
+        // Kept beside the picture, to read what a failing step laid out.
+        QFile keep(QStringLiteral("%1/%2-%3.layout.json").arg(shots).arg(count, 2, 10, QChar('0')).arg(name));
+        if (keep.open(QIODevice::WriteOnly))
+            keep.write(QJsonDocument(dump).toJson(QJsonDocument::Compact));
+        hub = rebuild(dump.value("hub").toObject());
+        for (const char* which : {"hub", "shell"}) {
+            if (!dump.contains(which))
+                continue;
+            DumpedTree tree = rebuild(dump.value(which).toObject());
+            // What a popup's overlay or background covers is audited where it is on top.
+            exemptTextsUnderFullScreenPlates(tree);
+            // The ticker's window cuts the rows that enter and leave it.
+            exemptTextsCutBy(
+                tree, [](const platform::DisplayObjectContainer& c) { return *c.clipRect() == QRectF(0, 0, 670, 60); },
+                "a ticker row crossing its window's edge, cut by the window");
+            // The settings' icon captions scroll inside their windows.
+            exemptTextsCutBy(
+                tree, [](const platform::DisplayObjectContainer& c) { return c.name() == "window"; },
+                "a caption scrolling in its window, cut by the window");
+            const auto findings = tree.audit.run(*tree.root);
+            EXPECT_TRUE(findings.empty())
+                << testsupport::LayoutAudit::report(QStringLiteral("%1 (%2)").arg(name, which), "x11", findings).toStdString();
+        }
     }
     // Waits for a web-service answer counted from a log line on.
     bool answered(const QString& action, int from, const QString& more = {}, int timeoutMs = 30000)
@@ -147,10 +205,11 @@ protected:
                 return a.toObject();
         return {};
     }
-    // A button of the Lobby opens something; Escape (the back key) or its
-    // own close button takes the player back to the Lobby.
+    // A button of the Lobby opens something, where `inside` presses a
+    // button of it; Escape (the back key) or its own close button takes the
+    // player back to the Lobby.
     void openAndClose(const QString& name, QPointF button, const QImage& lobby, const QString& request = {},
-                      std::optional<QPointF> closeButton = std::nullopt)
+                      std::optional<QPointF> closeButton = std::nullopt, const std::function<void()>& inside = {})
     {
         SCOPED_TRACE(name.toStdString());
         const int from = portal.lineCount();
@@ -159,6 +218,8 @@ protected:
         if (!request.isEmpty()) {
             EXPECT_TRUE(answered(request, from, {}, 10000)) << "no " << request.toStdString();
         }
+        if (inside)
+            inside();
         const QImage back = step(name + "-closed", [&] { closeButton ? (void)player.click(*closeButton) : (void)player.key("Escape"); }, 2000);
         EXPECT_LT(changed(lobby, back, QRect(0, 160, back.width(), back.height() - 160)), 0.05) << "not back at the Lobby";
     }
@@ -170,6 +231,8 @@ protected:
     Player player{x, app};
     QString shots, packages, config, state;
     int count = 0;
+    bool ended = false;
+    DumpedTree hub; // the Lobby's tree at the last step
 };
 
 } // namespace
@@ -225,6 +288,13 @@ TEST_F(X11Road, APersonPlaysTheRoadWithAMouseAWheelAndAKeyboard)
     ASSERT_TRUE(answered("gu", from, " ui=" + guest));
     ASSERT_TRUE(answered("gbn", from, " ui=" + guest));
     step("lobby-after-game-banner", {}, 2500);
+    // The back key answers the main layer only: over the banner (a layer of
+    // its own) it asks whether to leave, above the banner; the banner stays.
+    step("banner-back-key-exit-question", [&] { player.key("Escape"); });
+    EXPECT_TRUE(shows("^Do you want to leave the game\\?$"));
+    step("banner-stayed", [&] { EXPECT_TRUE(clickText("(?i)^cancel$")); });
+    EXPECT_FALSE(shows("^Do you want to leave the game\\?$"));
+    EXPECT_TRUE(app.isRunning());
     const QImage lobby = step("lobby-after-game", [&] { player.click(at::bannerClose); }, 1500);
 
     // The wheel scrolls the grid and back; the header and footer stay.
@@ -236,14 +306,45 @@ TEST_F(X11Road, APersonPlaysTheRoadWithAMouseAWheelAndAKeyboard)
 
     // Every header and footer button takes a real click.
     openAndClose("header-avatar-profile", at::avatar, lobby);
-    openAndClose("header-buy-centre", at::buy, lobby);
+    // The payment centre's Store: a price button shows its notice (this
+    // desktop has no store to pay through).
+    openAndClose("header-buy-centre", at::buy, lobby, {}, std::nullopt, [&] {
+        step("centre-store-tab", [&] { EXPECT_TRUE(clickText("^Store$")); }, 2500);
+        EXPECT_TRUE(answered("gi", 0, {}, 10000));
+        step("centre-store-price", [&] { EXPECT_TRUE(clickText("^\\$\\d")); }, 2000);
+        EXPECT_TRUE(shows("^Google Play connection failed$")) << "the price button showed no notice";
+        EXPECT_TRUE(portal.calls("CreditGoogleV2").isEmpty()) << "a purchase went out";
+        step("centre-store-notice-closed", [&] { EXPECT_TRUE(clickText("(?i)^accept$")); });
+        EXPECT_FALSE(shows("^Google Play connection failed$"));
+    });
     openAndClose("header-mail", at::mail, lobby, "gom");
     openAndClose("header-settings", at::settings, lobby);
     openAndClose("footer-wheel", at::footerWheel, lobby, {}, at::wheelClose);
     openAndClose("footer-jackpot", at::jackpot, lobby);
-    openAndClose("footer-ranking", at::ranking, lobby, "EventBoxTop");
+    // The ranking's list (longer than its window) scrolls under the wheel and
+    // back; its second tab shows its own table.
+    openAndClose("footer-ranking", at::ranking, lobby, "EventBoxTop", std::nullopt, [&] {
+        const QString row = "^Player 2$";
+        const auto top = textPoint(row);
+        ASSERT_TRUE(top) << "no ranking row shows";
+        step("ranking-wheel-down", [&] { player.wheel(*top, 3); }, 1200);
+        const auto scrolled = textPoint(row);
+        EXPECT_TRUE(!scrolled || scrolled->y() < top->y() - 20) << "the wheel did not scroll the ranking list";
+        const QImage rich = step("ranking-wheel-up", [&] { player.wheel(*top, -3); }, 1200);
+        const auto back = textPoint(row);
+        ASSERT_TRUE(back) << "the wheel did not scroll the ranking list back";
+        EXPECT_NEAR(back->y(), top->y(), 2) << "the wheel did not scroll the ranking list back";
+        // The tables came in one answer: the tab shows its own.
+        const QImage vip = step("ranking-top-vip-tab", [&] { EXPECT_TRUE(clickText("(?i)^top vip$")); }, 2000);
+        EXPECT_GT(changed(rich, vip), 0.02) << "the tab showed no other table";
+    });
     openAndClose("footer-events", at::events, lobby);
-    openAndClose("footer-missions", at::missions, lobby);
+    // The missions' second tab asks for its list.
+    openAndClose("footer-missions", at::missions, lobby, "glts", std::nullopt, [&] {
+        const int from = portal.lineCount();
+        step("missions-achievements-tab", [&] { EXPECT_TRUE(clickText("(?i)^achievements$")); }, 2000);
+        EXPECT_TRUE(answered("gtll", from, {}, 10000)) << "the tab asked for nothing";
+    });
 
     // Escape at the Lobby asks whether to leave; the player stays.
     const QImage question = step("back-key-exit-question", [&] { player.key("Escape"); });
@@ -271,7 +372,30 @@ TEST_F(X11Road, APersonPlaysTheRoadWithAMouseAWheelAndAKeyboard)
     ASSERT_TRUE(answered("gu", from, " ui=1001"));
     settle(3000);
     step("nova-daily-wheel", {}, 500);
-    step("nova-lobby", [&] { player.click(at::wheelClose); }, 3000);
+    step("nova-lobby-banner", [&] { player.click(at::wheelClose); }, 3000);
+    step("nova-lobby", [&] { player.click(at::bannerClose); }, 1500);
+
+    // Nova has mail (a page of rows): a row opens its letter.
+    from = portal.lineCount();
+    step("nova-mail", [&] { player.click(at::mail); }, 2500);
+    ASSERT_TRUE(answered("gom", from, {}, 10000));
+    from = portal.lineCount();
+    step("nova-mail-letter", [&] { EXPECT_TRUE(clickText("^Weekly reward 2(\\D|$)")); }, 2000);
+    EXPECT_TRUE(answered("gomd", from, {}, 10000)) << "the row did not open its letter";
+    step("nova-mail-closed", [&] { player.key("Escape"); }, 2000);
+    if (shows("^Weekly reward 2(\\D|$)")) // the letter closes first, then the list
+        step("nova-mail-list-closed", [&] { player.key("Escape"); }, 2000);
+
+    // Nova's balance covers a withdrawal: its price button sends "lwd".
+    from = portal.lineCount();
+    step("nova-centre", [&] { player.click(at::buy); }, 2500);
+    step("nova-centre-withdraw-tab", [&] { EXPECT_TRUE(clickText("^Withdraw$")); }, 2500);
+    ASSERT_TRUE(answered("gwd", from, {}, 10000));
+    from = portal.lineCount();
+    step("nova-withdraw-price", [&] { EXPECT_TRUE(clickText("^100 PHP$")); }, 2500);
+    EXPECT_TRUE(answered("lwd", from, {}, 10000)) << "the withdrawal's price button sent no lwd";
+    step("nova-withdraw-form-closed", [&] { player.key("Escape"); }, 2000);
+    step("nova-centre-closed", [&] { player.key("Escape"); }, 2000);
     endRun();
 
     // A second start, at another window size and scale: the cached record

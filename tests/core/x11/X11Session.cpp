@@ -4,12 +4,15 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QThread>
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 
 namespace x11road {
 
@@ -174,15 +177,19 @@ QString Portal::waitFor(const QRegularExpression& re, int timeoutMs, int from)
 App::~App() { stop(); }
 
 bool App::start(const XServer& x, const QString& appDir, const QString& storageDir, const QString& configUrl,
-                const Options& options)
+                const Options& options, const QString& layoutFile)
 {
     stop();
     m_options = options;
+    m_layoutFile = layoutFile;
+    m_layoutRequests = 0;
+    QFile::remove(layoutFile);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("DISPLAY", x.display());
     env.insert("QT_QPA_PLATFORM", "xcb");
     env.insert("MIRVO_SILENT_AUDIO", "1");
     env.insert("QT_SCALE_FACTOR", QString::number(options.scaleFactor));
+    env.insert("MIRVO_LAYOUT_DUMP", layoutFile);
     // Its secrets stay in its own storage, never in the session's keyring.
     env.remove("DBUS_SESSION_BUS_ADDRESS");
     m_process = std::make_unique<QProcess>();
@@ -214,6 +221,26 @@ void App::stop()
 }
 
 QString App::output() { return m_process ? QString::fromUtf8(m_process->readAll()) : QString(); }
+
+QJsonObject App::layout(int timeoutMs)
+{
+    if (!isRunning() || ::kill(pid_t(m_process->processId()), SIGUSR1) != 0)
+        return {};
+    const int wanted = ++m_layoutRequests;
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < timeoutMs && isRunning()) {
+        QFile f(m_layoutFile);
+        if (f.open(QIODevice::ReadOnly)) {
+            const QJsonObject dump = QJsonDocument::fromJson(f.readAll()).object();
+            if (dump.value("seq").toInt() >= wanted)
+                return dump;
+        }
+        QCoreApplication::processEvents();
+        QThread::msleep(50);
+    }
+    return {};
+}
 
 // --- player ---
 

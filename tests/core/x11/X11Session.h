@@ -69,17 +69,25 @@ public:
         QSize screen{1280, 720};
         double scaleFactor = 1; // Qt's device pixel ratio for the window
     };
+    // `layoutFile`: where it writes its layout dump on request (a file in
+    // the test's own temporary folder).
     bool start(const XServer& x, const QString& appDir, const QString& storageDir, const QString& configUrl,
-               const Options& options);
+               const Options& options, const QString& layoutFile);
     // Ends it as closing its window would (it writes its stores).
     void stop();
     bool isRunning() const { return m_process && m_process->state() == QProcess::Running; }
     QString window() const { return m_window; }
     QString output();
     const Options& options() const { return m_options; }
+    // What its display trees lay out now, as it writes it on SIGUSR1
+    // ({"hub": ..., "shell": ...}, each {"screen", "tree"}); empty when no
+    // answer came.
+    QJsonObject layout(int timeoutMs = 15000);
 
 private:
     std::unique_ptr<QProcess> m_process;
+    QString m_layoutFile;
+    int m_layoutRequests = 0;
     QString m_window;
     Options m_options;
 };
