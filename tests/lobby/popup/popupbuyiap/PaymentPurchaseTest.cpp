@@ -10,6 +10,7 @@
 #include "platform/runtime/Crypto.h"
 #include "platform/runtime/SharedStore.h"
 
+#include <QDir>
 #include <QJsonArray>
 
 using namespace mirvo::lobby;
@@ -437,6 +438,35 @@ TEST_F(Purchase, ACentreReopenedWhileACreditIsOutSendsItOnceAndKeepsTheServiceIt
     buy("coin.pack.2");
     EXPECT_EQ(portalBalance(), before + 100000 + 550000);
     EXPECT_EQ(ws.calls("CreditGoogleV2").size(), 2);
+    expectBalanceShown("nova");
+}
+
+TEST_F(Purchase, APurchaseWhoseRecordCannotBeWrittenIsNotSentAndIsCreditedOnceStorageTakesIt)
+{
+    ASSERT_TRUE(openCentre());
+    const double before = portalBalance();
+    // A folder where the records' file goes: every write of it fails.
+    const QString file = platform::SharedStore::get(PurchaseRecords::STORE).filePath();
+    ASSERT_TRUE(QDir().mkpath(file));
+    billing->outcomes = {{State::Purchased, {}}};
+    buy();
+    EXPECT_EQ(hub.notify.shown, QStringList{en("YourPurchaseNotSaved")});
+    EXPECT_TRUE(ws.calls("CreditGoogleV2").isEmpty());
+    EXPECT_TRUE(billingCalls("consume:").isEmpty());
+    EXPECT_EQ(billing->owned.size(), 1);
+    EXPECT_TRUE(PurchaseRecords::all().isEmpty());
+    EXPECT_FALSE(flow().isBusy());
+
+    // Storage takes writes again: the next centre records it and credits it once.
+    ASSERT_TRUE(QDir(file).removeRecursively());
+    popups().hideAllPopup();
+    frames(30);
+    ASSERT_TRUE(openCentre());
+    runUntil([&] { return billing->owned.isEmpty() && !PurchaseCredits::instance().isBusy(); });
+    EXPECT_EQ(ws.calls("CreditGoogleV2").size(), 1);
+    EXPECT_EQ(portalBalance(), before + 100000);
+    ASSERT_EQ(PurchaseRecords::all().size(), 1);
+    EXPECT_EQ(PurchaseRecords::all().first().stage, Stage::Consumed);
     expectBalanceShown("nova");
 }
 
