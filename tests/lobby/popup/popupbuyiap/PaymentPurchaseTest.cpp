@@ -57,10 +57,12 @@ TEST_F(Purchase, ACreditedPurchaseSetsTheBalanceClosesThePopupsAndOpensTheAward)
     EXPECT_TRUE(hub.notify.shown.isEmpty());
     // Owned purchases first, then the server transaction's id with the purchase, then finish, credit, consume.
     const QString txn = billing->lastRequested().transactionId;
-    // The sign-in's credits look for owned purchases and let the service go;
-    // the centre sets it up again and looks once, the purchase again.
+    // The credits of the cached sign-in and of its refresh each look for
+    // owned purchases and let the service go; the centre sets it up again and
+    // looks once, the purchase again.
     EXPECT_EQ(billing->calls,
               (QStringList{"setup:google_play_inapp_billing", "queryOwned", "pending", "dispose",
+                           "setup:google_play_inapp_billing", "queryOwned", "pending", "dispose",
                            "setup:google_play_inapp_billing", "queryOwned", "pending", "queryOwned", "pending",
                            "getProducts:coin.pack.1", "validate:coin.pack.1",
                            "purchase:coin.pack.1:TX-1001-1", "finish:" + txn, "consume:coin.pack.1", "dispose"}));
