@@ -349,6 +349,9 @@ void Lobby::_afterLoginSuccessByCache()
     AppData::setUser(preloader ? preloader->userInfo() : nullptr);
     if (header)
         header->initUserDataByCache();
+    // The cached account's purchases not yet credited or consumed, also when
+    // its refresh does not answer.
+    PurchaseCredits::instance().creditPending();
 }
 
 void Lobby::_afterLogoutSuccess()

@@ -10,6 +10,7 @@
 #include "platform/runtime/Crypto.h"
 #include "platform/runtime/SharedStore.h"
 
+#include <QDir>
 #include <QJsonArray>
 
 using namespace mirvo::lobby;
@@ -56,10 +57,12 @@ TEST_F(Purchase, ACreditedPurchaseSetsTheBalanceClosesThePopupsAndOpensTheAward)
     EXPECT_TRUE(hub.notify.shown.isEmpty());
     // Owned purchases first, then the server transaction's id with the purchase, then finish, credit, consume.
     const QString txn = billing->lastRequested().transactionId;
-    // The sign-in's credits look for owned purchases and let the service go;
-    // the centre sets it up again and looks once, the purchase again.
+    // The credits of the cached sign-in and of its refresh each look for
+    // owned purchases and let the service go; the centre sets it up again and
+    // looks once, the purchase again.
     EXPECT_EQ(billing->calls,
               (QStringList{"setup:google_play_inapp_billing", "queryOwned", "pending", "dispose",
+                           "setup:google_play_inapp_billing", "queryOwned", "pending", "dispose",
                            "setup:google_play_inapp_billing", "queryOwned", "pending", "queryOwned", "pending",
                            "getProducts:coin.pack.1", "validate:coin.pack.1",
                            "purchase:coin.pack.1:TX-1001-1", "finish:" + txn, "consume:coin.pack.1", "dispose"}));
@@ -437,6 +440,35 @@ TEST_F(Purchase, ACentreReopenedWhileACreditIsOutSendsItOnceAndKeepsTheServiceIt
     buy("coin.pack.2");
     EXPECT_EQ(portalBalance(), before + 100000 + 550000);
     EXPECT_EQ(ws.calls("CreditGoogleV2").size(), 2);
+    expectBalanceShown("nova");
+}
+
+TEST_F(Purchase, APurchaseWhoseRecordCannotBeWrittenIsNotSentAndIsCreditedOnceStorageTakesIt)
+{
+    ASSERT_TRUE(openCentre());
+    const double before = portalBalance();
+    // A folder where the records' file goes: every write of it fails.
+    const QString file = platform::SharedStore::get(PurchaseRecords::STORE).filePath();
+    ASSERT_TRUE(QDir().mkpath(file));
+    billing->outcomes = {{State::Purchased, {}}};
+    buy();
+    EXPECT_EQ(hub.notify.shown, QStringList{en("YourPurchaseNotSaved")});
+    EXPECT_TRUE(ws.calls("CreditGoogleV2").isEmpty());
+    EXPECT_TRUE(billingCalls("consume:").isEmpty());
+    EXPECT_EQ(billing->owned.size(), 1);
+    EXPECT_TRUE(PurchaseRecords::all().isEmpty());
+    EXPECT_FALSE(flow().isBusy());
+
+    // Storage takes writes again: the next centre records it and credits it once.
+    ASSERT_TRUE(QDir(file).removeRecursively());
+    popups().hideAllPopup();
+    frames(30);
+    ASSERT_TRUE(openCentre());
+    runUntil([&] { return billing->owned.isEmpty() && !PurchaseCredits::instance().isBusy(); });
+    EXPECT_EQ(ws.calls("CreditGoogleV2").size(), 1);
+    EXPECT_EQ(portalBalance(), before + 100000);
+    ASSERT_EQ(PurchaseRecords::all().size(), 1);
+    EXPECT_EQ(PurchaseRecords::all().first().stage, Stage::Consumed);
     expectBalanceShown("nova");
 }
 
