@@ -82,6 +82,8 @@ Main::Main(Options options) : m_options(std::move(options))
         m_window->setAutoFillBackground(true);
         m_view = new ShellView(m_stage, m_window.get());
         m_view->setGeometry(QRect(QPoint(0, 0), m_screen));
+        // The loading screen's backdrop fills the screen until destroyLoading.
+        m_view->setCovers(true);
         m_window->show();
     }
 
@@ -217,8 +219,10 @@ void Main::destroyLoading()
         m_popupSprite.reset();
     }
     cancelTimer();
-    if (m_view)
+    if (m_view) {
+        m_view->setCovers(false);
         m_view->hide();
+    }
 }
 
 void Main::setMobileFirstRun(const QString& value) { MainLogic::setMobileFirstRun(value); }

@@ -1,6 +1,7 @@
 #include "core/ShellView.h"
 
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 
 namespace mirvo::core {
@@ -15,10 +16,25 @@ ShellView::ShellView(platform::StagePtr stage, QWidget* parent) : QWidget(parent
 
 void ShellView::setTakesInput(bool on) { setAttribute(Qt::WA_TransparentForMouseEvents, !on); }
 
-void ShellView::paintEvent(QPaintEvent*)
+void ShellView::setCovers(bool on)
 {
-    // The shell's stage is transparent: only its screens draw.
+    if (on == m_covers)
+        return;
+    m_covers = on;
+    setAttribute(Qt::WA_OpaquePaintEvent, on);
+    // What lies below shows again (or stops showing) from the next paint.
+    if (QWidget* below = parentWidget())
+        below->update(geometry());
+}
+
+void ShellView::paintEvent(QPaintEvent* e)
+{
+    // The shell's stage is transparent: only its screens draw. A view that
+    // covers paints every pixel itself (black where its backdrop's smoothed
+    // edge leaves any through), as the display below would.
     QPainter p(this);
+    if (m_covers)
+        p.fillRect(e->rect(), Qt::black);
     m_stage->render(p, QTransform());
 }
 

@@ -14,6 +14,10 @@ class ShellView : public QWidget {
 public:
     ShellView(platform::StagePtr stage, QWidget* parent);
     void setTakesInput(bool on);
+    // While the shell's screen fills the view with opaque pixels (its loading
+    // screen's backdrop), the view says so: Qt then leaves the hub's display
+    // below it unpainted, since none of it would be seen.
+    void setCovers(bool on);
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -24,6 +28,7 @@ protected:
 private:
     platform::StagePtr m_stage;
     bool m_mouseDown = false;
+    bool m_covers = false;
 };
 
 } // namespace mirvo::core

@@ -10,6 +10,9 @@
 #include "support/TestEnv.h"
 
 #include <QFile>
+#include <QPainter>
+#include <QPointer>
+#include <QWidget>
 #include <QProcess>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -62,7 +65,7 @@ protected:
         platform::NetworkReachability::setInstance(nullptr);
         TempFoldersTest::TearDown();
     }
-    void make(QSize screen = {1280, 720})
+    void make(QSize screen = {1280, 720}, bool window = false)
     {
         ShellOptions o;
         o.embedConfig = R"({"channelId":66,"appVersion":777,"logFullPath":"https://log/r?",
@@ -70,7 +73,7 @@ protected:
         o.configUrl = "https://cfg.example/c.json";
         o.backupConfigUrl = "https://backup.example/c.json";
         o.screenSize = screen;
-        o.window = false;
+        o.window = window;
         o.loader = &loader;
         o.fetch = [this](const QString& url, auto done) {
             fetchUrls << url;
@@ -312,6 +315,51 @@ TEST_F(MainShell, HandOverOnceThenForwardsActivationAndNetwork)
     EXPECT_EQ(hub, (QList<bool>{true, false}));
     EXPECT_FALSE(shell->isNetwork());
     EXPECT_EQ(bridges, 1);
+}
+
+// A widget of the hub's display, under the shell's view, that counts its paints.
+struct CountingView : QWidget {
+    using QWidget::QWidget;
+    void paintEvent(QPaintEvent*) override
+    {
+        ++paints;
+        QPainter(this).fillRect(rect(), Qt::red);
+    }
+    int paints = 0;
+};
+
+TEST_F(MainShell, TheHubsDisplayIsPaintedOnlyOnceTheLoadingScreenThatCoversItGoes)
+{
+    laterRun();
+    make({1280, 720}, true);
+    answerConfig();
+    QPointer<CountingView> hubView;
+    loader.loaded(mirvo::PreloaderBridgeClass([&](QWidget* window, mirvo::IMainMirvo*) {
+        hubView = new CountingView(window);
+        hubView->setAttribute(Qt::WA_OpaquePaintEvent);
+        hubView->setGeometry(window->rect());
+        hubView->lower();
+        hubView->show();
+        return std::unique_ptr<mirvo::IPreloaderBridge>(std::make_unique<FakeBridge>(&activations, &deactivations));
+    }));
+    ASSERT_TRUE(hubView);
+    for (int frame = 0; frame < 3; ++frame) {
+        hubView->update();
+        testsupport::spinEvents();
+    }
+    EXPECT_EQ(hubView->paints, 0);
+    // The window shows the loading screen, not the display below it.
+    const QImage shown = shell->window()->grab().toImage();
+    EXPECT_NE(shown.pixelColor(640, 100), QColor(Qt::red));
+
+    shell->destroyLoading();
+    testsupport::spinEvents();
+    EXPECT_GE(hubView->paints, 1);
+    const int afterUncover = hubView->paints;
+    hubView->update();
+    testsupport::spinEvents();
+    EXPECT_GT(hubView->paints, afterUncover);
+    EXPECT_EQ(shell->window()->grab().toImage().pixelColor(640, 100), QColor(Qt::red));
 }
 
 TEST_F(MainShell, DiskSpaceNoticeTheStartWaitsOnStaysUntilThereIsRoom)
