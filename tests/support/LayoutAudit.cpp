@@ -36,6 +36,8 @@ QString nameOf(const DisplayObject& o)
 namespace {
 
 constexpr double MIN_ALPHA = 0.01;
+// A quad over at least this share of the screen makes its layer modal.
+constexpr double MODAL_SHARE = 0.95;
 // Ink keeps this far inside a drawn panel or plate, clear of its border.
 constexpr double EDGE = LayoutAudit::BORDER;
 
@@ -285,8 +287,17 @@ std::vector<LayoutAudit::Finding> LayoutAudit::run(const DisplayObject& root) co
                                          rectSize(c.rect.intersected(area)), layerName(c.layer))});
         }
     }
-    // Beneath the popup under test lies its dimmed background.
-    auto background = [&](const Text& t) { return popupShown && t.order < walk.popupStart; };
+    // Beneath the popup under test lies its dimmed background; so does
+    // everything beneath a modal layer (one that spreads a quad over the
+    // whole screen: a popup layer's dimmer, the tutorial's overlay).
+    int modal = -1; // the top modal layer
+    for (const Cover& c : covers)
+        if (c.layer >= 0 && !c.text && dynamic_cast<const platform::Quad*>(c.object)
+            && c.rect.width() * c.rect.height() >= MODAL_SHARE * screen.width() * screen.height())
+            modal = std::max(modal, c.layer);
+    auto background = [&](const Text& t) {
+        return (popupShown && t.order < walk.popupStart) || (m_layers && t.layer >= 0 && t.layer < modal);
+    };
     std::vector<const Text*> audited;
     for (const Text& t : texts) {
         if (m_exempt.contains(t.object))
@@ -318,7 +329,10 @@ std::vector<LayoutAudit::Finding> LayoutAudit::run(const DisplayObject& root) co
             for (const Cover& c : covers) {
                 if (c.text || c.dims || c.layer <= t.layer || c.order < t.order)
                     continue;
-                const QRectF hidden = c.rect.intersected(t.seen);
+                // A picture's edge holds its border (often see-through or
+                // shaded): only what lies under its inside is hidden.
+                const double e = std::min(EDGE, 0.1 * std::min(c.rect.width(), c.rect.height()));
+                const QRectF hidden = c.rect.adjusted(e, e, -e, -e).intersected(t.seen);
                 if (!sizeable(hidden))
                     continue;
                 findings.push_back({who, QStringLiteral("is hidden by %1 of %2 (%3)")

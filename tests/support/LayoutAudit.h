@@ -36,7 +36,9 @@ QString nameOf(const platform::DisplayObject& o);
 // Layers (setLayers: the children of one container, in drawing order): a
 // text must not be hidden by a picture, a plate or a text of a layer drawn
 // above its own (the news ticker's frame over the filter bar); a dimmer
-// (a see-through quad) dims and does not hide.
+// (a see-through quad) dims and does not hide. A layer that spreads a quad
+// over the whole screen (a popup layer, the tutorial's overlay) is modal:
+// the layers beneath it are its background and may be hidden by it.
 //
 // The popup under test (setPopupUnderTest): nothing may be drawn over it,
 // dimmer included, and the texts of the layers beneath it are its dimmed
