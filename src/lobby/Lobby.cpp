@@ -114,6 +114,16 @@ Lobby::Lobby(IPreloader* hub, ModuleOptionsPtr options) : ModuleGame(hub, std::m
     const QPointF ticker = app.getPointPositionToScreen(75, 110);
     _panelBroadcast->setPosition(ticker.x(), header->y() + header->height() - 3);
     addChild(_panelBroadcast);
+    // The strip ends before the filter bar's first entry, which may reach
+    // under it (long group names, a narrow screen).
+    middle->onFilterBarBuilt = m_guard.wrap([this] {
+        if (!_panelBroadcast || !middle || !middle->filterBar())
+            return;
+        const QRectF bar = middle->filterBar()->getBounds(_panelBroadcast.get());
+        if (!bar.isEmpty())
+            _panelBroadcast->fitRightEdge(bar.left() - TICKER_GAP);
+    });
+    middle->onFilterBarBuilt(); // a bar built before the strip existed
     header->callbackBtnHome = m_guard.wrap([this] { _actionHandleBack(); });
 
     app.setHasLogin(false);

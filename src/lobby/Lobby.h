@@ -75,6 +75,8 @@ public:
     void resetTutorialStep10();
     void updateTutorialStep6();
     std::shared_ptr<TutorialScence> tutorialScence;
+    // Room kept between the news ticker's end and the filter bar.
+    static constexpr double TICKER_GAP = 12.0;
     // Step 6 starts on the mail list's reply; one that never comes starts it after this time.
     static constexpr double TUTORIAL_MAIL_TIMEOUT = 8.0;
     // Step 10 waits this long for the grid's tile of its game, then ends the tutorial.

@@ -48,6 +48,10 @@ void Lobby::_afterLoginSuccess(bool isUpdateHaveDeposit)
     }
     if (header)
         header->requestGetTimeBonus();
+    // A feed that never came (the start's request failed with the sign-in
+    // it carried) is asked for again now.
+    if (_panelBroadcast && _panelBroadcast->needsFeed())
+        _panelBroadcast->requestGetTopRank();
     PopupWheel::callBackAfterCheckSpin = m_guard.wrap([this] { _callRecieveAward(); });
     PopupWheel::checkSpinBonus();
     if (footer)

@@ -28,6 +28,10 @@ protected:
         ASSERT_TRUE(platform::Network::addTrustedCertificates(testportal::TestPortal::caCertificatePath()));
         hub.config.insert("wsFullPath", ws.httpsUrl());
         hub.config.insert("decryptKey", lobbyPortal.decryptKey());
+        // Avatars come from the portal, which serves the seed's.
+        QJsonObject outLink = hub.config.value("OUT_LINK").toObject();
+        outLink.insert("ImageHostAvatar", portal.httpsUrl(QStringLiteral("/") + testportal::LobbyPortal::AVATAR_FOLDER));
+        hub.config.insert("OUT_LINK", outLink);
         mirvo::WebserviceApi::getInstance().init(&hub, ws.httpsUrl(), {});
         mirvo::WebserviceLog::getInstance().init(&hub, ws.logHttpsUrl());
     }

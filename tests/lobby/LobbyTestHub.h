@@ -9,6 +9,7 @@
 #include "support/ScreenCheck.h"
 #include "support/TestEnv.h"
 
+#include "game/PNGCacheLoader.h"
 #include "game/api/HubWebService.h"
 #include "game/api/WebserviceApi.h"
 #include "game/api/WebserviceLog.h"
@@ -21,6 +22,8 @@
 #include "general/state/UserInfo.h"
 #include "general/widgets/PlaceholderArt.h"
 #include "lobby/Lobby.h"
+#include "lobby/components/Footer.h"
+#include "lobby/components/Middle.h"
 #include "lobby/data/AppData.h"
 #include "lobby/data/LobbyManifest.h"
 #include "lobby/manager/ILobbyHost.h"
@@ -172,6 +175,11 @@ public:
     mirvo::IDeviceInfo* deviceInfo() override { return &device; }
     mirvo::UserInfo* userInfo() override { return mirvo::UserInfo::signedInPlayer(); }
     mirvo::IWebService* webService() override { return offerWebService ? &web : nullptr; }
+    // The hub's disk image cache in the test's storage, for the tests that
+    // ask for it (without it every picture is downloaded).
+    mirvo::PNGCacheLoader imageCache;
+    bool offerImageCache = false;
+    mirvo::IPNGCacheLoader* getPNGCacheLoader() override { return offerImageCache ? &imageCache : nullptr; }
     // The in-app web page, when a test gives one.
     mirvo::IPopupWeb* webPage = nullptr;
     mirvo::IPopupWeb* popupWeb() override { return webPage; }
@@ -382,11 +390,22 @@ inline QString shootLobbyScreen(const QString& name, const QString& lang, platfo
     // by design (the window clips it); a row wholly inside is checked.
     mirvo::lobby::Lobby* lobby = mirvo::lobby::Lobby::getInstance();
     if (platform::Sprite* window = lobby && lobby->broadCast() ? lobby->broadCast()->broadcast()->window() : nullptr) {
-        const QRectF inside(0, 0, mirvo::lobby::LobbyBroadCast::WIDTH, mirvo::lobby::LobbyBroadCast::HEIGHT);
+        const QRectF inside(0, 0, lobby->broadCast()->broadcast()->windowWidth(), mirvo::lobby::LobbyBroadCast::HEIGHT);
         for (const auto& row : window->children())
             if (!inside.contains(row->getBounds(window)))
                 for (const auto& label : std::static_pointer_cast<platform::Sprite>(row)->children())
-                    audit.exempt(label.get(), QStringLiteral("a ticker row crossing its window's edge, cut by the window"));
+                    audit.allowCut(label.get(), QStringLiteral("a ticker row crossing its window's edge, cut by the window"));
+    }
+    if (lobby && lobby->parent()) {
+        // The grid scrolls under the footer bar (a taller screen shows more rows): a row number there is behind it.
+        if (lobby->middle && lobby->footer) {
+            const QRectF footer = lobby->footer->getBounds(nullptr);
+            for (const auto& view : lobby->middle->shownGroupViews())
+                if (auto column = view->getChildByNameAs<platform::DisplayObjectContainer>("num-line"))
+                    for (const auto& number : column->children())
+                        if (number->getBounds(nullptr).intersects(footer))
+                            audit.exempt(number.get(), QStringLiteral("a row number scrolled under the footer bar"));
+        }
     }
     testsupport::checkScreen(module, name, lang, shot.isNull() ? root.drawToImage() : shot, root, audit);
     const QString path = platform::Screenshot::folder() + QStringLiteral("/%1/%2_%3.png").arg(module, name, lang);

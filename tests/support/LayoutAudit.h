@@ -9,6 +9,7 @@
 
 namespace platform {
 class DisplayObject;
+class DisplayObjectContainer;
 }
 
 namespace testsupport {
@@ -29,7 +30,20 @@ QString nameOf(const platform::DisplayObject& o);
 // (the root's bounds, or the screen size given to the audit). Ink keeps
 // clear of a drawn panel's border (BORDER px from its edge).
 //
-// Only drawn texts count: visible, not transparent, with text.
+// Only drawn texts count: visible, not transparent, with text. Two texts
+// overlap only where both can be seen: the part of a text its clips cut
+// away, or that a picture drawn between the two hides, does not count.
+//
+// Layers (setLayers: the children of one container, in drawing order): a
+// text must not be hidden by a picture, a plate or a text of a layer drawn
+// above its own (the news ticker's frame over the filter bar); a dimmer
+// (a see-through quad) dims and does not hide. A layer that spreads a quad
+// over the whole screen (a popup layer, the tutorial's overlay) is modal:
+// the layers beneath it are its background and may be hidden by it.
+//
+// The popup under test (setPopupUnderTest): nothing may be drawn over it,
+// dimmer included, and the texts of the layers beneath it are its dimmed
+// background: they may be hidden by it and by what lies above.
 class LayoutAudit {
 public:
     struct Finding {
@@ -46,6 +60,14 @@ public:
     // Names the panel of a text drawn on a plate that is painted into a
     // bigger picture (a rectangle in the root's space); the reason says so.
     void setPanel(const platform::DisplayObject* text, const QRectF& rect, const QString& reason);
+    // A text its clip cuts by design (a ticker row entering its window):
+    // its panel is not checked, the part the clip shows is.
+    void allowCut(const platform::DisplayObject* text, const QString& reason);
+    // The screen's layers: the children of `layers`, bottom to top.
+    void setLayers(const platform::DisplayObjectContainer* layers) { m_layers = layers; }
+    // The popup the screen is about, by its name in the findings; a null
+    // popup is itself a finding (the test expected one on screen).
+    void setPopupUnderTest(const platform::DisplayObject* popup, const QString& name);
 
     // A text's content and shaped ink, line by line.
     struct Ink {
@@ -69,12 +91,19 @@ public:
     // tenth of its smaller side): ink stays inside it. Clips and the screen
     // have none.
     static constexpr double BORDER = 4.0;
+    // A quad at most this opaque dims what lies under it.
+    static constexpr double DIMMER_ALPHA = 0.9;
 
 private:
     QRectF m_screen;
     QHash<const platform::DisplayObject*, QString> m_exempt;
     QHash<const platform::DisplayObject*, QRectF> m_panels;
     QHash<const platform::DisplayObject*, Ink> m_inks;
+    QHash<const platform::DisplayObject*, QString> m_cut;
+    const platform::DisplayObjectContainer* m_layers = nullptr;
+    const platform::DisplayObject* m_popup = nullptr;
+    QString m_popupName;
+    bool m_expectsPopup = false;
 };
 
 } // namespace testsupport

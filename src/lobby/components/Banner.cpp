@@ -4,6 +4,7 @@
 #include "general/contract/IPreloader.h"
 #include "general/contract/IWebService.h"
 #include "general/contract/WebReply.h"
+#include "lobby/components/ImageLoaderCache.h"
 #include "lobby/data/AppData.h"
 #include "lobby/keys/JsonKeys.h"
 #include "platform/display/Juggler.h"
@@ -120,26 +121,17 @@ void Banner::addBanner(const QString& url)
 {
     if (!scrollContainer)
         return;
-    auto page = std::make_shared<platform::ImageLoader>();
+    auto page = std::make_shared<ImageLoaderCache>(_preloader);
     page->setMaintainAspectRatio(false);
     page->setName(url);
     const double w = groupWidth(), h = groupHeight();
     page->setX(w * pageCount());
     page->setWidth(w);
     page->setHeight(h);
-    // Pictures come from the Lobby's texture cache or the web; an address
-    // that is not a web address stays an empty page.
-    TextureCache& cache = AppData::textureCache();
-    if (auto texture = cache.get(url)) {
-        page->setSource(texture);
-    } else if (platform::Network::isAllowedAddress(url)) {
-        platform::ImageLoader* raw = page.get();
-        page->addEventListener(platform::Event::COMPLETE, [raw, url](platform::Event&) {
-            if (raw->texture() && AppData::hasTextureCache())
-                AppData::textureCache().add(url, raw->texture());
-        });
-        page->setSource(url);
-    }
+    // Pictures come from the disk cache or the web, kept as banners; an
+    // address that is not a web address stays an empty page.
+    if (platform::Network::isAllowedAddress(url))
+        page->loadImageURL(url, ImageLoaderCache::BANNER);
     scrollContainer->addContent(page);
 }
 

@@ -29,6 +29,14 @@ void ImageLoaderCache::loadImageURL(const QString& url, int type)
                      m_guard.wrap([this](const QString& missed) { hasNoCache(missed); }));
 }
 
+void ImageLoaderCache::release()
+{
+    m_guard.nextStep();
+    stopListening();
+    imageUrlPath.clear();
+    setSource(platform::TexturePtr());
+}
+
 void ImageLoaderCache::hasCache(const QImage& image)
 {
     const platform::TexturePtr previous = m_fromCache;

@@ -32,6 +32,9 @@ public:
     ~ImageLoaderCache() override;
 
     void loadImageURL(const QString& url, int type = OTHER);
+    // Lets the picture go: the view shows nothing and the request under way
+    // answers nothing; a later loadImageURL asks again.
+    void release();
     // Frees every texture made from a cached file by any view.
     static void disposeTexture();
     static std::size_t madeTextureCount() { return s_made.size(); }

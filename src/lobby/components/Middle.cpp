@@ -528,9 +528,11 @@ void Middle::_updateFilterGame()
             m_chosenLabel = all;
         }
         _filterGame(ALL);
-        return;
+    } else {
+        m_chosenLabel = filterLabel(m_filterType);
     }
-    m_chosenLabel = filterLabel(m_filterType);
+    if (onFilterBarBuilt)
+        onFilterBarBuilt();
 }
 
 std::shared_ptr<platform::Label> Middle::filterLabel(const QString& type) const

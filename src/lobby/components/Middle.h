@@ -61,6 +61,9 @@ public:
     std::vector<std::shared_ptr<platform::LayoutGroup>> groupViews() const { return m_groupViews; }
     std::vector<std::shared_ptr<platform::LayoutGroup>> shownGroupViews() const;
     std::shared_ptr<platform::DisplayObjectContainer> filterBar() const { return m_filterBar; }
+    // Called after every build of the filter bar (its width follows the
+    // groups and the language).
+    std::function<void()> onFilterBarBuilt;
     std::shared_ptr<platform::Label> filterLabel(const QString& type) const;
     QString chosenFilter() const { return m_filterType; }
     void chooseFilter(const QString& type);

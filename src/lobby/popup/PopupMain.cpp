@@ -1,5 +1,7 @@
 #include "lobby/popup/PopupMain.h"
 
+#include <algorithm>
+
 #include "general/contract/ComponentGeneral.h"
 #include "general/contract/IPreloader.h"
 #include "general/state/AppInfo.h"
@@ -88,8 +90,15 @@ void PopupMain::updateSizeBackground(int width, int height)
     m_width = width;
     m_height = height;
     const QPointF d = app.getPointPositionToScreen(17, 40);
-    if (btnClose)
-        btnClose->setPosition(width + d.x(), d.y());
+    if (btnClose) {
+        // Past the frame's corner, but never past the screen's right edge: a
+        // frame nearly as wide as the screen (the coin history) keeps it whole.
+        // The button is centred on its place; its picture reaches half its width right of it.
+        const platform::TexturePtr face = texture(assetManager, "btnClose");
+        const double reach = face ? face->width() / 2.0 : 0;
+        const double room = (app.getPointPositionToScreen(1280, 0).x() - width) / 2 - CLOSE_MARGIN;
+        btnClose->setPosition(width + std::min(d.x(), room - reach), d.y());
+    }
     setPivot(width / 2.0, height / 2.0);
     if (layoutTitle)
         layoutTitle->setX(width / 2.0);

@@ -27,6 +27,8 @@ class PopupManager;
 class PopupMain : public platform::LayoutGroup {
 public:
     static constexpr double SHOW_SECONDS = 0.4;
+    // The close button keeps this far inside the screen's right edge.
+    static constexpr double CLOSE_MARGIN = 4;
     static constexpr double PATTERN_WIDTH = 1074;
     static constexpr double PATTERN_HEIGHT = 517;
 

@@ -7,10 +7,13 @@
 #include "lobby/keys/JsonKeys.h"
 #include "lobby/manager/PopupManager.h"
 #include "lobby/popup/PopupMain.h"
+#include "lobby/components/ImageLoaderCache.h"
+#include "lobby/popup/popupbanner/PopupBanner.h"
 #include "platform/display/Touch.h"
 #include "platform/extensions/UrlOpener.h"
 #include "platform/runtime/Network.h"
 
+#include <QDir>
 #include <QImage>
 #include <gtest/gtest.h>
 
@@ -448,8 +451,7 @@ TEST_F(FooterArea, ADifferenceRemovesAndAddsPagesWithoutAGap)
     ASSERT_TRUE(runUntil([&] { return pager.pages()[2]->isLoaded(); }));
     frames(180);
     EXPECT_FALSE(AppData::textureCache().has(list[1].toObject().value("tb").toString()));
-    EXPECT_TRUE(AppData::textureCache().has(list[0].toObject().value("tb").toString()))
-;
+    EXPECT_TRUE(pager.pages()[0]->texture()); // the kept page keeps its picture
     own->dispose();
     own->removeFromParent(true);
 }
@@ -607,24 +609,48 @@ TEST_F(FooterArea, NamesTakeTheVerbOfTheLanguageAndTitlesTheFontAndPlaceOfTheirS
     next("Winner", "");
     EXPECT_TRUE(label("verb")->text().isEmpty());
 
+    // Every script's glyphs sit on the strip's middle line (within a pixel of rounding).
     struct Script {
         QString title;
         const char* font;
-        double titleY, linkY;
-    } scripts[] = {{"ព្រឹត្តិការណ៍ថ្មី", "KhmerOS", -10, -10},
-                   {"ဂိမ်းအသစ်", "Angkor", -4, -2},
-                   {"Trò chơi mới", "UTM Helve", 10, 10},
-                   {"New game", "Angkor", 0, 0}};
+    } scripts[] = {{"ព្រឹត្តិការណ៍ថ្មី", "KhmerOS"}, {"ဂိမ်းအသစ်", "Angkor"}, {"Trò chơi mới", "UTM Helve"}, {"New game", "Angkor"}};
+    auto inkMiddle = [&](const char* name) { return label(name)->y() + label(name)->inkBounds().center().y(); };
     for (const Script& s : scripts) {
         SCOPED_TRACE(s.title.toStdString());
-        next(s.title, "");
+        next(s.title, "Nova");
         EXPECT_EQ(label("title")->format()->font, s.font);
         EXPECT_EQ(label("link")->format()->font, s.font);
-        EXPECT_DOUBLE_EQ(label("title")->y(), s.titleY);
-        EXPECT_DOUBLE_EQ(label("link")->y(), s.linkY);
-        EXPECT_DOUBLE_EQ(label("name")->y(), 0);
+        for (const char* part : {"title", "name", "coin", "link"})
+            EXPECT_NEAR(inkMiddle(part), window->rowCentre(), 0.6) << part;
     }
     window->removeFromParent(true);
+    // In the strip the middle line is the frame's.
+    PanelBroadCast strip(&hub);
+    EXPECT_DOUBLE_EQ(strip.broadcast()->rowCentre() + strip.broadcast()->y(), strip.getChildAt(0)->height() / 2);
+}
+
+// A feed that did not come at the start is asked for again after a sign-in,
+// and the ticker runs; one that came is not asked for twice.
+TEST_F(FooterArea, AFeedThatFailedAtTheStartIsAskedForAgainAfterASignIn)
+{
+    ws.script("gbc", Answer::raw("", 502));
+    makeLobby();
+    ASSERT_TRUE(runUntil([&] { return lobby->isGetConfigSuccess() && ws.calls("gbc").size() == 1; }));
+    frames(30);
+    EXPECT_EQ(lobby->broadCast()->broadcast()->currentRow(), nullptr);
+    bool done = false;
+    LoginApi::onCallSignIn("nova", LobbyPortal::passwordDigest("nova-pass-1"), "",
+                           [&](const QString&, const QString&) { done = true; }, [&](int) { done = true; });
+    ASSERT_TRUE(runUntil([&] { return done && ws.calls("gbc").size() == 2; }));
+    ASSERT_TRUE(runUntil([&] { return lobby->broadCast()->broadcast()->currentRow() != nullptr; }));
+    EXPECT_FALSE(rowTitle(lobby->broadCast()->broadcast()->currentRow()).isEmpty());
+    // Signed out and in again: the feed is there, nothing more is asked.
+    done = false;
+    LoginApi::onCallSignIn("nova", LobbyPortal::passwordDigest("nova-pass-1"), "",
+                           [&](const QString&, const QString&) { done = true; }, [&](int) { done = true; });
+    ASSERT_TRUE(runUntil([&] { return done; }));
+    frames(30);
+    EXPECT_EQ(ws.calls("gbc").size(), 2);
 }
 
 TEST_F(FooterArea, TheLinkOpensOnlyWebAddressesAndNothingInReviewMode)
@@ -710,6 +736,167 @@ TEST_F(FooterArea, ScreenshotsOfTheFooterPagerAndTicker)
         lobby->removeFromParent(true);
         lobby.reset();
         LoginApi::reset();
+    }
+}
+
+// --- the signed-in Lobby on three screens -----------------------------------------------
+
+// The signed-in Lobby on a 4:3, a 16:9 and a 20:9 screen, in every
+// language: the news ticker ends before the filter bar's first entry, and
+// the screen passes the audit with the ticker's row inside its window.
+class LobbyScreens : public FooterArea {
+protected:
+    void shootEveryLanguage(const QString& name, QSize screen)
+    {
+        auto& app = mirvo::AppInfo::getInstance();
+        app.setInfoScreen(QJsonObject{{"appScreenWidth", screen.width() * 720.0 / screen.height()}, {"appScreenHeight", 720}});
+        for (const QString& lang : testsupport::screenLanguages()) {
+            SCOPED_TRACE(lang.toStdString());
+            app.setKeyLanguage(lang);
+            cacheSignIn("nova");
+            makeLobby();
+            ASSERT_TRUE(runUntil([&] {
+                return lobby->isGetConfigSuccess() && lobby->middle->filterBar() && lobby->broadCast()->broadcast()->currentRow();
+            }));
+            closeChainPopups();
+            LobbyBroadCast& window = *lobby->broadCast()->broadcast();
+            ASSERT_TRUE(runUntil([&] {
+                platform::Sprite* row = window.currentRow();
+                return row && row->x() + row->width() < window.windowWidth() - 20 && row->x() < 200;
+            }, 4000));
+            const QRectF bar = lobby->middle->filterBar()->getBounds(stage.get());
+            // The frame (first child) and the window's clip both end before the bar.
+            const QRectF strip = lobby->broadCast()->getChildAt(0)->getBounds(stage.get());
+            const double windowRight = window.window()->getTransformationMatrix(nullptr).map(QPointF(window.windowWidth(), 0)).x();
+            EXPECT_LT(strip.right(), bar.left()) << strip.right() << " " << bar.left();
+            EXPECT_LT(windowRight, bar.left());
+            // The Lobby's layers: a text of one hidden by a picture of a layer above fails.
+            testsupport::LayoutAudit audit;
+            audit.setLayers(lobby.get());
+            const QImage shot = stage->drawToImage().scaled(screen, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            EXPECT_FALSE(lobbytest::shootLobbyScreen(name, lang, *stage, shot, &audit).isEmpty());
+            lobby->clear();
+            lobby->removeFromParent(true);
+            lobby.reset();
+            LoginApi::reset();
+        }
+    }
+};
+
+TEST_F(LobbyScreens, FourByThree) { shootEveryLanguage("lobby_4x3", QSize(1024, 768)); }
+TEST_F(LobbyScreens, SixteenByNine) { shootEveryLanguage("lobby_16x9", QSize(1280, 720)); }
+TEST_F(LobbyScreens, TwentyByNine) { shootEveryLanguage("lobby_20x9", QSize(1600, 720)); }
+
+// --- the banners from the disk cache -------------------------------------------------
+
+// The footer's pager and the popup banner show the seed's pictures, keep
+// them in the hub's disk cache as banners, and a later start shows both
+// from there while the portal refuses every picture request.
+class BannerCacheArea : public FooterArea {
+protected:
+    void SetUp() override
+    {
+        FooterArea::SetUp();
+        hub.offerImageCache = true;
+    }
+    // Every banner picture address of the seed, as the portal serves them.
+    QStringList seedPicturePaths() const
+    {
+        QStringList out;
+        const QJsonObject banners = lobbyPortal.seed().value("banners").toObject();
+        for (const QJsonValue& b : banners.value("footer").toArray())
+            out << "/" + b.toObject().value("tb").toString();
+        for (const QJsonValue& b : banners.value("popup").toArray())
+            out << "/" + b.toObject().value("i").toString();
+        return out;
+    }
+    int pictureRequests() const
+    {
+        int n = 0;
+        for (const QString& path : seedPicturePaths())
+            n += int(portal.requestsFor(path).size());
+        return n;
+    }
+    QStringList keptBanners() const
+    {
+        return QDir(storageDir() + "/image_cache/banner").entryList(QDir::Files, QDir::Name);
+    }
+    std::shared_ptr<PopupBanner> carousel() const { return lobby->bannerManager->content(PopupManager::contentBanner); }
+    // Signs nova in from the cache and waits for the footer's page and the
+    // popup banner with their pictures.
+    void startSignedIn()
+    {
+        cacheSignIn("nova");
+        makeLobby();
+        ASSERT_TRUE(runUntil([&] {
+            const auto pages = lobby->footer->banner()->pages();
+            return pages.size() == 1 && pages[0]->texture() && lobby->bannerManager->isShow() && carousel();
+        }, 1500));
+        frames(40); // the carousel's show animation
+    }
+    void shootCarousel(const QString& name, const QString& lang)
+    {
+        testsupport::LayoutAudit audit;
+        audit.setLayers(lobby.get());
+        audit.setPopupUnderTest(lobby->bannerManager->getPopupMain(), "the popup banner");
+        EXPECT_FALSE(lobbytest::shootLobbyScreen(name, lang, *stage, {}, &audit).isEmpty());
+    }
+    // The Lobby goes as the application ends: its textures and the lobby cache with it.
+    void endRun()
+    {
+        lobby->clear();
+        lobby->removeFromParent(true);
+        lobby.reset();
+        LoginApi::reset();
+        AppData::reset();
+        AppData::hub = &hub;
+        platform::Juggler::main().purge();
+    }
+};
+
+TEST_F(BannerCacheArea, ThePagerAndThePopupBannerComeFromTheDiskCacheOnTheNextStart)
+{
+    for (const QString& lang : testsupport::screenLanguages()) {
+        SCOPED_TRACE(lang.toStdString());
+        mirvo::AppInfo::getInstance().setKeyLanguage(lang);
+        QDir(storageDir() + "/image_cache").removeRecursively();
+        portal.clearFaults();
+        const int before = pictureRequests();
+
+        startSignedIn();
+        // Every picture was fetched once and kept under the banner kind.
+        EXPECT_EQ(pictureRequests() - before, seedPicturePaths().size());
+        ASSERT_TRUE(testsupport::spinUntil([&] { return keptBanners().size() == seedPicturePaths().size(); }))
+            << keptBanners().join(", ").toStdString();
+        shootCarousel("banner_popup", lang);
+        lobby->bannerManager->hideAllPopup();
+        frames(40);
+        EXPECT_FALSE(lobbytest::shootLobbyScreen("footer_pager", lang, *stage).isEmpty());
+        endRun();
+
+        // The next start: the portal refuses every picture, the cache answers.
+        for (const QString& path : seedPicturePaths())
+            portal.failWith(path, 403);
+        const int refused = pictureRequests();
+        startSignedIn();
+        EXPECT_EQ(pictureRequests(), refused); // no picture was asked for
+        const auto page = lobby->footer->banner()->pages().at(0);
+        EXPECT_EQ(page->texture()->width(), 529);
+        for (const auto& picture : carousel()->pictures)
+            EXPECT_TRUE(picture->texture()) << picture->name().toStdString();
+        shootCarousel("banner_popup_cached", lang);
+        lobby->bannerManager->hideAllPopup();
+        frames(40);
+        EXPECT_FALSE(lobbytest::shootLobbyScreen("footer_pager_cached", lang, *stage).isEmpty());
+
+        // A language change drops the footer's kept pictures (the portal
+        // refusing, nothing is kept again); the carousel's stay.
+        const QString footerFile = keptBanners().filter("footer").value(0);
+        ASSERT_FALSE(footerFile.isEmpty());
+        lobby->footer->banner()->onUpdateLanguage();
+        EXPECT_FALSE(keptBanners().contains(footerFile));
+        EXPECT_EQ(keptBanners().size(), seedPicturePaths().size() - 1);
+        endRun();
     }
 }
 

@@ -744,12 +744,16 @@ class HeaderScreens : public HeaderTest {
 protected:
     // The stage as a screen of that size shows it (the stage is stretched to
     // the screen; the layers' own scale keeps their shapes).
-    void shoot(const QString& name, const QString& lang, QSize screen = {1280, 720})
+    // `top`: what the screen is about when it is drawn over the Lobby (the coin banner).
+    void shoot(const QString& name, const QString& lang, QSize screen = {1280, 720}, const platform::DisplayObject* top = nullptr)
     {
         QImage shot = stage->drawToImage();
         if (screen != shot.size())
             shot = shot.scaled(screen, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        lobbytest::shootLobbyScreen(name, lang, *stage, shot);
+        testsupport::LayoutAudit audit;
+        if (top)
+            audit.setPopupUnderTest(top, name);
+        lobbytest::shootLobbyScreen(name, lang, *stage, shot, &audit);
     }
     void screen(QSize size)
     {
@@ -826,7 +830,7 @@ TEST_F(HeaderScreens, ACoinFlightMidFlightAndTheCoinBanner)
         frames(200);
         lobby->effectManager->playNotifyCoin(hub.lobbyLanguage.textGame("key_text_you_got"), 50000);
         frames(40);
-        shoot("coin_banner", lang);
+        shoot("coin_banner", lang, {1280, 720}, lobby->effectManager.get());
         dropLobby();
     }
 }

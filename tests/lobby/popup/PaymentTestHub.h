@@ -81,6 +81,10 @@ protected:
     // popup layer's dimming overlay, its rows drawn beneath the popup's texts.
     QString shootPayments(const QString& name, const QString& lang, testsupport::LayoutAudit audit = {})
     {
+        // The centre's layer is the top of the screen: nothing of the layers
+        // above (the banner carousel, awards) may cover it.
+        if (popups().isShow())
+            audit.setPopupUnderTest(popups().getPopupMain(), QStringLiteral("the payment centre's layer"));
         if (popups().isShow() && lobby->broadCast())
             if (platform::Sprite* window = lobby->broadCast()->broadcast()->window())
                 for (const auto& row : window->children())

@@ -162,4 +162,115 @@ TEST_F(LayoutAuditTest, ClipsOverlapsHiddenTextsAndExemptions)
     EXPECT_NONFATAL_FAILURE(strict.exempt(a.get(), QString()), "needs its reason");
 }
 
+// Layers: a lower layer's text hidden by an upper layer's picture fails; a
+// see-through dimmer does not hide it; texts of two layers that overlap fail,
+// unless a picture drawn between them hides the lower one there; a text cut
+// by its clip by design is checked for the part the clip shows.
+TEST_F(LayoutAuditTest, TextsOfDifferentLayersAgainstEachOther)
+{
+    auto grid = std::make_shared<Sprite>();
+    auto filter = label(QStringLiteral("All | ARCADE"));
+    filter->setPosition(900, 100);
+    grid->addChild(filter);
+    root->addChild(grid);
+    auto ticker = std::make_shared<Sprite>();
+    auto strip = std::make_shared<Image>(plate(400, 40));
+    strip->setPosition(480, 96);
+    ticker->addChild(strip);
+    root->addChild(ticker);
+    audit.setLayers(root.get());
+    // The strip ends before the filter's first letter: apart.
+    EXPECT_TRUE(audit.run(*root).empty()) << all(audit.run(*root)).toStdString();
+    // The strip reaches over it.
+    strip->setX(600);
+    const QString hidden = all(audit.run(*root));
+    EXPECT_TRUE(hidden.contains("\"All | ARCADE\": is hidden by")) << hidden.toStdString();
+    // Without layers named the audit cannot tell layers apart.
+    LayoutAudit flat;
+    flat.setScreen(QRectF(0, 0, 1280, 720));
+    EXPECT_TRUE(flat.run(*root).empty()) << all(flat.run(*root)).toStdString();
+    // A dimmer over it dims and does not hide.
+    strip->setX(480);
+    auto dimmer = std::make_shared<Quad>(1280, 720, QColor(0, 0, 0, 150));
+    auto popups = std::make_shared<Sprite>();
+    popups->addChild(dimmer);
+    root->addChild(popups);
+    EXPECT_TRUE(audit.run(*root).empty()) << all(audit.run(*root)).toStdString();
+
+    // A ticker row of the upper layer over the filter text: both seen, they overlap.
+    auto window = std::make_shared<Sprite>();
+    window->setClipRect(QRectF(0, 0, 380, 40));
+    window->setPosition(560, 96);
+    auto row = label(QStringLiteral("Double coins on every top-up today"));
+    row->setPosition(300, 4);
+    window->addChild(row);
+    ticker->addChild(window);
+    audit.allowCut(row.get(), QStringLiteral("a ticker row entering its window"));
+    const QString overlap = all(audit.run(*root));
+    EXPECT_TRUE(overlap.contains("overlaps")) << overlap.toStdString();
+    EXPECT_TRUE(overlap.contains("All | ARCADE")) << overlap.toStdString();
+    EXPECT_FALSE(overlap.contains("leaves clip")) << overlap.toStdString(); // cut by design
+    // The window ending before the filter cuts the row there: apart again.
+    window->setClipRect(QRectF(0, 0, 330, 40));
+    EXPECT_TRUE(audit.run(*root).empty()) << all(audit.run(*root)).toStdString();
+    // A plate drawn between two overlapping texts hides the lower one there.
+    window->setClipRect(QRectF(0, 0, 380, 40));
+    auto cover = std::make_shared<Image>(plate(300, 60));
+    cover->setPosition(880, 90);
+    auto cap = std::make_shared<Sprite>();
+    cap->addChild(cover);
+    grid->addChild(cap);
+    grid->setChildIndex(cap.get(), 0);
+    root->swapChildren(grid.get(), ticker.get());
+    EXPECT_FALSE(all(audit.run(*root)).contains("overlaps")) << all(audit.run(*root)).toStdString();
+}
+
+// The popup under test: nothing may be drawn over it, a dimmer included; a
+// popup that is not shown fails; the texts beneath it may be hidden by it.
+TEST_F(LayoutAuditTest, ThePopupUnderTestMustBeTheTopOfTheScreen)
+{
+    auto header = std::make_shared<Sprite>();
+    auto name = label(QStringLiteral("Nova"));
+    name->setPosition(640, 300);
+    header->addChild(name);
+    root->addChild(header);
+    auto layer = std::make_shared<Sprite>();
+    layer->addChild(std::make_shared<Quad>(1280, 720, QColor(0, 0, 0, 170)));
+    auto popup = std::make_shared<LayoutGroup>();
+    popup->setSize(500, 300);
+    popup->setBackgroundSkin(std::make_shared<Image>(plate(30, 30)));
+    popup->setPosition(390, 210);
+    auto title = label(QStringLiteral("SETTINGS"));
+    title->setPosition(20, 20);
+    popup->addChild(title);
+    layer->addChild(popup);
+    root->addChild(layer);
+    audit.setLayers(root.get());
+    audit.setPopupUnderTest(popup.get(), QStringLiteral("settings"));
+    // The header's name under the popup is its dimmed background.
+    EXPECT_TRUE(audit.run(*root).empty()) << all(audit.run(*root)).toStdString();
+
+    // Another layer's empty dimmed frame over it (a carousel whose pictures never came).
+    auto banners = std::make_shared<Sprite>();
+    banners->addChild(std::make_shared<Quad>(1280, 720, QColor(0, 0, 0, 150)));
+    auto frame = std::make_shared<Image>(plate(904, 500));
+    frame->setPosition(188, 110);
+    banners->addChild(frame);
+    root->addChild(banners);
+    const QString covered = all(audit.run(*root));
+    EXPECT_TRUE(covered.contains("the popup under test (settings): is covered by")) << covered.toStdString();
+    // The dimmer alone covers it too.
+    frame->setVisible(false);
+    EXPECT_TRUE(all(audit.run(*root)).contains("is covered by")) << all(audit.run(*root)).toStdString();
+    banners->setVisible(false);
+    EXPECT_TRUE(audit.run(*root).empty()) << all(audit.run(*root)).toStdString();
+
+    // The popup the test names is not on the screen.
+    popup->setVisible(false);
+    EXPECT_TRUE(all(audit.run(*root)).contains("is not on the screen"));
+    LayoutAudit none;
+    none.setPopupUnderTest(nullptr, QStringLiteral("wheel"));
+    EXPECT_TRUE(all(none.run(*root)).contains("the popup under test (wheel): is not on the screen"));
+}
+
 } // namespace

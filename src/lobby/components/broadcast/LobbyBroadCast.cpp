@@ -9,6 +9,9 @@
 #include "lobby/data/LobbyManifest.h"
 #include "platform/display/Juggler.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace mirvo::lobby {
 
 namespace {
@@ -72,6 +75,15 @@ LobbyBroadCast::~LobbyBroadCast()
         if (r.tween)
             platform::Juggler::main().remove(r.tween.get());
 }
+
+void LobbyBroadCast::setWindowWidth(double width)
+{
+    _panelMask->setClipRect(QRectF(0, 0, std::clamp(width, 0.0, double(WIDTH)), HEIGHT));
+}
+
+void LobbyBroadCast::setRowCentre(double y) { m_rowCentre = y; }
+
+double LobbyBroadCast::windowWidth() const { return _panelMask->clipRect() ? _panelMask->clipRect()->width() : WIDTH; }
 
 QString LobbyBroadCast::verbFor(const QString& code)
 {
@@ -166,15 +178,13 @@ std::shared_ptr<platform::Sprite> LobbyBroadCast::buildRow(const BroadCastModel&
         x += label->text().isEmpty() ? 0 : label->width();
         row->addChild(label);
     }
-    double titleY = 0, linkY = 0;
-    switch (titleScript) {
-    case Script::Khmer: titleY = linkY = -10; break;
-    case Script::Myanmar: titleY = -4, linkY = -2; break;
-    case Script::Vietnamese: titleY = linkY = 10; break;
-    case Script::Other: break;
+    // Each label's glyphs are centred on the strip's middle line: the faces
+    // of the scripts sit at different heights in their line boxes (Khmer
+    // high, Vietnamese low), so fixed offsets by script leave them off centre.
+    for (const auto& label : {title, name, verb, coin, link}) {
+        const QRectF ink = label->text().trimmed().isEmpty() ? QRectF() : label->inkBounds();
+        label->setY(ink.isEmpty() ? 0 : std::round(m_rowCentre - ink.center().y()));
     }
-    title->setY(titleY);
-    link->setY(linkY);
 
     if (!m.currency.isEmpty()) {
         link->setTouchable(true);

@@ -54,8 +54,17 @@ public:
     int poolSize() const { return int(_arrPanel.size()); }
     int busyRows() const;
     platform::Sprite* window() const { return _panelMask.get(); }
+    // The window's width: WIDTH unless the strip is shortened. Rows keep
+    // their run from START_X, so their timing does not change.
+    void setWindowWidth(double width);
+    double windowWidth() const;
+    // The window's line that the rows' glyphs are centred on (the strip's
+    // middle; the window's own until the strip says).
+    void setRowCentre(double y);
+    double rowCentre() const { return m_rowCentre; }
 
 private:
+    double m_rowCentre = HEIGHT / 2.0;
     struct Record {
         int id = 0;
         std::shared_ptr<platform::Sprite> panel;

@@ -8,6 +8,8 @@
 #include "platform/display/AssetManager.h"
 #include "platform/runtime/Json.h"
 
+#include <algorithm>
+
 namespace mirvo::lobby {
 
 namespace json = platform::json;
@@ -24,6 +26,7 @@ PanelBroadCast::PanelBroadCast(IPreloader* preloader) : _preloader(preloader)
 
     _broadcast = std::make_shared<LobbyBroadCast>(preloader);
     _broadcast->setPosition(30, -5);
+    _broadcast->setRowCentre(_frame->height() / 2 - _broadcast->y());
     _broadcast->getNewData = [this](QList<BroadCastModel>& queue) { loadBroadCast(queue); };
     addChild(_broadcast);
 
@@ -50,7 +53,11 @@ void PanelBroadCast::requestGetTopRank()
     if (!ws)
         return;
     // A failed call changes nothing: the strip goes on with what it has.
-    ws->call({QJsonObject{{"an", "gbc"}}}, m_guard.wrap([this](const WebReply& reply) { onFeed(reply); }));
+    m_asking = true;
+    ws->call({QJsonObject{{"an", "gbc"}}}, m_guard.wrap([this](const WebReply& reply) {
+                 m_asking = false;
+                 onFeed(reply);
+             }));
 }
 
 void PanelBroadCast::onFeed(const WebReply& reply)
@@ -91,6 +98,18 @@ void PanelBroadCast::showBroadCastRepeat(const QString& title, const QString& di
     _broadcast->clear();
     _broadcast->showDistance(title, displayName, coin, currency);
 }
+
+void PanelBroadCast::fitRightEdge(double right)
+{
+    if (!_frame || !_broadcast)
+        return;
+    // Never narrower than the speaker and a few words.
+    const double width = std::clamp(right, MIN_FRAME_WIDTH, FRAME_WIDTH);
+    _frame->setWidth(width);
+    _broadcast->setWindowWidth(width - _broadcast->x());
+}
+
+double PanelBroadCast::frameWidth() const { return _frame ? _frame->width() : 0; }
 
 void PanelBroadCast::destroy()
 {

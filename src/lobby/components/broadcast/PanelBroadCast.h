@@ -18,6 +18,7 @@ namespace mirvo::lobby {
 class PanelBroadCast : public platform::Sprite {
 public:
     static constexpr double FRAME_WIDTH = 700;
+    static constexpr double MIN_FRAME_WIDTH = 300;
 
     explicit PanelBroadCast(IPreloader* preloader);
     ~PanelBroadCast() override;
@@ -30,9 +31,16 @@ public:
     void showBroadCastRepeat(const QString& title, const QString& displayName, const QString& coin,
                              const QString& currency, int repeat = 1);
     void destroy();
+    // Ends the strip at `right` (its own x) when that is short of its full
+    // width, so that it stops before what stands to its right (the grid's
+    // filter bar); the moving text's window ends with the frame.
+    void fitRightEdge(double right);
+    double frameWidth() const;
 
     LobbyBroadCast* broadcast() const { return _broadcast.get(); }
     const QList<BroadCastModel>& feed() const { return _listData; }
+    // No feed reply with messages has come and none is awaited.
+    bool needsFeed() const { return !m_asking && _listBroadCast.isEmpty(); }
 
 private:
     void onFeed(const WebReply& reply);
@@ -44,6 +52,7 @@ private:
     std::shared_ptr<LobbyBroadCast> _broadcast;
     QJsonArray _listBroadCast;
     QStringList m_lastRepeat;
+    bool m_asking = false;
     QList<BroadCastModel> _listData;
     platform::LifetimeGuard m_guard;
 };

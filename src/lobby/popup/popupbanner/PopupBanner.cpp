@@ -4,6 +4,7 @@
 #include "general/contract/IPreloader.h"
 #include "general/contract/WebReply.h"
 #include "general/widgets/ButtonUtils.h"
+#include "lobby/components/ImageLoaderCache.h"
 #include "lobby/keys/JsonKeys.h"
 #include "lobby/manager/PopupManager.h"
 #include "lobby/popup/kit/PopupArt.h"
@@ -77,18 +78,18 @@ void PopupBanner::addDataBanner(const QJsonArray& list)
 
 void PopupBanner::addPage(const QJsonObject& banner)
 {
-    auto picture = std::make_shared<platform::ImageLoader>();
+    auto picture = std::make_shared<ImageLoaderCache>(preloader);
     picture->setWidth(widthBanner);
     picture->setHeight(heightBanner);
     picture->setScaleContent(true);
     picture->setName(banner.value("k").toVariant().toString());
-    platform::ImageLoader* raw = picture.get();
-    picture->addEventListener(platform::Event::COMPLETE, m_guard.wrap([this, raw](platform::Event&) {
-        if (!raw->sourceAddress().isEmpty())
-            onPictureAnswered(raw, true);
-    }));
-    picture->addEventListener(platform::ImageLoader::IO_ERROR,
-                              m_guard.wrap([this, raw](platform::Event&) { onPictureAnswered(raw, false); }));
+    // From the disk cache or downloaded, the picture counts as loaded; a
+    // failed one drops its page.
+    ImageLoaderCache* raw = picture.get();
+    picture->hasCacheCallback = m_guard.wrap([this, raw](ImageLoaderCache&) { onPictureAnswered(raw, true); });
+    picture->hasNoCacheCallback = m_guard.wrap([this, raw](ImageLoaderCache&) { onPictureAnswered(raw, true); });
+    picture->hasFailCallback =
+        m_guard.wrap([this, raw](ImageLoaderCache&, const platform::Error&) { onPictureAnswered(raw, false); });
     const QString name = picture->name();
     // A swipe to the next page is the container's: its claim cancels the press.
     ButtonUtils::addTap(picture, [this, name] { onTap(name); });
@@ -110,16 +111,16 @@ void PopupBanner::loadAround(int page)
         if (distance <= 1) {
             if (state == PageState::Idle) {
                 state = PageState::Loading;
-                pictures[size_t(i)]->setSource(m_addresses[size_t(i)]);
+                pictures[size_t(i)]->loadImageURL(m_addresses[size_t(i)], ImageLoaderCache::BANNER);
             }
         } else if (state != PageState::Idle) {
             state = PageState::Idle;
-            pictures[size_t(i)]->setSource(platform::TexturePtr());
+            pictures[size_t(i)]->release();
         }
     }
 }
 
-void PopupBanner::onPictureAnswered(const platform::ImageLoader* view, bool loaded)
+void PopupBanner::onPictureAnswered(const ImageLoaderCache* view, bool loaded)
 {
     const auto it = std::find_if(pictures.begin(), pictures.end(), [view](const auto& p) { return p.get() == view; });
     if (it == pictures.end())
@@ -233,8 +234,12 @@ void PopupBanner::teardown()
 {
     stop();
     cbBannerAfterLoad = nullptr;
-    for (auto& p : pictures)
-        p->removeEventListeners();
+    for (auto& p : pictures) {
+        p->hasCacheCallback = nullptr;
+        p->hasNoCacheCallback = nullptr;
+        p->hasFailCallback = nullptr;
+        p->release();
+    }
     pictures.clear();
     m_states.clear();
     m_addresses.clear();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lobby/components/ImageLoaderCache.h"
 #include "lobby/popup/ContentGeneral.h"
 #include "platform/runtime/Async.h"
 #include "platform/runtime/Clock.h"
@@ -14,8 +15,9 @@
 
 namespace mirvo::lobby {
 
-// The promotional banners after sign-in: pictures of 904 x 500 that page by
-// themselves every 5 s until the player drags them. Only the page on show
+// The promotional banners after sign-in: pictures of 904 x 500, kept in the
+// disk cache as banners, that page by themselves every 5 s until the player
+// drags them. Only the page on show
 // and its two neighbours hold or fetch a picture, whatever the list's
 // length. A page whose picture fails is dropped, so the carousel shows the
 // pictures that loaded: it is shown once the pictures around its first page
@@ -42,7 +44,7 @@ public:
     std::shared_ptr<platform::PageIndicator> pages;
     std::shared_ptr<platform::ScrollContainer> container;
     // The pages still in the carousel, in order (failed ones are dropped).
-    std::vector<std::shared_ptr<platform::ImageLoader>> pictures;
+    std::vector<std::shared_ptr<ImageLoaderCache>> pictures;
     QJsonArray dataBanner;
     // Pictures that finished loading so far (a page loaded again counts again).
     int _countLoaded = 0;
@@ -57,7 +59,7 @@ private:
     void addPage(const QJsonObject& banner);
     // Fetches the pictures of `page` and its neighbours; every other page lets its picture go.
     void loadAround(int page);
-    void onPictureAnswered(const platform::ImageLoader* view, bool loaded);
+    void onPictureAnswered(const ImageLoaderCache* view, bool loaded);
     void dropPage(std::size_t index);
     void presentWhenReady();
     void onTap(const QString& key);

@@ -48,6 +48,8 @@ platform::TexturePtr tinted(const platform::TexturePtr& t, QColor tint)
     return platform::Texture::fromImage(img);
 }
 const QColor FLAG_GREY(0x80, 0x80, 0x80);
+// Room between the service button and the terms texts.
+constexpr double SERVICE_GAP = 8;
 
 // Per-language offsets of the shell's texts (x from the screen centre,
 // bottoms above the screen bottom).
@@ -332,6 +334,13 @@ void PopupLogin::retext()
     linkUnderline->setPosition(2, labelLink->labelHeight() - 4 - p.underlineRaise);
     linkGroup->setSize(labelLink->labelWidth(), labelLink->labelHeight()); // the whole link takes the tap
     linkGroup->setPosition(W / 2 + p.linkX - labelLink->labelWidth() / 2, H - p.linkBottom - labelLink->labelHeight());
+    // A long text centred on its place would reach under the service button
+    // (Vietnamese): it starts clear of the button's right edge instead.
+    const double clear = btnService->getBounds(this).right() + SERVICE_GAP;
+    if (labelAgree->x() < clear)
+        labelAgree->setX(clear);
+    if (linkGroup->x() < clear)
+        linkGroup->setX(clear);
 
     labelLanguage->setWordWrap(false);
     labelLanguage->shrinkToFit(210, 0);

@@ -194,9 +194,12 @@ QString ProfileChecks::changePassword(const QString& op, const QString& np)
 
 QString ProfileChecks::displayName(const QString& name)
 {
-    return firstFailed({kit::lengthRule(name, 20, "key_name_register_nickname",
-                                                     "key_error_display_register_short", "key_error_display_register_long"),
-                        JsonKeys::hasSpecialSymbol(name) ? "key_error_displayname_special" : ""});
+    // The bounds the form's rule text states ("5-16").
+    const char* length = name.isEmpty()                           ? "key_name_register_nickname"
+                         : name.size() < DISPLAY_NAME_MIN_LENGTH ? "key_error_display_register_short"
+                         : name.size() > DISPLAY_NAME_MAX_LENGTH ? "key_error_display_register_long"
+                                                                 : "";
+    return firstFailed({QString::fromLatin1(length), JsonKeys::hasSpecialSymbol(name) ? "key_error_displayname_special" : ""});
 }
 
 // --- the shared form ---------------------------------------------------------------

@@ -27,7 +27,9 @@ struct ProfileChecks {
     static QString editProfileFull(const QString& userName, const QString& displayName, const QString& phone,
                                    const QString& email, const QString& password, const QString& confirm);
     static QString changePassword(const QString& oldPass, const QString& newPass);
-    // The sign-in panel's display-name rule: 3 to 20 units, no special symbol.
+    // The display-name form's rule, as its rule text states it: 5 to 16
+    // units, no special symbol.
+    static constexpr int DISPLAY_NAME_MIN_LENGTH = 5, DISPLAY_NAME_MAX_LENGTH = 16;
     static QString displayName(const QString& name);
 };
 

@@ -7,9 +7,13 @@
 #include "general/widgets/ButtonUtils.h"
 #include "lobby/keys/JsonKeys.h"
 #include "lobby/manager/PopupManager.h"
+#include "lobby/popup/popupprofile/PopupProfile.h"
 #include "platform/display/AssetManager.h"
+#include "platform/display/Juggler.h"
+#include "platform/display/MovieClip.h"
 #include "platform/display/Quad.h"
 #include "platform/display/Texture.h"
+#include "platform/gif/GifDecoder.h"
 #include "platform/ui/PictureFetch.h"
 #include "platform/ui/ScrollContainer.h"
 
@@ -57,18 +61,28 @@ PopupUploadAvatar::PopupUploadAvatar(IPreloader* preloader, PopupManager* manage
     png->setPosition(_btnPNG->x(), _btnPNG->y());
     png->setTouchable(false);
     addChild(png);
+    // The GIF button's icon is its animation, playing while the chooser is up.
     auto gifFrames = assetManager ? assetManager->getTextures("fbf_gif_seletor_") : std::vector<platform::TexturePtr>{};
-    auto gif = kit::image(assetManager, gifFrames.empty() ? QString() : "fbf_gif_seletor_00");
-    if (!gifFrames.empty())
-        gif->setTexture(gifFrames.front());
-    gif->readjustSize();
-    gif->alignPivot();
-    gif->setPosition(_btnGIF->x(), _btnGIF->y());
-    gif->setTouchable(false);
-    addChild(gif);
+    if (!gifFrames.empty()) {
+        _animGIF = std::make_shared<platform::MovieClip>(gifFrames, GIF_ICON_FPS);
+        _animGIF->setLoop(true);
+        _animGIF->alignPivot();
+        _animGIF->setPosition(_btnGIF->x(), _btnGIF->y());
+        _animGIF->setTouchable(false);
+        addChild(_animGIF);
+        _animGIF->play();
+        platform::Juggler::main().add(_animGIF->asAnimatable());
+    }
     kit::onTap(_btnPNG, [this] { onTouchPNG(); });
     kit::onTap(_btnGIF, [this] { onTouchGIFButton(); });
     doneInit = true;
+}
+
+void PopupUploadAvatar::teardown()
+{
+    if (_animGIF)
+        platform::Juggler::main().remove(_animGIF->asAnimatable().get());
+    _animGIF.reset();
 }
 
 void PopupUploadAvatar::onTouchPNG()
@@ -151,6 +165,7 @@ void PopupSelectAvatar::cbShowStart()
         return;
     for (auto& t : tiles)
         t->removeFromParent(true);
+    stopClips();
     tiles.clear();
     m_loaded.clear();
     // Loads of the old grid are dropped.
@@ -183,8 +198,9 @@ void PopupSelectAvatar::cbShowStart()
         tile->setPosition(8 + (i % 3) * (tw + 8), 8 + (i / 3) * (th + 8));
         _scrollContainer->addContent(tile);
         tiles.push_back(tile);
-        tint(i, false);
         m_loaded.push_back(false);
+        m_clips.push_back(nullptr);
+        tint(i, false);
         if (i < FIRST_LOADS)
             loadTile(i);
         // Shrinks at once while pressed; a drag of the grid is the grid's (its claim cancels the press).
@@ -220,29 +236,100 @@ void PopupSelectAvatar::loadNextTile()
         return;
     }
     // One file at a time, read and decoded off the application thread and
-    // kept at the tile's size: its first frame, or the loading picture stays.
+    // kept at the tile's size: its frames (an animation that plays while the
+    // tile is selected), else its one picture; else the loading picture stays.
     m_tileLoading = true;
     const QString path = _files[index].absoluteFilePath();
     const QSize fit(int(std::ceil(view->width())), int(std::ceil(view->height())));
     const platform::PictureLimits limits = platform::pictureLimits();
-    auto shown = m_guard.wrap([this, index](const platform::Result<QImage>& first) {
+    auto shown = m_guard.wrap([this, index](const TileFrames& frames) {
         m_tileLoading = false;
-        if (first) {
-            if (auto v = tiles[size_t(index)]->getChildByNameAs<platform::Image>("AvatarGIF")) {
-                const double w = v->width(), h = v->height();
-                v->setTexture(platform::Texture::fromImage(first.value()));
-                v->setWidth(w);
-                v->setHeight(h);
-            }
-        }
+        if (!frames.images.empty())
+            showTileFrames(index, frames);
         loadNextTile();
     });
     platform::runPictureWork([path, fit, limits, shown]() -> std::function<void()> {
-        const auto bytes = FileManager::readFile(path, limits.maxBytes);
-        auto first = std::make_shared<platform::Result<QImage>>(
-            bytes ? platform::decodePicture(*bytes, fit, limits) : platform::Result<QImage>::fail(bytes.code(), bytes.message()));
-        return [first, shown]() mutable { shown(*first); };
+        auto frames = std::make_shared<TileFrames>(decodeTileFrames(path, fit, limits));
+        return [frames, shown]() mutable { shown(*frames); };
     });
+}
+
+PopupSelectAvatar::TileFrames PopupSelectAvatar::decodeTileFrames(const QString& path, QSize fit,
+                                                                  const platform::PictureLimits& limits)
+{
+    TileFrames out;
+    const auto bytes = FileManager::readFile(path, limits.maxBytes);
+    if (!bytes)
+        return out;
+    // The header decides first: a picture over the limits is never decoded.
+    const auto first = platform::decodePicture(*bytes, fit, limits);
+    if (!first)
+        return out;
+    if (platform::GifDecoder::looksLikeGif(*bytes)) {
+        platform::GifLimits gif;
+        gif.maxWidth = limits.maxWidth;
+        gif.maxHeight = limits.maxHeight;
+        gif.maxFrames = MAX_TILE_FRAMES;
+        gif.maxInputBytes = limits.maxBytes;
+        const platform::GifResult decoded = platform::GifDecoder::decode(*bytes, gif);
+        if (decoded.ok && decoded.frames.size() > 1) {
+            int total = 0;
+            for (const platform::GifFrame& f : decoded.frames) {
+                out.images.push_back(f.image.scaled(first.value().size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+                total += std::max(f.delayMs, 20);
+            }
+            out.fps = std::clamp(1000.0 * double(decoded.frames.size()) / total, 1.0, 30.0);
+            return out;
+        }
+    }
+    out.images.push_back(first.value());
+    return out;
+}
+
+void PopupSelectAvatar::showTileFrames(int index, const TileFrames& frames)
+{
+    auto old = tiles[size_t(index)]->getChildByNameAs<platform::Image>("AvatarGIF");
+    if (!old)
+        return;
+    const double w = old->width(), h = old->height();
+    if (frames.images.size() == 1) {
+        old->setTexture(platform::Texture::fromImage(frames.images.front()));
+        old->setWidth(w);
+        old->setHeight(h);
+        return;
+    }
+    std::vector<platform::TexturePtr> textures;
+    for (const QImage& image : frames.images)
+        textures.push_back(platform::Texture::fromImage(image));
+    auto clip = std::make_shared<platform::MovieClip>(textures, frames.fps);
+    clip->setName("AvatarGIF");
+    clip->setLoop(true);
+    clip->setWidth(w);
+    clip->setHeight(h);
+    clip->setPosition(old->x(), old->y());
+    clip->setTouchable(false);
+    clip->stop();
+    platform::DisplayObjectContainer& tile = *tiles[size_t(index)];
+    const int at = tile.getChildIndex(old.get());
+    old->removeFromParent(true);
+    tile.addChildAt(clip, at);
+    m_clips[size_t(index)] = clip;
+    if (index == _selectedAvatar)
+        playTile(index, true);
+}
+
+void PopupSelectAvatar::playTile(int index, bool on)
+{
+    if (index < 0 || index >= int(m_clips.size()) || !m_clips[size_t(index)])
+        return;
+    const auto& clip = m_clips[size_t(index)];
+    platform::Juggler::main().remove(clip->asAnimatable().get());
+    if (on) {
+        clip->play();
+        platform::Juggler::main().add(clip->asAnimatable());
+    } else {
+        clip->stop();
+    }
 }
 
 int PopupSelectAvatar::loadedCount() const { return int(std::count(m_loaded.begin(), m_loaded.end(), true)); }
@@ -266,6 +353,8 @@ void PopupSelectAvatar::tint(int index, bool selected)
         return;
     if (auto shade = tiles[size_t(index)]->getChildByName("shade"))
         shade->setVisible(!selected);
+    // Only the selected tile's animation plays.
+    playTile(index, selected);
 }
 
 void PopupSelectAvatar::onTouchTile(int index)
@@ -284,7 +373,8 @@ void PopupSelectAvatar::onTouchTile(int index)
 
 void PopupSelectAvatar::onTouchOK()
 {
-    if (_selectedAvatar < 0 || _selectedAvatar >= _files.size())
+    // One check at a time: a second tap while the file is checked does nothing.
+    if (_selectedAvatar < 0 || _selectedAvatar >= _files.size() || m_checking)
         return;
     const QFileInfo& file = _files[_selectedAvatar];
     if (file.size() >= SIZE_LIMIT) {
@@ -299,15 +389,42 @@ void PopupSelectAvatar::onTouchOK()
             _errorCallBack(QStringLiteral("key_invalid_file"));
         return;
     }
-    auto done = _doneCallBack;
-    if (popupManager)
-        popupManager->hideAllPopup();
-    if (done)
-        done(QJsonObject{{"bytes", QString::fromLatin1(bytes.toBase64())}, {"isGIF", true}});
+    // Only a GIF within the picture limits that decodes is handed on (checked
+    // off the application thread); otherwise the picker stays open with why.
+    const platform::PictureHeader header = platform::readPictureHeader(bytes);
+    if (header.state == platform::PictureHeader::State::Refused || header.format != "gif") {
+        if (_errorCallBack)
+            _errorCallBack(PopupProfile::uploadRefusalKey(
+                header.state == platform::PictureHeader::State::Refused ? header.refusal.code : platform::picture::NotAPicture));
+        return;
+    }
+    m_checking = true;
+    platform::decodePictureOffThread(bytes, QSize(1, 1), m_guard.wrap([this, bytes](const platform::Result<QImage>& picture) {
+        m_checking = false;
+        if (!picture) {
+            if (_errorCallBack)
+                _errorCallBack(PopupProfile::uploadRefusalKey(picture.code()));
+            return;
+        }
+        auto done = _doneCallBack;
+        if (popupManager)
+            popupManager->hideAllPopup();
+        if (done)
+            done(QJsonObject{{"bytes", QString::fromLatin1(bytes.toBase64())}, {"isGIF", true}});
+    }));
+}
+
+void PopupSelectAvatar::stopClips()
+{
+    for (const auto& clip : m_clips)
+        if (clip)
+            platform::Juggler::main().remove(clip->asAnimatable().get());
+    m_clips.clear();
 }
 
 void PopupSelectAvatar::teardown()
 {
+    stopClips();
     _files.clear();
     _selectedAvatar = -1;
     tiles.clear();

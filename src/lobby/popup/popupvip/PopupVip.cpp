@@ -17,7 +17,11 @@
 #include "platform/display/Juggler.h"
 #include "platform/runtime/Json.h"
 
+#include <QPainter>
+#include <QPainterPath>
+
 #include <algorithm>
+#include <cmath>
 
 namespace mirvo::lobby {
 
@@ -26,6 +30,31 @@ QPointF mapped(double x, double y) { return AppInfo::getInstance().getPointPosit
 bool isVietnamese() { return kit::language() == AppInfo::getInstance().LANG_CODE_VIETNAM(); }
 QString levelName(int level) { return (isVietnamese() ? "localize-text-vip-vi" : "localize-text-vip") + QString::number(level); }
 platform::TextFormatPtr bitmapFont(const QString& name) { return kit::format(name, 24); }
+
+// A mask that shows a w x h rectangle with one corner rounded (the others square).
+platform::DisplayObjectPtr roundedCornerMask(double w, double h, Qt::Corner corner, double radius)
+{
+    QImage img(QSize(int(std::ceil(w)), int(std::ceil(h))), QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(0, 0, w, h), radius, radius);
+    const QRectF squares[] = {{0, 0, radius, radius}, {w - radius, 0, radius, radius},
+                              {0, h - radius, radius, radius}, {w - radius, h - radius, radius, radius}};
+    const Qt::Corner corners[] = {Qt::TopLeftCorner, Qt::TopRightCorner, Qt::BottomLeftCorner, Qt::BottomRightCorner};
+    for (int i = 0; i < 4; ++i)
+        if (corners[i] != corner) {
+            QPainterPath square;
+            square.addRect(squares[i]);
+            path = path.united(square);
+        }
+    QPainter painter(&img);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(path, Qt::white);
+    painter.end();
+    auto mask = std::make_shared<platform::Image>(platform::Texture::fromImage(img));
+    mask->setTouchable(false);
+    return mask;
+}
 } // namespace
 
 // --- summary ------------------------------------------------------------------------------
@@ -293,6 +322,10 @@ void PanelTable::updateData()
     header = container(318, 7, W - 328, CELL_TITLE_HEIGHT, true, false);
     titles = container(7, 118, CELL_TITLE_WIDTH, 271, false, true);
     grid = container(318, 118, W - 328, 271, true, true);
+    // The frame's outer corners are round: each part's own corner follows them.
+    header->setMask(roundedCornerMask(W - 328, CELL_TITLE_HEIGHT, Qt::TopRightCorner, CORNER_RADIUS));
+    titles->setMask(roundedCornerMask(CELL_TITLE_WIDTH, 271, Qt::BottomLeftCorner, CORNER_RADIUS));
+    grid->setMask(roundedCornerMask(W - 328, 271, Qt::BottomRightCorner, CORNER_RADIUS));
 
     for (int i = 0; i < levels.size(); ++i) {
         const QJsonObject rec = levels.at(i).toObject();

@@ -82,6 +82,7 @@ class PanelTable : public platform::Sprite {
 public:
     static constexpr double CELL_HEIGHT = 74, CELL_TITLE_HEIGHT = 114, CELL_TITLE_WIDTH = 314;
     static constexpr unsigned LINE_COLOR = 0x842E2A;
+    static constexpr double CORNER_RADIUS = 10;
 
     PanelTable(IPreloader* hub, PopupVip* popup);
     void updateData();

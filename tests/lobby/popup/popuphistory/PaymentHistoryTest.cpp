@@ -2,6 +2,7 @@
 // centre's life) and its own popup (20 rows a page, asked at every show),
 // against the portal's "glhc" and scripted replies.
 #include "lobby/popup/PaymentTestHub.h"
+#include "lobby/popup/PopupMain.h"
 
 #include "lobby/popup/popupbuyiap/panel/content/PanelHistory.h"
 #include "lobby/popup/popuphistory/PopupHistory.h"
@@ -132,6 +133,11 @@ TEST_F(History, ThePopupPagesTwentyRowsAPage)
     EXPECT_TRUE(p->btnNext->touchable());
     EXPECT_EQ(p->shownRows[0]->txtChange->text(), "+1");
     EXPECT_EQ(p->shownRows[0]->txtTime->text(), "2026-12-01 10:00:00");
+    // The frame is nearly as wide as the screen: its close button stays whole on it.
+    frames(40);
+    const QRectF close = popups().getPopupMain()->btnClose->getBounds(stage.get());
+    EXPECT_LE(close.right(), 1280 - PopupMain::CLOSE_MARGIN + 0.5) << close.right();
+    EXPECT_GT(close.left(), 1100); // still at the frame's top-right corner
 
     p->goToPage(2);
     EXPECT_EQ(page(*p, 0), "41");

@@ -996,7 +996,30 @@ protected:
     void shoot(const QString& name, const QString& lang)
     {
         frames(20);
-        lobbytest::shootLobbyScreen(name, lang, *stage, {}, nullptr, QStringLiteral("login"));
+        testsupport::LayoutAudit audit;
+        audit.setPopupUnderTest(lobby->popupManager->getPopupMain(), QStringLiteral("the sign-in popup"));
+        lobbytest::shootLobbyScreen(name, lang, *stage, {}, &audit, QStringLiteral("login"));
+        expectTermsClearOfTheServiceButton();
+    }
+    // The terms texts start right of the service button, whatever their length.
+    void expectTermsClearOfTheServiceButton()
+    {
+        auto* p = lobby->popupManager->content(PopupManager::contentLogin).get();
+        ASSERT_TRUE(p);
+        auto shown = [](const platform::DisplayObject* o) {
+            for (; o; o = o->parent())
+                if (!o->visible())
+                    return false;
+            return true;
+        };
+        if (!shown(p->btnService.get()))
+            return;
+        const QRectF service = p->btnService->getBounds(stage.get());
+        for (const platform::DisplayObject* t : {static_cast<platform::DisplayObject*>(p->labelAgree.get()),
+                                                 static_cast<platform::DisplayObject*>(p->labelLink.get())})
+            if (shown(t)) {
+                EXPECT_GE(t->getBounds(stage.get()).left(), service.right()) << testsupport::nameOf(*t).toStdString();
+            }
     }
 };
 
@@ -1041,7 +1064,9 @@ TEST_F(LoginScreens, ARefusalNoticeOverThePopupInEveryLanguage)
         form.attemptRegister();
         ASSERT_TRUE(runUntil([&] { return box->isShow() && !busy(); }));
         frames(40);
-        lobbytest::shootLobbyScreen("login_refusal_notice", lang, *stage, {}, nullptr, QStringLiteral("login"));
+        testsupport::LayoutAudit audit;
+        audit.setPopupUnderTest(box.get(), QStringLiteral("the refusal notice"));
+        lobbytest::shootLobbyScreen("login_refusal_notice", lang, *stage, {}, &audit, QStringLiteral("login"));
         EXPECT_EQ(p.registerPanel()->_messagesError, coded("key_error_display_register_same_username", 4));
         hub.realNotify = nullptr;
         box->removeFromParent(true);

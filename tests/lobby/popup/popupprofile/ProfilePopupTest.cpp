@@ -15,10 +15,12 @@
 #include "support/PeakMemory.h"
 
 #include <QClipboard>
+#include <cmath>
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
 
+#include "platform/display/MovieClip.h"
 #include "platform/ui/ScrollContainer.h"
 
 using namespace mirvo::lobby;
@@ -86,10 +88,12 @@ TEST(ProfileChecks, EachFormShowsOnlyItsFirstFailedCheck)
         {"new too short", ProfileChecks::changePassword("abc", "ab"), "key_error_new_pass_register_short"},
         {"same", ProfileChecks::changePassword("abcd", "abcd"), "key_error_pass_confirm_pass_same"},
         {"differs by case", ProfileChecks::changePassword("abcd", "ABCD"), ""},
-        // display name (the sign-in panel's rule)
+        // display name (the 5-16 of the form's rule text)
         {"empty name", ProfileChecks::displayName(""), "key_name_register_nickname"},
-        {"two units", ProfileChecks::displayName("ab"), "key_error_display_register_short"},
-        {"21 units", ProfileChecks::displayName(QString(21, 'n')), "key_error_display_register_long"},
+        {"four units", ProfileChecks::displayName("abcd"), "key_error_display_register_short"},
+        {"five units", ProfileChecks::displayName("abcde"), ""},
+        {"16 units", ProfileChecks::displayName(QString(16, 'n')), ""},
+        {"17 units", ProfileChecks::displayName(QString(17, 'n')), "key_error_display_register_long"},
         {"a space", ProfileChecks::displayName("Nova Star"), "key_error_displayname_special"},
         {"Khmer letters", ProfileChecks::displayName(QStringLiteral("គិរីថ្មី")), ""},
     };
@@ -491,6 +495,100 @@ TEST_F(ProfilePopup, TheAvatarUploadWithAPngAndAGifShowsTheServedPicture)
     expectCleanCalls();
 }
 
+// OK hands on only a GIF that decodes within the picture limits: a PNG named
+// ".gif" and a GIF whose screen is too large are refused with why, the picker
+// stays open and nothing is uploaded.
+TEST_F(ProfilePopup, TheChoosersGifIconMoves)
+{
+    signIn("nova");
+    lobby->popupManager->showPopupUploadAvatar({}, {}, {});
+    auto chooser = shown<PopupUploadAvatar>(*lobby->popupManager, PopupManager::contentUploadAvatar);
+    ASSERT_TRUE(chooser);
+    ASSERT_TRUE(chooser->_animGIF);
+    ASSERT_GT(chooser->_animGIF->numFrames(), 1);
+    const int first = chooser->_animGIF->currentFrame();
+    frames(int(60 / PopupUploadAvatar::GIF_ICON_FPS) + 2); // a little over one frame of the icon
+    EXPECT_NE(chooser->_animGIF->currentFrame(), first);
+}
+
+// A tile shows its own GIF moving at the tile's size, but only while it is
+// the selected one; a still file stays still.
+TEST_F(ProfilePopup, TheGifPickersSelectedTileMoves)
+{
+    signIn("nova");
+    const QString dir = storageDir() + "/moving";
+    QDir().mkpath(dir);
+    QFile moving(dir + "/moving.gif");
+    ASSERT_TRUE(moving.open(QIODevice::WriteOnly));
+    moving.write(testsupport::writeGif(300, 300, {{testsupport::solidImage(300, 300, Qt::red)},
+                                                  {testsupport::solidImage(300, 300, Qt::green)},
+                                                  {testsupport::solidImage(300, 300, Qt::blue)}}));
+    moving.close();
+    QFile still(dir + "/still.gif");
+    ASSERT_TRUE(still.open(QIODevice::WriteOnly));
+    still.write(testsupport::writeGif(20, 20, {{testsupport::solidImage(20, 20, Qt::yellow)}}));
+    still.close();
+    hub.device.files = {QFileInfo(dir + "/moving.gif"), QFileInfo(dir + "/still.gif")};
+    lobby->popupManager->showPopupSelecteAvatar({}, {});
+    auto picker = shown<PopupSelectAvatar>(*lobby->popupManager, PopupManager::contentSelecteAvatar);
+    ASSERT_TRUE(picker);
+    ASSERT_TRUE(runUntil([&] { return !picker->isLoadingTiles() && picker->tileClip(0); }));
+    platform::MovieClip* clip = picker->tileClip(0);
+    EXPECT_EQ(clip->numFrames(), 3);
+    EXPECT_EQ(picker->tileClip(1), nullptr); // one frame: a still picture
+    // Kept at the tile's size, not the file's.
+    const auto view = picker->tiles[0]->getChildByNameAs<platform::Image>("AvatarGIF");
+    ASSERT_TRUE(view && view->texture());
+    EXPECT_LE(view->texture()->width(), int(std::ceil(view->width())));
+    EXPECT_FALSE(clip->isPlaying());
+    frames(30);
+    EXPECT_EQ(clip->currentFrame(), 0);
+    picker->onTouchTile(0);
+    EXPECT_TRUE(clip->isPlaying());
+    frames(8); // past one frame of 0.1 s
+    EXPECT_NE(clip->currentFrame(), 0);
+    picker->onTouchTile(1); // another tile: the first stops on its first frame
+    EXPECT_FALSE(clip->isPlaying());
+    EXPECT_EQ(clip->currentFrame(), 0);
+}
+
+TEST_F(ProfilePopup, TheGifPickersOkTakesOnlyARealGifWithinTheLimits)
+{
+    signIn("nova");
+    const QString dir = storageDir() + "/picks";
+    QDir().mkpath(dir);
+    auto write = [&](const QString& name, const QByteArray& bytes) {
+        QFile f(dir + "/" + name);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        hub.device.files << QFileInfo(dir + "/" + name);
+    };
+    write("png.gif", testportal::encodedPicture(QSize(20, 20)));
+    write("wide.gif", testportal::gifWithScreen(QSize(5600, 5600)));
+    write("real.gif", testsupport::writeGif(20, 20, {{testsupport::solidImage(20, 20, Qt::blue)}}));
+    QStringList refused, accepted;
+    lobby->popupManager->showPopupSelecteAvatar([&](const QJsonValue& v) { accepted << v.toObject().value("bytes").toString(); },
+                                                [&](const QJsonValue& key) { refused << key.toString(); });
+    auto picker = shown<PopupSelectAvatar>(*lobby->popupManager, PopupManager::contentSelecteAvatar);
+    ASSERT_TRUE(picker);
+    frames(2);
+    const QStringList expected{"key_avatar_not_picture", "key_avatar_too_many_pixels"};
+    for (int i = 0; i < 2; ++i) {
+        picker->onTouchTile(i);
+        picker->onTouchOK();
+        ASSERT_TRUE(runUntil([&] { return refused.size() == i + 1; })) << i;
+        EXPECT_EQ(refused.last(), expected[i]);
+        EXPECT_TRUE(lobby->popupManager->isShow());
+        EXPECT_EQ(picker->_selectedAvatar, i); // the selection is kept
+    }
+    picker->onTouchTile(2);
+    picker->onTouchOK();
+    ASSERT_TRUE(runUntil([&] { return !accepted.isEmpty(); }));
+    EXPECT_EQ(QByteArray::fromBase64(accepted.first().toLatin1()).left(6), QByteArray("GIF89a"));
+    EXPECT_EQ(refused.size(), 2);
+    EXPECT_TRUE(ws.calls("uam").isEmpty());
+}
+
 TEST_F(ProfilePopup, TheGifPickerLoadsTheFirstNineAndTheRestWhenScrolledTo)
 {
     signIn("nova");
@@ -664,6 +762,13 @@ TEST_F(ProfilePopup, TheDisplayNameIsCheckedThenSent)
     f->_displayName->setText("No va");
     f->onAccept();
     EXPECT_EQ(box.last(), game("key_error_displayname_special"));
+    // The rule text's bounds: "Nova" has four units, one under its 5.
+    f->_displayName->setText("Nova");
+    f->onAccept();
+    EXPECT_EQ(box.last(), game("key_error_display_register_short"));
+    f->_displayName->setText("NovaStarOfTheNorth"); // 18
+    f->onAccept();
+    EXPECT_EQ(box.last(), game("key_error_display_register_long"));
     EXPECT_TRUE(ws.calls("udn").isEmpty());
     f->_displayName->setText("NovaStar");
     f->onAccept();

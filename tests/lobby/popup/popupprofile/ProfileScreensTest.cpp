@@ -37,19 +37,19 @@ bool isInside(const platform::DisplayObject* o, const platform::DisplayObject* r
 
 class ProfileScreens : public ProfileRoad {
 protected:
-    // The screen under test is the popup shown last: what lies under its
-    // layer's dimming overlay (the lobby, a popup it covers) is left out.
-    void shoot(const QString& name, const QString& lang)
+    // The screen under test is the popup of `layer`: it must be the top of
+    // the screen, and what lies under its layer's dimming overlay (the lobby,
+    // a popup it covers) is left out.
+    void shoot(const QString& name, const QString& lang, PopupManager& layer)
     {
         frames(40);
         std::vector<platform::DisplayObject*> all;
         inDrawOrder(stage.get(), all);
-        const platform::DisplayObject* top = nullptr;
-        for (auto* o : all)
-            if (dynamic_cast<PopupMain*>(o) && o->visible() && o->parent() && o->parent()->visible())
-                top = o;
-        ASSERT_TRUE(top);
+        const platform::DisplayObject* top = layer.getPopupMain();
         testsupport::LayoutAudit audit;
+        audit.setPopupUnderTest(top, name);
+        if (lobby)
+            audit.setLayers(lobby.get());
         for (auto* o : all) {
             if (o == top)
                 break;
@@ -96,22 +96,22 @@ TEST_F(ProfileScreens, EveryPopupInEveryLanguage)
         auto card = shown<PopupProfile>(main, PopupManager::contentPopupProfile);
         ASSERT_TRUE(card);
         ASSERT_TRUE(runUntil([&] { return card->txtId->text() == "1001"; }));
-        shoot("profile_own", lang);
+        shoot("profile_own", lang, main);
         card->onTouchEdit();
-        shoot("form_phone_email", lang);
+        shoot("form_phone_email", lang, *card->_subPopupManager);
         closeAll(*card->_subPopupManager);
         card->onTouchChangePassword();
         auto cp = shown<PopupChangePassword>(*card->_subPopupManager, PopupManager::contentPopupChangePassword);
         ASSERT_TRUE(cp);
         cp->inputs[0]->setText("nova-pass-1");
         cp->toggleEye(0);
-        shoot("form_change_password", lang);
+        shoot("form_change_password", lang, *card->_subPopupManager);
         closeAll(*card->_subPopupManager);
         card->subPopupManager()->showPopupEditProfileFull();
-        shoot("form_full_profile", lang);
+        shoot("form_full_profile", lang, *card->_subPopupManager);
         closeAll(*card->_subPopupManager);
         card->subPopupManager()->showPopupUploadAvatar({}, {}, {});
-        shoot("avatar_chooser", lang);
+        shoot("avatar_chooser", lang, *card->_subPopupManager);
         closeAll(*card->_subPopupManager);
         card->subPopupManager()->showPopupSelecteAvatar({}, {});
         frames(2);
@@ -119,7 +119,7 @@ TEST_F(ProfileScreens, EveryPopupInEveryLanguage)
             runUntil([&] { return !picker->isLoadingTiles(); });
             picker->onTouchTile(1);
         }
-        shoot("avatar_gif_picker", lang);
+        shoot("avatar_gif_picker", lang, *card->_subPopupManager);
         closeAll(*card->_subPopupManager);
         closeAll(main);
 
@@ -127,19 +127,19 @@ TEST_F(ProfileScreens, EveryPopupInEveryLanguage)
         auto other = shown<PopupProfile>(main, PopupManager::contentPopupPlayerProfile);
         ASSERT_TRUE(other);
         ASSERT_TRUE(runUntil([&] { return other->txtId->text() == "1002"; }));
-        shoot("profile_other", lang);
+        shoot("profile_other", lang, main);
         closeAll(main);
 
         main.showPopupEditDisplayName();
-        shoot("form_display_name", lang);
+        shoot("form_display_name", lang, main);
         closeAll(main);
 
         main.showPopupSetting();
-        shoot("settings_signed_in", lang);
+        shoot("settings_signed_in", lang, main);
         auto settings = shown<PopupSetting>(main, PopupManager::contentPopupSetting);
         ASSERT_TRUE(settings);
         settings->onTouchSupport();
-        shoot("service", lang);
+        shoot("service", lang, *settings->_subPopupManager);
         closeAll(*settings->_subPopupManager);
         closeAll(main);
 
@@ -149,7 +149,7 @@ TEST_F(ProfileScreens, EveryPopupInEveryLanguage)
             QJsonObject{{"Index", 3}, {"DisplayName", QStringLiteral("မောင်မောင်")}, {"TotalXu", 88000500}, {"VipLevel", 0},
                         {"Avatar", ""}}};
         main.showPopupUserOnline();
-        shoot("users_online", lang);
+        shoot("users_online", lang, main);
         closeAll(main);
         dropLobby();
 
@@ -157,10 +157,10 @@ TEST_F(ProfileScreens, EveryPopupInEveryLanguage)
         makeLobby();
         ASSERT_TRUE(runUntil([&] { return lobby->isGetConfigSuccess(); }));
         lobby->popupManager->showPopupSetting();
-        shoot("settings_signed_out", lang);
+        shoot("settings_signed_out", lang, *lobby->popupManager);
         closeAll(*lobby->popupManager);
         lobby->popupManager->showChooseLanguage();
-        shoot("choose_language", lang);
+        shoot("choose_language", lang, *lobby->popupManager);
         closeAll(*lobby->popupManager);
         dropLobby();
         app.setKeyLanguage(lang);
@@ -189,7 +189,7 @@ TEST_F(ProfileScreens, AFailedAvatarKeepsTheDefaultPicture)
         EXPECT_FALSE(card->avatar->isLoaded);
         EXPECT_TRUE(card->avatar->defaultAvatar->visible());
         EXPECT_TRUE(card->avatar->defaultAvatar->sourceAddress().isEmpty()); // the default picture again
-        shoot("profile_avatar_failed", lang);
+        shoot("profile_avatar_failed", lang, main);
         closeAll(main);
         dropLobby();
     }

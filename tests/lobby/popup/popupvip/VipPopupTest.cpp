@@ -135,6 +135,28 @@ TEST_F(VipPopup, TheTooltipExplainsABenefit)
     EXPECT_FALSE(tip.visible());
 }
 
+// The three scrolling parts end in the frame's round outer corners: the
+// title column's striped last row is cut round at its bottom-left corner
+// (the frame shows there), and without its mask it would fill the corner.
+TEST_F(VipPopup, TheTablesOuterCornersAreRound)
+{
+    PopupVip* popup = open();
+    ASSERT_TRUE(popup);
+    PanelTable& table = *popup->panelTable;
+    for (auto* part : {table.header.get(), table.titles.get(), table.grid.get()})
+        EXPECT_TRUE(part->mask()) << testsupport::nameOf(*part).toStdString();
+    const QTransform toStage = table.titles->getTransformationMatrix(nullptr);
+    const QPoint corner = toStage.map(QPointF(1, 270)).toPoint();
+    const QPoint inside = toStage.map(QPointF(30, 250)).toPoint();
+    const QImage masked = stage->drawToImage();
+    auto mask = table.titles->mask();
+    table.titles->setMask(nullptr);
+    const QImage square = stage->drawToImage();
+    table.titles->setMask(mask);
+    EXPECT_EQ(masked.pixel(inside), square.pixel(inside));     // the row itself is drawn as before
+    EXPECT_NE(masked.pixel(corner), square.pixel(corner));     // but not in the rounded corner
+}
+
 TEST_F(VipPopup, Screens)
 {
     for (const QString& lang : testsupport::screenLanguages()) {

@@ -221,6 +221,16 @@ void PanelCard::_initTableContent()
     _scrollAmount->setClipContent(true);
     _scrollAmount->setMinimumDragDistance(pay::LIST_DRAG_DISTANCE);
     _panelAmount->addChild(_scrollAmount);
+    // The rows' scroll bar: a thumb near the right edge that follows the rows.
+    _scrollBarAmount = std::make_shared<platform::Sprite>();
+    _scrollBarAmount->setPosition(BOX_W - BAR_WIDTH - 4, 10);
+    _scrollBarAmount->setTouchable(false);
+    _amountThumb = std::make_shared<platform::Quad>(BAR_WIDTH, BAR_WIDTH, QColor(0x999999));
+    _amountThumb->setAlpha(0.4);
+    _scrollBarAmount->addChild(_amountThumb);
+    _panelAmount->addChild(_scrollBarAmount);
+    _scrollAmount->addEventListener(platform::ScrollContainer::SCROLL,
+                                    m_cardGuard.wrap([this](platform::Event&) { placeAmountBar(); }));
     _panelAmount->setPosition(left, _bgAmount->y() + BOX_H + 2);
     _panelAmount->setVisible(false);
     addChild(_panelAmount);
@@ -300,6 +310,24 @@ void PanelCard::setPanelHeight(double h)
     _iconArrow->setScaleY(h > 0 ? -1 : 1);
     if (h <= 0)
         _panelAmount->setVisible(false);
+    placeAmountBar();
+}
+
+void PanelCard::placeAmountBar()
+{
+    if (!_scrollBarAmount)
+        return;
+    // Shown while the list is open and its rows do not all fit.
+    const double view = std::max(0.0, m_panelHeightNow - 20);
+    const double content = AMOUNT_ROW_H * double(amountRows.size());
+    _scrollBarAmount->setVisible(view > 0 && content > view + 0.5);
+    if (!_scrollBarAmount->visible())
+        return;
+    const double thumb = std::max(BAR_WIDTH, view * view / content);
+    const double range = content - view;
+    const double at = std::clamp(_scrollAmount->verticalScrollPosition(), 0.0, range) / range;
+    _amountThumb->setHeight(thumb);
+    _amountThumb->setY((view - thumb) * at);
 }
 
 void PanelCard::togglePanelAmount()

@@ -44,6 +44,10 @@ public:
     std::vector<std::shared_ptr<platform::Sprite>> amountRows;
     std::shared_ptr<platform::Sprite> _btnSubmit, _bgAmount;
     std::shared_ptr<platform::Sprite> _panelAmount;
+    // The amount list's scroll-bar companion and its thumb.
+    std::shared_ptr<platform::Sprite> _scrollBarAmount;
+    std::shared_ptr<platform::Quad> _amountThumb;
+    static constexpr double BAR_WIDTH = 6;
     // Tests draw their own digits.
     static inline std::function<double()> random;
 
@@ -59,6 +63,7 @@ protected:
 private:
     void _updateAmount(const QJsonArray& list);
     void setPanelHeight(double h);
+    void placeAmountBar();
     void setSubmitEnabled(bool on);
     std::shared_ptr<platform::Sprite> box(double w, double h);
     std::shared_ptr<platform::TextInput> input(const QString& name, const QString& promptKey, double w);

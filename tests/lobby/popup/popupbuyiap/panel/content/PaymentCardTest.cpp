@@ -5,6 +5,7 @@
 
 #include "lobby/popup/popupbuyiap/panel/content/PanelCard.h"
 #include "platform/runtime/Clock.h"
+#include "platform/ui/ScrollContainer.h"
 
 using namespace mirvo::lobby;
 using namespace paytest;
@@ -125,6 +126,24 @@ TEST_F(Card, OperatorsValuesAndTheAmountList)
     EXPECT_EQ(card().digit(), 1);
     frames(10);
     EXPECT_EQ(ws.calls("gsc").size(), 1);
+}
+
+// The amount list's scroll bar: shown while the open list does not fit, its
+// thumb as long as the view's share; gone when the list closes.
+TEST_F(Card, TheAmountListsScrollBarFollowsTheRowsWhileItIsOpen)
+{
+    PanelCard& c = card();
+    ASSERT_EQ(c.amountRows.size(), 6u); // 300 px of rows in a 205 px view
+    EXPECT_FALSE(c._scrollBarAmount->visible());
+    c.togglePanelAmount();
+    frames(20);
+    ASSERT_TRUE(c._scrollBarAmount->visible());
+    const double view = c.openHeight() - 20;
+    EXPECT_NEAR(c._amountThumb->height(), view * view / 300, 0.5);
+    EXPECT_NEAR(c._amountThumb->y(), 0, 0.5);
+    c.togglePanelAmount();
+    frames(20);
+    EXPECT_FALSE(c._scrollBarAmount->visible());
 }
 
 TEST_F(Card, EveryFormCheckStopsTheSubmission)
