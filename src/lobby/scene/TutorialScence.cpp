@@ -256,6 +256,7 @@ void TutorialScence::emptyGroup(const std::shared_ptr<platform::Sprite>& group)
 
 void TutorialScence::clearStep(int groups)
 {
+    m_shown = 0;
     cancelPending();
     if (_animHand)
         _animHand->setVisible(false);
@@ -263,6 +264,13 @@ void TutorialScence::clearStep(int groups)
     for (int i = 0; i < groups && i < 4; ++i)
         emptyGroup(all[i]);
     _showMask(false);
+}
+
+void TutorialScence::giveBackTouch()
+{
+    for (const auto& w : m_lifted)
+        if (auto c = w.lock(); c && c->parent() && c->parent() != this)
+            c->setTouchable(true);
 }
 
 std::vector<platform::DisplayObject*> TutorialScence::liftedControls() const
@@ -306,6 +314,7 @@ std::vector<platform::TextField*> TutorialScence::calloutLabels() const
 
 void TutorialScence::showStep1()
 {
+    m_shown = 1;
     Lobby* lobby = Lobby::getInstance();
     if (!lobby || !lobby->header || m_destroyed)
         return;
@@ -334,6 +343,7 @@ void TutorialScence::showStep1()
 
 void TutorialScence::showStep2()
 {
+    m_shown = 2;
     auto* profile = lobbyContent(PopupManager::contentPopupProfile);
     PopupMain* frame = mainFrame();
     if (profile) {
@@ -367,6 +377,7 @@ void TutorialScence::showStep2()
 
 void TutorialScence::showStep3()
 {
+    m_shown = 3;
     Lobby* lobby = Lobby::getInstance();
     if (!lobby || !lobby->header || !lobby->header->btnBuy)
         return;
@@ -393,6 +404,7 @@ void TutorialScence::_onTouchedBtnBuy()
 
 void TutorialScence::showStep4()
 {
+    m_shown = 4;
     auto* buy = lobbyContent(PopupManager::contentBuyIAP);
     if (!buy)
         return;
@@ -422,6 +434,7 @@ void TutorialScence::showStep4()
 
 void TutorialScence::showStep5()
 {
+    m_shown = 5;
     Lobby* lobby = Lobby::getInstance();
     if (!lobby || !lobby->header)
         return;
@@ -448,6 +461,7 @@ void TutorialScence::showStep5()
 
 void TutorialScence::showStep6()
 {
+    m_shown = 6;
     auto* mail = lobbyContent(PopupManager::contentMail);
     if (!mail) {
         _animHand->setVisible(false);
@@ -503,13 +517,39 @@ void TutorialScence::_onTouchMailRow(MailItem& row)
     m_waitingDetail = true;
     if (mail)
         mail->onTouchItem(row);
-    // A detail that never opens (no reply, a refusal) must not leave the player with nothing to tap.
-    after(MAIL_DETAIL_TIMEOUT - FADE, [this] {
-        if (m_waitingDetail) {
-            m_waitingDetail = false;
-            _showStep6_1();
-        }
-    });
+    watchMailDetail(0);
+}
+
+void TutorialScence::watchMailDetail(double waited)
+{
+    if (!m_waitingDetail)
+        return;
+    // A detail that never opens (no reply, a refusal) must not leave the player with nothing to
+    // tap: the card opening or its request still under way (the busy overlay) is worth the wait.
+    auto* mail = lobbyContent(PopupManager::contentMail);
+    PanelMailDetail* detail = mail && mail->panelContent ? mail->panelContent->panelMailDetail() : nullptr;
+    Lobby* lobby = Lobby::getInstance();
+    const bool asking = lobby && lobby->waitingScence && lobby->waitingScence->visible();
+    const bool opening = detail && detail->_isBusy;
+    if (waited >= MAIL_DETAIL_TIMEOUT || (!asking && !opening)) {
+        handOnWithoutDetail();
+        return;
+    }
+    auto call = platform::Juggler::main().delayCall([this, waited] { watchMailDetail(waited + MAIL_DETAIL_CHECK); },
+                                                    MAIL_DETAIL_CHECK, this);
+    m_pending.push_back(call);
+}
+
+void TutorialScence::handOnWithoutDetail()
+{
+    m_waitingDetail = false;
+    // A card that opens late opens as the mail popup's own, under the overlay.
+    auto* mail = lobbyContent(PopupManager::contentMail);
+    if (PanelMailDetail* detail = mail && mail->panelContent ? mail->panelContent->panelMailDetail() : nullptr) {
+        detail->onShowComplete = nullptr;
+        detail->onHideStart = nullptr;
+    }
+    _showStep6_1();
 }
 
 void TutorialScence::_showStep6_2()
@@ -598,6 +638,7 @@ void TutorialScence::hideStep6()
 
 void TutorialScence::showStep7()
 {
+    m_shown = 7;
     Lobby* lobby = Lobby::getInstance();
     if (!lobby || !lobby->header || !lobby->header->btnSetting)
         return;
@@ -616,6 +657,7 @@ void TutorialScence::showStep7()
 
 void TutorialScence::showStep8()
 {
+    m_shown = 8;
     auto* setting = lobbyContent(PopupManager::contentPopupSetting);
     if (setting) {
         auto sub4a = std::make_shared<platform::Sprite>();
@@ -670,6 +712,7 @@ void TutorialScence::showStep8()
 
 void TutorialScence::showStep9()
 {
+    m_shown = 9;
     Lobby* lobby = Lobby::getInstance();
     if (!lobby || !lobby->footer)
         return;
@@ -712,6 +755,7 @@ void TutorialScence::showStep9()
 
 void TutorialScence::showStep10()
 {
+    m_shown = 10;
     Lobby* lobby = Lobby::getInstance();
     m_step10WithoutTile = false;
     std::shared_ptr<GameIcon> tile = lobby && lobby->middle ? lobby->middle->getGameIconByGameId(GAME_FISHING) : nullptr;
@@ -750,6 +794,7 @@ void TutorialScence::showStep10()
 
 void TutorialScence::hideStep10()
 {
+    m_shown = 0;
     cancelPending();
     if (_gameFishing) {
         _gameFishing->setVisible(true);
