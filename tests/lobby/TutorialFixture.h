@@ -14,6 +14,7 @@
 #include "lobby/popup/popupprofile/PopupProfile.h"
 #include "lobby/popup/popupsetting/PopupSetting.h"
 #include "lobby/scene/TutorialScence.h"
+#include "platform/display/TextField.h"
 #include "support/TapCheck.h"
 
 #include <gtest/gtest.h>
@@ -128,8 +129,34 @@ protected:
         wait(1.3);
         tap(h.btnMail.get());
     }
+    // No callout's line runs into its own label (each line is followed by its label in its group):
+    // a label kept on the screen shortens its line.
+    void expectLinesClearOfLabels()
+    {
+        if (!scene())
+            return;
+        std::function<void(const platform::DisplayObjectContainer&)> walk = [&](const platform::DisplayObjectContainer& c) {
+            const auto& children = c.children();
+            for (std::size_t i = 0; i < children.size(); ++i) {
+                const auto& child = children[i];
+                if (dynamic_cast<platform::Quad*>(child.get()) && i + 1 < children.size() &&
+                    dynamic_cast<platform::TextField*>(children[i + 1].get())) {
+                    const QRectF line = child->getBounds(scene()), label = children[i + 1]->getBounds(scene());
+                    EXPECT_FALSE(line.intersects(label))
+                        << "the line of \"" << static_cast<platform::TextField*>(children[i + 1].get())->text().toStdString()
+                        << "\" runs into its label";
+                } else if (auto* sub = dynamic_cast<platform::DisplayObjectContainer*>(child.get())) {
+                    walk(*sub);
+                }
+            }
+        };
+        for (const auto& g : {scene()->_spriteStep1, scene()->_spriteStep2, scene()->_spriteStep3, scene()->_spriteStep4})
+            if (g)
+                walk(*g);
+    }
     void shootStep(const QString& name)
     {
+        expectLinesClearOfLabels();
         if (!shots)
             return;
         // A callout is drawn over the dimmed Lobby: what lies under the dim layer is not beside it,

@@ -125,42 +125,29 @@ QRectF TutorialScence::boundsHere(const platform::DisplayObject& control) const 
 void TutorialScence::callout(const std::shared_ptr<platform::Sprite>& group, QPointF from, Line line, double length,
                              const QString& key)
 {
-    const bool horizontal = line == Line::Right;
-    auto stroke = std::make_shared<platform::Quad>(horizontal ? length : 2, horizontal ? 2 : length, Qt::white);
-    stroke->setTouchable(false);
     auto label = std::make_shared<platform::TextField>(10, 10, text(key), calloutFormat(QStringLiteral("UTM Neo Sans Intel")));
     Localize::fixFontLocalizeLabel(*label, calloutFormat(QStringLiteral("UTM Neo Sans Intel")),
                                    calloutFormat(QStringLiteral("KhmerOS"), -30), calloutFormat(QStringLiteral("Padauk")));
     label->setAutoSize(platform::TextField::AutoSize::BothDirections);
     label->setTouchable(false);
     const double w = label->width(), h = label->height();
-    QPointF end;
+    // The label at the line's far end.
     QPointF at;
     switch (line) {
     case Line::Below:
-        stroke->setPosition(from.x() - 1, from.y());
-        end = QPointF(from.x(), from.y() + length);
-        at = QPointF(end.x() - w / 2, end.y());
+        at = QPointF(from.x() - w / 2, from.y() + length);
         break;
     case Line::Above:
-        stroke->setPosition(from.x() - 1, from.y() - length);
-        end = QPointF(from.x(), from.y() - length);
-        at = QPointF(end.x() - w / 2, end.y() - h);
+        at = QPointF(from.x() - w / 2, from.y() - length - h);
         break;
     case Line::Right:
-        stroke->setPosition(from.x(), from.y() - 1);
-        end = QPointF(from.x() + length, from.y());
-        at = QPointF(end.x() + 4, end.y() - h / 2);
+        at = QPointF(from.x() + length + LABEL_GAP, from.y() - h / 2);
         break;
     case Line::UpLabelRight:
-        stroke->setPosition(from.x() - 1, from.y() - length);
-        end = QPointF(from.x(), from.y() - length);
-        at = QPointF(end.x(), end.y() - h);
+        at = QPointF(from.x(), from.y() - length - h);
         break;
     case Line::UpLabelLeft:
-        stroke->setPosition(from.x() - 1, from.y() - length);
-        end = QPointF(from.x(), from.y() - length);
-        at = QPointF(end.x() - w, end.y() - h);
+        at = QPointF(from.x() - w, from.y() - length - h);
         break;
     }
     // A label kept on the screen, whatever the language's length.
@@ -168,7 +155,28 @@ void TutorialScence::callout(const std::shared_ptr<platform::Sprite>& group, QPo
     at.setX(std::clamp(at.x(), 6.0, std::max(6.0, screen.x() - w - 6)));
     at.setY(std::clamp(at.y(), 2.0, std::max(2.0, screen.y() - h - 2)));
     label->setPosition(at.x(), at.y());
-    group->addChild(stroke);
+    // The line runs from the control to the label and stops short of it: a label pushed back onto
+    // the screen shortens the line rather than sit on it.
+    QRectF stroke;
+    switch (line) {
+    case Line::Below:
+        stroke = QRectF(QPointF(from.x() - 1, from.y()), QPointF(from.x() + 1, std::min(from.y() + length, at.y() - LABEL_GAP)));
+        break;
+    case Line::Above:
+    case Line::UpLabelRight:
+    case Line::UpLabelLeft:
+        stroke = QRectF(QPointF(from.x() - 1, std::max(from.y() - length, at.y() + h + LABEL_GAP)), QPointF(from.x() + 1, from.y()));
+        break;
+    case Line::Right:
+        stroke = QRectF(QPointF(from.x(), from.y() - 1), QPointF(std::min(from.x() + length, at.x() - LABEL_GAP), from.y() + 1));
+        break;
+    }
+    if (stroke.width() > 0 && stroke.height() > 0) {
+        auto quad = std::make_shared<platform::Quad>(stroke.width(), stroke.height(), Qt::white);
+        quad->setTouchable(false);
+        quad->setPosition(stroke.x(), stroke.y());
+        group->addChild(quad);
+    }
     group->addChild(label);
 }
 

@@ -89,6 +89,8 @@ public:
     // fails hands it on as soon as its answer is in.
     static constexpr double MAIL_DETAIL_TIMEOUT = 6.0;
     static constexpr double MAIL_DETAIL_CHECK = 0.25;
+    // The room a callout's line leaves between its end and its label.
+    static constexpr double LABEL_GAP = 4;
 
     std::shared_ptr<platform::Quad> overlayNoClick, overlay;
     std::shared_ptr<platform::Sprite> _hitFocus;
