@@ -322,15 +322,27 @@ protected:
         FAIL() << "the tutorial went on for too many taps";
     }
     // From here to the end: the tutorial ends by the last step's tap with everything given back.
-    void finishByTaps(double patience = 4)
+    void finishByTaps(double patience = 4, const std::function<void()>& atRest = {})
     {
-        playOn({}, patience);
+        playOn({}, patience, atRest);
         if (HasFatalFailure())
             return;
         EXPECT_EQ(lobby->stepTutorialPlay, 0u);
         EXPECT_FALSE(scene());
         wait(0.2);
         expectAllGivenBack();
+    }
+    // A new account again, in another language, for the next road: no Lobby, nothing stored.
+    void anewIn(const char* lang)
+    {
+        if (lobby) {
+            lobby->clear();
+            lobby->removeFromParent(true);
+            lobby.reset();
+        }
+        (void)mirvo::InfoStorageData::saveData("IsFirtsReg", "");
+        novaIsNew();
+        mirvo::AppInfo::getInstance().setKeyLanguage(lang);
     }
     // A new account's Lobby led by taps to the moment step `step` offers its control.
     void reach(unsigned step)

@@ -230,17 +230,11 @@ protected:
         }
         // The first step the player is offered after the interruption, then the rest.
         bool first = true;
-        playOn({}, r.patience, [&] {
+        finishByTaps(r.patience, [&] {
             if (first && atRest)
                 atRest();
             first = false;
         });
-        if (HasFatalFailure())
-            return;
-        EXPECT_EQ(lobby->stepTutorialPlay, 0u);
-        EXPECT_FALSE(scene());
-        wait(0.2);
-        expectAllGivenBack();
     }
 };
 
@@ -264,14 +258,7 @@ TEST_P(RecoveredStepScreens, InEveryLanguage)
     ASSERT_TRUE(row);
     for (const char* lang : {"vi", "en", "ph", "km", "my"}) {
         SCOPED_TRACE(lang);
-        if (lobby) {
-            lobby->clear();
-            lobby->removeFromParent(true);
-            lobby.reset();
-        }
-        (void)mirvo::InfoStorageData::saveData("IsFirtsReg", "");
-        novaIsNew();
-        mirvo::AppInfo::getInstance().setKeyLanguage(lang);
+        anewIn(lang);
         shots = true;
         if (row->kind == Kind::SignOut) {
             reach(row->step);

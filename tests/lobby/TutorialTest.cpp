@@ -172,14 +172,7 @@ TEST_F(TutorialRoad, TheTenStepsInTheOtherLanguages)
 {
     for (const char* lang : {"km", "vi", "ph", "my"}) {
         SCOPED_TRACE(lang);
-        if (lobby) {
-            lobby->clear();
-            lobby->removeFromParent(true);
-            lobby.reset();
-        }
-        (void)mirvo::InfoStorageData::saveData("IsFirtsReg", "");
-        novaIsNew();
-        mirvo::AppInfo::getInstance().setKeyLanguage(lang);
+        anewIn(lang);
         shots = true;
         walk();
         if (HasFatalFailure())
