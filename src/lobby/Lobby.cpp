@@ -366,6 +366,8 @@ void Lobby::_afterLoginSuccessByCache()
 
 void Lobby::_afterLogoutSuccess()
 {
+    // The tutorial is the signed-in account's: a sign-out ends it with every control given back.
+    _endTutorial();
     PopupWheel::isHaveLuckySpin = false;
     if (UserInfo* user = preloader ? preloader->userInfo() : nullptr)
         user->parseDataLogin(QJsonObject());
@@ -380,6 +382,7 @@ void Lobby::_afterLogoutSuccess()
 
 void Lobby::logoutNotClearCache()
 {
+    _endTutorial();
     if (UserInfo* user = preloader ? preloader->userInfo() : nullptr)
         user->parseDataLogin(QJsonObject());
     if (header)

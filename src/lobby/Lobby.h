@@ -153,6 +153,10 @@ private:
     void _callActionTutorial();
     void _showTutorialStep10(double waited);
     void _endTutorial();
+    // The popup that was to bring the step after `opener` went before that step began: the
+    // opener's control is lifted again (false when the opener is not the step, or still shows).
+    bool _tutorialBackTo(unsigned opener);
+    bool _isShownOnMainLayer(const ContentGeneral* content) const;
     void _cancelTutorialTimers();
     std::vector<std::shared_ptr<platform::Animatable>> m_tutorialTimers;
     void _afterLogoutSuccess();

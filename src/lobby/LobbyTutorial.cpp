@@ -10,6 +10,7 @@
 #include "lobby/popup/PopupMain.h"
 #include "lobby/popup/popupbanner/PopupBanner.h"
 #include "lobby/popup/popupbuyiap/PopupBuyIAP.h"
+#include "lobby/popup/popupmail/PopupMail.h"
 #include "lobby/popup/popupprofile/PopupProfile.h"
 #include "platform/display/Juggler.h"
 #include "platform/runtime/Async.h"
@@ -25,7 +26,9 @@ const QString KEY_FIRST_REG = QStringLiteral("IsFirtsReg");
 
 void Lobby::_callActionTutorial()
 {
-    if (m_cleared)
+    // A tutorial under way keeps its step: a second "gu" (a returning network, a refresh) starts
+    // nothing over it.
+    if (m_cleared || stepTutorialPlay != 0)
         return;
     UserInfo* user = preloader ? preloader->userInfo() : nullptr;
     if (!user || user->IsFirtsReg())
@@ -65,6 +68,37 @@ void Lobby::initTutorialScene(unsigned step)
         stepTutorialPlay = 9;
         playTutorialStep10();
     }
+}
+
+bool Lobby::_tutorialBackTo(unsigned opener)
+{
+    if (stepTutorialPlay != opener || !tutorialScence || tutorialScence->shownStep() == opener)
+        return false;
+    _cancelTutorialTimers();
+    switch (opener) {
+    case 1:
+        tutorialScence->showStep1();
+        break;
+    case 3:
+        tutorialScence->showStep3();
+        break;
+    case 5:
+        tutorialScence->showStep5();
+        break;
+    case 7:
+        tutorialScence->showStep7();
+        break;
+    default:
+        return false;
+    }
+    return true;
+}
+
+bool Lobby::_isShownOnMainLayer(const ContentGeneral* content) const
+{
+    PopupMain* frame = popupManager ? popupManager->getPopupMain() : nullptr;
+    return content && frame && popupManager->isShow() && frame->currentContent().get() == content &&
+           !content->isDestroyed();
 }
 
 void Lobby::_cancelTutorialTimers()
@@ -117,6 +151,9 @@ void Lobby::resetTutorialStep2()
 
 void Lobby::playTutorialStep3()
 {
+    // The profile went before its step began: the avatar again.
+    if (_tutorialBackTo(1))
+        return;
     if (stepTutorialPlay != 2)
         return;
     stepTutorialPlay = 3;
@@ -157,6 +194,10 @@ void Lobby::resetTutorialStep4()
 
 void Lobby::playTutorialStep5()
 {
+    // The payment centre went before its step began (opened outside the tutorial's mode): the buy
+    // button again.
+    if (_tutorialBackTo(3))
+        return;
     if (stepTutorialPlay != 4)
         return;
     stepTutorialPlay = 5;
@@ -173,6 +214,7 @@ void Lobby::resetTutorialStep5()
     if (header)
         header->resetPlayTutorialStep5();
     // The mail list's reply starts step 6; a request that is never answered starts it all the same.
+    // The timer is this wait's own: the mail popup closing first (step 5 again) or step 6 ends it.
     _cancelTutorialTimers();
     m_tutorialTimers.push_back(platform::Juggler::main().delayCall(
         m_guard.wrap([this] { playTutorialStep6(); }), TUTORIAL_MAIL_TIMEOUT, tutorialScence.get()));
@@ -183,6 +225,11 @@ void Lobby::playTutorialStep6()
     if (stepTutorialPlay != 5)
         return;
     _cancelTutorialTimers();
+    // Step 6 lives in the mail popup: without it on screen the mail button is lifted again.
+    if (!_isShownOnMainLayer(popupManager ? popupManager->content(PopupManager::contentMail).get() : nullptr)) {
+        _tutorialBackTo(5);
+        return;
+    }
     stepTutorialPlay = 6;
     if (tutorialScence)
         tutorialScence->showStep6();
@@ -208,6 +255,9 @@ void Lobby::resetTutorialStep6()
 
 void Lobby::playTutorialStep7()
 {
+    // The mail popup went before its list had answered: the mail button again.
+    if (_tutorialBackTo(5))
+        return;
     if (stepTutorialPlay != 6)
         return;
     stepTutorialPlay = 7;
@@ -246,6 +296,9 @@ void Lobby::resetTutorialStep8()
 
 void Lobby::playTutorialStep9()
 {
+    // The settings went before their step began: the settings button again.
+    if (_tutorialBackTo(7))
+        return;
     if (stepTutorialPlay != 8)
         return;
     stepTutorialPlay = 9;
@@ -300,14 +353,46 @@ void Lobby::resetTutorialStep10()
 void Lobby::_endTutorial()
 {
     _cancelTutorialTimers();
-    if (!tutorialScence)
+    if (!tutorialScence) {
+        stepTutorialPlay = 0;
         return;
-    if (tutorialScence)
-        tutorialScence->hideStep9();
+    }
+    // Ended in the middle (a sign-out): the step's owners take their controls back first.
+    switch (stepTutorialPlay) {
+    case 1:
+        resetTutorialStep1();
+        break;
+    case 2:
+        resetTutorialStep2();
+        break;
+    case 3:
+        resetTutorialStep3();
+        break;
+    case 4:
+        resetTutorialStep4();
+        break;
+    case 5:
+        resetTutorialStep5();
+        break;
+    case 6:
+        resetTutorialStep6();
+        break;
+    case 7:
+        resetTutorialStep7();
+        break;
+    case 8:
+        resetTutorialStep8();
+        break;
+    default:
+        break;
+    }
+    _cancelTutorialTimers();
+    tutorialScence->hideStep9();
     if (footer)
         footer->resetTutorialStep9();
-    if (tutorialScence)
-        tutorialScence->hideStep10();
+    tutorialScence->hideStep10();
+    // A control given back before its touch was turned on takes taps again in its own place.
+    tutorialScence->giveBackTouch();
     stepTutorialPlay = 0;
     // Freed after the current touch: the tap that ends the tutorial may be on the overlay's copy of a tile.
     std::shared_ptr<TutorialScence> scene = std::move(tutorialScence);

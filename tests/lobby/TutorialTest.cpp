@@ -2,151 +2,16 @@
 // ten steps by clicks that move as a mouse does, on virtual time, the start
 // rule, and the steps that could trap the player (a mail list that never
 // answers, no tile for the last step's game).
-#include "lobby/LobbyRoadFixture.h"
+#include "lobby/TutorialFixture.h"
 
-#include "general/state/InfoStorageData.h"
-#include "lobby/popup/PopupMain.h"
-#include "lobby/popup/popupbuyiap/PopupBuyIAP.h"
-#include "lobby/popup/popupbuyiap/panel/content/PanelContentIAP.h"
-#include "lobby/popup/popupmail/PopupMail.h"
-#include "lobby/popup/popupprofile/PopupProfile.h"
-#include "lobby/popup/popupsetting/PopupSetting.h"
-#include "lobby/scene/TutorialScence.h"
-#include "support/TapCheck.h"
-
-#include <gtest/gtest.h>
+#include "lobby/keys/JsonKeys.h"
 
 using namespace mirvo::lobby;
 using Answer = testportal::WebServicePortal::Answer;
 
 namespace {
 
-class Tutorial : public lobbytest::LobbyRoad {
-protected:
-    void SetUp() override
-    {
-        LobbyRoad::SetUp();
-        hub.config.insert("showTutorialNewBie", true);
-        // The last step's game is a module game the configuration knows.
-        QJsonObject modules = hub.config.value("modules").toObject();
-        modules.insert("Fishing", QJsonObject{{"gt", 9}, {"gi", 500}, {"configPath", "Fishing/module.json"}});
-        hub.config.insert("modules", modules);
-        mirvo::AppInfo::getInstance().setConfigObj(std::make_shared<QJsonObject>(hub.config));
-        (void)mirvo::InfoStorageData::saveData("IsFirtsReg", "");
-        novaIsNew();
-    }
-    // nova stands in for a new account: the server has not counted its first-run flow.
-    void novaIsNew()
-    {
-        for (QJsonObject& a : lobbyPortal.accounts())
-            if (a.value("nn") == "nova")
-                a.insert("ict", false);
-    }
-    TutorialScence* scene() const { return lobby ? lobby->tutorialScence.get() : nullptr; }
-    PopupManager& popups() { return *lobby->popupManager; }
-    template <typename T>
-    T* shown(mirvo::lobby::ContentKey<T> field)
-    {
-        return popups().content(field).get();
-    }
-    bool isLifted(const platform::DisplayObject* c) const
-    {
-        if (!scene() || !c)
-            return false;
-        const auto v = scene()->liftedControls();
-        return std::find(v.begin(), v.end(), c) != v.end();
-    }
-    // A click at the middle of the object, moving a pixel or two as a mouse does.
-    void tap(const platform::DisplayObject* obj, QPointF offset = {})
-    {
-        ASSERT_TRUE(obj);
-        testsupport::click(*stage, obj->getBounds(stage.get()).center() + offset);
-    }
-    // The sign-in award and the popup banner come after the tutorial started, over it; the player
-    // closes them once the banner's pictures are in.
-    void closeCovering()
-    {
-        closeChainPopups();
-        wait(0.3);
-    }
-    // Virtual seconds with the network in between.
-    void wait(double seconds) { runUntil([] { return false; }, int(seconds * 60)); }
-    bool reachStep(unsigned step, int n = 1200)
-    {
-        return runUntil([&] { return lobby->stepTutorialPlay == step; }, n);
-    }
-    // Every control the steps lift sits in its owner again.
-    void expectAllGivenBack()
-    {
-        Header& h = *lobby->header;
-        for (const platform::DisplayObject* c :
-             {static_cast<const platform::DisplayObject*>(h.getAvatar().get()), static_cast<const platform::DisplayObject*>(h.getIconVip().get()),
-              static_cast<const platform::DisplayObject*>(h.btnBuy.get()), static_cast<const platform::DisplayObject*>(h.btnMail.get()),
-              static_cast<const platform::DisplayObject*>(h.btnSetting.get()),
-              static_cast<const platform::DisplayObject*>(h._bonusTimer.get())}) {
-            ASSERT_TRUE(c && c->parent());
-            EXPECT_TRUE(h.contains(c)) << "a header control is not back in the header";
-        }
-        Footer& f = *lobby->footer;
-        for (const platform::DisplayObject* c :
-             {static_cast<const platform::DisplayObject*>(f._btnWheel.get()), static_cast<const platform::DisplayObject*>(f._btnJackpot.get()),
-              static_cast<const platform::DisplayObject*>(f._btnRank.get()), static_cast<const platform::DisplayObject*>(f._btnEvent.get()),
-              static_cast<const platform::DisplayObject*>(f._btnMission.get())}) {
-            ASSERT_TRUE(c);
-            EXPECT_EQ(c->parent(), &f);
-            EXPECT_TRUE(c->touchable());
-        }
-        PopupMain* frame = popups().getPopupMain();
-        EXPECT_EQ(frame->btnClose->parent(), frame);
-        if (auto tile = lobby->middle->getGameIconByGameId(TutorialScence::GAME_FISHING)) {
-            EXPECT_TRUE(tile->visible());
-            EXPECT_TRUE(lobby->middle->contains(tile.get()));
-        }
-    }
-    // Drives a new account from the start to the end of step 5 (the mail button tapped).
-    void throughStep5()
-    {
-        signedInLobby("nova");
-        closeCovering();
-        ASSERT_TRUE(scene());
-        ASSERT_EQ(lobby->stepTutorialPlay, 1u);
-        Header& h = *lobby->header;
-        wait(0.3);
-        tap(h.getAvatar().get());
-        ASSERT_TRUE(reachStep(2));
-        wait(1.3);
-        tap(popups().getPopupMain()->btnClose.get());
-        ASSERT_TRUE(reachStep(3));
-        wait(0.8);
-        tap(h.btnBuy.get());
-        ASSERT_TRUE(reachStep(4));
-        wait(1.8);
-        tap(shown<PopupBuyIAP>(PopupManager::contentBuyIAP)->btnHome.get());
-        ASSERT_TRUE(reachStep(5));
-        wait(1.3);
-        tap(h.btnMail.get());
-    }
-    void shootStep(const QString& name)
-    {
-        if (!shots)
-            return;
-        // A callout is drawn over the dimmed Lobby: what lies under the dim layer is not beside it,
-        // and its 2-px line is no panel that holds its label.
-        testsupport::LayoutAudit audit;
-        if (scene())
-            for (platform::TextField* label : scene()->calloutLabels())
-                audit.exempt(label, QStringLiteral("a tutorial callout over the dimmed lobby"));
-        // The settings' icon captions scroll inside their windows by design (the window clips them).
-        if (auto* setting = shown<PopupSetting>(PopupManager::contentPopupSetting))
-            for (const auto& b : {setting->btnSupport, setting->btnTutorial, setting->btnHistory})
-                if (auto window = b ? std::dynamic_pointer_cast<platform::Sprite>(b->getChildByName("window")) : nullptr)
-                    if (auto label = window->getChildByName("txt"))
-                        audit.exempt(label.get(), QStringLiteral("a caption scrolling in its window, cut by the window"));
-        lobbytest::shootLobbyScreen(name, mirvo::AppInfo::getInstance().getKeyLanguage(), *stage, {}, &audit,
-                                    QStringLiteral("tutorial"));
-    }
-    bool shots = false;
-};
+using tutorialtest::Tutorial;
 
 // The whole road, asserted after each step; run in English and Khmer with the screenshots.
 class TutorialRoad : public Tutorial {
@@ -307,19 +172,73 @@ TEST_F(TutorialRoad, TheTenStepsInTheOtherLanguages)
 {
     for (const char* lang : {"km", "vi", "ph", "my"}) {
         SCOPED_TRACE(lang);
-        if (lobby) {
-            lobby->clear();
-            lobby->removeFromParent(true);
-            lobby.reset();
-        }
-        (void)mirvo::InfoStorageData::saveData("IsFirtsReg", "");
-        novaIsNew();
-        mirvo::AppInfo::getInstance().setKeyLanguage(lang);
+        anewIn(lang);
         shots = true;
         walk();
         if (HasFatalFailure())
             return;
     }
+}
+
+// The last step's tap enters the fishing game and the server counts the account's first run as
+// done: no later Lobby shows the tutorial again, whatever the device store holds ("10" from step
+// 10, "11" once the fishing quest has paid): the Lobby after the game, after a restart of the
+// application, and after a sign-out and a name-and-password sign-in of the account.
+TEST_F(TutorialRoad, ATutorialFinishedInTheFishingGameNeverComesBack)
+{
+    walk();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(lobbyPortal.account("nova").value("ict").toBool());
+    auto expectNoTutorial = [&](const char* when) {
+        SCOPED_TRACE(when);
+        closeCovering();
+        wait(1.0);
+        EXPECT_EQ(lobby->stepTutorialPlay, 0u);
+        EXPECT_FALSE(scene());
+        expectAllGivenBack();
+        // The header and footer take taps: the mail button opens the mail popup.
+        testsupport::click(*stage, *lobby->header->btnMail);
+        EXPECT_TRUE(runUntil([&] { return popups().content(PopupManager::contentMail) && popups().isShow(); }, 60));
+        popups().hidePopup();
+        wait(0.2);
+    };
+    auto newLobby = [&] {
+        lobby->clear();
+        lobby->removeFromParent(true);
+        lobby.reset();
+    };
+    for (const char* stored : {"10", "11"}) {
+        SCOPED_TRACE(stored);
+        (void)mirvo::InfoStorageData::saveData("IsFirtsReg", stored);
+        // Back from the game: a new Lobby on the cached sign-in.
+        newLobby();
+        signedInLobby("nova");
+        expectNoTutorial("after the game");
+        // A restart: nothing of the player in memory but the cached record.
+        newLobby();
+        mirvo::UserInfo::signedInPlayer()->parseDataLogin(QJsonObject());
+        signedInLobby("nova");
+        expectNoTutorial("after a restart");
+        // Signed out, then in again with the account's name and password.
+        popups().showNotifyByErrorCode(JsonKeys::ERROR_LOGIN_OTHER);
+        ASSERT_TRUE(runUntil([] { return !mirvo::AppInfo::getInstance().hasLogin(); }, 60));
+        LoginApi::hub = &hub;
+        LoginApi::userInfo = hub.userInfo();
+        LoginApi::macIdAddress = hub.device.FingerDeviceID();
+        const auto refreshes = ws.calls("gu").size();
+        bool signedIn = false;
+        LoginApi::onCallSignIn("nova", hub.web.md5HashPassword("nova-pass-1"), "push:0:66",
+                               [&](const QString&, const QString&) {
+                                   // What the login popup's flow does with a sign-in.
+                                   mirvo::AppInfo::getInstance().setHasLogin(true);
+                                   signedIn = true;
+                               },
+                               [](int) {});
+        ASSERT_TRUE(runUntil([&] { return signedIn && ws.calls("gu").size() > refreshes; }));
+        settle();
+        expectNoTutorial("after a name-and-password sign-in");
+    }
+    expectCleanCalls();
 }
 
 TEST_F(Tutorial, TheStartRuleFollowsTheServerFlagTheStoreAndTheConfiguration)

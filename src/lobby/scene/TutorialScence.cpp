@@ -125,42 +125,29 @@ QRectF TutorialScence::boundsHere(const platform::DisplayObject& control) const 
 void TutorialScence::callout(const std::shared_ptr<platform::Sprite>& group, QPointF from, Line line, double length,
                              const QString& key)
 {
-    const bool horizontal = line == Line::Right;
-    auto stroke = std::make_shared<platform::Quad>(horizontal ? length : 2, horizontal ? 2 : length, Qt::white);
-    stroke->setTouchable(false);
     auto label = std::make_shared<platform::TextField>(10, 10, text(key), calloutFormat(QStringLiteral("UTM Neo Sans Intel")));
     Localize::fixFontLocalizeLabel(*label, calloutFormat(QStringLiteral("UTM Neo Sans Intel")),
                                    calloutFormat(QStringLiteral("KhmerOS"), -30), calloutFormat(QStringLiteral("Padauk")));
     label->setAutoSize(platform::TextField::AutoSize::BothDirections);
     label->setTouchable(false);
     const double w = label->width(), h = label->height();
-    QPointF end;
+    // The label at the line's far end.
     QPointF at;
     switch (line) {
     case Line::Below:
-        stroke->setPosition(from.x() - 1, from.y());
-        end = QPointF(from.x(), from.y() + length);
-        at = QPointF(end.x() - w / 2, end.y());
+        at = QPointF(from.x() - w / 2, from.y() + length);
         break;
     case Line::Above:
-        stroke->setPosition(from.x() - 1, from.y() - length);
-        end = QPointF(from.x(), from.y() - length);
-        at = QPointF(end.x() - w / 2, end.y() - h);
+        at = QPointF(from.x() - w / 2, from.y() - length - h);
         break;
     case Line::Right:
-        stroke->setPosition(from.x(), from.y() - 1);
-        end = QPointF(from.x() + length, from.y());
-        at = QPointF(end.x() + 4, end.y() - h / 2);
+        at = QPointF(from.x() + length + LABEL_GAP, from.y() - h / 2);
         break;
     case Line::UpLabelRight:
-        stroke->setPosition(from.x() - 1, from.y() - length);
-        end = QPointF(from.x(), from.y() - length);
-        at = QPointF(end.x(), end.y() - h);
+        at = QPointF(from.x(), from.y() - length - h);
         break;
     case Line::UpLabelLeft:
-        stroke->setPosition(from.x() - 1, from.y() - length);
-        end = QPointF(from.x(), from.y() - length);
-        at = QPointF(end.x() - w, end.y() - h);
+        at = QPointF(from.x() - w, from.y() - length - h);
         break;
     }
     // A label kept on the screen, whatever the language's length.
@@ -168,7 +155,28 @@ void TutorialScence::callout(const std::shared_ptr<platform::Sprite>& group, QPo
     at.setX(std::clamp(at.x(), 6.0, std::max(6.0, screen.x() - w - 6)));
     at.setY(std::clamp(at.y(), 2.0, std::max(2.0, screen.y() - h - 2)));
     label->setPosition(at.x(), at.y());
-    group->addChild(stroke);
+    // The line runs from the control to the label and stops short of it: a label pushed back onto
+    // the screen shortens the line rather than sit on it.
+    QRectF stroke;
+    switch (line) {
+    case Line::Below:
+        stroke = QRectF(QPointF(from.x() - 1, from.y()), QPointF(from.x() + 1, std::min(from.y() + length, at.y() - LABEL_GAP)));
+        break;
+    case Line::Above:
+    case Line::UpLabelRight:
+    case Line::UpLabelLeft:
+        stroke = QRectF(QPointF(from.x() - 1, std::max(from.y() - length, at.y() + h + LABEL_GAP)), QPointF(from.x() + 1, from.y()));
+        break;
+    case Line::Right:
+        stroke = QRectF(QPointF(from.x(), from.y() - 1), QPointF(std::min(from.x() + length, at.x() - LABEL_GAP), from.y() + 1));
+        break;
+    }
+    if (stroke.width() > 0 && stroke.height() > 0) {
+        auto quad = std::make_shared<platform::Quad>(stroke.width(), stroke.height(), Qt::white);
+        quad->setTouchable(false);
+        quad->setPosition(stroke.x(), stroke.y());
+        group->addChild(quad);
+    }
     group->addChild(label);
 }
 
@@ -256,6 +264,7 @@ void TutorialScence::emptyGroup(const std::shared_ptr<platform::Sprite>& group)
 
 void TutorialScence::clearStep(int groups)
 {
+    m_shown = 0;
     cancelPending();
     if (_animHand)
         _animHand->setVisible(false);
@@ -263,6 +272,13 @@ void TutorialScence::clearStep(int groups)
     for (int i = 0; i < groups && i < 4; ++i)
         emptyGroup(all[i]);
     _showMask(false);
+}
+
+void TutorialScence::giveBackTouch()
+{
+    for (const auto& w : m_lifted)
+        if (auto c = w.lock(); c && c->parent() && c->parent() != this)
+            c->setTouchable(true);
 }
 
 std::vector<platform::DisplayObject*> TutorialScence::liftedControls() const
@@ -306,6 +322,7 @@ std::vector<platform::TextField*> TutorialScence::calloutLabels() const
 
 void TutorialScence::showStep1()
 {
+    m_shown = 1;
     Lobby* lobby = Lobby::getInstance();
     if (!lobby || !lobby->header || m_destroyed)
         return;
@@ -334,6 +351,7 @@ void TutorialScence::showStep1()
 
 void TutorialScence::showStep2()
 {
+    m_shown = 2;
     auto* profile = lobbyContent(PopupManager::contentPopupProfile);
     PopupMain* frame = mainFrame();
     if (profile) {
@@ -367,6 +385,7 @@ void TutorialScence::showStep2()
 
 void TutorialScence::showStep3()
 {
+    m_shown = 3;
     Lobby* lobby = Lobby::getInstance();
     if (!lobby || !lobby->header || !lobby->header->btnBuy)
         return;
@@ -393,6 +412,7 @@ void TutorialScence::_onTouchedBtnBuy()
 
 void TutorialScence::showStep4()
 {
+    m_shown = 4;
     auto* buy = lobbyContent(PopupManager::contentBuyIAP);
     if (!buy)
         return;
@@ -422,6 +442,7 @@ void TutorialScence::showStep4()
 
 void TutorialScence::showStep5()
 {
+    m_shown = 5;
     Lobby* lobby = Lobby::getInstance();
     if (!lobby || !lobby->header)
         return;
@@ -448,6 +469,7 @@ void TutorialScence::showStep5()
 
 void TutorialScence::showStep6()
 {
+    m_shown = 6;
     auto* mail = lobbyContent(PopupManager::contentMail);
     if (!mail) {
         _animHand->setVisible(false);
@@ -503,13 +525,39 @@ void TutorialScence::_onTouchMailRow(MailItem& row)
     m_waitingDetail = true;
     if (mail)
         mail->onTouchItem(row);
-    // A detail that never opens (no reply, a refusal) must not leave the player with nothing to tap.
-    after(MAIL_DETAIL_TIMEOUT - FADE, [this] {
-        if (m_waitingDetail) {
-            m_waitingDetail = false;
-            _showStep6_1();
-        }
-    });
+    watchMailDetail(0);
+}
+
+void TutorialScence::watchMailDetail(double waited)
+{
+    if (!m_waitingDetail)
+        return;
+    // A detail that never opens (no reply, a refusal) must not leave the player with nothing to
+    // tap: the card opening or its request still under way (the busy overlay) is worth the wait.
+    auto* mail = lobbyContent(PopupManager::contentMail);
+    PanelMailDetail* detail = mail && mail->panelContent ? mail->panelContent->panelMailDetail() : nullptr;
+    Lobby* lobby = Lobby::getInstance();
+    const bool asking = lobby && lobby->waitingScence && lobby->waitingScence->visible();
+    const bool opening = detail && detail->_isBusy;
+    if (waited >= MAIL_DETAIL_TIMEOUT || (!asking && !opening)) {
+        handOnWithoutDetail();
+        return;
+    }
+    auto call = platform::Juggler::main().delayCall([this, waited] { watchMailDetail(waited + MAIL_DETAIL_CHECK); },
+                                                    MAIL_DETAIL_CHECK, this);
+    m_pending.push_back(call);
+}
+
+void TutorialScence::handOnWithoutDetail()
+{
+    m_waitingDetail = false;
+    // A card that opens late opens as the mail popup's own, under the overlay.
+    auto* mail = lobbyContent(PopupManager::contentMail);
+    if (PanelMailDetail* detail = mail && mail->panelContent ? mail->panelContent->panelMailDetail() : nullptr) {
+        detail->onShowComplete = nullptr;
+        detail->onHideStart = nullptr;
+    }
+    _showStep6_1();
 }
 
 void TutorialScence::_showStep6_2()
@@ -598,6 +646,7 @@ void TutorialScence::hideStep6()
 
 void TutorialScence::showStep7()
 {
+    m_shown = 7;
     Lobby* lobby = Lobby::getInstance();
     if (!lobby || !lobby->header || !lobby->header->btnSetting)
         return;
@@ -616,6 +665,7 @@ void TutorialScence::showStep7()
 
 void TutorialScence::showStep8()
 {
+    m_shown = 8;
     auto* setting = lobbyContent(PopupManager::contentPopupSetting);
     if (setting) {
         auto sub4a = std::make_shared<platform::Sprite>();
@@ -670,6 +720,7 @@ void TutorialScence::showStep8()
 
 void TutorialScence::showStep9()
 {
+    m_shown = 9;
     Lobby* lobby = Lobby::getInstance();
     if (!lobby || !lobby->footer)
         return;
@@ -712,6 +763,7 @@ void TutorialScence::showStep9()
 
 void TutorialScence::showStep10()
 {
+    m_shown = 10;
     Lobby* lobby = Lobby::getInstance();
     m_step10WithoutTile = false;
     std::shared_ptr<GameIcon> tile = lobby && lobby->middle ? lobby->middle->getGameIconByGameId(GAME_FISHING) : nullptr;
@@ -750,6 +802,7 @@ void TutorialScence::showStep10()
 
 void TutorialScence::hideStep10()
 {
+    m_shown = 0;
     cancelPending();
     if (_gameFishing) {
         _gameFishing->setVisible(true);

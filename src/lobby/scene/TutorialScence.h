@@ -74,14 +74,23 @@ public:
     bool isStep10WithoutTile() const { return m_step10WithoutTile; }
     // Step 6 waits on the mail detail card (its row was tapped).
     bool isWaitingMailDetail() const { return m_waitingDetail; }
+    // The step whose show ran last and whose clear has not run yet (0: none).
+    unsigned shownStep() const { return m_shown; }
+    // Every lifted control that is back with its owner takes taps again (one given back before
+    // its step turned its touch on would keep ignoring them).
+    void giveBackTouch();
     // The label texts shown now, in the order they were added.
     QStringList calloutTexts() const;
     std::vector<platform::TextField*> calloutLabels() const;
 
     static constexpr int GAME_FISHING = 500;
     // A tapped mail row whose detail card does not open within this time
-    // hands the step on to the mail popup's back button.
+    // hands the step on to the mail popup's back button; a request that
+    // fails hands it on as soon as its answer is in.
     static constexpr double MAIL_DETAIL_TIMEOUT = 6.0;
+    static constexpr double MAIL_DETAIL_CHECK = 0.25;
+    // The room a callout's line leaves between its end and its label.
+    static constexpr double LABEL_GAP = 4;
 
     std::shared_ptr<platform::Quad> overlayNoClick, overlay;
     std::shared_ptr<platform::Sprite> _hitFocus;
@@ -101,6 +110,9 @@ private:
     void _showStep6_2();
     void _showStep6_3();
     void _onTouchMailRow(MailItem& row);
+    // Looks every MAIL_DETAIL_CHECK s whether the tapped row's card is on its way.
+    void watchMailDetail(double waited);
+    void handOnWithoutDetail();
 
     // A callout drawn from a point of the overlay: a 2-px line and a label at its far end.
     void callout(const std::shared_ptr<platform::Sprite>& group, QPointF from, Line line, double length,
@@ -133,6 +145,7 @@ private:
     bool m_step10WithoutTile = false;
     bool m_waitingDetail = false;
     bool m_destroyed = false;
+    unsigned m_shown = 0;
 };
 
 } // namespace mirvo::lobby
