@@ -452,8 +452,18 @@ void PopupManager::showNotifyError(const QString& msg, bool caseNetwork)
 void PopupManager::showNotifyByErrorCode(int code)
 {
     const ResultCodes::Notice n = ResultCodes::notice(code, languageManager, AppInfo::getInstance().isNetwork);
-    if (n.signsOut && AppInfo::getInstance().hasLogin())
-        logout();
+    if (n.signsOut) {
+        IPopupNotify* notify = preloader ? preloader->popupNotify() : nullptr;
+        const bool signedIn = AppInfo::getInstance().hasLogin();
+        // The calls a void sign-in refused all at once say it once: the
+        // sign-out this code asks for is done and its notice on screen.
+        static QString shownSignOut;
+        if (!signedIn && notify && notify->isShow() && shownSignOut == n.text)
+            return;
+        shownSignOut = n.text;
+        if (signedIn)
+            logout();
+    }
     showNotifyError(n.text, n.networkCase);
 }
 
