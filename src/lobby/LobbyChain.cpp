@@ -68,7 +68,7 @@ void Lobby::_updateIsHaveDeposit()
                  if (reply.enciphered())
                      return;
                  const auto record = reply.dataObject();
-                 if (!reply.codeIs(K::SUCCESS) || !record) {
+                 if (!reply.codeIs(K::SUCCESS) || !record || !LoginApi::hasUsableUser(*record)) {
                      if (popupManager)
                          popupManager->showNotifyByErrorCode(reply.noticeCode());
                      return;
@@ -144,7 +144,9 @@ void Lobby::getListGameAll(const platform::Event* event)
              m_guard.wrap([this, isReload, hadCache](const WebReply& reply) {
                  if (reply.enciphered())
                      return;
-                 const auto list = reply.handled() ? reply.dataList() : std::nullopt;
+                 auto list = reply.handled() ? reply.dataList() : std::nullopt;
+                 if (list)
+                     list = AppData::capGameList(*list);
                  if (isReload) {
                      if (!list) {
                          if (popupManager)
