@@ -187,10 +187,11 @@ void Lobby::_processBanner()
                          popupManager->showNotifyByErrorCode(K::ERROR_CODE_API_NOT_RETURN_CALLBACK);
                      return;
                  }
-                 if (const auto d = reply.handled() ? reply.dataList() : std::nullopt) {
-                     const QJsonValue changed = AppData::setListBanner(*d, true);
+                 if (const auto list = reply.handled() ? reply.dataList() : std::nullopt) {
+                     const QJsonArray d = AppData::capEntries(*list, "footer banners");
+                     const QJsonValue changed = AppData::setListBanner(d, true);
                      if (footer)
-                         footer->updateBannerData(*d, changed);
+                         footer->updateBannerData(d, changed);
                      return;
                  }
                  // The horizontal list stays cached; only the middle list goes.

@@ -210,9 +210,10 @@ void PopupManager::showBanner()
     if (!ws)
         return;
     ws->call({QJsonObject{{"an", "gbn"}}, QJsonObject{{"bnt", 4}}}, m_guard.wrap([this](const WebReply& reply) {
-                 const auto list = reply.codeIs(K::SUCCESS) ? reply.dataList() : std::nullopt;
+                 auto list = reply.codeIs(K::SUCCESS) ? reply.dataList() : std::nullopt;
                  if (!list)
                      return;
+                 list = AppData::capEntries(*list, "popup banners");
                  // The popup banner's own slot; the footer's list stays untouched.
                  AppData::setListBanner(*list, AppData::SLOT_POPUP);
                  std::shared_ptr<PopupBanner> banner = ensure(contentBanner);
