@@ -23,6 +23,7 @@
 #include "platform/display/AssetManager.h"
 #include "platform/display/Juggler.h"
 #include "platform/runtime/Json.h"
+#include "platform/runtime/Network.h"
 
 #include <QJsonDocument>
 #include <QUrl>
@@ -38,9 +39,7 @@ const QString ART_STORE = QStringLiteral("LobbyPlaceholderArt");
 
 bool Lobby::isUsableAddress(const QString& url)
 {
-    const QUrl u(url, QUrl::StrictMode);
-    return u.isValid() && (u.scheme() == QLatin1String("https") || u.scheme() == QLatin1String("http")) &&
-           !u.host().isEmpty();
+    return platform::Network::isAllowedAddress(QUrl(url, QUrl::StrictMode));
 }
 
 void Lobby::applyServerConfig(QJsonObject& config, const ReplyFields& payload, const ReplyFields& raw)
@@ -274,9 +273,15 @@ void Lobby::_getConfigServer()
     if (!ws)
         return;
     ws->call({QJsonObject{{"an", "gc"}}}, m_guard.wrap([this](const WebReply& reply) {
-                 if (!reply.handled()) {
+                 // An enciphered payload that decoded to nothing (no object, or an
+                 // empty one) is a configuration that cannot be read.
+                 const bool unreadable = reply.enciphered() && reply.payload().isEmpty();
+                 if (!reply.handled() || unreadable) {
+                     // A configuration that cannot be deciphered applies nothing
+                     // and counts as failed: the notice, and a returning network asks again.
                      if (popupManager)
-                         popupManager->showNotifyByErrorCode(reply.noticeCode());
+                         popupManager->showNotifyByErrorCode(reply.handled() ? K::ERROR_CODE_API_NOT_RETURN_CALLBACK
+                                                                             : reply.noticeCode());
                      return;
                  }
                  // Only a reply the server handled counts: a returning network asks again otherwise.

@@ -136,7 +136,8 @@ public:
     unsigned stepTutorialPlay = 0;
     bool isGetConfigSuccess() const { return _isGetConfigSuccess; }
     bool isOpenPurchase() const { return _isOpenPurchase; }
-    // Addresses a reply may write into the configuration: http or https with a host.
+    // Addresses a reply may write into the configuration or open: the network
+    // layer's one address check (https with a host; loopback http where allowed).
     static bool isUsableAddress(const QString& url);
     // Applies a "gc" payload; `raw` is the reply's d (for "up" when enciphered).
     static void applyServerConfig(QJsonObject& config, const ReplyFields& payload, const ReplyFields& raw);

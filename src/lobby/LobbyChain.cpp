@@ -75,7 +75,7 @@ void Lobby::_updateIsHaveDeposit()
                  if (reply.enciphered())
                      return;
                  const auto record = reply.dataObject();
-                 if (!reply.codeIs(K::SUCCESS) || !record) {
+                 if (!reply.codeIs(K::SUCCESS) || !record || !LoginApi::hasUsableUser(*record)) {
                      if (popupManager)
                          popupManager->showNotifyByErrorCode(reply.noticeCode());
                      return;
@@ -151,7 +151,9 @@ void Lobby::getListGameAll(const platform::Event* event)
              m_guard.wrap([this, isReload, hadCache](const WebReply& reply) {
                  if (reply.enciphered())
                      return;
-                 const auto list = reply.handled() ? reply.dataList() : std::nullopt;
+                 auto list = reply.handled() ? reply.dataList() : std::nullopt;
+                 if (list)
+                     list = AppData::capGameList(*list);
                  if (isReload) {
                      if (!list) {
                          if (popupManager)
@@ -192,10 +194,11 @@ void Lobby::_processBanner()
                          popupManager->showNotifyByErrorCode(K::ERROR_CODE_API_NOT_RETURN_CALLBACK);
                      return;
                  }
-                 if (const auto d = reply.handled() ? reply.dataList() : std::nullopt) {
-                     const QJsonValue changed = AppData::setListBanner(*d, true);
+                 if (const auto list = reply.handled() ? reply.dataList() : std::nullopt) {
+                     const QJsonArray d = AppData::capEntries(*list, "footer banners");
+                     const QJsonValue changed = AppData::setListBanner(d, true);
                      if (footer)
-                         footer->updateBannerData(*d, changed);
+                         footer->updateBannerData(d, changed);
                      return;
                  }
                  // The horizontal list stays cached; only the middle list goes.

@@ -65,6 +65,19 @@ TEST_F(LobbyRoad, AFailedConfigurationIsAskedAgainWhenTheNetworkReturns)
     EXPECT_EQ(ws.calls("gc").size(), 2);
 }
 
+TEST_F(LobbyRoad, AConfigurationThatCannotBeDecipheredIsAFailedOne)
+{
+    ws.script("gc", Answer::ok(QJsonObject{{"m", 1}, {"e", "not a cipher text"}, {"up", "https://example.test/p"}}));
+    makeLobby();
+    ASSERT_TRUE(runUntil([&] { return !hub.notify.shown.isEmpty(); }));
+    EXPECT_EQ(hub.notify.shown.first(), hub.lobbyLanguage.textGame("error_code_api_not_return_callback") + " [6666]");
+    EXPECT_FALSE(lobby->isGetConfigSuccess());
+    EXPECT_FALSE(hub.getConfigData().value("OUT_LINK").toObject().contains("LinkPrivacy")); // nothing applied
+    mirvo::AppInfo::getInstance().callBackNetwork(true, false);
+    ASSERT_TRUE(runUntil([&] { return lobby->isGetConfigSuccess(); }));
+    EXPECT_EQ(ws.calls("gc").size(), 2);
+}
+
 TEST_F(LobbyRoad, ThinRepliesShowTheNoReplyNoticeAndChangeNothing)
 {
     // A refusal without a code, or with one that is no number, shows 6666.
@@ -103,15 +116,17 @@ TEST_F(LobbyRoad, ThinRepliesShowTheNoReplyNoticeAndChangeNothing)
 TEST_F(LobbyRoad, AddressesFromTheReplyAreUsedOnlyWhenTheyAreWebAddresses)
 {
     lobbyPortal.setPlainConfig(true);
-    ws.script("gc", Answer::ok(QJsonObject{{"lf", "javascript:alert(1)"}, {"ls", "https://"}, {"ih", "file:///etc/"},
-                                           {"ah", "http://articles.example.test/"}, {"ir", true}}));
+    ws.script("gc", Answer::ok(QJsonObject{{"lf", "javascript:alert(1)"}, {"ls", "http://support.example.test/"},
+                                           {"ih", "file:///etc/"}, {"up", "https://"},
+                                           {"ah", "https://articles.example.test/"}, {"ir", true}}));
     makeLobby();
     ASSERT_TRUE(runUntil([&] { return lobby->isGetConfigSuccess(); }));
     const QJsonObject outLink = hub.getConfigData().value("OUT_LINK").toObject();
     EXPECT_FALSE(outLink.contains("LinkFanpage"));
     EXPECT_FALSE(outLink.contains("LinkSupport"));
     EXPECT_FALSE(outLink.contains("ImageHost"));
-    EXPECT_EQ(outLink.value("ArticleHost").toString(), "http://articles.example.test/");
+    EXPECT_FALSE(outLink.contains("LinkPrivacy"));
+    EXPECT_EQ(outLink.value("ArticleHost").toString(), "https://articles.example.test/");
     EXPECT_TRUE(LobbyManifest::isReview());
     EXPECT_TRUE(lobby->header->isModeReview);
     EXPECT_FALSE(LobbyManifest::get().value("isShowIAP").toBool()); // absent counts as false
@@ -175,6 +190,27 @@ TEST_F(LobbyRoad, ALoginElsewhereAfterARenewalSignsOutOnceInsteadOfLooping)
     EXPECT_FALSE(lobby->header->userInfoVisible());
     // The stored sign-in stays: the next Lobby tries again.
     EXPECT_EQ(mirvo::AppInfo::getInstance().getKeyLogin(), mirvo::AppInfo::USERNAME_PASSWORD);
+}
+
+TEST_F(LobbyRoad, ATokenThatCannotBeRenewedSignsOutOnceAsALoginElsewhere)
+{
+    signedInLobby();
+    hub.notify.shown.clear();
+    ws.expireToken();
+    for (int i = 0; i < 12; ++i)
+        ws.script("ReNewToken", Answer::expired());
+    // Calls after the sign-in, all answered 1002, and so is every renewal.
+    for (int i = 0; i < 3; ++i)
+        lobby->updateDepositInfo();
+    ASSERT_TRUE(runUntil([&] { return !mirvo::AppInfo::getInstance().hasLogin(); }));
+    settle(400); // the renewals' retries and any late answer
+    const QString loginOther = hub.lobbyLanguage.textGame("error_login_other") + " [1005]";
+    EXPECT_EQ(hub.notify.shown.count(loginOther), 1) << hub.notify.shown.join(" | ").toStdString();
+    for (const QString& shown : hub.notify.shown)
+        EXPECT_FALSE(shown.endsWith("[6666]")) << shown.toStdString();
+    EXPECT_EQ(hub.notify.shown.last(), loginOther);
+    EXPECT_FALSE(lobby->header->userInfoVisible());
+    EXPECT_EQ(LoginApi::myCoin(), 0);
 }
 
 TEST_F(LobbyRoad, RepliesAfterTheLobbyWasClearedReachNothingOfIt)
@@ -353,14 +389,16 @@ TEST_F(LobbyRoad, EveryRankingRequestEndsInExactlyOneAnswer)
     AppData::hub = &hub;
     int answers = 0;
     std::optional<mirvo::WebReply> last;
-    for (int i = 0; i < 4; ++i)
-        ws.script("EventBoxTop", Answer::refused(0, 1001));
+    // A refusal is answered as it came, after one request, and is not kept.
+    ws.script("EventBoxTop", Answer::refused(0, 1001));
     AppData::getAPIRankData([&](const std::optional<mirvo::WebReply>& r) { ++answers, last = r; });
     ASSERT_TRUE(runUntil([&] { return answers > 0; }));
     frames(30);
     EXPECT_EQ(answers, 1);
-    EXPECT_FALSE(last);
-    EXPECT_EQ(ws.calls("EventBoxTop").size(), 4);
+    ASSERT_TRUE(last);
+    EXPECT_FALSE(last->handled());
+    EXPECT_EQ(last->noticeCode(), 1001);
+    EXPECT_EQ(ws.calls("EventBoxTop").size(), 1);
 
     answers = 0;
     ws.script("EventBoxTop", Answer::hang());
@@ -376,7 +414,7 @@ TEST_F(LobbyRoad, EveryRankingRequestEndsInExactlyOneAnswer)
     ASSERT_TRUE(last);
     AppData::getAPIRankData([&](const std::optional<mirvo::WebReply>& r) { ++answers, last = r; });
     ASSERT_TRUE(runUntil([&] { return answers > 1; }));
-    EXPECT_EQ(ws.calls("EventBoxTop").size(), 6); // the second came from the cache
+    EXPECT_EQ(ws.calls("EventBoxTop").size(), 3); // the second came from the cache
 }
 
 TEST_F(LobbyRoad, ASignInShowsTheServersBalanceEverywhere)

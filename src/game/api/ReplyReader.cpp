@@ -34,6 +34,16 @@ WebReply ReplyReader::read(const QJsonValue& parsed, const Decoder& decode)
     return WebReply::fromEnvelope(std::move(e));
 }
 
+WebReply ReplyReader::signInLost(const QString& why)
+{
+    WebReply::Envelope e;
+    e.whole = QJsonObject{{JsonKeys::RESULT, 0}, {JsonKeys::CODE, SIGN_IN_LOST}, {JsonKeys::MESSAGE, why}};
+    e.result = 0;
+    e.code = SIGN_IN_LOST;
+    e.message = why;
+    return WebReply::fromEnvelope(std::move(e));
+}
+
 bool ReplyReader::isTokenExpired(const QJsonValue& parsed)
 {
     const QJsonValue r = parsed.isObject() ? parsed.toObject().value(JsonKeys::RESULT) : QJsonValue();

@@ -94,6 +94,20 @@ void Request::reportError(const QString& message)
     }
 }
 
+void Request::reportSignInLost(const QString& message)
+{
+    if (!onReply) {
+        reportError(message);
+        return;
+    }
+    try {
+        const ReplyCallBack cb = onReply;
+        cb(ReplyReader::signInLost(message));
+    } catch (...) {
+        qCWarning(lcWebservice).noquote() << "callback of" << action() << "failed";
+    }
+}
+
 void Request::dispose()
 {
     callBack = nullptr;

@@ -47,6 +47,10 @@ public:
     // Calls errorCallBack (or answers onReply with no reply) with the text;
     // an error it raises is caught.
     void reportError(const QString& message);
+    // The token expired and could not be renewed: onReply answers a refusal
+    // that voids the sign-in (ReplyReader::signInLost); errorCallBack, of the
+    // untyped road, gets the text.
+    void reportSignInLost(const QString& message);
     // Drops the callbacks, the completion step and the headers.
     void dispose();
 

@@ -336,7 +336,7 @@ void WebserviceApi::completeRequest(Request& request, bool tokenExpired)
     if (request.sendCount >= 2) {
         // Already sent again with a renewed token: no third send.
         qCInfo(lcWebservice).noquote() << "call" << request.action() << "refused after a token renewal";
-        request.reportError(TEXT_TOKEN_EXPIRED);
+        request.reportSignInLost(TEXT_TOKEN_EXPIRED);
         request.dispose();
         removeFromQueue(request);
         return;
@@ -402,10 +402,11 @@ void WebserviceApi::onRenewReply(const WebReply& reply)
         m_timeOutId = platform::Clock::instance().setTimeout(RETRY_DELAY_MS, [this] { reNewToken(); });
         return;
     }
-    giveUpRenewal(TEXT_RENEW_GAVE_UP);
+    // The server refused every renewal: the waiting calls' sign-in is void.
+    giveUpRenewal(TEXT_RENEW_GAVE_UP, true);
 }
 
-void WebserviceApi::onRenewFailed() { giveUpRenewal(TEXT_RENEW_FAILED); }
+void WebserviceApi::onRenewFailed() { giveUpRenewal(TEXT_RENEW_FAILED, false); }
 
 void WebserviceApi::resetRenewal()
 {
@@ -415,7 +416,7 @@ void WebserviceApi::resetRenewal()
     m_timeOutId = 0;
 }
 
-void WebserviceApi::giveUpRenewal(const QString& text)
+void WebserviceApi::giveUpRenewal(const QString& text, bool refused)
 {
     resetRenewal();
     qCInfo(lcWebservice).noquote() << "token renewal ended:" << text;
@@ -426,7 +427,10 @@ void WebserviceApi::giveUpRenewal(const QString& text)
     for (const auto& req : queue) {
         if (!req->isActive || (req->state != Request::State::Expired && req->state != Request::State::Waiting))
             continue;
-        req->reportError(text);
+        if (refused)
+            req->reportSignInLost(text);
+        else
+            req->reportError(text);
         req->dispose();
         removeFromQueue(*req);
     }

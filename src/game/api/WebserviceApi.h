@@ -134,7 +134,9 @@ private:
     void onRenewReply(const WebReply& reply);
     void onRenewFailed();
     void resetRenewal();
-    void giveUpRenewal(const QString& text);
+    // Ends a renewal: every held call answers once, as a void sign-in when
+    // the server refused the renewal (`refused`), else as no reply.
+    void giveUpRenewal(const QString& text, bool refused);
     QString currentToken() const;
 
     IPreloader* m_hub = nullptr;

@@ -4,7 +4,10 @@
 #include "general/state/UserInfo.h"
 #include "platform/display/DisplayObject.h"
 #include "platform/extensions/UrlOpener.h"
+#include "platform/runtime/Network.h"
 #include "platform/runtime/Json.h"
+
+#include <QUrl>
 
 #include <cmath>
 
@@ -346,6 +349,13 @@ void AppInfo::openUrl(const QString& url, const QString&)
 {
     if (url.isEmpty())
         return;
+    // Links come from replies and the configuration: only what passes the
+    // one address check reaches the opener (and the message composer's sms:).
+    const QUrl u(url, QUrl::StrictMode);
+    if (!platform::Network::isAllowedAddress(u) && u.scheme().compare(QLatin1String("sms"), Qt::CaseInsensitive) != 0) {
+        qWarning("openUrl: refused an address that fails the address check");
+        return;
+    }
     platform::UrlOpener::open(url);
 }
 

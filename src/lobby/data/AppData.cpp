@@ -287,17 +287,52 @@ void AppData::deleteBannerCacheByArray(const QJsonArray& diff)
     }
 }
 
-void AppData::getAPIRankData(std::function<void(const std::optional<WebReply>&)> callback, int tryTime)
+QJsonArray AppData::capEntries(const QJsonArray& list, const char* what)
+{
+    if (list.size() <= LIST_ENTRY_CAP)
+        return list;
+    qWarning("%s: %lld entries, the first %lld kept", what, qlonglong(list.size()), qlonglong(LIST_ENTRY_CAP));
+    QJsonArray kept;
+    for (qsizetype i = 0; i < LIST_ENTRY_CAP; ++i)
+        kept.append(list.at(i));
+    return kept;
+}
+
+QJsonArray AppData::capGameList(const QJsonArray& groups)
+{
+    qsizetype total = 0;
+    for (const QJsonValue& g : groups)
+        total += g.toObject().value("data").toArray().size();
+    if (total <= LIST_ENTRY_CAP && groups.size() <= LIST_ENTRY_CAP)
+        return groups;
+    qWarning("game list: %lld games in %lld groups, the first %lld kept", qlonglong(total), qlonglong(groups.size()),
+             qlonglong(LIST_ENTRY_CAP));
+    QJsonArray kept;
+    qsizetype left = LIST_ENTRY_CAP;
+    for (const QJsonValue& g : groups) {
+        if (left <= 0 || kept.size() >= LIST_ENTRY_CAP)
+            break;
+        QJsonObject group = g.toObject();
+        const QJsonArray data = group.value("data").toArray();
+        if (data.size() > left) {
+            QJsonArray part;
+            for (qsizetype i = 0; i < left; ++i)
+                part.append(data.at(i));
+            group.insert("data", part);
+        }
+        left -= std::min(data.size(), left);
+        kept.append(group);
+    }
+    return kept;
+}
+
+void AppData::getAPIRankData(std::function<void(const std::optional<WebReply>&)> callback)
 {
     // Exactly one answer, however the attempt ends.
     auto answer = [callback](const std::optional<WebReply>& reply) {
         if (callback)
             callback(reply);
     };
-    if (tryTime > RANK_MAX_TRIES) {
-        answer(std::nullopt);
-        return;
-    }
     // The process clock: five minutes pass in virtual time as well.
     const double now = platform::Clock::instance().now();
     if (!s_apiRankCalled || now - s_apiRankCallTime > RANK_CACHE_MS || !s_apiRankData) {
@@ -306,21 +341,16 @@ void AppData::getAPIRankData(std::function<void(const std::optional<WebReply>&)>
             platform::post([answer] { answer(std::nullopt); });
             return;
         }
-        ws->call({QJsonObject{{"an", "EventBoxTop"}}}, [callback, answer, tryTime, now](const WebReply& reply) {
+        ws->call({QJsonObject{{"an", "EventBoxTop"}}}, [answer, now](const WebReply& reply) {
             if (!reply.received()) {
                 answer(std::nullopt);
                 return;
             }
-            s_apiRankData = reply;
-            s_apiRankCallTime = now;
-            s_apiRankCalled = true;
-            if (reply.handled()) {
-                answer(reply);
-                return;
-            }
-            s_apiRankCallTime = 0;
-            s_apiRankCalled = false;
-            getAPIRankData(callback, tryTime + 1);
+            // Only a handled reply is kept; a refusal is asked again at the next show.
+            s_apiRankCalled = reply.handled();
+            s_apiRankCallTime = reply.handled() ? now : 0;
+            s_apiRankData = reply.handled() ? std::optional<WebReply>(reply) : std::nullopt;
+            answer(reply);
         });
         return;
     }

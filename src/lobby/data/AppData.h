@@ -27,7 +27,11 @@ public:
     static constexpr int MANIFEST_GAMES = 1;
     static constexpr int MANIFEST_BANNERS = 4;
     static constexpr double RANK_CACHE_MS = 300000;
-    static constexpr int RANK_MAX_TRIES = 3;
+    // The most entries a list from a reply keeps (games over all groups,
+    // missions, ranking rows): far more than a screen lists, few enough that
+    // building and comparing them stays short. The rest is dropped with one
+    // warning in the log.
+    static constexpr qsizetype LIST_ENTRY_CAP = 2000;
     // Banner slots of the manifest's banner object: the middle list, the
     // footer's horizontal list ("gbn" btn 6) and the popup banner's list
     // ("gbn" bnt 4). Each request writes only its own slot.
@@ -66,9 +70,17 @@ public:
     static void deleteBannerCache();
     static void deleteBannerCacheByArray(const QJsonArray& diff);
 
-    // Exactly one answer per call: the reply (r 1), the fresh cached reply,
-    // or null after a transport failure or four replies without r 1.
-    static void getAPIRankData(std::function<void(const std::optional<WebReply>&)> callback, int tryTime = 0);
+    // The first LIST_ENTRY_CAP entries of a list from a reply; `what` names
+    // the list in the one warning a longer list gives.
+    static QJsonArray capEntries(const QJsonArray& list, const char* what);
+    // A game list ("gg": groups each with its "data") with at most
+    // LIST_ENTRY_CAP games over all its groups, in order.
+    static QJsonArray capGameList(const QJsonArray& groups);
+
+    // Exactly one answer per call, after at most one request: the reply (a
+    // refusal too, which is not kept: asking again would only be refused
+    // again), the fresh kept reply, or null after a transport failure.
+    static void getAPIRankData(std::function<void(const std::optional<WebReply>&)> callback);
 
     static QString getIconVip(int level);
 

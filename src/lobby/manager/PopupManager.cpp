@@ -210,9 +210,10 @@ void PopupManager::showBanner()
     if (!ws)
         return;
     ws->call({QJsonObject{{"an", "gbn"}}, QJsonObject{{"bnt", 4}}}, m_guard.wrap([this](const WebReply& reply) {
-                 const auto list = reply.codeIs(K::SUCCESS) ? reply.dataList() : std::nullopt;
+                 auto list = reply.codeIs(K::SUCCESS) ? reply.dataList() : std::nullopt;
                  if (!list)
                      return;
+                 list = AppData::capEntries(*list, "popup banners");
                  // The popup banner's own slot; the footer's list stays untouched.
                  AppData::setListBanner(*list, AppData::SLOT_POPUP);
                  std::shared_ptr<PopupBanner> banner = ensure(contentBanner);
@@ -452,8 +453,18 @@ void PopupManager::showNotifyError(const QString& msg, bool caseNetwork)
 void PopupManager::showNotifyByErrorCode(int code)
 {
     const ResultCodes::Notice n = ResultCodes::notice(code, languageManager, AppInfo::getInstance().isNetwork);
-    if (n.signsOut && AppInfo::getInstance().hasLogin())
-        logout();
+    if (n.signsOut) {
+        IPopupNotify* notify = preloader ? preloader->popupNotify() : nullptr;
+        const bool signedIn = AppInfo::getInstance().hasLogin();
+        // The calls a void sign-in refused all at once say it once: the
+        // sign-out this code asks for is done and its notice on screen.
+        static QString shownSignOut;
+        if (!signedIn && notify && notify->isShow() && shownSignOut == n.text)
+            return;
+        shownSignOut = n.text;
+        if (signedIn)
+            logout();
+    }
     showNotifyError(n.text, n.networkCase);
 }
 

@@ -336,6 +336,9 @@ TEST_F(WebserviceApiTest, ThreeUnsuccessfulRenewalsGiveUpOnceAndAnswerTheWaiting
     ws->script("ReNewToken", Answer::refused(0, 2));
     ws->script("ReNewToken", Answer::expired()); // 1002 counts as unsuccessful too
     auto o = call({{{"an", "gs"}}});
+    // The typed road answers a refusal that voids the sign-in, not a missing reply.
+    std::vector<mirvo::WebReply> typed;
+    api().call({QJsonObject{{"an", "egh"}}}, [&typed](const mirvo::WebReply& r) { typed.push_back(r); });
     auto retryPending = [] { return testsupport::spinUntil([] { return api().timeOutId() != 0; }); };
     ASSERT_TRUE(retryPending());
     testsupport::advance(999, 333);
@@ -354,6 +357,10 @@ TEST_F(WebserviceApiTest, ThreeUnsuccessfulRenewalsGiveUpOnceAndAnswerTheWaiting
     EXPECT_EQ(o->errors, 1);
     EXPECT_EQ(o->error, WebserviceApi::TEXT_RENEW_GAVE_UP);
     EXPECT_EQ(o->replies, 0);
+    ASSERT_EQ(typed.size(), 1u);
+    EXPECT_TRUE(typed[0].received());
+    EXPECT_FALSE(typed[0].handled());
+    EXPECT_EQ(typed[0].noticeCode(), mirvo::ReplyReader::SIGN_IN_LOST);
     EXPECT_EQ(ws->calls("gs").size(), 1);
     EXPECT_FALSE(api().isRenewToken());
     EXPECT_EQ(api().queueSize(), 0);
@@ -366,7 +373,7 @@ TEST_F(WebserviceApiTest, AFailedRenewalLoadAndASecondExpiryEachEndTheCall)
     ws->script("ReNewToken", Answer::null());
     auto failed = call({{{"an", "gs"}}});
     waitFor(failed);
-    EXPECT_EQ(failed->error, WebserviceApi::TEXT_RENEW_FAILED);
+    EXPECT_EQ(failed->error, WebserviceApi::TEXT_RENEW_FAILED); // a renewal without an answer voids nothing
     EXPECT_EQ(hub->popup.shown, QStringList{WebserviceApi::TEXT_RENEW_FAILED});
 
     // Answered 1002 again after the renewal: no third send, one answer.

@@ -1,6 +1,7 @@
 #include "lobby/popup/kit/ServerData.h"
 
 #include "general/state/AppInfo.h"
+#include "platform/runtime/Network.h"
 
 #include <QUrl>
 
@@ -8,9 +9,7 @@ namespace mirvo::lobby::kit {
 
 bool isOpenableLink(const QString& url)
 {
-    const QUrl u(url.trimmed(), QUrl::StrictMode);
-    const QString scheme = u.scheme().toLower();
-    return u.isValid() && (scheme == "http" || scheme == "https") && !u.host().isEmpty();
+    return platform::Network::isAllowedAddress(QUrl(url.trimmed(), QUrl::StrictMode));
 }
 
 bool openLink(const QString& url)

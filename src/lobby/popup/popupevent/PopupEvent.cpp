@@ -9,6 +9,7 @@
 #include "general/utils/StringUtils.h"
 #include "general/widgets/ButtonUtils.h"
 #include "lobby/Lobby.h"
+#include "lobby/data/AppData.h"
 #include "lobby/data/LobbyManifest.h"
 #include "lobby/keys/JsonKeys.h"
 #include "lobby/manager/PopupManager.h"
@@ -260,6 +261,8 @@ void PopupEvent::onReply(const WebReply& reply)
         list = QJsonArray(); // review mode lists no events
     else if (reply.handled())
         list = reply.dataList();
+    if (list)
+        list = AppData::capEntries(*list, "events");
     if (!list) {
         if (popupManager)
             popupManager->showNotifyByErrorCode(reply.noticeCode());

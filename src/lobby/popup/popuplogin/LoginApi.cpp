@@ -74,6 +74,20 @@ bool takeSignIn(const QString& action, const WebReply& v, const LoginApi::OnErro
 }
 } // namespace
 
+bool LoginApi::hasUsableUser(const ReplyFields& record)
+{
+    // The player id as a number or as the decimal text a cached record holds.
+    std::optional<int> id = record.int32(K::USER_ID);
+    if (!id)
+        if (const auto text = record.text(K::USER_ID)) {
+            bool ok = false;
+            const int n = text->trimmed().toInt(&ok);
+            if (ok)
+                id = n;
+        }
+    return id && *id > 0;
+}
+
 double LoginApi::myCoin() { return userInfo ? userInfo->Coin() : 0; }
 
 LoginApi::Outcome LoginApi::classify(const QString& action, const WebReply& reply, int* codeOut)
@@ -98,9 +112,11 @@ LoginApi::Outcome LoginApi::classify(const QString& action, const WebReply& repl
             return Outcome::SignIn;
         return Outcome::Error;
     }();
-    if (outcome != Outcome::Error && !reply.dataObject()) {
-        // A success without the account's record signs nobody in (it would
-        // empty the user); it is reported as no usable reply.
+    const auto record = reply.dataObject();
+    if (outcome != Outcome::Error && !(record && hasUsableUser(*record))) {
+        // A success without the account's record (no d, null, a text, a list,
+        // a record without its player id) signs nobody in: it would store
+        // player 0 and lose the token. It is reported as no usable reply.
         if (codeOut)
             *codeOut = K::ERROR_CODE_API_NOT_RETURN_CALLBACK;
         return Outcome::Error;

@@ -9,6 +9,7 @@
 namespace mirvo {
 class IPreloader;
 class UserInfo;
+class ReplyFields;
 class WebReply;
 } // namespace mirvo
 
@@ -63,9 +64,12 @@ public:
     static void callServiceAPI(QJsonObject& option, OnSuccess, OnError);
 
     // What one reply means for one action (the reply table). A success
-    // whose d is no record is no sign-in: it is refused with the 6666 code.
+    // whose d is no usable user record is no sign-in: it is refused with the
+    // 6666 code.
     enum class Outcome { Ignored, SignIn, SignInNewAccount, Error };
     static Outcome classify(const QString& action, const WebReply& reply, int* code);
+    // A user record names its player: `ui` a whole number above 0.
+    static bool hasUsableUser(const ReplyFields& record);
 
     // "Sign in" of the reply table: the user record parses d (for "gu" with
     // the cached token put in), which sets the balance, then the Lobby's hooks.

@@ -10,6 +10,7 @@
 #include "lobby/manager/ILobbyHost.h"
 #include "lobby/manager/PopupManager.h"
 #include "lobby/popup/PopupMain.h"
+#include "lobby/popup/kit/ServerData.h"
 #include "lobby/popup/popuplogin/CompoLoginByUsernamePassword.h"
 #include "lobby/popup/popuplogin/CompoOtherWayToLogin.h"
 #include "lobby/popup/popuplogin/CompoRegister.h"
@@ -450,10 +451,16 @@ void PopupLogin::onTouchTerms()
 {
     AppInfo& app = AppInfo::getInstance();
     const QJsonObject config = preloader ? preloader->getConfigData() : QJsonObject();
+    // The language's own terms, else the common ones; an address that fails
+    // the one address check is never handed to the opener.
     const QString perLanguage = config.value("PRIVACY_LINK").toObject().value(app.getKeyLanguage()).toString();
-    const QString url =
-        !perLanguage.isEmpty() ? perLanguage : config.value("OUT_LINK").toObject().value("LinkPrivacy").toString();
-    app.openUrl(url, QStringLiteral("_blank"));
+    const QString common = config.value("OUT_LINK").toObject().value("LinkPrivacy").toString();
+    for (const QString& url : {perLanguage, common})
+        if (!url.isEmpty()) {
+            if (kit::isOpenableLink(url))
+                app.openUrl(url, QStringLiteral("_blank"));
+            return;
+        }
 }
 
 void PopupLogin::onTouchService()

@@ -7,6 +7,7 @@
 #include "lobby/popup/popupmail/PopupMail.h"
 #include "platform/display/Quad.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace mirvo::lobby {
@@ -84,7 +85,10 @@ void PanelPagination::updateTotalPage(double totalRows, int maxItem, int indexAc
         item->removeFromParent(true);
     items.clear();
     _indexActive = indexActive;
-    _totalPage = maxItem > 0 ? int(std::ceil(std::max(totalRows, 0.0) / maxItem)) : 0;
+    // A count from the server: within the integer range before it becomes one.
+    constexpr double MOST_PAGES = 1e9;
+    const double pages = maxItem > 0 && std::isfinite(totalRows) ? std::ceil(std::max(totalRows, 0.0) / maxItem) : 0;
+    _totalPage = int(std::min(pages, MOST_PAGES));
     const Window w = windowFor(_totalPage, _indexActive);
 
     const double itemGap = 18, arrowGap = 14;

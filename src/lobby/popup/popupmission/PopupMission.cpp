@@ -1,5 +1,7 @@
 #include "lobby/popup/popupmission/PopupMission.h"
 
+#include "lobby/data/AppData.h"
+
 #include "general/contract/IWebService.h"
 #include "general/contract/WebReply.h"
 #include "general/state/AppInfo.h"
@@ -106,7 +108,7 @@ void PopupMission::cbShowStart()
                  const QJsonArray tabList = reply.dataList().value_or(QJsonArray());
                  if (tabList.isEmpty())
                      return;
-                 tabs->updateData(tabList);
+                 tabs->updateData(AppData::capEntries(tabList, "mission tabs"));
                  selectTab(tabList.first().toObject());
              }));
 }
@@ -143,8 +145,9 @@ void PopupMission::selectTab(const QJsonObject& tab)
                  const auto missions = reply.dataList();
                  if (!missions)
                      return; // nothing cached: the next choice of the tab asks again
-                 _apiData.emplace(taid, *missions);
-                 onMissions(taid, *missions);
+                 const QJsonArray kept = AppData::capEntries(*missions, "missions");
+                 _apiData.emplace(taid, kept);
+                 onMissions(taid, kept);
              }));
 }
 

@@ -160,11 +160,11 @@ QString ProfileChecks::editProfile(const QString& phone, const QString& email)
 {
     if (phone.isEmpty())
         return "key_error_phone_is_empty";
-    if (!StringUtils::isNumber(phone))
+    if (!StringUtils::isNumber(phone) || phone.size() > PHONE_MAX_UNITS)
         return "key_error_phone_not_validate";
     if (email.isEmpty())
         return "key_error_email_is_empty";
-    if (!isEmail(email))
+    if (email.size() > EMAIL_MAX_UNITS || !isEmail(email))
         return "key_error_email_not_validate";
     return {};
 }
@@ -235,6 +235,7 @@ void ProfileForm::build(const std::vector<Row>& rows, double gap, const kit::Sty
         input->setDisplayAsPassword(r.password);
         if (r.digits)
             input->setRestrict(QStringLiteral("0-9"));
+        input->setMaxChars(r.maxUnits);
         inputs.push_back(input);
         platform::TextInput* raw = input.get();
         input->addEventListener(platform::TextInput::FOCUS_IN, [this, raw, i](platform::Event&) {
@@ -340,8 +341,8 @@ void ProfileForm::teardown()
 PopupEditProfile::PopupEditProfile(IPreloader* preloader, PopupManager* manager)
     : ProfileForm(preloader, manager, JsonKeys::ID_POPUP_EDITPROFILE, "localize-title-edit-profile", 532, 372)
 {
-    build({{"popup-profile/profile-icon-phone", "key_text_phone", 390, false, true},
-           {"popup-profile/profile-icon-mail", "key_text_email", 390}},
+    build({{"popup-profile/profile-icon-phone", "key_text_phone", 390, false, true, false, ProfileChecks::PHONE_MAX_UNITS},
+           {"popup-profile/profile-icon-mail", "key_text_email", 390, false, false, false, ProfileChecks::EMAIL_MAX_UNITS}},
           20, kit::styles(28, 24, 30));
     if (UserInfo* user = preloader ? preloader->userInfo() : nullptr) {
         if (!user->email().isEmpty())
@@ -372,8 +373,8 @@ PopupEditProfileFull::PopupEditProfileFull(IPreloader* preloader, PopupManager* 
     m_watchOnShow = false;
     build({{"popup-profile/profile-icon-nick-name", "key_text_nickname", 390},
            {"popup-profile/profile-icon-name", "key_text_display_name_edit_profile", 390},
-           {"popup-profile/profile-icon-phone", "key_text_phone", 390, false, true},
-           {"popup-profile/profile-icon-mail", "key_text_email", 390},
+           {"popup-profile/profile-icon-phone", "key_text_phone", 390, false, true, false, ProfileChecks::PHONE_MAX_UNITS},
+           {"popup-profile/profile-icon-mail", "key_text_email", 390, false, false, false, ProfileChecks::EMAIL_MAX_UNITS},
            {"popup-profile/profile-icon-password", "key_text_title_password", 390, true},
            {"popup-profile/profile-icon-password-confirm", "key_text_confirm_password", 390, true}},
           10, kit::styles(30, 24, 30));

@@ -22,6 +22,11 @@ namespace mirvo::lobby {
 // The forms' checks: the language key of the first failed check, "" when
 // every check passes.
 struct ProfileChecks {
+    // The longest values the account's record takes: an international phone
+    // number's 15 digits and an e-mail address's 254 units. Inputs stop
+    // there, and a longer value (a prefill) fails the field's check.
+    static constexpr int PHONE_MAX_UNITS = 15;
+    static constexpr int EMAIL_MAX_UNITS = 254;
     static bool isEmail(const QString& text);
     static QString editProfile(const QString& phone, const QString& email);
     static QString editProfileFull(const QString& userName, const QString& displayName, const QString& phone,
@@ -39,6 +44,7 @@ public:
         QString icon, promptKey;
         double inputWidth = 390;
         bool password = false, digits = false, eye = false;
+        int maxUnits = 0; // 0: no limit of its own
     };
 
     ProfileForm(IPreloader* preloader, PopupManager* popupManager, unsigned id, const QString& title, double width,

@@ -13,6 +13,8 @@
 #include "platform/display/AssetManager.h"
 #include "platform/display/Juggler.h"
 
+#include <set>
+
 namespace mirvo::lobby {
 
 namespace {
@@ -247,10 +249,17 @@ void PanelListRanks::updateData(const QJsonArray& rows)
     for (auto& row : shown)
         row->removeFromParent();
     shown.clear();
-    for (int i = 0; i < rows.size(); ++i) {
+    // A row's view is its player's from an earlier tab; a row without a
+    // player id, or whose id an earlier row of this list took, gets a view of
+    // its place, so no two rows ever share one.
+    std::set<int> taken;
+    for (int i = 0; i < int(rows.size()); ++i) {
         const QJsonObject e = rows.at(i).toObject();
-        const int uid = ItemRank::wholeNumber(e.value("ui")).value_or(0);
-        std::shared_ptr<ItemRank>& view = views[uid];
+        const std::optional<int> uid = ItemRank::wholeNumber(e.value("ui"));
+        const bool own = uid && taken.insert(*uid).second;
+        if (!own && placeViews.size() <= std::size_t(i))
+            placeViews.resize(std::size_t(i) + 1);
+        std::shared_ptr<ItemRank>& view = own ? views[*uid] : placeViews[std::size_t(i)];
         if (!view)
             view = std::make_shared<ItemRank>(m_hub, i);
         view->setPosition(0, i * ItemRank::HEIGHT);
@@ -308,6 +317,10 @@ void PanelListRanks::destroy()
     for (auto& [id, view] : views)
         view->destroy();
     views.clear();
+    for (auto& view : placeViews)
+        if (view)
+            view->destroy();
+    placeViews.clear();
     shown.clear();
     removeChildren(0, -1, true);
 }

@@ -65,6 +65,8 @@ public:
     std::vector<std::shared_ptr<ItemRank>> shown;
     // Row views built so far, by user id, reused across tabs.
     std::map<int, std::shared_ptr<ItemRank>> views;
+    // Views of rows without a player id of their own, by place.
+    std::vector<std::shared_ptr<ItemRank>> placeViews;
     std::shared_ptr<platform::TextField> noData;
     std::vector<std::shared_ptr<platform::TextField>> headings;
 

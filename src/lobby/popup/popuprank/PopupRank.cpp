@@ -216,8 +216,9 @@ void PopupRank::onReply(const std::optional<WebReply>& reply)
     updataDataListRanks(d.at(0).toObject().value("evtd").toArray());
 }
 
-void PopupRank::updataDataListRanks(const QJsonArray& entries)
+void PopupRank::updataDataListRanks(const QJsonArray& list)
 {
+    const QJsonArray entries = AppData::capEntries(list, "ranking");
     if (entries.isEmpty()) {
         QJsonObject own{{"id", -1}};
         if (UserInfo* user = preloader ? preloader->userInfo() : nullptr) {

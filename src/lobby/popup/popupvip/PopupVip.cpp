@@ -12,6 +12,7 @@
 #include "lobby/keys/JsonKeys.h"
 #include "lobby/manager/PopupManager.h"
 #include "lobby/popup/PopupMain.h"
+#include "lobby/data/AppData.h"
 #include "lobby/popup/kit/PopupArt.h"
 #include "lobby/popup/kit/ServerData.h"
 #include "platform/display/Juggler.h"
@@ -28,6 +29,19 @@ namespace mirvo::lobby {
 namespace {
 QPointF mapped(double x, double y) { return AppInfo::getInstance().getPointPositionToScreen(x, y); }
 bool isVietnamese() { return kit::language() == AppInfo::getInstance().LANG_CODE_VIETNAM(); }
+// A benefit's value as its cell shows it: a number unformatted, a text as
+// it came (cut to what a cell holds), anything else, a missing value
+// included, as none.
+QString valueText(const QJsonValue& v)
+{
+    constexpr int MAX_UNITS = 16;
+    if (const auto amount = ReplyValue::number(v))
+        return platform::json::numberText(*amount);
+    if (const auto text = ReplyValue::text(v))
+        return text->trimmed().left(MAX_UNITS);
+    return {};
+}
+
 QString levelName(int level) { return (isVietnamese() ? "localize-text-vip-vi" : "localize-text-vip") + QString::number(level); }
 platform::TextFormatPtr bitmapFont(const QString& name) { return kit::format(name, 24); }
 
@@ -351,10 +365,8 @@ void PanelTable::updateData()
         const QJsonObject rec = levels.at(i).toObject();
         const QJsonArray bonus = rec.value("Bonus").toArray();
         for (int r = 0; r < bonus.size(); ++r) {
-            // A benefit without a value shows none.
-            const auto amount = ReplyValue::number(bonus.at(r).toObject().value("Value"));
             auto cell = std::make_shared<VipCell>(m_hub, m_popup, CELL_WIDTH, CELL_HEIGHT, VipCell::TypeBonusInfo,
-                                                  amount ? platform::json::numberText(*amount) : QString(), i, r);
+                                                  valueText(bonus.at(r).toObject().value("Value")), i, r);
             cell->setPosition(i * CELL_WIDTH, r * CELL_HEIGHT);
             if (PopupVip::levelOf(rec) == me)
                 cell->active();
@@ -579,8 +591,9 @@ void PopupVip::onReply(const WebReply& reply)
     const ReplyFields d = reply.data();
     if (const auto user = d.object("UserVipInfo"))
         userVipInfo = user->raw();
-    if (const auto list = d.list("VipInfo")) {
-        std::vector<QJsonValue> sorted(list->begin(), list->end());
+    if (const auto levels = d.list("VipInfo")) {
+        const QJsonArray list = AppData::capEntries(*levels, "VIP levels");
+        std::vector<QJsonValue> sorted(list.begin(), list.end());
         std::stable_sort(sorted.begin(), sorted.end(),
                          [](const QJsonValue& a, const QJsonValue& b) { return levelOf(a.toObject()) < levelOf(b.toObject()); });
         dataVipInfo = QJsonArray();

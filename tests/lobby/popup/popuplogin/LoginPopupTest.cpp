@@ -4,6 +4,7 @@
 // and the screenshots of every panel.
 #include "lobby/LobbyRoadFixture.h"
 
+#include "general/state/UserInfo.h"
 #include "lobby/keys/JsonKeys.h"
 #include "lobby/manager/ILobbyHost.h"
 #include "lobby/manager/WaitingScence.h"
@@ -20,6 +21,7 @@
 #include "platform/display/Touch.h"
 #include "platform/extensions/ScriptedSocialSignIn.h"
 #include "platform/extensions/UrlOpener.h"
+#include "platform/runtime/Json.h"
 #include "platform/runtime/Network.h"
 
 #include <gtest/gtest.h>
@@ -711,6 +713,42 @@ TEST_F(LoginPopup, OpenedOverAnotherPopupItGoesWithoutLeavingTheBusyOverlayUp)
     EXPECT_FALSE(busy());
 }
 
+TEST_F(LoginPopup, ASuccessWithoutAUsableUserRecordSignsNobodyInAndKeepsTheSession)
+{
+    cacheSignIn("nova");
+    open();
+    mirvo::UserInfo* user = mirvo::UserInfo::signedInPlayer();
+    const int id = user->UserID();
+    const QString token = user->Token();
+    const double coins = user->Coin();
+    ASSERT_GT(id, 0);
+    ASSERT_FALSE(token.isEmpty());
+    const QJsonValue thin[] = {QJsonValue(QJsonValue::Undefined), QJsonValue(), QJsonValue("nova"), QJsonArray{1, 2},
+                               QJsonObject{{"ui", QJsonValue()}, {"dn", QJsonValue()}, {"oi", QJsonValue()}, {"tk", QJsonValue()}}};
+    for (const QString action : {"lf", "pn"}) {
+        for (const QJsonValue& d : thin) {
+            SCOPED_TRACE((action + " " + platform::json::toText(d)).toStdString());
+            QJsonObject body{{"r", 1}, {"c", 0}};
+            if (!d.isUndefined())
+                body.insert("d", d);
+            ws.script(action, Answer::json(body));
+            const int before = hub.notify.shown.size();
+            if (action == "lf")
+                popup()->flow()->signInWithUserPass("nova", "nova-pass-1");
+            else
+                popup()->flow()->playNow();
+            ASSERT_TRUE(runUntil([&] { return hub.notify.shown.size() > before; }));
+            EXPECT_EQ(hub.notify.shown.last(), coded("error_code_api_not_return_callback", 6666));
+            EXPECT_FALSE(busy());
+            EXPECT_EQ(user->UserID(), id);
+            EXPECT_EQ(user->Token(), token);
+            EXPECT_EQ(user->Coin(), coins);
+            EXPECT_EQ(AppInfo::getInstance().getKeyLogin(), AppInfo::USERNAME_PASSWORD); // the stored kind, unchanged
+            EXPECT_TRUE(lobby->popupManager->isShow());
+        }
+    }
+}
+
 TEST_F(LoginPopup, AHungOrUnreadableSignInEndsWithTheBusyOverlayOffAndOneNotice)
 {
     open();
@@ -972,6 +1010,15 @@ TEST_F(LoginPopup, TheTermsLinkAndCustomerService)
     AppInfo::getInstance().setKeyLanguage("vi");
     p.onTouchTerms();
     EXPECT_EQ(opened.last(), "https://terms.example.test/all");
+    // A link that fails the address check never reaches the opener, from the
+    // popup or from anywhere else that opens one.
+    AppInfo::getInstance().setKeyLanguage("en");
+    for (const QString bad : {"file:///etc/passwd", "javascript:alert(1)", "http://terms.example.test/plain", "https://"}) {
+        config.insert("PRIVACY_LINK", QJsonObject{{"en", bad}});
+        p.onTouchTerms();
+        AppInfo::getInstance().openUrl(bad);
+    }
+    EXPECT_EQ(opened.size(), 2);
 
     tap(*p.btnService);
     frames(30);

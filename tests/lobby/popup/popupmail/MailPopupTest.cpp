@@ -271,10 +271,11 @@ TEST_F(MailPopup, TextsOfARecord)
     EXPECT_EQ(MailText::daysLeftText(2, "km"), QStringLiteral("នៅសល់ 2 ថ្ងៃ។"));
     EXPECT_EQ(MailText::title(QJsonObject{{"tit", ""}, {"sna", "Admin"}, {"sid", "7"}}), "Admin - 7");
 
-    // Only web addresses with a host leave the app.
-    for (const char* ok : {"https://example.test/a", "http://example.test"})
+    // Only addresses that pass the one address check leave the app: https with a host.
+    for (const char* ok : {"https://example.test/a", "https://example.test"})
         EXPECT_TRUE(kit::isOpenableLink(ok)) << ok;
-    for (const char* bad : {"javascript:alert(1)", "file:///etc/passwd", "https://", "example.test/x", "", "mailto:a@b.c"})
+    for (const char* bad : {"javascript:alert(1)", "file:///etc/passwd", "https://", "example.test/x", "", "mailto:a@b.c",
+                            "http://example.test"})
         EXPECT_FALSE(kit::isOpenableLink(bad)) << bad;
 }
 

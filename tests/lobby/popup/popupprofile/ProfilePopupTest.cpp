@@ -69,6 +69,10 @@ TEST(ProfileChecks, EachFormShowsOnlyItsFirstFailedCheck)
         {"a space", ProfileChecks::editProfile("0901 23", "a@bb.co"), "key_error_phone_not_validate"},
         {"empty e-mail", ProfileChecks::editProfile("0901", ""), "key_error_email_is_empty"},
         {"valid", ProfileChecks::editProfile("0901", "Nova_1@Mail.Example.COM"), ""},
+        {"the longest phone", ProfileChecks::editProfile(QString(15, QChar('9')), "a@bb.co"), ""},
+        {"a phone the record cannot take", ProfileChecks::editProfile(QString(16, QChar('9')), "a@bb.co"), "key_error_phone_not_validate"},
+        {"a 100,000-digit phone", ProfileChecks::editProfile(QString(100000, QChar('9')), "a@bb.co"), "key_error_phone_not_validate"},
+        {"an e-mail the record cannot take", ProfileChecks::editProfile("0901", QString(250, QChar('a')) + "@bb.co"), "key_error_email_not_validate"},
         // full profile
         {"empty user name", ProfileChecks::editProfileFull("", "", "", "", "", ""), "key_name_register_empty"},
         {"user name of 16", ProfileChecks::editProfileFull(u16, "Display", "1", "a@bb.co", "pass", "pass"),
@@ -210,6 +214,8 @@ TEST_F(ProfilePopup, ThePhoneAndEmailFormOverThePortal)
     const std::vector<Case> cases{
         {"empty phone and a bad e-mail", "", "nope", std::nullopt, false, game("key_error_phone_is_empty"), false},
         {"a plus sign", "+84901", "a@bb.co", std::nullopt, false, game("key_error_phone_not_validate"), false},
+        {"a 100,000-digit phone", QString(100000, QChar('7')), "a@bb.co", std::nullopt, false,
+         game("key_error_phone_not_validate"), false},
         {"a refusal for the e-mail", "0901", "a@bb.co", Answer::ok(QJsonObject{}, 12), true,
          game("key_error_email_not_validate") + " [12]", false},
         {"an e-mail in use", "0902", "kiri@mail.example.test", Answer::ok(QJsonObject{}, 1008), true,
@@ -225,6 +231,8 @@ TEST_F(ProfilePopup, ThePhoneAndEmailFormOverThePortal)
             ws.script("uep", *c.scripted);
         const auto before = ws.calls("uep").size();
         const int boxes = box.shown.size();
+        // Typing stops at what the account's record takes.
+        EXPECT_EQ(f->textPhone()->filterTyped(QString(40, QChar('7'))).size(), ProfileChecks::PHONE_MAX_UNITS);
         f->textPhone()->setText(c.phone);
         f->textEmail()->setText(c.email);
         f->onTouchBtnEdit();

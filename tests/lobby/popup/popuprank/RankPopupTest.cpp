@@ -149,6 +149,40 @@ TEST_F(RankPopup, TitlesAndEmptyRankings)
     EXPECT_EQ(marker(*popup->myRank), "medal");
 }
 
+TEST_F(RankPopup, RowsWithoutTheirOwnIdStayApartAndARefusalIsOneQuietRequest)
+{
+    QJsonArray entries;
+    for (int i = 1; i <= 4; ++i) // no ui at all
+        entries << QJsonObject{{"id", i}, {"dn", QStringLiteral("Nobody %1").arg(i)}, {"ec", i}};
+    for (int i = 5; i <= 6; ++i) // one ui twice
+        entries << QJsonObject{{"id", i}, {"ui", "2001"}, {"dn", QStringLiteral("Twin %1").arg(i)}, {"ec", i}};
+    ws.script("EventBoxTop", Answer::ok(QJsonArray{QJsonObject{{"et", "toprich"}, {"evtd", entries}}}));
+    PopupRank* popup = open();
+    ASSERT_TRUE(popup);
+    const auto& rows = popup->listRanks->shown;
+    ASSERT_EQ(rows.size(), 6u);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i]->name->text(), entries.at(qsizetype(i)).toObject().value("dn").toString());
+        EXPECT_DOUBLE_EQ(rows[i]->y(), double(i) * ItemRank::HEIGHT);
+        for (std::size_t j = 0; j < i; ++j)
+            EXPECT_NE(rows[i], rows[j]);
+    }
+    close();
+
+    // A refusal: one request, the busy overlay gone, no notice (the ranking just stays empty).
+    testsupport::advance(AppData::RANK_CACHE_MS + 1, 60000);
+    hub.notify.shown.clear();
+    const auto before = ws.calls("EventBoxTop").size();
+    ws.script("EventBoxTop", Answer::refused(0, 1001));
+    layer->showPopupRank();
+    ASSERT_TRUE(runUntil([&] { return ws.calls("EventBoxTop").size() > before; }));
+    EXPECT_TRUE(runUntil([&] { return !busyShown(); }, 120)); // well before its own 3 s
+    runUntil([] { return false; }, 30);
+    EXPECT_EQ(ws.calls("EventBoxTop").size(), before + 1);
+    EXPECT_TRUE(hub.notify.shown.isEmpty());
+    EXPECT_TRUE(rank()->tabs->tabs.empty());
+}
+
 TEST_F(RankPopup, NoAnswerShowsTheNoReplyNotice)
 {
     mirvo::WebserviceApi::getInstance().setRequestTimeout(500);

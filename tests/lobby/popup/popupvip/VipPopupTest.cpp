@@ -75,6 +75,30 @@ TEST_F(VipPopup, AFailedReplyShowsTheBuiltInTable)
     }
 }
 
+TEST_F(VipPopup, ValuesOfOtherKindsShowSoundly)
+{
+    const auto level = [](int vip, const QJsonValue& point, const QJsonArray& values) {
+        QJsonArray bonus;
+        for (const QJsonValue& v : values)
+            bonus << QJsonObject{{"Name", "key_text_total_bet_coin"}, {"Value", v}};
+        return QJsonObject{{"Vip", vip}, {"VipPoint", point}, {"Bonus", bonus}};
+    };
+    const QJsonArray values{"x2 ", QJsonValue(), QJsonObject{{"a", 1}}, QString(5000, QChar('9')), 1e300, QJsonArray{}};
+    ws.script("VipInfoUser",
+              Answer::ok(QJsonObject{{"UserVipInfo", QJsonObject{{"VipLevel", 3}, {"VipPoint", 700}}},
+                                     {"VipInfo", QJsonArray{level(3, 100, values), level(4, "5000", values)}}}));
+    PopupVip* popup = open();
+    ASSERT_TRUE(popup);
+    // The next level's threshold is a text, so none: "/0", never NaN.
+    EXPECT_EQ(popup->panelSumary->value->text(), "700/0");
+    QStringList shown;
+    for (int r = 0; r < 6; ++r)
+        shown << popup->panelTable->valueCells.at(r)->text->text();
+    EXPECT_EQ(shown, (QStringList{"x2", "", "", QString(16, QChar('9')), "1e+300", ""}));
+    for (const auto& cell : popup->panelTable->valueCells)
+        EXPECT_FALSE(cell->text->text().contains("NaN"));
+}
+
 TEST_F(VipPopup, ALevelZeroPlayerHasNoColumnOfItsOwn)
 {
     signIn("kiri"); // level 0 with 1,200 points
