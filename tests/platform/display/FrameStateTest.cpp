@@ -313,6 +313,15 @@ TEST_F(FrameStateTest, TheWindowAfterAChangeEqualsTheStageDrawnAfresh)
          }},
         {"box disposed", [](WindowScene& s) { s.right->dispose(); }},
         {"stage colour", [](WindowScene& s) { s.stage->setColor(Qt::darkGray); }},
+        {"many changes far apart, their rectangles sharing rows", [](WindowScene& s) {
+             for (int i = 0; i < 14; ++i) {
+                 auto q = std::make_shared<Quad>(5, 7, QColor::fromHsv(i * 25, 255, 255));
+                 q->setPosition(i * 23 % 310, 4 + i * 41 % 170);
+                 s.stage->addChild(q);
+             }
+             s.quads[2]->setPosition(70, 70);
+             s.clip->setCurrentFrame(1);
+         }},
         {"a frame of very many changes, then a small one", [](WindowScene& s) {
              for (int i = 0; i < 700; ++i) {
                  auto q = std::make_shared<Quad>(3, 3, QColor::fromHsv(i % 360, 255, 255));
