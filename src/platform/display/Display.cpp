@@ -305,7 +305,7 @@ void Display::paint(QPainter& painter, const QRegion& region, const QRect& windo
         painter.save();
         painter.setClipRect(part, Qt::IntersectClip);
         painter.fillRect(part, Qt::black);
-        m_stage->render(painter, toView, toStage.mapRect(QRectF(part)).adjusted(-2, -2, 2, 2));
+        m_stage->render(painter, toView, toStage.mapRect(QRectF(part)).adjusted(-2, -2, 2, 2), &part);
         painter.restore();
     };
     // Parts are painted in bands of fewer rows than Qt's raster engine hands
