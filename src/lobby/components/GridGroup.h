@@ -43,6 +43,7 @@ public:
 
     void validate() override {}
     void render(platform::RenderSupport& support) override;
+    bool drawsChildrenPlainly() const override { return false; }
     platform::DisplayObject* hitTest(const QPointF& localPoint) override;
 
 protected:

@@ -108,8 +108,12 @@ Middle::Middle(IPreloader* hub, Lobby* owner) : ComponentGeneral(hub), lobby(own
     for (int i = 0; i < SPARE_TILES_AHEAD; ++i) {
         auto tile = makeTile();
         tile->setAlpha(0);
+        // The fade belongs to the grid, not the tile: a tile's own tweens (its
+        // press) are stopped when it is pressed or released into the pool, and
+        // the fade must run on to opaque whatever happens to the tile meanwhile.
         auto fade = std::make_shared<platform::Tween>(tile, 2.0);
         fade->fadeTo(1);
+        fade->setTargetKey(this);
         platform::Juggler::main().add(fade);
         m_spare.push_back(tile);
     }
@@ -695,6 +699,7 @@ void Middle::destroy()
     if (m_destroyed)
         return;
     m_destroyed = true;
+    platform::Juggler::main().removeTweens(this); // the pool's fades
     removeEventListeners();
     if (m_scroll) {
         m_scroll->removeEventListeners();

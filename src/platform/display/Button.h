@@ -41,6 +41,7 @@ public:
 
     DisplayObject* hitTest(const QPointF& localPoint) override;
     void render(RenderSupport& support) override;
+    bool drawsChildrenPlainly() const override { return m_enabled; }
 
 private:
     void onTouch(TouchEvent& e);

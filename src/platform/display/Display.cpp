@@ -299,13 +299,13 @@ void Display::paint(QPainter& painter, const QRegion& region, const QRect& windo
         return;
     }
     // Each part on its own (the stage leaves out what lies outside it), or,
-    // for a region cut into many, their bounding rectangle once.
+    // for a region cut into very many, their bounding rectangle once.
     const QTransform toStage = toView.inverted();
     auto paintPart = [&](const QRect& part) {
         painter.save();
         painter.setClipRect(part, Qt::IntersectClip);
         painter.fillRect(part, Qt::black);
-        m_stage->render(painter, toView, toStage.mapRect(QRectF(part)).adjusted(-2, -2, 2, 2));
+        m_stage->render(painter, toView, toStage.mapRect(QRectF(part)).adjusted(-2, -2, 2, 2), &part);
         painter.restore();
     };
     // Parts are painted in bands of fewer rows than Qt's raster engine hands
@@ -317,11 +317,27 @@ void Display::paint(QPainter& painter, const QRegion& region, const QRect& windo
         for (int y = part.top(); y <= part.bottom(); y += band)
             paintPart(QRect(part.left(), y, part.width(), std::min(band, part.bottom() + 1 - y)));
     };
-    if (region.rectCount() > 8) {
+    // A region keeps its rectangles cut into bands of rows wherever two of
+    // them share rows; the pieces of one rectangle are joined again, so each
+    // part is one clip rectangle. A clip of several rectangles (such as the
+    // bounding rectangle of a region) makes the raster engine blend several
+    // spans per row and hand the rows to its worker threads, and paints
+    // everything between the changes as well.
+    std::vector<QRect> parts;
+    for (const QRect& r : region) {
+        auto above = std::find_if(parts.begin(), parts.end(), [&](const QRect& p) {
+            return p.left() == r.left() && p.width() == r.width() && p.bottom() + 1 == r.top();
+        });
+        if (above != parts.end())
+            above->setBottom(r.bottom());
+        else
+            parts.push_back(r);
+    }
+    if (parts.size() > 32) {
         paintBands(region.boundingRect());
         return;
     }
-    for (const QRect& part : region)
+    for (const QRect& part : parts)
         paintBands(part);
 }
 

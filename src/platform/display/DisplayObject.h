@@ -148,6 +148,7 @@ public:
 protected:
     friend class DisplayObjectContainer;
     friend class FrameWalk;
+    friend class CoverSearch;
     void setParent(DisplayObjectContainer* p) { m_parent = p; }
     // Lazy layouts run here, before a frame reads what the object draws
     // (groups that place their children when drawn).
@@ -158,6 +159,12 @@ protected:
     virtual QRectF drawnBounds() const { return getBounds(this); }
     // A rectangle of its own space outside which nothing of it is drawn.
     virtual std::optional<QRectF> drawClip() const { return std::nullopt; }
+public:
+    // A rectangle of its own space that the object itself (children aside)
+    // paints with fully opaque pixels at alpha 1, so nothing drawn before it
+    // shows there; none when it cannot tell.
+    virtual std::optional<QRectF> opaqueArea() const { return std::nullopt; }
+protected:
     // Tells the frame that this object draws `drawn` without holding it as
     // a child (a skin, the text it lays out, a mask): a change of `drawn`
     // redraws this object. `previous` is the one it drew before (or null).

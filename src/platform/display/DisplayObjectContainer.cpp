@@ -259,7 +259,18 @@ void DisplayObjectContainer::renderChildren(RenderSupport& support)
     // its end.
     constexpr std::size_t ahead = 4;
     const QRectF* cull = support.cullRect();
-    for (std::size_t i = 0; i < m_children.size(); ++i) {
+    // Children drawn before an opaque cover of the whole area are left out.
+    std::size_t first = 0;
+    if (support.onCoverPath(this)) {
+        first = support.coverIndex();
+        if (first >= m_children.size()) {
+            first = 0;
+            support.setCover(nullptr, nullptr);
+        } else {
+            support.coverStepped(m_children[first]->asContainer());
+        }
+    }
+    for (std::size_t i = first; i < m_children.size(); ++i) {
 #if defined(__GNUC__) || defined(__clang__)
         if (i + ahead < m_children.size()) {
             const char* next = reinterpret_cast<const char*>(m_children[i + ahead].get());

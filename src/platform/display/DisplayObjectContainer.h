@@ -71,6 +71,9 @@ protected:
     void collectBroadcastTargets(std::vector<DisplayObjectPtr>& out, const QString& type) override;
 
 public:
+    // Whether its children are drawn as they stand, in order, at the
+    // container's own alpha (not composed into a picture, a subset or faded).
+    virtual bool drawsChildrenPlainly() const { return true; }
     // Draws one child with its transform, alpha and mask.
     static void renderChild(RenderSupport& support, DisplayObject& child);
     // Draws the children in order.

@@ -91,6 +91,24 @@ bool Image::hitTestIgnoringFlags(const QPointF& p)
     return qAlpha(img.pixel(ix, iy)) > 0;
 }
 
+std::optional<QRectF> Image::opaqueArea() const
+{
+    if (!m_texture || m_hasGrid || m_w <= 0 || m_h <= 0 || !m_texture->isOpaque())
+        return std::nullopt;
+    // As render lays the texture out; one texel in from each edge, where a
+    // smoothed draw may take in the pixels around the region.
+    const double tw = m_texture->width(), th = m_texture->height();
+    if (tw <= 0 || th <= 0)
+        return std::nullopt;
+    const double sx = m_w / tw, sy = m_h / th;
+    const QRectF dr = m_texture->drawRect();
+    const QRectF area(dr.x() * sx, dr.y() * sy, dr.width() * sx, dr.height() * sy);
+    const QRectF inner = area.adjusted(sx, sy, -sx, -sy);
+    if (inner.isEmpty())
+        return std::nullopt;
+    return inner;
+}
+
 void Image::render(RenderSupport& support)
 {
     if (!m_texture || m_texture->isDisposed() || m_w == 0 || m_h == 0)

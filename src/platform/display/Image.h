@@ -35,6 +35,7 @@ public:
     QRectF getBounds(const DisplayObject* targetSpace) const override;
     bool hitTestIgnoringFlags(const QPointF& localPoint) override;
     void render(RenderSupport& support) override;
+    std::optional<QRectF> opaqueArea() const override;
 
 private:
     void setSize(double w, double h);

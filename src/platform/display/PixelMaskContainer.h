@@ -32,6 +32,7 @@ public:
     bool hitTestIgnoringFlags(const QPointF& p) override;
     DisplayObject* hitTest(const QPointF& p) override;
     void render(RenderSupport& support) override;
+    bool drawsChildrenPlainly() const override { return false; }
 
 protected:
     // What it draws is its composed picture of the children.

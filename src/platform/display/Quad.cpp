@@ -30,6 +30,13 @@ QRectF Quad::getBounds(const DisplayObject* targetSpace) const
     return getTransformationMatrix(targetSpace).mapRect(QRectF(0, 0, m_w, m_h));
 }
 
+std::optional<QRectF> Quad::opaqueArea() const
+{
+    if (m_color.alpha() != 255 || m_w <= 0 || m_h <= 0)
+        return std::nullopt;
+    return QRectF(0, 0, m_w, m_h);
+}
+
 void Quad::render(RenderSupport& support)
 {
     support.apply();

@@ -21,6 +21,7 @@ public:
 
     QRectF getBounds(const DisplayObject* targetSpace) const override;
     void render(RenderSupport& support) override;
+    std::optional<QRectF> opaqueArea() const override;
 
 private:
     double m_w, m_h;

@@ -36,6 +36,26 @@ public:
     // stage drawn into its view.
     const QRectF* cullRect() const { return m_cull; }
     void setCullRect(const QRectF* r) { m_cull = r; }
+    // The child indices, from `from` down, of an object that covers the
+    // whole area being drawn with opaque pixels: what is drawn before it is
+    // left out (only for a painter clipped to that area).
+    void setCover(const void* from, const std::vector<std::size_t>* path)
+    {
+        m_coverOwner = path && !path->empty() ? from : nullptr;
+        m_coverPath = path;
+        m_coverAt = 0;
+    }
+    // Whether the container `box` being drawn lies on the cover's path, and
+    // then the index of its first child to draw.
+    bool onCoverPath(const void* box) const { return box && box == m_coverOwner; }
+    std::size_t coverIndex() const { return (*m_coverPath)[m_coverAt]; }
+    // The path goes on in `next` (the child at coverIndex(); null when it is
+    // not a container).
+    void coverStepped(const void* next)
+    {
+        ++m_coverAt;
+        m_coverOwner = m_coverAt < m_coverPath->size() ? next : nullptr;
+    }
 
 private:
     struct State {
@@ -51,6 +71,9 @@ private:
     double m_appliedAlpha = -1;
     bool m_appliedValid = false;
     const QRectF* m_cull = nullptr;
+    const void* m_coverOwner = nullptr;
+    const std::vector<std::size_t>* m_coverPath = nullptr;
+    std::size_t m_coverAt = 0;
 };
 
 } // namespace platform

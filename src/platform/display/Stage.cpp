@@ -7,6 +7,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace platform {
@@ -368,7 +369,60 @@ void Stage::render(QPainter& painter, const QTransform& transform)
     renderChildren(support);
 }
 
-void Stage::render(QPainter& painter, const QTransform& transform, const QRectF& area)
+// Finds the last object, in drawing order, that paints the whole of a part
+// of the device with opaque pixels: the child indices leading to it. Only
+// objects whose drawn rectangle holds the part can, and only those drawn as
+// they stand (alpha 1, unmasked, in containers that draw their children
+// plainly) are looked at.
+class CoverSearch {
+public:
+    CoverSearch(const QTransform& toDevice, const QRect& part)
+        : m_toDevice(toDevice), m_part(part), m_area(toDevice.inverted().mapRect(QRectF(part)))
+    {
+    }
+    std::vector<std::size_t> find(DisplayObjectContainer& stage)
+    {
+        visitChildren(stage, QTransform(), QRectF(-1e7, -1e7, 2e7, 2e7));
+        return m_best;
+    }
+
+private:
+    void visitChildren(DisplayObjectContainer& box, const QTransform& world, const QRectF& clip)
+    {
+        using F = DisplayObject::FrameFlag;
+        const auto& children = box.children();
+        for (std::size_t i = 0; i < children.size(); ++i) {
+            DisplayObject& c = *children[i];
+            if (!(c.m_frame & F::HasRect) || !c.visible() || c.alpha() != 1 || c.mask() || c.scaleX() == 0
+                || c.scaleY() == 0 || !c.m_drawnRect.contains(m_area))
+                continue;
+            m_path.push_back(i);
+            const QTransform w = c.transformationMatrix() * world;
+            QRectF inner = clip;
+            if (const std::optional<QRectF> dc = c.drawClip())
+                inner = inner.intersected(w.mapRect(*dc));
+            if (w.type() <= QTransform::TxScale)
+                if (const std::optional<QRectF> opaque = c.opaqueArea()) {
+                    // Whole device pixels inside it, one more in from each edge.
+                    const QRectF d = m_toDevice.mapRect(w.mapRect(*opaque).intersected(inner));
+                    const QRect px(QPoint(int(std::ceil(d.left())) + 1, int(std::ceil(d.top())) + 1),
+                                   QPoint(int(std::floor(d.right())) - 2, int(std::floor(d.bottom())) - 2));
+                    if (px.contains(m_part))
+                        m_best = m_path;
+                }
+            if (DisplayObjectContainer* b = c.asContainer(); b && b->drawsChildrenPlainly())
+                visitChildren(*b, w, inner);
+            m_path.pop_back();
+        }
+    }
+
+    QTransform m_toDevice;
+    QRect m_part;
+    QRectF m_area;
+    std::vector<std::size_t> m_path, m_best;
+};
+
+void Stage::render(QPainter& painter, const QTransform& transform, const QRectF& area, const QRect* devicePart)
 {
     if (m_rectsStale) { // a frame of many changes kept no rectangles: all is drawn (clipped)
         render(painter, transform);
@@ -381,6 +435,10 @@ void Stage::render(QPainter& painter, const QTransform& transform, const QRectF&
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     RenderSupport support(&painter, transform);
     support.setCullRect(&area);
+    std::vector<std::size_t> cover;
+    if (devicePart && transform.type() <= QTransform::TxScale)
+        cover = CoverSearch(transform, *devicePart).find(*this);
+    support.setCover(static_cast<DisplayObjectContainer*>(this), &cover);
     renderChildren(support);
 }
 

@@ -60,8 +60,10 @@ public:
     // space into the painter's device.
     void render(QPainter& painter, const QTransform& transform);
     // The same, leaving out what was drawn outside `area` (stage space) at
-    // the last takeDamage(); for a painter clipped to that area.
-    void render(QPainter& painter, const QTransform& transform, const QRectF& area);
+    // the last takeDamage(); for a painter clipped to that area. With
+    // `devicePart` (the painter's clip, device pixels), what an opaque
+    // object over all of the part hides is left out as well.
+    void render(QPainter& painter, const QTransform& transform, const QRectF& area, const QRect* devicePart = nullptr);
     using DisplayObjectContainer::render;
 
     // Where the stage changed since the last call (stage space), and every

@@ -88,3 +88,35 @@ void Texture::dispose()
 }
 
 } // namespace platform
+
+namespace platform {
+
+bool Texture::isOpaque() const
+{
+    if (m_opaqueSeen == generation())
+        return m_opaque;
+    m_opaqueSeen = generation();
+    m_opaque = false;
+    const QImage& img = *m_image;
+    if (img.isNull())
+        return false;
+    if (!img.hasAlphaChannel()) {
+        m_opaque = true;
+        return true;
+    }
+    if (img.format() != QImage::Format_ARGB32_Premultiplied && img.format() != QImage::Format_ARGB32)
+        return false;
+    const QRect r = m_region.toAlignedRect().intersected(img.rect());
+    if (r.isEmpty())
+        return false;
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (qAlpha(line[x]) != 255)
+                return false;
+    }
+    m_opaque = true;
+    return true;
+}
+
+} // namespace platform

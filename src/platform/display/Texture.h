@@ -41,6 +41,9 @@ public:
     // Releases the pixels; a disposed texture has size 0 and draws nothing.
     void dispose();
     bool isDisposed() const { return m_image->isNull(); }
+    // Whether every pixel of the region is opaque (looked at once, and again
+    // after pixels changed in place).
+    bool isOpaque() const;
 
     // Counts disposals and changes made to any texture's pixels in place
     // (the images showing them are not told): a frame that sees it move
@@ -53,6 +56,8 @@ private:
     std::shared_ptr<QImage> m_image;
     QRectF m_region;
     std::optional<QRectF> m_frame;
+    mutable quint64 m_opaqueSeen = ~quint64(0); // the generation m_opaque was found at
+    mutable bool m_opaque = false;
 };
 
 } // namespace platform

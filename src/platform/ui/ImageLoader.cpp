@@ -150,6 +150,21 @@ DisplayObject* ImageLoader::hitTest(const QPointF& p)
     return getBounds(this).contains(p) && hitTestMask(p) ? this : nullptr;
 }
 
+std::optional<QRectF> ImageLoader::opaqueArea() const
+{
+    // Its picture, drawn before its children, when it is drawn as it stands.
+    layoutImage();
+    if (!m_texture || !m_image->visible() || m_image->alpha() != 1 || m_image->mask())
+        return std::nullopt;
+    const QTransform t = m_image->transformationMatrix();
+    if (t.type() > QTransform::TxScale)
+        return std::nullopt;
+    const std::optional<QRectF> area = m_image->opaqueArea();
+    if (!area)
+        return std::nullopt;
+    return t.mapRect(*area);
+}
+
 void ImageLoader::render(RenderSupport& support)
 {
     layoutImage();

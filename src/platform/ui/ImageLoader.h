@@ -65,6 +65,7 @@ public:
     QRectF getBounds(const DisplayObject* targetSpace) const override;
     DisplayObject* hitTest(const QPointF& localPoint) override;
     void render(RenderSupport& support) override;
+    std::optional<QRectF> opaqueArea() const override;
     void dispose() override;
 
 protected:

@@ -305,6 +305,27 @@ TEST_F(GameGrid, RebuildsReuseThePooledTilesAndReleasedTilesAreLeftAlone)
     stage->processTouch(1, TouchPhase::Ended, {0, 0});
 }
 
+TEST_F(GameGrid, PooledTilesFadeInFullyThroughRebuildsAndPressesInTheFirstSeconds)
+{
+    makeLobby();
+    feed(QJsonArray{group("t_3", {1, 2, 3, 4, 5, 6})});
+    frames(30); // half a second into the pool's fade
+    const double early = grid().groupTiles("t_3").front()->alpha();
+    EXPECT_GT(early, 0);
+    EXPECT_LT(early, 1);
+
+    // A press and a rebuild while the tiles still fade in.
+    stage->processTouch(1, TouchPhase::Began, grid().groupTiles("t_3").front()->localToGlobal({50, 50}));
+    frames(3);
+    stage->processTouch(1, TouchPhase::Ended, {0, 0});
+    feed(QJsonArray{group("t_2", {7, 8, 9}), group("t_3", {1, 2, 3, 4})});
+    frames(30);
+    feed(QJsonArray{group("t_3", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10})});
+    frames(150); // past the fade's 2 s
+    for (const auto& t : grid().groupTiles("t_3"))
+        EXPECT_DOUBLE_EQ(t->alpha(), 1) << t->gameId;
+}
+
 TEST_F(GameGrid, AnimatedPicturesComeFromTheClipCacheAndEachTileGetsItsOwn)
 {
     storeRecent({500});

@@ -313,6 +313,15 @@ TEST_F(FrameStateTest, TheWindowAfterAChangeEqualsTheStageDrawnAfresh)
          }},
         {"box disposed", [](WindowScene& s) { s.right->dispose(); }},
         {"stage colour", [](WindowScene& s) { s.stage->setColor(Qt::darkGray); }},
+        {"many changes far apart, their rectangles sharing rows", [](WindowScene& s) {
+             for (int i = 0; i < 14; ++i) {
+                 auto q = std::make_shared<Quad>(5, 7, QColor::fromHsv(i * 25, 255, 255));
+                 q->setPosition(i * 23 % 310, 4 + i * 41 % 170);
+                 s.stage->addChild(q);
+             }
+             s.quads[2]->setPosition(70, 70);
+             s.clip->setCurrentFrame(1);
+         }},
         {"a frame of very many changes, then a small one", [](WindowScene& s) {
              for (int i = 0; i < 700; ++i) {
                  auto q = std::make_shared<Quad>(3, 3, QColor::fromHsv(i % 360, 255, 255));
@@ -328,6 +337,56 @@ TEST_F(FrameStateTest, TheWindowAfterAChangeEqualsTheStageDrawnAfresh)
         WindowScene s;
         ASSERT_TRUE(s.window() == s.afresh()) << what << ": first frame";
         change(s);
+        s.frame();
+        EXPECT_TRUE(s.window() == s.afresh()) << what;
+    }
+}
+
+// What an opaque picture hides is not drawn at all when a change lies under
+// it, and the window still shows what a fresh drawing shows, whatever changes
+// over, under or around the picture, or the picture itself.
+TEST_F(FrameStateTest, WhatAnOpaquePictureHidesIsNotDrawn)
+{
+    WindowScene s;
+    auto under = std::make_shared<CountedQuad>(10, 10, Qt::gray);
+    under->setPosition(20, 20);
+    s.stage->addChild(under);
+    auto cover = std::make_shared<Image>(Texture::fromColor(60, 50, Qt::darkCyan));
+    cover->setPosition(5.5, 5.25); // smoothed edges
+    s.stage->addChild(cover);
+    auto above = std::make_shared<Quad>(8, 8, Qt::yellow);
+    above->setPosition(30, 30);
+    s.stage->addChild(above);
+    s.frame();
+    ASSERT_TRUE(s.window() == s.afresh());
+
+    const int draws = under->draws;
+    s.quads[5]->setPosition(16, 22); // under the picture, as is the gray quad
+    s.frame();
+    EXPECT_EQ(under->draws, draws);
+    EXPECT_TRUE(s.window() == s.afresh());
+
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"over it", [&] { above->setPosition(34, 26); }},
+        {"partly outside it", [&] { s.quads[0]->setPosition(0, 3); }},
+        {"it moved", [&] { cover->setPosition(9, 8.5); }},
+        {"it faded", [&] { cover->setAlpha(0.5); }},
+        {"under it once faded", [&] { s.quads[5]->setPosition(18, 20); }},
+        {"it turned", [&] {
+             cover->setAlpha(1);
+             cover->setRotation(0.3);
+         }},
+        {"its picture has holes", [&] {
+             cover->setRotation(0);
+             QImage holes(60, 50, QImage::Format_ARGB32_Premultiplied);
+             holes.fill(Qt::darkCyan);
+             holes.setPixel(25, 22, 0); // inside the next change's part
+             cover->setTexture(Texture::fromImage(holes));
+         }},
+        {"under it with holes", [&] { s.quads[5]->setPosition(14, 24); }},
+    };
+    for (const auto& [what, change] : changes) {
+        change();
         s.frame();
         EXPECT_TRUE(s.window() == s.afresh()) << what;
     }
