@@ -148,6 +148,9 @@ QJsonObject LayoutDump::describe(const DisplayObject& o)
         node.insert("k", "q");
         node.insert("b", rect(o.getBounds(&o)));
         node.insert("ink", drawsSomething(o));
+        // A see-through quad (a popup's dimmer) hides nothing beneath it.
+        if (auto* q = dynamic_cast<const platform::Quad*>(&o); q && q->color().alphaF() < 1)
+            node.insert("shade", q->color().alphaF());
         return node;
     }
     node.insert("k", "o");

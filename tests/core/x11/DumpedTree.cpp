@@ -17,9 +17,11 @@ QRectF rectOf(const QJsonValue& v)
 
 // A rectangle standing for a plate or picture: drawn (opaque) or not, with
 // the original's own bounds under the original's transform.
-std::shared_ptr<platform::Quad> plate(const QRectF& own, bool draws)
+std::shared_ptr<platform::Quad> plate(const QRectF& own, bool draws, double shade = 1)
 {
-    return std::make_shared<platform::Quad>(own.width(), own.height(), draws ? QColor(Qt::white) : QColor(Qt::transparent));
+    QColor white(Qt::white);
+    white.setAlphaF(float(shade));
+    return std::make_shared<platform::Quad>(own.width(), own.height(), draws ? white : QColor(Qt::transparent));
 }
 
 void place(platform::DisplayObject& o, const QJsonObject& n, QPointF origin = {})
@@ -73,7 +75,7 @@ platform::DisplayObjectPtr build(const QJsonObject& n, DumpedTree& tree)
         const QRectF own = rectOf(n.value("b"));
         // A drawn line (a callout's, a divider) is no panel that holds a text.
         const bool draws = n.value("ink").toBool() && std::min(own.width(), own.height()) > 3;
-        o = plate(own, draws);
+        o = plate(own, draws, n.value("shade").toDouble(1));
         place(*o, n, own.topLeft());
         if (draws)
             tree.plates.emplace_back(o.get(), tree.texts.size());

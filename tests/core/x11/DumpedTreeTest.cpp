@@ -137,7 +137,8 @@ TEST(LayoutDump, TextsUnderAPopupsOverlayAreLeftToTheScreensWhereTheyShow)
 
     x11road::DumpedTree tree = x11road::rebuild(
         QJsonObject{{"screen", QJsonArray{1280, 720}}, {"tree", mirvo::core::LayoutDump::describe(*stage)}});
-    ASSERT_EQ(tree.audit.run(*tree.root).size(), 2u); // the overlap, the caption
+    const QStringList all = described(tree.audit.run(*tree.root));
+    ASSERT_EQ(all.size(), 2) << all.join('\n').toStdString(); // the overlap, the caption
     x11road::exemptTextsUnderFullScreenPlates(tree);
     const QStringList left = described(tree.audit.run(*tree.root));
     ASSERT_EQ(left.size(), 1) << left.join('\n').toStdString();

@@ -179,7 +179,12 @@ protected:
             exemptTextsUnderFullScreenPlates(tree);
             // The ticker's window cuts the rows that enter and leave it.
             exemptTextsCutBy(
-                tree, [](const platform::DisplayObjectContainer& c) { return *c.clipRect() == QRectF(0, 0, 670, 60); },
+                tree,
+                [](const platform::DisplayObjectContainer& c) {
+                    // 60 high at its own origin, at most 670 wide (it ends before the filter bar).
+                    const QRectF w = *c.clipRect();
+                    return w.topLeft() == QPointF(0, 0) && w.height() == 60 && w.width() <= 670;
+                },
                 "a ticker row crossing its window's edge, cut by the window");
             // The settings' icon captions scroll inside their windows.
             exemptTextsCutBy(
