@@ -138,6 +138,47 @@ const DumpedTree::Text* DumpedTree::find(const QRegularExpression& content) cons
     return nullptr;
 }
 
+namespace {
+
+// What the shown pictures under `o` cover (hidden stand-ins and texts,
+// which have no size here, left out).
+QRectF shownArea(const platform::DisplayObject& o)
+{
+    if (!o.visible())
+        return {};
+    auto* c = dynamic_cast<const platform::DisplayObjectContainer*>(&o);
+    if (!c)
+        return o.getBounds(nullptr);
+    QRectF area;
+    for (const auto& kid : c->children())
+        area = area.united(shownArea(*kid));
+    return area;
+}
+
+void findNamed(const platform::DisplayObject& o, const QString& name, QRectF& found)
+{
+    if (!o.visible())
+        return;
+    if (o.name() == name) {
+        const QRectF b = shownArea(o);
+        if (!b.isEmpty())
+            found = b; // a later one is drawn above
+    }
+    if (auto* c = dynamic_cast<const platform::DisplayObjectContainer*>(&o))
+        for (const auto& kid : c->children())
+            findNamed(*kid, name, found);
+}
+
+} // namespace
+
+QRectF DumpedTree::named(const QString& name) const
+{
+    QRectF found;
+    if (root)
+        findNamed(*root, name, found);
+    return found;
+}
+
 DumpedTree rebuild(const QJsonObject& dumped)
 {
     DumpedTree out;

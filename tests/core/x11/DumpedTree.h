@@ -37,6 +37,9 @@ struct DumpedTree {
     std::vector<std::pair<const platform::DisplayObject*, std::size_t>> plates;
     // The topmost text that matches (the last in tree order).
     const Text* find(const QRegularExpression& content) const;
+    // The screen bounds of the topmost shown object of that name (a button
+    // with a picture for a caption is found by its name); empty when none.
+    QRectF named(const QString& name) const;
 };
 
 // One tree of the dump ({"screen": [w, h], "tree": node}).

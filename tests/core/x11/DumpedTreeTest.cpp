@@ -123,7 +123,7 @@ TEST(LayoutDump, TextsUnderAPopupsOverlayAreLeftToTheScreensWhereTheyShow)
 {
     auto stage = std::make_shared<Sprite>();
     auto below = label("Lobby news ticker");
-    below->setPosition(100, 100);
+    below->setPosition(-40, 100); // off the screen's left edge, under the overlay
     stage->addChild(below);
     auto layer = std::make_shared<Sprite>();
     layer->addChild(std::make_shared<Quad>(1280, 720, QColor(0, 0, 0, 180))); // the dimming overlay
@@ -138,11 +138,48 @@ TEST(LayoutDump, TextsUnderAPopupsOverlayAreLeftToTheScreensWhereTheyShow)
     x11road::DumpedTree tree = x11road::rebuild(
         QJsonObject{{"screen", QJsonArray{1280, 720}}, {"tree", mirvo::core::LayoutDump::describe(*stage)}});
     const QStringList all = described(tree.audit.run(*tree.root));
-    ASSERT_EQ(all.size(), 2) << all.join('\n').toStdString(); // the overlap, the caption
+    ASSERT_TRUE(all.join('\n').contains("Lobby news ticker")) << all.join('\n').toStdString();
     x11road::exemptTextsUnderFullScreenPlates(tree);
     const QStringList left = described(tree.audit.run(*tree.root));
     ASSERT_EQ(left.size(), 1) << left.join('\n').toStdString();
     EXPECT_TRUE(left[0].contains("Popup caption")) << left[0].toStdString();
+}
+
+// A button whose caption is a picture is found by its name where it shows:
+// the topmost shown one, over its pictures only, at its transform.
+TEST(LayoutDump, ANamedButtonIsFoundWhereItsPicturesShow)
+{
+    auto stage = std::make_shared<Sprite>();
+    auto button = [&](QPointF at, bool shown) {
+        auto b = std::make_shared<Sprite>();
+        b->setName(QStringLiteral("btnCollect"));
+        auto skin = std::make_shared<Image>(picture(200, 72));
+        skin->setPivot(100, 36);
+        b->addChild(skin);
+        auto cover = std::make_shared<Image>(picture(200, 72)); // hidden, away from the skin
+        cover->setPosition(300, 300);
+        cover->setVisible(false);
+        b->addChild(cover);
+        b->setPosition(at.x(), at.y());
+        b->setScale(0.5);
+        b->setVisible(shown);
+        stage->addChild(b);
+        return b;
+    };
+    auto under = button({300, 600}, true);
+    auto top = button({640, 400}, true);
+    button({900, 100}, false); // a later one that is not shown
+
+    const auto find = [&] {
+        return x11road::rebuild(
+                   QJsonObject{{"screen", QJsonArray{1280, 720}}, {"tree", mirvo::core::LayoutDump::describe(*stage)}})
+            .named(QStringLiteral("btnCollect"));
+    };
+    EXPECT_EQ(find(), QRectF(590, 382, 100, 36));
+    top->setVisible(false);
+    EXPECT_EQ(find(), QRectF(250, 582, 100, 36));
+    under->setVisible(false);
+    EXPECT_TRUE(find().isEmpty());
 }
 
 TEST(LayoutDump, WritesOnlyIntoAnOwnerOnlyFolderUnderTheTemporaryFolder)

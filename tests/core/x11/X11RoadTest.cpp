@@ -19,6 +19,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QThread>
@@ -154,6 +155,21 @@ protected:
         return QPointF(c.x() * 1280 / hub.screen.width(), c.y() * 720 / hub.screen.height());
     }
     bool shows(const QString& pattern) const { return hub.find(QRegularExpression(pattern)) != nullptr; }
+    // The design point of the middle of the topmost shown object of that
+    // name (a button whose caption is a picture) at the last step.
+    std::optional<QPointF> namedPoint(const QString& name) const
+    {
+        const QRectF r = hub.named(name);
+        if (r.isEmpty() || hub.screen.isEmpty())
+            return std::nullopt;
+        return QPointF(r.center().x() * 1280 / hub.screen.width(), r.center().y() * 720 / hub.screen.height());
+    }
+    bool showsNamed(const QString& name) const { return !hub.named(name).isEmpty(); }
+    bool clickNamed(const QString& name)
+    {
+        const auto at = namedPoint(name);
+        return at && player.click(*at);
+    }
     // Clicks a text of the last step (a button's caption): false when none matches.
     bool clickText(const QString& pattern)
     {
@@ -177,13 +193,13 @@ protected:
             DumpedTree tree = rebuild(dump.value(which).toObject());
             // What a popup's overlay or background covers is audited where it is on top.
             exemptTextsUnderFullScreenPlates(tree);
-            // The ticker's window cuts the rows that enter and leave it.
+            // The ticker's window (60 high, at most 670 wide, shortened to
+            // end before the filter bar) cuts the rows that enter and leave it.
             exemptTextsCutBy(
                 tree,
                 [](const platform::DisplayObjectContainer& c) {
-                    // 60 high at its own origin, at most 670 wide (it ends before the filter bar).
                     const QRectF w = *c.clipRect();
-                    return w.topLeft() == QPointF(0, 0) && w.height() == 60 && w.width() <= 670;
+                    return w.topLeft() == QPointF(0, 0) && w.height() == 60 && w.width() > 0 && w.width() <= 670;
                 },
                 "a ticker row crossing its window's edge, cut by the window");
             // The settings' icon captions scroll inside their windows.
@@ -211,10 +227,10 @@ protected:
         return {};
     }
     // A button of the Lobby opens something, where `inside` presses a
-    // button of it; Escape (the back key) or its own close button takes the
-    // player back to the Lobby.
+    // button of it; Escape (the back key) or `close` (a button of it) takes
+    // the player back to the Lobby.
     void openAndClose(const QString& name, QPointF button, const QImage& lobby, const QString& request = {},
-                      std::optional<QPointF> closeButton = std::nullopt, const std::function<void()>& inside = {})
+                      const std::function<void()>& close = {}, const std::function<void()>& inside = {})
     {
         SCOPED_TRACE(name.toStdString());
         const int from = portal.lineCount();
@@ -225,7 +241,7 @@ protected:
         }
         if (inside)
             inside();
-        const QImage back = step(name + "-closed", [&] { closeButton ? (void)player.click(*closeButton) : (void)player.key("Escape"); }, 2000);
+        const QImage back = step(name + "-closed", [&] { close ? close() : (void)player.key("Escape"); }, 2000);
         EXPECT_LT(changed(lobby, back, QRect(0, 160, back.width(), back.height() - 160)), 0.05) << "not back at the Lobby";
     }
 
@@ -310,10 +326,16 @@ TEST_F(X11Road, APersonPlaysTheRoadWithAMouseAWheelAndAKeyboard)
     EXPECT_LT(changed(lobby, back, gridArea), 0.05) << "the wheel did not scroll the grid back";
 
     // Every header and footer button takes a real click.
-    openAndClose("header-avatar-profile", at::avatar, lobby);
+    // The profile card asks for the player's record; its VIP badge opens the
+    // VIP club over it, which asks for the player's standing.
+    openAndClose("header-avatar-profile", at::avatar, lobby, "gu", {}, [&] {
+        const int from = portal.lineCount();
+        step("profile-vip-club", [&] { EXPECT_TRUE(clickNamed("vip0")); }, 2500);
+        EXPECT_TRUE(answered("VipInfoUser", from, {}, 10000)) << "the VIP badge asked for nothing";
+    });
     // The payment centre's Store: a price button shows its notice (this
     // desktop has no store to pay through).
-    openAndClose("header-buy-centre", at::buy, lobby, {}, std::nullopt, [&] {
+    openAndClose("header-buy-centre", at::buy, lobby, {}, {}, [&] {
         step("centre-store-tab", [&] { EXPECT_TRUE(clickText("^Store$")); }, 2500);
         EXPECT_TRUE(answered("gi", 0, {}, 10000));
         step("centre-store-price", [&] { EXPECT_TRUE(clickText("^\\$\\d")); }, 2000);
@@ -323,12 +345,29 @@ TEST_F(X11Road, APersonPlaysTheRoadWithAMouseAWheelAndAKeyboard)
         EXPECT_FALSE(shows("^Google Play connection failed$"));
     });
     openAndClose("header-mail", at::mail, lobby, "gom");
-    openAndClose("header-settings", at::settings, lobby);
-    openAndClose("footer-wheel", at::footerWheel, lobby, {}, at::wheelClose);
-    openAndClose("footer-jackpot", at::jackpot, lobby);
+    // The settings' sound switch turns the sound off (the popup opens with
+    // it off again below).
+    openAndClose("header-settings", at::settings, lobby, {}, {}, [&] {
+        ASSERT_TRUE(shows("^ON$")) << "the sound switch is not on";
+        step("settings-sound-off", [&] { EXPECT_TRUE(clickText("^ON$")); }, 1000);
+        EXPECT_TRUE(shows("^OFF$") && !shows("^ON$")) << "the sound switch did not turn";
+    });
+    // The guest has no turn of the daily wheel: the check says so in a
+    // notice, which its own button closes.
+    from = portal.lineCount();
+    openAndClose("footer-wheel", at::footerWheel, lobby, {}, [&] { EXPECT_TRUE(clickText("(?i)^accept$")); }, [&] {
+        EXPECT_FALSE(portal.waitFor(QRegularExpression("^ws edb r=0 c=\\d+ ui=" + guest), 10000, from).isEmpty());
+        EXPECT_TRUE(shows("^You have no more turns of the daily wheel"));
+    });
+    // No jackpot game is configured: the button says so, and starts nothing.
+    from = portal.lineCount();
+    openAndClose("footer-jackpot", at::jackpot, lobby, {}, [&] { EXPECT_TRUE(clickText("(?i)^accept$")); }, [&] {
+        EXPECT_TRUE(shows("^Coming soon$"));
+    });
+    EXPECT_TRUE(portal.waitFor(QRegularExpression("^ws gs "), 1, from).isEmpty()) << "the jackpot button started a game";
     // The ranking's list (longer than its window) scrolls under the wheel and
     // back; its second tab shows its own table.
-    openAndClose("footer-ranking", at::ranking, lobby, "EventBoxTop", std::nullopt, [&] {
+    openAndClose("footer-ranking", at::ranking, lobby, "EventBoxTop", {}, [&] {
         const QString row = "^Player 2$";
         const auto top = textPoint(row);
         ASSERT_TRUE(top) << "no ranking row shows";
@@ -343,9 +382,17 @@ TEST_F(X11Road, APersonPlaysTheRoadWithAMouseAWheelAndAKeyboard)
         const QImage vip = step("ranking-top-vip-tab", [&] { EXPECT_TRUE(clickText("(?i)^top vip$")); }, 2000);
         EXPECT_GT(changed(rich, vip), 0.02) << "the tab showed no other table";
     });
-    openAndClose("footer-events", at::events, lobby);
+    // The events list: another row shows its own picture.
+    openAndClose("footer-events", at::events, lobby, "ge", {}, [&] {
+        const QImage first = player.grab();
+        const int from = portal.lineCount();
+        const QImage other = step("events-second-row", [&] { EXPECT_TRUE(clickText("^FISHING WEEK$")); }, 2500);
+        EXPECT_FALSE(portal.waitFor(QRegularExpression("^GET /events/fishing\\.png"), 10000, from).isEmpty())
+            << "the row asked for no picture";
+        EXPECT_GT(changed(first, other, QRect(380, 130, 760, 480)), 0.05) << "the row's picture does not show";
+    });
     // The missions' second tab asks for its list.
-    openAndClose("footer-missions", at::missions, lobby, "glts", std::nullopt, [&] {
+    openAndClose("footer-missions", at::missions, lobby, "glts", {}, [&] {
         const int from = portal.lineCount();
         step("missions-achievements-tab", [&] { EXPECT_TRUE(clickText("(?i)^achievements$")); }, 2000);
         EXPECT_TRUE(answered("gtll", from, {}, 10000)) << "the tab asked for nothing";
@@ -358,6 +405,7 @@ TEST_F(X11Road, APersonPlaysTheRoadWithAMouseAWheelAndAKeyboard)
 
     // Signed out, the player signs in as a seed account, typing both fields.
     step("settings", [&] { player.click(at::settings); }, 2000);
+    EXPECT_TRUE(shows("^OFF$")) << "the sound setting was not kept";
     step("signed-out", [&] { player.click(at::signOut); }, 2500);
     step("sign-in-again", [&] { player.click(at::avatar); });
     const QImage panel = step("sign-in-panel", [&] { player.click(at::signInPanel); });
@@ -377,7 +425,26 @@ TEST_F(X11Road, APersonPlaysTheRoadWithAMouseAWheelAndAKeyboard)
     ASSERT_TRUE(answered("gu", from, " ui=1001"));
     settle(3000);
     step("nova-daily-wheel", {}, 500);
-    step("nova-lobby-banner", [&] { player.click(at::wheelClose); }, 3000);
+    // Nova has a turn: the spin asks the server, stop shows the win at once,
+    // collect trades the wheel for the coin award, whose button pays it.
+    const double coinsBefore = account("1001").value("oi").toDouble();
+    from = portal.lineCount();
+    step("nova-wheel-spin", [&] { EXPECT_TRUE(clickNamed("btnSpin")); }, 1000);
+    EXPECT_TRUE(answered("edbr", from, " ui=1001", 10000)) << "the spin button sent no edbr";
+    const qint64 won = qint64(account("1001").value("oi").toDouble() - coinsBefore);
+    EXPECT_GT(won, 0) << "the spin won nothing";
+    const QString wonText = "^" + QRegularExpression::escape(QLocale(QLocale::English).toString(won)) + "$";
+    step("nova-wheel-stopped", [&] { EXPECT_TRUE(clickNamed("btnCollect")); }, 1500);
+    EXPECT_TRUE(shows(wonText)) << "stop did not show the server's award";
+    // The collect also lets the sign-in's award road go on: the popup banner
+    // comes beneath the coin award, whose button pays the award.
+    from = portal.lineCount();
+    step("nova-wheel-collected", [&] { EXPECT_TRUE(clickNamed("btnCollect")); }, 2500);
+    EXPECT_FALSE(showsNamed("btnSpin")) << "the wheel stayed";
+    EXPECT_TRUE(shows(wonText)) << "the coin award does not show the award";
+    EXPECT_TRUE(answered("gbn", from, " ui=1001"));
+    step("nova-lobby-banner", [&] { EXPECT_TRUE(clickNamed("btnCollect")); }, 3000);
+    EXPECT_FALSE(showsNamed("btnCollect")) << "the coin award stayed";
     step("nova-lobby", [&] { player.click(at::bannerClose); }, 1500);
 
     // Nova has mail (a page of rows): a row opens its letter.
@@ -408,9 +475,11 @@ TEST_F(X11Road, APersonPlaysTheRoadWithAMouseAWheelAndAKeyboard)
     startRun({{1600, 900}, 1.25});
     ASSERT_TRUE(answered("gu", 0, " ui=1001", 60000)) << portal.lines().join('\n').toStdString();
     EXPECT_TRUE(portal.calls("lf").isEmpty() && portal.calls("pn").isEmpty());
+    // The turn was spun in the first run: the server offers none now, and
+    // the banner comes at once.
+    EXPECT_FALSE(portal.waitFor(QRegularExpression("^ws edb r=0 c=\\d+ ui=1001"), 30000).isEmpty());
     settle(3000);
-    step("second-start-daily-wheel", {}, 500);
-    step("second-start-banner", [&] { player.click(at::wheelClose); }, 3000);
+    step("second-start-banner", {}, 500);
     step("second-start-lobby", [&] { player.click(at::bannerClose); }, 1500);
     from = portal.lineCount();
     step("second-start-mail", [&] { player.click(at::mail); }, 2500);
