@@ -56,13 +56,26 @@ QColor colorOf(const QJsonObject& e, const QString& key, QColor fallback)
     return c.isValid() ? c : fallback;
 }
 
-void drawLabel(QPainter& p, const QRectF& r, const QString& text)
+// `textSize` > 0: a caption picture's words at that pixel size, one line,
+// made smaller only as far as the picture's width needs.
+void drawLabel(QPainter& p, const QRectF& r, const QString& text, int textSize = 0)
 {
     if (text.isEmpty())
         return;
-    QFont f = platform::FontRegistry::font(
-        ART_FAMILY, std::max(8, int(std::min(r.height() * 0.3, r.width() / std::max<qsizetype>(4, text.size()) * 1.6))),
-        text, true);
+    QFont f;
+    if (textSize > 0) {
+        int size = textSize;
+        f = platform::FontRegistry::font(ART_FAMILY, size, text, true);
+        while (size > 8 && QFontMetrics(f).horizontalAdvance(text) > r.width()) {
+            --size;
+            f.setPixelSize(size);
+        }
+    } else {
+        f = platform::FontRegistry::font(
+            ART_FAMILY,
+            std::max(8, int(std::min(r.height() * 0.3, r.width() / std::max<qsizetype>(4, text.size()) * 1.6))), text,
+            true);
+    }
     p.setFont(f);
     p.setPen(QColor(0, 0, 0, 140));
     p.drawText(r.translated(1.5, 1.5), Qt::AlignCenter | Qt::TextWordWrap, text);
@@ -482,7 +495,7 @@ QImage PlaceholderArt::drawTexture(const QJsonObject& e, int frame)
         const double radius = std::min(w, h) * 0.18;
         p.drawRoundedRect(inner, radius, radius);
     }
-    drawLabel(p, all.adjusted(4, 4, -4, -4), e.value("label").toString());
+    drawLabel(p, all.adjusted(4, 4, -4, -4), e.value("label").toString(), e.value("textSize").toInt());
     // An atlas page: each region drawn where its description places it.
     for (const QJsonValue& r : e.value("regions").toArray()) {
         const QJsonObject region = r.toObject();

@@ -21,6 +21,7 @@ namespace mirvo {
 //                     "shape": "gradient" | "panel" | "circle" | "tick" | "ring" | "label" | "none",
 //                     "color": "#rrggbb[aa]", "color2": "#...", "border": "#...",
 //                     "label": "text drawn on it" (default: none),
+//                     "textSize": px  (the label at that size on one line, a caption's words),
 //                     "frames": n  (n textures name00..name<n-1>, a turning mark),
 //                     "regions": [ {x, y, width, height, shape, ...} ]  (an atlas page) } ],
 //     "fonts":    [ { "name": "coin-font", "size": 20, "color": "#...",

@@ -11,7 +11,15 @@ namespace mirvo::lobby::kit {
 
 platform::TexturePtr texture(platform::AssetManager* assets, const QString& name)
 {
-    return assets && !name.isEmpty() ? assets->getTexture(name) : nullptr;
+    if (!assets || name.isEmpty())
+        return nullptr;
+    // A picture that carries words has one copy per language under
+    // "<lang>/<name>"; the plain name stays the fallback.
+    if (name.startsWith(QLatin1String("localize-")) || name.startsWith(QLatin1String("key_text_"))) {
+        if (auto own = assets->getTexture(language() + QLatin1Char('/') + name))
+            return own;
+    }
+    return assets->getTexture(name);
 }
 
 platform::TexturePtr texture(IPreloader* hub, const QString& name)

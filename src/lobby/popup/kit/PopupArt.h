@@ -23,7 +23,9 @@ class AssetManager;
 
 namespace mirvo::lobby::kit {
 
-// The named texture of the Lobby's assets, or null (also for "").
+// The named texture of the Lobby's assets, or null (also for ""). A
+// "localize-…" or "key_text_…" name answers the current language's
+// "<lang>/<name>" picture when the assets have one.
 platform::TexturePtr texture(IPreloader* hub, const QString& name);
 platform::TexturePtr texture(platform::AssetManager* assets, const QString& name);
 // An image of the texture at its own size, named after it (an empty image

@@ -176,7 +176,7 @@ void PopupSetting::onUpdateLanguage(platform::Event*)
         return;
     auto texts = [this](const QString& key) { return languageManager ? languageManager->textGame(key) : key; };
     if (auto t = std::dynamic_pointer_cast<platform::Image>(getChildByName("title"))) {
-        t->setTexture(assetManager ? assetManager->getTexture("localize-text-setting-lobby") : nullptr);
+        t->setTexture(kit::texture(assetManager, "localize-text-setting-lobby"));
         t->readjustSize();
         t->alignPivot();
     }

@@ -5,6 +5,7 @@
 #include "lobby/Lobby.h"
 #include "lobby/data/AppData.h"
 #include "lobby/popup/PopupMain.h"
+#include "lobby/popup/kit/PopupArt.h"
 #include "lobby/popup/popupchanglelanguage/PopupChangeLanguage.h"
 #include "lobby/popup/popupservice/PopupService.h"
 #include "lobby/popup/popuplogin/PopupLogin.h"
@@ -13,6 +14,8 @@
 #include "lobby/keys/JsonKeys.h"
 #include "platform/extensions/UrlOpener.h"
 #include "platform/ui/ScrollContainer.h"
+
+#include <set>
 
 using namespace mirvo::lobby;
 using namespace profiletest;
@@ -199,6 +202,9 @@ TEST_F(SettingsPopup, TheDropdownSwitchesTheLanguageAndEveryOpenScreenRetextsIts
     ASSERT_TRUE(hub.lobbyLanguage.heldReload);
     hub.lobbyLanguage.heldReload();
     EXPECT_EQ(drop.currentLang->shownName(), QStringLiteral("ភាសារខ្មែរ"));
+    auto title = std::dynamic_pointer_cast<platform::Image>(s->getChildByName("title"));
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->texture().get(), hub.assets.getTexture("km/localize-text-setting-lobby").get());
     EXPECT_EQ(service->_labelInstruction->text(), readLang("km", "key_text_choose_service"));
     EXPECT_EQ(drop.dataLangCode, (QStringList{"km", "vi", "en", "ph", "my"}));
 
@@ -378,3 +384,41 @@ TEST_F(SettingsPopup, TheUsersOnlineListIsReadOnceAndShowsTheSignedInUserWhenEmp
 }
 
 } // namespace
+
+// The caption pictures with words have their own copy in every language,
+// with the words drawn large enough to read (they were 8-9 px and English).
+TEST_F(SettingsPopup, CaptionPicturesCarryTheCurrentLanguagesWordsAtReadableSize)
+{
+    signedOutLobby();
+    // The height of the drawn words (rows with opaque pixels).
+    auto inkHeight = [](const QImage& img) {
+        int top = -1, bottom = -1;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (qAlpha(img.pixel(x, y)) > 128) {
+                    top = top < 0 ? y : top;
+                    bottom = y;
+                    break;
+                }
+        return top < 0 ? 0 : bottom - top + 1;
+    };
+    const char* captions[] = {"localize-text-setting-lobby", "localize-title-profile", "localize-txt-collect-obtain",
+                              "localize-txt-collect-result", "localize-text-vip-title",  "localize-text-vip3",
+                              "key_text_free_coin_login"};
+    for (const char* name : captions) {
+        std::set<const platform::Texture*> seen;
+        for (const char* lang : {"vi", "en", "ph", "km", "my"}) {
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(lang, name).toStdString());
+            mirvo::AppInfo::getInstance().setKeyLanguage(lang);
+            const auto t = kit::texture(&hub.assets, name);
+            ASSERT_TRUE(t);
+            EXPECT_EQ(t.get(), hub.assets.getTexture(QStringLiteral("%1/%2").arg(lang, name)).get());
+            const QImage img = t->toImage();
+            EXPECT_GE(inkHeight(img), img.height() / 3);
+            seen.insert(t.get());
+        }
+        EXPECT_EQ(seen.size(), 5u);
+    }
+    // A name without copies per language keeps its one picture.
+    EXPECT_EQ(kit::texture(&hub.assets, "localize-txt-mail").get(), hub.assets.getTexture("localize-txt-mail").get());
+}

@@ -39,6 +39,8 @@ public:
     int selectedAmount() const { return _selectedAmount; }
     QString amountText() const { return _lblAmountValue ? _lblAmountValue->text() : QString(); }
     double openHeight() const { return _panelAmountHeight; }
+    // The amount rows' scroll view.
+    platform::ScrollContainer* amountList() const { return _scrollAmount.get(); }
     bool submitEnabled() const { return m_submitEnabled; }
     std::shared_ptr<platform::TextInput> _inputSeries, _inputCardNum, _inputCode;
     std::vector<std::shared_ptr<platform::Sprite>> amountRows;

@@ -141,6 +141,12 @@ TEST_F(Card, TheAmountListsScrollBarFollowsTheRowsWhileItIsOpen)
     const double view = c.openHeight() - 20;
     EXPECT_NEAR(c._amountThumb->height(), view * view / 300, 0.5);
     EXPECT_NEAR(c._amountThumb->y(), 0, 0.5);
+    // Scrolling the rows moves the thumb by the same share of its track.
+    const double thumb = c._amountThumb->height();
+    for (double share : {0.5, 1.0}) {
+        c.amountList()->setVerticalScrollPosition((300 - view) * share);
+        EXPECT_NEAR(c._amountThumb->y(), (view - thumb) * share, 0.5) << share;
+    }
     c.togglePanelAmount();
     frames(20);
     EXPECT_FALSE(c._scrollBarAmount->visible());
