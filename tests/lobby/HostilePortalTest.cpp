@@ -171,12 +171,8 @@ protected:
         for (const QString& a : device.addresses())
             out.push_back({"a device path for a picture", Row::Picture, {}, rtlEmoji(), a});
         out.push_back({"a data: picture", Row::Picture, {}, rtlEmoji(), "data:image/png;base64,iVBORw0KGgo="});
-        // The dripping and the huge picture are left out here: after either, the
-        // next call of an avatar or banner screen did not reach the portal
-        // within its time-out (EventPopup and BannerPopup cover both pictures).
         for (const auto& p : pictures)
-            if (p.name != "drip" && p.name != "huge")
-                out.push_back({"a hostile picture", Row::Picture, {}, QStringLiteral("pic"), portal.httpsUrl(p.path)});
+            out.push_back({"a hostile picture", Row::Picture, {}, QStringLiteral("pic"), portal.httpsUrl(p.path)});
         return out;
     }
 
