@@ -360,17 +360,17 @@ TEST_P(HostileRoad, EveryRowLeavesTheLobbySoundAndUsable)
     for (const Row& row : rows()) {
         if (row.kind == Row::Picture)
             continue; // these replies name no pictures
-        // Left out: after a sign-in whose record holds long texts, the next
-        // Lobby's configuration did not succeed within its deadline.
-        if (step.send && row.textsOnly)
-            continue;
         SCOPED_TRACE(row.name);
         if (lobby) {
             lobby->clear();
             lobby->removeFromParent(true);
             lobby.reset();
         }
+        // Signed out as the application signs out: a sign-in the last row let
+        // through leaves no player id or token that the portal never issued
+        // to sign the next Lobby's calls with.
         LoginApi::reset();
+        mirvo::UserInfo::clearSignedInIdentity();
         mirvo::AppInfo::getInstance().setKeyLogin(0);
         if (step.signedIn)
             cacheSignIn("nova");
