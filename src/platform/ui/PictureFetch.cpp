@@ -325,10 +325,8 @@ struct PictureFetch::State : std::enable_shared_from_this<State> {
         BytesDone cb = std::exchange(done, nullptr);
         if (reply) {
             // The reply may be inside one of its own signals: it goes on the
-            // next turn, never from within. Its signals stay connected (the
-            // guard above already silences ours): the reply's own links to
-            // the network thread are what carry the abort there, and without
-            // them its connection stays taken for good.
+            // next turn, never from within.
+            reply->disconnect();
             post([r = QPointer<QNetworkReply>(reply)] {
                 if (r) {
                     if (r->isRunning())
