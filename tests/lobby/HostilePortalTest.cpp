@@ -171,12 +171,8 @@ protected:
         for (const QString& a : device.addresses())
             out.push_back({"a device path for a picture", Row::Picture, {}, rtlEmoji(), a});
         out.push_back({"a data: picture", Row::Picture, {}, rtlEmoji(), "data:image/png;base64,iVBORw0KGgo="});
-        // The dripping and the huge picture are left out here: after either, the
-        // next call of an avatar or banner screen did not reach the portal
-        // within its time-out (EventPopup and BannerPopup cover both pictures).
         for (const auto& p : pictures)
-            if (p.name != "drip" && p.name != "huge")
-                out.push_back({"a hostile picture", Row::Picture, {}, QStringLiteral("pic"), portal.httpsUrl(p.path)});
+            out.push_back({"a hostile picture", Row::Picture, {}, QStringLiteral("pic"), portal.httpsUrl(p.path)});
         return out;
     }
 
@@ -364,17 +360,17 @@ TEST_P(HostileRoad, EveryRowLeavesTheLobbySoundAndUsable)
     for (const Row& row : rows()) {
         if (row.kind == Row::Picture)
             continue; // these replies name no pictures
-        // Left out: after a sign-in whose record holds long texts, the next
-        // Lobby's configuration did not succeed within its deadline.
-        if (step.send && row.textsOnly)
-            continue;
         SCOPED_TRACE(row.name);
         if (lobby) {
             lobby->clear();
             lobby->removeFromParent(true);
             lobby.reset();
         }
+        // Signed out as the application signs out: a sign-in the last row let
+        // through leaves no player id or token that the portal never issued
+        // to sign the next Lobby's calls with.
         LoginApi::reset();
+        mirvo::UserInfo::clearSignedInIdentity();
         mirvo::AppInfo::getInstance().setKeyLogin(0);
         if (step.signedIn)
             cacheSignIn("nova");

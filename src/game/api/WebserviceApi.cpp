@@ -251,7 +251,7 @@ void WebserviceApi::send(const RequestPtr& request)
 
     const QByteArray encoded = formEncode(fields);
     QNetworkReply* reply = nullptr;
-    auto& nam = platform::Network::accessManager();
+    auto& nam = platform::Network::serviceAccessManager();
     if (!request->header) {
         QNetworkRequest req = platform::Network::request(QUrl(m_wsFullPath + QString::fromLatin1(encoded)));
         reply = nam.get(req);

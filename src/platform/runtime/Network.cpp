@@ -22,35 +22,44 @@ QString Network::builtInTrustedCertificatesPath()
 }
 
 namespace {
-QNetworkAccessManager*& sharedManager()
+enum Manager { Shared, Service, ManagerCount };
+QNetworkAccessManager*& managerSlot(Manager which)
 {
-    static QNetworkAccessManager* manager = nullptr;
-    return manager;
+    static QNetworkAccessManager* managers[ManagerCount] = {};
+    return managers[which];
 }
 
-// The manager runs HTTP on a worker thread of its own, which only its
+// A manager runs HTTP on a worker thread of its own, which only its
 // destructor stops. Left alive, that thread would still be serving
 // connections (a TLS handshake, a peer closing) while exit() tears down Qt's
-// TLS backend and the other statics under it; so the manager goes with the
-// application object, its replies and their pending answers with it.
-void dropSharedManager() { delete std::exchange(sharedManager(), nullptr); }
-} // namespace
+// TLS backend and the other statics under it; so the managers go with the
+// application object, their replies and their pending answers with them.
+void dropManagers()
+{
+    for (int m = 0; m < ManagerCount; ++m)
+        delete std::exchange(managerSlot(Manager(m)), nullptr);
+}
 
-QNetworkAccessManager& Network::accessManager()
+QNetworkAccessManager& manager(Manager which)
 {
     static const bool builtInTrusted = [] {
-        const QString builtIn = builtInTrustedCertificatesPath();
-        return !builtIn.isEmpty() && addTrustedCertificates(builtIn);
+        const QString builtIn = Network::builtInTrustedCertificatesPath();
+        return !builtIn.isEmpty() && Network::addTrustedCertificates(builtIn);
     }();
     (void)builtInTrusted;
-    QNetworkAccessManager*& manager = sharedManager();
-    if (!manager) {
-        manager = new QNetworkAccessManager;
+    QNetworkAccessManager*& slot = managerSlot(which);
+    if (!slot) {
+        slot = new QNetworkAccessManager;
         if (QCoreApplication::instance())
-            qAddPostRoutine(dropSharedManager);
+            qAddPostRoutine(dropManagers);
     }
-    return *manager;
+    return *slot;
 }
+} // namespace
+
+QNetworkAccessManager& Network::accessManager() { return manager(Shared); }
+
+QNetworkAccessManager& Network::serviceAccessManager() { return manager(Service); }
 
 bool Network::addTrustedCertificates(const QString& pemPath)
 {

@@ -8,14 +8,19 @@ class QNetworkRequest;
 
 namespace platform {
 
-// The runtime's HTTP access: one network manager for the application thread
-// (made on first use and gone with the application object, so its worker
+// The runtime's HTTP access: network managers for the application thread
+// (each made on first use and gone with the application object, so its worker
 // thread never outlives it) and the trust setting for HTTPS. Certificate
 // checks always stay on; a private certificate authority (the test portal's,
 // a staging server's) is trusted by adding it, never by ignoring errors.
 class Network {
 public:
     static QNetworkAccessManager& accessManager();
+    // The web-service calls' own manager. A manager keeps at most six
+    // connections per host, and a call waiting for one of them still runs
+    // its time-out: apart, pictures and downloads that hold every connection
+    // to a host (dripping until their deadline) never hold a call back.
+    static QNetworkAccessManager& serviceAccessManager();
 
     // Adds the certificate authorities of a PEM file to those trusted for
     // HTTPS, process-wide. False when the file holds no certificate.

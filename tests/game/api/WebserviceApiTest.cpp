@@ -4,9 +4,11 @@
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/Crypto.h"
 #include "platform/runtime/Network.h"
+#include "platform/ui/PictureFetch.h"
 #include "support/TestEnv.h"
 #include "general/utils/WebService.h"
 
+#include "PortalPictures.h"
 #include "TestPortal.h"
 #include "WebServicePortal.h"
 
@@ -239,6 +241,22 @@ TEST_F(WebserviceApiTest, AHungReplyTimesOutIntoTheErrorCallback)
     EXPECT_EQ(o->errors, 1);
     EXPECT_EQ(o->error, WebserviceApi::TEXT_TIMED_OUT);
     EXPECT_EQ(api().queueSize(), 0);
+}
+
+TEST_F(WebserviceApiTest, PicturesHoldingEveryConnectionToTheHostHoldNoCallBack)
+{
+    // Pictures that never answer keep their connections until their deadline;
+    // a call to the same host goes out at once all the same.
+    portal.putFile("/pic.png", testportal::encodedPicture({8, 8}));
+    portal.noAnswer("/pic.png");
+    std::vector<platform::PictureFetchPtr> pictures;
+    for (int i = 0; i < 10; ++i)
+        pictures.push_back(platform::PictureFetch::getBytes(portal.httpUrl("/pic.png"), {}));
+    ASSERT_TRUE(testsupport::spinUntil([&] { return portal.requestsFor("/pic.png").size() >= 6; }));
+    auto o = call({{{"an", "x"}}});
+    waitFor(o);
+    EXPECT_EQ(o->replies, 1);
+    EXPECT_EQ(ws->calls("x").size(), 1);
 }
 
 TEST_F(WebserviceApiTest, AnExpiredTokenIsRenewedAndTheCallSentOnceMoreWithTheNewToken)
