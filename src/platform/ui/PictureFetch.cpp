@@ -17,6 +17,7 @@
 
 #include <deque>
 #include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -244,6 +245,7 @@ struct PictureFetch::State : std::enable_shared_from_this<State> {
     qsizetype nextHeaderCheck = 0;
     BytesDone done;
     LifetimeGuard guard;
+    std::vector<QMetaObject::Connection> links; // ours on the reply
 
     Bytes tooLarge() const
     {
@@ -317,23 +319,33 @@ struct PictureFetch::State : std::enable_shared_from_this<State> {
             finish(std::exchange(body, {}));
     }
 
-    void finish(const Bytes& result)
+    void finish(const Bytes& result, bool outsideReply = false)
     {
         guard.invalidate();
         deadline.cancel();
         body = QByteArray();
         BytesDone cb = std::exchange(done, nullptr);
         if (reply) {
-            // The reply may be inside one of its own signals: it goes on the
-            // next turn, never from within.
-            reply->disconnect();
-            post([r = QPointer<QNetworkReply>(reply)] {
-                if (r) {
-                    if (r->isRunning())
-                        r->abort();
-                    r->deleteLater();
-                }
-            });
+            // Only our own links go: the reply's links to the network thread
+            // carry the abort there, and without them its connection stays
+            // taken for good. Inside one of the reply's own signals it goes
+            // on the next turn, never from within; from outside at once (an
+            // abort queued behind a request not yet sent stalls the host's
+            // other requests).
+            for (const QMetaObject::Connection& c : std::exchange(links, {}))
+                QObject::disconnect(c);
+            const auto end = [](QNetworkReply* r) {
+                if (r->isRunning())
+                    r->abort();
+                r->deleteLater();
+            };
+            if (outsideReply)
+                end(reply);
+            else
+                post([r = QPointer<QNetworkReply>(reply), end] {
+                    if (r)
+                        end(r);
+                });
             reply = nullptr;
         }
         if (cb)
@@ -366,9 +378,9 @@ std::shared_ptr<PictureFetch> PictureFetch::getBytes(const QString& address, Byt
     s->reply = reply;
     s->deadline.start(s->limits.deadlineMs, s->guard.wrap([s] {
         const auto keep = s->shared_from_this();
-        s->finish(Bytes::fail(picture::DeadlinePassed, QStringLiteral("the picture did not arrive in time")));
+        s->finish(Bytes::fail(picture::DeadlinePassed, QStringLiteral("the picture did not arrive in time")), true);
     }));
-    QObject::connect(reply, &QNetworkReply::redirected, reply, s->guard.wrap([s](const QUrl& to) {
+    s->links.push_back(QObject::connect(reply, &QNetworkReply::redirected, reply, s->guard.wrap([s](const QUrl& to) {
         const auto keep = s->shared_from_this();
         if (!s->reply)
             return;
@@ -376,19 +388,19 @@ std::shared_ptr<PictureFetch> PictureFetch::getBytes(const QString& address, Byt
             emit s->reply->redirectAllowed();
         else
             s->finish(Bytes::fail(picture::AddressRefused, QStringLiteral("redirected to an address the application does not fetch")));
-    }));
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, s->guard.wrap([s] {
+    })));
+    s->links.push_back(QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, s->guard.wrap([s] {
         const auto keep = s->shared_from_this();
         s->metaData();
-    }));
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, s->guard.wrap([s] {
+    })));
+    s->links.push_back(QObject::connect(reply, &QNetworkReply::readyRead, reply, s->guard.wrap([s] {
         const auto keep = s->shared_from_this();
         s->take();
-    }));
-    QObject::connect(reply, &QNetworkReply::finished, reply, s->guard.wrap([s] {
+    })));
+    s->links.push_back(QObject::connect(reply, &QNetworkReply::finished, reply, s->guard.wrap([s] {
         const auto keep = s->shared_from_this();
         s->finished();
-    }));
+    })));
     return fetch;
 }
 
@@ -422,7 +434,7 @@ void PictureFetch::abort()
     if (m_state) {
         const auto keep = m_state;
         keep->done = nullptr;
-        keep->finish(Bytes::fail(picture::NetworkError, QStringLiteral("aborted")));
+        keep->finish(Bytes::fail(picture::NetworkError, QStringLiteral("aborted")), true);
     }
 }
 

@@ -240,3 +240,47 @@ TEST_F(ImageLoaderTest, HostilePicturesFailWithinTheirBounds)
         EXPECT_LT(testsupport::peakResidentKiB() - before, 64 * 1024);
     }
 }
+
+TEST_F(ImageLoaderTest, EndedPicturesGiveTheirConnectionsBack)
+{
+    // More pictures than a host takes connections, refused, cut off at the
+    // cap or past their deadline: a picture after them still comes at once.
+    pictureLimits().maxBytes = qint64(2) << 20;
+    testportal::installHostilePictures(portal);
+    portal.putFile("/ok.png", testportal::encodedPicture({8, 8}));
+    for (const char* name : {"huge", "endless", "silent", "drip"}) {
+        SCOPED_TRACE(name);
+        int answered = 0;
+        std::vector<PictureFetchPtr> fetches;
+        for (int i = 0; i < 8; ++i)
+            fetches.push_back(PictureFetch::getBytes(portal.httpUrl(QStringLiteral("/hostile/%1.png").arg(name)),
+                                                     [&](const Result<QByteArray>& r) { answered += r ? 100 : 1; }));
+        testsupport::spinUntil([&] { return answered == 8; }, 1500);
+        for (double waited = 0; answered < 8 && waited <= pictureLimits().deadlineMs + 1000; waited += 250)
+            testsupport::advance(250);
+        ASSERT_EQ(answered, 8);
+        bool ok = false;
+        auto fetch = PictureFetch::getBytes(portal.httpUrl("/ok.png"), [&](const Result<QByteArray>& r) { ok = r.ok(); });
+        EXPECT_TRUE(testsupport::spinUntil([&] { return ok; }, 3000));
+    }
+}
+
+TEST_F(ImageLoaderTest, DroppedPicturesGiveTheirConnectionsBack)
+{
+    // A view that lets go of its pictures (a page turned, a popup closed)
+    // before the host answers: the next picture still comes at once.
+    testportal::installHostilePictures(portal);
+    portal.putFile("/ok.png", testportal::encodedPicture({8, 8}));
+    for (bool sentFirst : {false, true}) {
+        SCOPED_TRACE(sentFirst ? "dropped once asked" : "dropped at once");
+        std::vector<PictureFetchPtr> fetches;
+        for (int i = 0; i < 8; ++i)
+            fetches.push_back(PictureFetch::getBytes(portal.httpUrl("/hostile/silent.png"), nullptr));
+        if (sentFirst)
+            testsupport::spinUntil([&] { return portal.requests().size() >= 6; }, 1500);
+        fetches.clear();
+        bool ok = false;
+        auto fetch = PictureFetch::getBytes(portal.httpUrl("/ok.png"), [&](const Result<QByteArray>& r) { ok = r.ok(); });
+        EXPECT_TRUE(testsupport::spinUntil([&] { return ok; }, 3000));
+    }
+}
