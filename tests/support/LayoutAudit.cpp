@@ -148,8 +148,8 @@ struct Walk {
             }
             if (auto* c = dynamic_cast<const DisplayObjectContainer*>(&o)) {
                 std::optional<QRectF> inner = clip;
-                if (c->clipRect())
-                    inner = within(toRoot.mapRect(*c->clipRect()));
+                if (const std::optional<QRectF> own = o.drawClip()) // a clip rectangle or a clipping group
+                    inner = within(toRoot.mapRect(*own));
                 else if (c->mask())
                     inner = within(toRoot.mapRect(c->mask()->bounds()));
                 int index = 0;

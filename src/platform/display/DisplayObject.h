@@ -157,9 +157,9 @@ protected:
     // aside (a leaf: its bounds). Wider than the bounds where the drawing
     // overhangs them (text, strokes).
     virtual QRectF drawnBounds() const { return getBounds(this); }
+public:
     // A rectangle of its own space outside which nothing of it is drawn.
     virtual std::optional<QRectF> drawClip() const { return std::nullopt; }
-public:
     // A rectangle of its own space that the object itself (children aside)
     // paints with fully opaque pixels at alpha 1, so nothing drawn before it
     // shows there; none when it cannot tell.

@@ -145,7 +145,8 @@ void Image::render(RenderSupport& support)
 
 const QImage& Image::nineSlices(int W, int H, double sx, double sy)
 {
-    const QRectF g = m_grid;
+    // A centre cell reaching past the frame keeps to the frame.
+    const QRectF g = m_grid.intersected(QRectF(0, 0, m_texture->width(), m_texture->height()));
     if (m_sliceCache.texture.lock() == m_texture && m_sliceCache.grid == g && m_sliceCache.image.size() == QSize(W, H))
         return m_sliceCache.image;
     // The whole frame (an atlas frame may be stored trimmed).

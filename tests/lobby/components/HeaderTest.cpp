@@ -699,8 +699,9 @@ TEST_F(HeaderTest, TheJackpotBadgeAndItsLaunchChecks)
     button->updateNumber(-1);
     EXPECT_FALSE(button->_bgNoti->visible());
 
-    // Signed out: the sign-in popup, no call.
-    const int callsBefore = ws.calls().size();
+    // Signed out: the sign-in popup, no game start (the Lobby's own start-up
+    // calls may still be answering).
+    const int callsBefore = ws.calls("gs").size();
     tap(*button);
     frames(2);
     EXPECT_EQ(shownPopup(), JsonKeys::ID_POPUP_LOGIN);
@@ -720,7 +721,7 @@ TEST_F(HeaderTest, TheJackpotBadgeAndItsLaunchChecks)
     EXPECT_EQ(hub.notify.shown.last(), hub.lobbyLanguage.textGame("key_coming_soon"));
     EXPECT_FALSE(lobby->isGameLoading());
     frames(5);
-    EXPECT_EQ(ws.calls().size(), callsBefore);
+    EXPECT_EQ(ws.calls("gs").size(), callsBefore);
     // With the record: the launch.
     QJsonObject modules = hub.config.value("modules").toObject();
     modules.insert("JackpotSlot", QJsonObject{{"gt", 10}, {"gi", 407}});

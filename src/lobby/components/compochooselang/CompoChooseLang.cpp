@@ -101,7 +101,7 @@ CompoChooseLang::CompoChooseLang(IPreloader* preloader) : ComponentGeneral(prelo
     list = std::make_shared<platform::Sprite>();
     list->setY(61);
     auto back = kit::image(assetManager, "popup-setting/bg-dropdown-lang-setting");
-    back->setScale9Grid(QRectF(20, 20, 20, 20));
+    back->setScale9Grid(QRectF(116, 21, 40, 40)); // the art's centre cell, as the amount list has it
     back->setWidth(LIST_WIDTH);
     back->setHeight(LIST_HEIGHT);
     list->addChild(back);

@@ -138,6 +138,10 @@ TEST_F(ProfileScreens, EveryPopupInEveryLanguage)
         shoot("settings_signed_in", lang, main);
         auto settings = shown<PopupSetting>(main, PopupManager::contentPopupSetting);
         ASSERT_TRUE(settings);
+        settings->onTouchLanguageRow();
+        shoot("settings_language_list", lang, main);
+        settings->onTouchLanguageRow();
+        frames(20);
         settings->onTouchSupport();
         shoot("service", lang, *settings->_subPopupManager);
         closeAll(*settings->_subPopupManager);

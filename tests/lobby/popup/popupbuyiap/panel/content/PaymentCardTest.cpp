@@ -299,6 +299,11 @@ TEST_F(Card, ScreenshotsOfTheCardPanelAndItsLift)
         runUntil([&] { return card().isLoaded(); });
         frames(30);
         shootPayments("centre_card", lang);
+        card().togglePanelAmount();
+        frames(30);
+        shootPayments("centre_card_amounts", lang);
+        card().togglePanelAmount();
+        frames(30);
         card()._inputSeries->setText("AB123");
         card().setPosYInputActiveKeyBoard(card()._inputSeries->localToGlobal(QPointF(0, 0)).y());
         centre()->tweenPositionPopupInput();
