@@ -397,6 +397,40 @@ inline QString shootLobbyScreen(const QString& name, const QString& lang, platfo
                     audit.allowCut(label.get(), QStringLiteral("a ticker row crossing its window's edge, cut by the window"));
     }
     if (lobby && lobby->parent()) {
+        // Its layers' texts are checked against the covers of the layers
+        // above them. The screen under test is the top thing shown: a popup
+        // layer's popup or the tutorial's overlay, else the Lobby itself.
+        // Coins in flight cross everything by design: no layer check then.
+        const platform::DisplayObject* top = nullptr;
+        bool flying = false;
+        const auto& layers = lobby->children();
+        for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
+            const platform::DisplayObject* layer = it->get();
+            if (!layer->visible() || layer->alpha() <= 0)
+                continue;
+            if (layer == lobby->effectManager.get()) {
+                for (const auto& coin : lobby->effectManager->children())
+                    flying = flying || coin->visible();
+                continue;
+            }
+            if (auto* popups = dynamic_cast<const mirvo::lobby::PopupManager*>(layer)) {
+                if (popups->isShow()) {
+                    top = popups->getPopupMain();
+                    break;
+                }
+                continue;
+            }
+            if (layer == lobby->waitingScence.get())
+                continue;
+            if (layer == lobby->tutorialScence.get())
+                top = layer;
+            break;
+        }
+        if (!flying && !audit.hasLayers()) {
+            if (top && !audit.hasPopupUnderTest())
+                audit.setPopupUnderTest(top, QStringLiteral("the top layer"));
+            audit.setLayers(lobby);
+        }
         // The grid scrolls under the footer bar (a taller screen shows more rows): a row number there is behind it.
         if (lobby->middle && lobby->footer) {
             const QRectF footer = lobby->footer->getBounds(nullptr);

@@ -65,6 +65,8 @@ public:
     void allowCut(const platform::DisplayObject* text, const QString& reason);
     // The screen's layers: the children of `layers`, bottom to top.
     void setLayers(const platform::DisplayObjectContainer* layers) { m_layers = layers; }
+    bool hasLayers() const { return m_layers != nullptr; }
+    bool hasPopupUnderTest() const { return m_expectsPopup; }
     // The popup the screen is about, by its name in the findings; a null
     // popup is itself a finding (the test expected one on screen).
     void setPopupUnderTest(const platform::DisplayObject* popup, const QString& name);

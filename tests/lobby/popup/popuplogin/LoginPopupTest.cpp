@@ -619,7 +619,7 @@ TEST_F(LoginPopup, GoogleThroughTheDeviceSignIn)
     // A refused id token is dropped: the next attempt signs in with the provider again.
     popup()->flow()->signInWithGoogle();
     google->signedIn("fb-revoked");
-    ASSERT_TRUE(runUntil([&] { return hub.notify.shown.size() == 3; }));
+    ASSERT_TRUE(runUntil([&] { return hub.notify.shown.size() == 3; })) << hub.notify.shown.join(" | ").toStdString() << " calls " << ws.calls("pf").size();
     EXPECT_EQ(hub.notify.shown.last(), coded("error_token_invalid", 6));
     EXPECT_TRUE(AppInfo::getInstance().getKeyGoogle().isEmpty());
     EXPECT_FALSE(busy());
