@@ -85,6 +85,8 @@ protected:
     // Saves screenshots/info/<name>_<lang>.png through the layout audit.
     void shoot(const QString& name, const QString& lang, testsupport::LayoutAudit audit = {})
     {
+        if (layer && layer->isShow() && !audit.hasPopupUnderTest())
+            audit.setPopupUnderTest(layer->getPopupMain(), QStringLiteral("the popup layer"));
         testsupport::checkScreen(QStringLiteral("info"), name, lang, stage->drawToImage(), *stage, audit);
     }
     void setLanguage(const QString& lang) { mirvo::AppInfo::getInstance().setKeyLanguage(lang); }
