@@ -285,6 +285,18 @@ TEST_F(LobbyRoad, SignOutCodesAndTheSettingsSignOut)
     lobby->popupManager->logoutFromSetting();
     EXPECT_EQ(app.getKeyLogin(), 0);
     frames(2);
+
+    // Refusals of one void sign-in say it once while its notice is up; a later
+    // Lobby's own refusal is not silenced by an earlier Lobby's notice.
+    const auto notices = hub.notify.shown.size();
+    lobby->popupManager->showNotifyByErrorCode(JsonKeys::ERROR_TOKEN_INVALID);
+    lobby->popupManager->showNotifyByErrorCode(JsonKeys::ERROR_TOKEN_INVALID);
+    EXPECT_EQ(hub.notify.shown.size(), notices + 1);
+    ASSERT_TRUE(hub.notify.isShow());
+    makeLobby();
+    lobby->popupManager->showNotifyByErrorCode(JsonKeys::ERROR_TOKEN_INVALID);
+    EXPECT_EQ(hub.notify.shown.size(), notices + 2);
+    frames(2);
 }
 
 TEST_F(LobbyRoad, ThePaymentMenuRefreshReadsItsFlags)

@@ -458,10 +458,9 @@ void PopupManager::showNotifyByErrorCode(int code)
         const bool signedIn = AppInfo::getInstance().hasLogin();
         // The calls a void sign-in refused all at once say it once: the
         // sign-out this code asks for is done and its notice on screen.
-        static QString shownSignOut;
-        if (!signedIn && notify && notify->isShow() && shownSignOut == n.text)
+        if (!signedIn && notify && notify->isShow() && m_shownSignOut == n.text)
             return;
-        shownSignOut = n.text;
+        m_shownSignOut = n.text;
         if (signedIn)
             logout();
     }
