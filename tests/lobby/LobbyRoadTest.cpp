@@ -286,11 +286,13 @@ TEST_F(LobbyRoad, SignOutCodesAndTheSettingsSignOut)
     EXPECT_EQ(app.getKeyLogin(), 0);
     frames(2);
 
-    // Refusals of one void sign-in say it once while its notice is up; a later
-    // Lobby's own refusal is not silenced by an earlier Lobby's notice.
+    // Refusals of one void sign-in say it once while its notice is up, through
+    // any of the Lobby's layers; a later Lobby's own refusal is not silenced
+    // by an earlier Lobby's notice.
     const auto notices = hub.notify.shown.size();
     lobby->popupManager->showNotifyByErrorCode(JsonKeys::ERROR_TOKEN_INVALID);
     lobby->popupManager->showNotifyByErrorCode(JsonKeys::ERROR_TOKEN_INVALID);
+    lobby->bannerManager->showNotifyByErrorCode(JsonKeys::ERROR_TOKEN_INVALID);
     EXPECT_EQ(hub.notify.shown.size(), notices + 1);
     ASSERT_TRUE(hub.notify.isShow());
     makeLobby();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QJsonObject>
+#include <QString>
 
 namespace mirvo::lobby {
 
@@ -14,6 +15,10 @@ public:
     // The busy overlay; null once the Lobby is cleared.
     virtual WaitingScence* waiting() = 0;
     virtual void logoutNotClearCache() = 0;
+
+    // The sign-out notice that any of the Lobby's popup layers showed last:
+    // the calls a void sign-in refused all at once say it once.
+    QString shownSignOutNotice;
 };
 
 } // namespace mirvo::lobby

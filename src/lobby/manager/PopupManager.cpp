@@ -458,9 +458,11 @@ void PopupManager::showNotifyByErrorCode(int code)
         const bool signedIn = AppInfo::getInstance().hasLogin();
         // The calls a void sign-in refused all at once say it once: the
         // sign-out this code asks for is done and its notice on screen.
-        if (!signedIn && notify && notify->isShow() && m_shownSignOut == n.text)
-            return;
-        m_shownSignOut = n.text;
+        if (lobby) {
+            if (!signedIn && notify && notify->isShow() && lobby->shownSignOutNotice == n.text)
+                return;
+            lobby->shownSignOutNotice = n.text;
+        }
         if (signedIn)
             logout();
     }

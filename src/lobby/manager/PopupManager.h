@@ -195,7 +195,6 @@ private:
     ILobbyHost* lobby = nullptr;
     std::shared_ptr<PopupMain> popupMain;
     bool _isShow = false;
-    QString m_shownSignOut; // the sign-out notice last shown by this layer
     std::weak_ptr<ContentGeneral> m_prev;
     std::array<ContentPtr, CONTENT_FIELDS> m_contents;
     platform::LifetimeGuard m_guard;
