@@ -540,14 +540,19 @@ std::shared_ptr<platform::AssetManager> PlaceholderArt::install(platform::AssetM
                 continue;
             }
             // Only a ring turns with the frame number: the frames of any other
-            // shape are one picture, drawn once and shared.
+            // shape are one texture, drawn once and shared, so a clip playing
+            // them shows no change and nothing is painted again.
             auto once = std::make_shared<Ahead>([e] { return picture(e); },
                                                 [e] { return QFileInfo::exists(keptPath(e, 0)); });
             if (ahead)
                 pictures.push_back(once);
+            auto texture = std::make_shared<platform::TexturePtr>();
             for (int i = 0; i < frames; ++i)
-                store->addTextureDeferred(frameName(name, i),
-                                          [once] { return platform::Texture::fromImage(once->take()); });
+                store->addTextureDeferred(frameName(name, i), [once, texture] {
+                    if (!*texture)
+                        *texture = platform::Texture::fromImage(once->take());
+                    return *texture;
+                });
         } else if (!shared.getTexture(name)) {
             // Made when first shown (or ahead, off the event loop's thread):
             // most of a module's art is not on its first frame.
