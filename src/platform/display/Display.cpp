@@ -264,18 +264,19 @@ void Display::nextFrame()
 
 QRegion Display::takeDamage(const QRect& window)
 {
-    const FrameDamage damage = m_stage->takeDamage();
+    // Window pixels, with a margin for smoothed edges; a frame that changed
+    // most of the window is painted whole (one pass, nothing left out).
+    constexpr int margin = 2;
+    const QTransform toView = stageToView();
+    const FrameDamage damage = m_stage->takeDamage(&toView, margin);
     if (damage.empty())
         return {};
     if (damage.whole)
         return window;
-    // Window pixels, with a margin for smoothed edges; a frame that changed
-    // most of the window is painted whole (one pass, nothing left out).
-    const QTransform toView = stageToView();
     QRegion region;
     qint64 covered = 0;
     for (const QRectF& r : damage.rects) {
-        const QRect px = toView.mapRect(r).toAlignedRect().adjusted(-2, -2, 2, 2).intersected(window);
+        const QRect px = toView.mapRect(r).toAlignedRect().adjusted(-margin, -margin, margin, margin).intersected(window);
         covered += qint64(px.width()) * px.height();
         region += px;
     }
@@ -301,10 +302,15 @@ void Display::paint(QPainter& painter, const QRegion& region, const QRect& windo
     // Each part on its own (the stage leaves out what lies outside it), or,
     // for a region cut into very many, their bounding rectangle once.
     const QTransform toStage = toView.inverted();
+    // The stage fills what of the window it covers with its colour (or an
+    // opaque object there covers it): the black around it shows only beside it.
+    const QRectF stageInView = toView.mapRect(QRectF(0, 0, m_stage->stageWidth(), m_stage->stageHeight()));
+    const bool stageOpaque = m_stage->color().alpha() == 255;
     auto paintPart = [&](const QRect& part) {
         painter.save();
         painter.setClipRect(part, Qt::IntersectClip);
-        painter.fillRect(part, Qt::black);
+        if (!stageOpaque || !stageInView.contains(QRectF(part)))
+            painter.fillRect(part, Qt::black);
         m_stage->render(painter, toView, toStage.mapRect(QRectF(part)).adjusted(-2, -2, 2, 2), &part);
         painter.restore();
     };
@@ -323,6 +329,33 @@ void Display::paint(QPainter& painter, const QRegion& region, const QRect& windo
     // bounding rectangle of a region) makes the raster engine blend several
     // spans per row and hand the rows to its worker threads, and paints
     // everything between the changes as well.
+    // Where one opaque object paints a good share of a part, that share is a
+    // part of its own, painted from that object up (a sliding banner's two
+    // pictures each hide the whole Lobby under them, yet neither covers the
+    // banner's area alone).
+    auto paintPieces = [&](const QRect& part) {
+        std::vector<QRect> todo{part};
+        for (int round = 0; round < 3 && !todo.empty(); ++round) {
+            std::vector<QRect> next;
+            for (const QRect& p : todo) {
+                const std::vector<QRect> covered = m_stage->opaqueParts(toView, p);
+                auto most = std::max_element(covered.begin(), covered.end(), [](const QRect& a, const QRect& b) {
+                    return qint64(a.width()) * a.height() < qint64(b.width()) * b.height();
+                });
+                const qint64 area = most == covered.end() ? 0 : qint64(most->width()) * most->height();
+                if (area < 2048 || area * 4 < qint64(p.width()) * p.height()) {
+                    paintBands(p);
+                    continue;
+                }
+                paintBands(*most);
+                for (const QRect& rest : QRegion(p) - QRegion(*most))
+                    next.push_back(rest);
+            }
+            todo = std::move(next);
+        }
+        for (const QRect& p : todo)
+            paintBands(p);
+    };
     std::vector<QRect> parts;
     for (const QRect& r : region) {
         auto above = std::find_if(parts.begin(), parts.end(), [&](const QRect& p) {
@@ -338,7 +371,7 @@ void Display::paint(QPainter& painter, const QRegion& region, const QRect& windo
         return;
     }
     for (const QRect& part : parts)
-        paintBands(part);
+        paintPieces(part);
 }
 
 } // namespace platform

@@ -378,6 +378,25 @@ void DisplayObject::dispatchEvent(Event& event)
     }
 }
 
+void DisplayObject::setParent(DisplayObjectContainer* p)
+{
+    if (m_enterFrameListeners)
+        for (DisplayObject* o = m_parent; o; o = o->m_parent)
+            o->m_enterFrameListeners -= m_enterFrameListeners;
+    m_parent = p;
+    if (m_enterFrameListeners)
+        for (DisplayObject* o = m_parent; o; o = o->m_parent)
+            o->m_enterFrameListeners += m_enterFrameListeners;
+}
+
+void DisplayObject::listeningChanged(const QString& type, bool listening)
+{
+    if (type != Event::ENTER_FRAME)
+        return;
+    for (DisplayObject* o = this; o; o = o->m_parent)
+        o->m_enterFrameListeners += listening ? 1u : std::uint32_t(-1);
+}
+
 void DisplayObject::collectBroadcastTargets(std::vector<DisplayObjectPtr>& out, const QString& type)
 {
     // Only listeners are held: a frame's broadcast over a large tree takes

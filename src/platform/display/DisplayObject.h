@@ -149,7 +149,9 @@ protected:
     friend class DisplayObjectContainer;
     friend class FrameWalk;
     friend class CoverSearch;
-    void setParent(DisplayObjectContainer* p) { m_parent = p; }
+    friend class HiddenChanges;
+    void setParent(DisplayObjectContainer* p);
+    void listeningChanged(const QString& type, bool listening) override;
     // Lazy layouts run here, before a frame reads what the object draws
     // (groups that place their children when drawn).
     virtual void validateForFrame() {}
@@ -174,6 +176,9 @@ protected:
     // Whether this object or one of its children changed since the last
     // frame walked them.
     bool hasFrameMarks() const { return m_frame & (SelfChanged | ChildChanged); }
+    // The frame's walk ran this object's lazy layout (validateForFrame) and
+    // nothing of it changed since: drawing it need not lay it out again.
+    bool laidOutForFrame() const { return (m_frame & (SelfChanged | ChildChanged | HasRect)) == HasRect; }
     // Something among the children changed (one left, or the order did).
     void markChildChanged();
     // Whether the mask lets a local point through.
@@ -207,6 +212,9 @@ private:
     DisplayObjectContainer* m_parent = nullptr;
     bool m_visible = true, m_touchable = true, m_maskInverted = false;
     std::uint8_t m_frame = 0;
+    // Objects of this subtree (itself included) listening for ENTER_FRAME:
+    // a frame's broadcast walks only where there are some.
+    std::uint32_t m_enterFrameListeners = 0;
     DisplayObjectPtr m_mask;
     QRectF m_drawnRect;
     // What a frame never reads, made when first set.

@@ -303,6 +303,15 @@ void DisplayObjectContainer::dispose()
 
 void DisplayObjectContainer::collectBroadcastTargets(std::vector<DisplayObjectPtr>& out, const QString& type)
 {
+    if (type == Event::ENTER_FRAME) {
+        if (!m_enterFrameListeners)
+            return;
+        DisplayObject::collectBroadcastTargets(out, type);
+        for (const auto& c : m_children)
+            if (c->m_enterFrameListeners)
+                c->collectBroadcastTargets(out, type);
+        return;
+    }
     DisplayObject::collectBroadcastTargets(out, type);
     for (const auto& c : m_children)
         c->collectBroadcastTargets(out, type);

@@ -13,7 +13,10 @@ ListenerId EventDispatcher::addEventListener(const QString& type, Listener liste
     const ListenerId id = s_nextId++;
     if (!m_listeners)
         m_listeners = std::make_unique<Table>();
-    (*m_listeners)[type].push_back({id, std::make_shared<Listener>(std::move(listener))});
+    std::vector<Entry>& entries = (*m_listeners)[type];
+    entries.push_back({id, std::make_shared<Listener>(std::move(listener))});
+    if (entries.size() == 1)
+        listeningChanged(type, true);
     return id;
 }
 
@@ -26,8 +29,10 @@ void EventDispatcher::removeEventListener(const QString& type, ListenerId id)
         return;
     auto& v = it->second;
     v.erase(std::remove_if(v.begin(), v.end(), [id](const Entry& e) { return e.id == id; }), v.end());
-    if (v.empty())
+    if (v.empty()) {
         m_listeners->erase(it);
+        listeningChanged(type, false);
+    }
 }
 
 void EventDispatcher::removeEventListener(ListenerId id)
@@ -36,8 +41,16 @@ void EventDispatcher::removeEventListener(ListenerId id)
         return;
     for (auto it = m_listeners->begin(); it != m_listeners->end();) {
         auto& v = it->second;
+        const std::size_t before = v.size();
         v.erase(std::remove_if(v.begin(), v.end(), [id](const Entry& e) { return e.id == id; }), v.end());
-        it = v.empty() ? m_listeners->erase(it) : std::next(it);
+        if (!v.empty()) {
+            ++it;
+            continue;
+        }
+        const QString type = it->first;
+        it = m_listeners->erase(it);
+        if (before)
+            listeningChanged(type, false);
     }
 }
 
@@ -45,10 +58,18 @@ void EventDispatcher::removeEventListeners(const QString& type)
 {
     if (!m_listeners)
         return;
-    if (type.isEmpty())
-        m_listeners->clear();
-    else
-        m_listeners->erase(type);
+    std::vector<QString> gone;
+    for (auto it = m_listeners->begin(); it != m_listeners->end();) {
+        if (!type.isEmpty() && it->first != type) {
+            ++it;
+            continue;
+        }
+        if (!it->second.empty())
+            gone.push_back(it->first);
+        it = m_listeners->erase(it);
+    }
+    for (const QString& t : gone)
+        listeningChanged(t, false);
 }
 
 bool EventDispatcher::hasEventListener(const QString& type) const

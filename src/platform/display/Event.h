@@ -79,6 +79,8 @@ public:
     void dispatchEventWith(const QString& type, bool bubbles = false, const QVariant& data = {});
 
 protected:
+    // A type got its first listener (`listening`) or lost its last one.
+    virtual void listeningChanged(const QString& type, bool listening) {}
     // Calls this object's own listeners for the event.
     void invokeListeners(Event& event);
     static void setTarget(Event& e, EventDispatcher* t) { e.m_target = t; }

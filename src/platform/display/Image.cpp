@@ -117,9 +117,9 @@ void Image::render(RenderSupport& support)
     QPainter* p = support.painter();
     if (p->testRenderHint(QPainter::SmoothPixmapTransform) != m_smoothing)
         p->setRenderHint(QPainter::SmoothPixmapTransform, m_smoothing);
-    const QImage& img = m_texture->image();
     const QRectF src = m_texture->region();
     if (!m_hasGrid) {
+        const QImage& img = m_texture->drawnImage();
         const double tw = m_texture->width(), th = m_texture->height();
         const QRectF dr = m_texture->drawRect();
         if (tw == m_w && th == m_h) {

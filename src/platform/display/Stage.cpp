@@ -19,7 +19,12 @@ namespace platform {
 // rectangles cover all of it.
 class FrameWalk {
 public:
-    explicit FrameWalk(std::vector<QRectF>& damage) : m_damage(damage) {}
+    // `sources` (optional) gets, for each rectangle added, the child indices
+    // leading to the object whose change it is.
+    explicit FrameWalk(std::vector<QRectF>& damage, std::vector<std::vector<std::size_t>>* sources = nullptr)
+        : m_damage(damage), m_sources(sources)
+    {
+    }
 
     void visit(DisplayObject& o, const QTransform& parentWorld, const QRectF& clip, bool inChanged)
     {
@@ -53,8 +58,11 @@ public:
             const auto& children = box->children();
             for (std::size_t i = 0; i < children.size(); ++i) {
                 DisplayObject& c = *children[i];
-                if (changed || (c.m_frame & (F::SelfChanged | F::ChildChanged)) || !(c.m_frame & F::HasRect))
+                if (changed || (c.m_frame & (F::SelfChanged | F::ChildChanged)) || !(c.m_frame & F::HasRect)) {
+                    m_path.push_back(i);
                     visit(c, world, inner, changed);
+                    m_path.pop_back();
+                }
                 unite(rect, c.m_drawnRect);
             }
         }
@@ -109,7 +117,8 @@ public:
     static void clearMarks(DisplayObject& o)
     {
         using F = DisplayObject::FrameFlag;
-        o.m_frame &= std::uint8_t(~(F::SelfChanged | F::ChildChanged));
+        // No rectangle and no layout of a marked object was brought up to date.
+        o.m_frame &= std::uint8_t(~(F::SelfChanged | F::ChildChanged | F::HasRect));
         forgetDrawn(o);
         if (DisplayObjectContainer* box = o.asContainer())
             for (const auto& c : box->children())
@@ -120,11 +129,150 @@ public:
 private:
     void add(const QRectF& r)
     {
-        if (!r.isEmpty())
-            m_damage.push_back(r);
+        if (r.isEmpty())
+            return;
+        m_damage.push_back(r);
+        if (m_sources)
+            m_sources->push_back(m_path);
     }
 
     std::vector<QRectF>& m_damage;
+    std::vector<std::vector<std::size_t>>* m_sources;
+    std::vector<std::size_t> m_path;
+};
+
+// Whether an object is drawn as it stands (alpha 1, unmasked, shown), so
+// that what it paints opaque hides what lies under it.
+static bool drawnAsItStands(const DisplayObject& c)
+{
+    return c.visible() && c.alpha() == 1 && !c.mask() && c.scaleX() != 0 && c.scaleY() != 0;
+}
+
+// The whole device pixels an object (at world transform `w`, inside `clip`)
+// paints opaque, one more in from each edge; none when it cannot tell.
+static std::optional<QRect> opaquePixels(const DisplayObject& c, const QTransform& w, const QRectF& clip,
+                                         const QTransform& toDevice)
+{
+    if (w.type() > QTransform::TxScale)
+        return std::nullopt;
+    const std::optional<QRectF> opaque = c.opaqueArea();
+    if (!opaque)
+        return std::nullopt;
+    const QRectF d = toDevice.mapRect(w.mapRect(*opaque).intersected(clip));
+    const QRect px(QPoint(int(std::ceil(d.left())) + 1, int(std::ceil(d.top())) + 1),
+                   QPoint(int(std::floor(d.right())) - 2, int(std::floor(d.bottom())) - 2));
+    if (!px.isValid())
+        return std::nullopt;
+    return px;
+}
+
+// The parts of a frame's damage that an opaque object drawn above the
+// changed object hides: there the window shows that object, whatever changed
+// under it, so nothing is painted. Covers are found as the per-part search
+// below finds them (drawn as they stand, through containers that draw their
+// children plainly), and only whole device pixels inside their opaque area,
+// one more in from each edge, count.
+class HiddenChanges {
+public:
+    HiddenChanges(DisplayObjectContainer& stage, const QTransform& toDevice, int margin)
+        : m_stage(stage), m_toDevice(toDevice), m_toStage(toDevice.inverted()), m_margin(margin)
+    {
+    }
+
+    // `r` less what is hidden (a rectangle cut down only where what is left
+    // is one rectangle); empty when all of it is hidden.
+    QRectF visiblePart(const QRectF& r, const std::vector<std::size_t>& source)
+    {
+        m_covers.clear();
+        m_source = &source;
+        m_area = grown(r);
+        m_path.clear();
+        visitChildren(m_stage, QTransform(), QRectF(-1e7, -1e7, 2e7, 2e7));
+        QRectF left = r;
+        for (bool cut = true; cut && !left.isEmpty();) {
+            cut = false;
+            for (const QRectF& c : m_covers) {
+                const QRectF g = grown(left);
+                if (c.contains(g))
+                    return {};
+                // Across the whole of it one way, and past one end: the rest
+                // is the other end.
+                const bool across = c.top() <= g.top() && c.bottom() >= g.bottom();
+                const bool down = c.left() <= g.left() && c.right() >= g.right();
+                QRectF rest = left;
+                if (across && c.left() <= g.left() && c.right() > left.left())
+                    rest.setLeft(c.right());
+                else if (across && c.right() >= g.right() && c.left() < left.right())
+                    rest.setRight(c.left());
+                else if (down && c.top() <= g.top() && c.bottom() > left.top())
+                    rest.setTop(c.bottom());
+                else if (down && c.bottom() >= g.bottom() && c.top() < left.bottom())
+                    rest.setBottom(c.top());
+                if (rest != left) {
+                    left = rest.isValid() ? rest : QRectF();
+                    cut = true;
+                    break;
+                }
+            }
+        }
+        return left;
+    }
+
+private:
+    // The rectangle as the window paints it: its device pixels and the margin
+    // for smoothed edges, in stage space.
+    QRectF grown(const QRectF& r) const
+    {
+        const QRect px = m_toDevice.mapRect(r).toAlignedRect().adjusted(-m_margin, -m_margin, m_margin, m_margin);
+        return m_toStage.mapRect(QRectF(px));
+    }
+    static bool startsWith(const std::vector<std::size_t>& path, const std::vector<std::size_t>& prefix)
+    {
+        return prefix.size() <= path.size() && std::equal(prefix.begin(), prefix.end(), path.begin());
+    }
+    // Drawn after the changed object: later in the tree, neither one of its
+    // ancestors (a container's own picture lies under its children) nor
+    // inside it.
+    bool drawnAfterSource() const
+    {
+        const std::vector<std::size_t>& s = *m_source;
+        return !startsWith(s, m_path) && !startsWith(m_path, s)
+            && std::lexicographical_compare(s.begin(), s.end(), m_path.begin(), m_path.end());
+    }
+    void visitChildren(DisplayObjectContainer& box, const QTransform& world, const QRectF& clip)
+    {
+        using F = DisplayObject::FrameFlag;
+        const auto& children = box.children();
+        for (std::size_t i = 0; i < children.size(); ++i) {
+            DisplayObject& c = *children[i];
+            if (!(c.m_frame & F::HasRect) || !drawnAsItStands(c) || !c.m_drawnRect.intersects(m_area))
+                continue;
+            m_path.push_back(i);
+            // Only the changed object's ancestors and what is drawn after it
+            // may hold a cover.
+            const bool after = drawnAfterSource();
+            if (after || startsWith(*m_source, m_path)) {
+                const QTransform w = c.transformationMatrix() * world;
+                QRectF inner = clip;
+                if (const std::optional<QRectF> dc = c.drawClip())
+                    inner = inner.intersected(w.mapRect(*dc));
+                if (after)
+                    if (const std::optional<QRect> px = opaquePixels(c, w, inner, m_toDevice);
+                        px && QRectF(*px).intersects(m_toDevice.mapRect(m_area)))
+                        m_covers.push_back(m_toStage.mapRect(QRectF(*px)));
+                if (DisplayObjectContainer* b = c.asContainer(); b && b->drawsChildrenPlainly())
+                    visitChildren(*b, w, inner);
+            }
+            m_path.pop_back();
+        }
+    }
+    DisplayObjectContainer& m_stage;
+    QTransform m_toDevice, m_toStage;
+    int m_margin;
+    const std::vector<std::size_t>* m_source = nullptr;
+    QRectF m_area;
+    std::vector<std::size_t> m_path;
+    std::vector<QRectF> m_covers;
 };
 
 namespace {
@@ -210,7 +358,7 @@ void Stage::addDamage(const QRectF& r)
         m_damage.push_back(r);
 }
 
-FrameDamage Stage::takeDamage()
+FrameDamage Stage::takeDamage(const QTransform* toDevice, int margin)
 {
     FrameDamage out;
     if (m_textureGeneration != Texture::generation()) {
@@ -232,9 +380,12 @@ FrameDamage Stage::takeDamage()
     if (m_wholeDamage || m_rectsStale)
         markChanged(); // every rectangle is computed again
     m_rectsStale = false;
+    // Rectangles left by removals have no source: nothing is known above them.
+    std::vector<QRectF> changed;
+    std::vector<std::vector<std::size_t>> sources;
     out.rects = std::move(m_damage);
     m_damage.clear();
-    FrameWalk walk(out.rects);
+    FrameWalk walk(toDevice ? changed : out.rects, toDevice ? &sources : nullptr);
     const QRectF everywhere(-1e7, -1e7, 2e7, 2e7);
     // A lazy layout run by the walk may mark what it already passed.
     for (int round = 0; round < 4 && hasFrameMarks(); ++round)
@@ -242,11 +393,21 @@ FrameDamage Stage::takeDamage()
     const QRectF all(0, 0, m_width, m_height);
     out.whole = m_wholeDamage;
     m_wholeDamage = false;
+    for (const QRectF& r : changed)
+        out.whole = out.whole || r.contains(all);
     for (const QRectF& r : out.rects)
         out.whole = out.whole || r.contains(all);
     if (out.whole) {
         out.rects.clear();
         return out;
+    }
+    if (toDevice && toDevice->type() <= QTransform::TxScale && toDevice->isInvertible()) {
+        HiddenChanges hidden(*this, *toDevice, margin);
+        for (std::size_t i = 0; i < changed.size(); ++i)
+            if (const QRectF shown = hidden.visiblePart(changed[i], sources[i]); !shown.isEmpty())
+                out.rects.push_back(shown);
+    } else {
+        out.rects.insert(out.rects.end(), changed.begin(), changed.end());
     }
     mergeRects(out.rects, 8);
     return out;
@@ -393,34 +554,48 @@ private:
         const auto& children = box.children();
         for (std::size_t i = 0; i < children.size(); ++i) {
             DisplayObject& c = *children[i];
-            if (!(c.m_frame & F::HasRect) || !c.visible() || c.alpha() != 1 || c.mask() || c.scaleX() == 0
-                || c.scaleY() == 0 || !c.m_drawnRect.contains(m_area))
+            const bool holds = c.m_drawnRect.contains(m_area);
+            if (!(c.m_frame & F::HasRect) || !drawnAsItStands(c) || !(holds || (m_parts && c.m_drawnRect.intersects(m_area))))
                 continue;
             m_path.push_back(i);
             const QTransform w = c.transformationMatrix() * world;
             QRectF inner = clip;
             if (const std::optional<QRectF> dc = c.drawClip())
                 inner = inner.intersected(w.mapRect(*dc));
-            if (w.type() <= QTransform::TxScale)
-                if (const std::optional<QRectF> opaque = c.opaqueArea()) {
-                    // Whole device pixels inside it, one more in from each edge.
-                    const QRectF d = m_toDevice.mapRect(w.mapRect(*opaque).intersected(inner));
-                    const QRect px(QPoint(int(std::ceil(d.left())) + 1, int(std::ceil(d.top())) + 1),
-                                   QPoint(int(std::floor(d.right())) - 2, int(std::floor(d.bottom())) - 2));
-                    if (px.contains(m_part))
-                        m_best = m_path;
-                }
+            if (const std::optional<QRect> px = opaquePixels(c, w, inner, m_toDevice)) {
+                if (px->contains(m_part))
+                    m_best = m_path;
+                else if (m_parts && px->intersects(m_part))
+                    m_parts->push_back(px->intersected(m_part));
+            }
             if (DisplayObjectContainer* b = c.asContainer(); b && b->drawsChildrenPlainly())
                 visitChildren(*b, w, inner);
             m_path.pop_back();
         }
     }
 
+public:
+    // Also collects the pixels of the part that opaque objects paint whole
+    // where none covers all of it.
+    std::vector<QRect>* m_parts = nullptr;
+
+private:
     QTransform m_toDevice;
     QRect m_part;
     QRectF m_area;
     std::vector<std::size_t> m_path, m_best;
 };
+
+std::vector<QRect> Stage::opaqueParts(const QTransform& toDevice, const QRect& part)
+{
+    std::vector<QRect> parts;
+    if (m_rectsStale || toDevice.type() > QTransform::TxScale || !toDevice.isInvertible())
+        return parts;
+    CoverSearch search(toDevice, part);
+    search.m_parts = &parts;
+    search.find(*this);
+    return parts;
+}
 
 void Stage::render(QPainter& painter, const QTransform& transform, const QRectF& area, const QRect* devicePart)
 {
@@ -428,16 +603,18 @@ void Stage::render(QPainter& painter, const QTransform& transform, const QRectF&
         render(painter, transform);
         return;
     }
+    std::vector<std::size_t> cover;
+    if (devicePart && transform.type() <= QTransform::TxScale)
+        cover = CoverSearch(transform, *devicePart).find(*this);
     painter.setTransform(transform);
-    painter.fillRect(QRectF(0, 0, m_width, m_height).intersected(area), m_color);
+    // Under an opaque cover the stage's colour would not show.
+    if (cover.empty())
+        painter.fillRect(QRectF(0, 0, m_width, m_height).intersected(area), m_color);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     RenderSupport support(&painter, transform);
     support.setCullRect(&area);
-    std::vector<std::size_t> cover;
-    if (devicePart && transform.type() <= QTransform::TxScale)
-        cover = CoverSearch(transform, *devicePart).find(*this);
     support.setCover(static_cast<DisplayObjectContainer*>(this), &cover);
     renderChildren(support);
 }

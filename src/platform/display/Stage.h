@@ -64,11 +64,18 @@ public:
     // `devicePart` (the painter's clip, device pixels), what an opaque
     // object over all of the part hides is left out as well.
     void render(QPainter& painter, const QTransform& transform, const QRectF& area, const QRect* devicePart = nullptr);
+    // Pieces of `part` (device pixels) that one opaque object paints whole,
+    // none of them all of the part: a part painted in such pieces draws
+    // less of what those objects hide.
+    std::vector<QRect> opaqueParts(const QTransform& toDevice, const QRect& part);
     using DisplayObjectContainer::render;
 
     // Where the stage changed since the last call (stage space), and every
     // object's drawn rectangle brought up to date. Lazy layouts run first.
-    FrameDamage takeDamage();
+    // With `toDevice` (stage to the window's pixels, each painted area grown
+    // by `margin` pixels), what an opaque object drawn over a change hides is
+    // left out.
+    FrameDamage takeDamage(const QTransform* toDevice = nullptr, int margin = 0);
     // Whether takeDamage() would find anything (cheap: no walk).
     bool hasDamage() const;
     // An area to draw again at the next frame (a child left from there).

@@ -82,6 +82,7 @@ void Texture::dispose()
 {
     noteChangedInPlace();
     // Regions share the image; only this texture lets go of it.
+    m_opaqueView = QImage();
     m_image = std::make_shared<QImage>();
     m_region = QRectF();
     m_frame.reset();
@@ -117,6 +118,21 @@ bool Texture::isOpaque() const
     }
     m_opaque = true;
     return true;
+}
+
+const QImage& Texture::drawnImage() const
+{
+    const QImage& img = *m_image;
+    if (img.format() != QImage::Format_ARGB32_Premultiplied || !isOpaque()) {
+        m_opaqueView = QImage();
+        return img;
+    }
+    // Premultiplied pixels of alpha 255 are RGB32 pixels as they stand. The
+    // view is made again whenever the bytes moved (an image drawn into
+    // after a copy was taken detaches).
+    if (m_opaqueView.isNull() || m_opaqueView.constBits() != img.constBits() || m_opaqueView.size() != img.size())
+        m_opaqueView = QImage(img.constBits(), img.width(), img.height(), img.bytesPerLine(), QImage::Format_RGB32);
+    return m_opaqueView;
 }
 
 } // namespace platform

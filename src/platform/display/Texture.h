@@ -44,6 +44,9 @@ public:
     // Whether every pixel of the region is opaque (looked at once, and again
     // after pixels changed in place).
     bool isOpaque() const;
+    // The pixels to draw: for an opaque texture the same bytes seen as
+    // RGB32 (no copy), which the painter copies instead of blending.
+    const QImage& drawnImage() const;
 
     // Counts disposals and changes made to any texture's pixels in place
     // (the images showing them are not told): a frame that sees it move
@@ -58,6 +61,7 @@ private:
     std::optional<QRectF> m_frame;
     mutable quint64 m_opaqueSeen = ~quint64(0); // the generation m_opaque was found at
     mutable bool m_opaque = false;
+    mutable QImage m_opaqueView; // over m_image's bytes while they are opaque
 };
 
 } // namespace platform

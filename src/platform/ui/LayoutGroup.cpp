@@ -247,7 +247,8 @@ DisplayObject* LayoutGroup::hitTest(const QPointF& p)
 
 void LayoutGroup::render(RenderSupport& support)
 {
-    validate();
+    if (!laidOutForFrame())
+        validate();
     QPainter* painter = support.painter();
     if (m_clip && painter) {
         support.apply();

@@ -133,6 +133,57 @@ TEST_F(DisplayTreeTest, EventsBubbleAndBroadcastAndListenersCanBeRemoved)
     EXPECT_EQ(root->numChildren(), 1);
 }
 
+// A frame's broadcast walks only the branches that hold a listener; it still
+// reaches every listener in tree order, whatever moved, stopped listening or
+// was disposed since the frame before.
+TEST_F(DisplayTreeTest, TheFrameBroadcastReachesEveryListenerAfterAnyChangeOfTheTree)
+{
+    auto stage = std::make_shared<Stage>();
+    auto a = std::make_shared<Sprite>(), b = std::make_shared<Sprite>(), inner = std::make_shared<Sprite>();
+    auto x = std::make_shared<Quad>(1, 1), y = std::make_shared<Quad>(1, 1), z = std::make_shared<Quad>(1, 1);
+    stage->addChild(a);
+    stage->addChild(b);
+    a->addChild(inner);
+    inner->addChild(x);
+    b->addChild(y);
+    QStringList seen;
+    auto listen = [&](const DisplayObjectPtr& o, const QString& name) {
+        return o->addEventListener(Event::ENTER_FRAME, [&seen, name](Event&) { seen << name; });
+    };
+    auto frame = [&] {
+        seen.clear();
+        stage->advanceTime(1.0 / 60);
+        return seen;
+    };
+    const ListenerId xId = listen(x, "x");
+    listen(y, "y");
+    listen(z, "z"); // not on the stage
+    EXPECT_EQ(frame(), QStringList({"x", "y"}));
+
+    b->addChild(inner); // a listening branch moves behind y
+    EXPECT_EQ(frame(), QStringList({"y", "x"}));
+    inner->addChild(z);
+    EXPECT_EQ(frame(), QStringList({"y", "x", "z"}));
+    x->removeEventListener(xId);
+    EXPECT_EQ(frame(), QStringList({"y", "z"}));
+    b->removeChild(inner.get());
+    EXPECT_EQ(frame(), QStringList({"y"}));
+    a->addChild(inner);
+    listen(x, "x2");
+    EXPECT_EQ(frame(), QStringList({"x2", "z", "y"}));
+    z->removeFromParent(true); // disposed: its listeners go with it
+    a->addChild(z);
+    EXPECT_EQ(frame(), QStringList({"x2", "y"}));
+    y->removeEventListeners();
+    inner->removeEventListener(Event::ENTER_FRAME, 0);
+    EXPECT_EQ(frame(), QStringList({"x2"}));
+    a->dispose();
+    EXPECT_EQ(frame(), QStringList());
+    // What the branches count is the listeners there, nothing left over.
+    listen(stage, "stage");
+    EXPECT_EQ(frame(), QStringList({"stage"}));
+}
+
 TEST_F(DisplayTreeTest, AddedToStageEventsAndTouchesStayWithTheirTarget)
 {
     auto stage = std::make_shared<Stage>();

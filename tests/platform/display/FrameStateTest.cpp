@@ -361,14 +361,23 @@ TEST_F(FrameStateTest, WhatAnOpaquePictureHidesIsNotDrawn)
     ASSERT_TRUE(s.window() == s.afresh());
 
     const int draws = under->draws;
+    const int paints = s.display.paintCount();
     s.quads[5]->setPosition(16, 22); // under the picture, as is the gray quad
     s.frame();
     EXPECT_EQ(under->draws, draws);
+    EXPECT_EQ(s.display.paintCount(), paints) << "a change wholly hidden paints nothing";
     EXPECT_TRUE(s.window() == s.afresh());
 
     const std::vector<std::pair<const char*, std::function<void()>>> changes = {
         {"over it", [&] { above->setPosition(34, 26); }},
         {"partly outside it", [&] { s.quads[0]->setPosition(0, 3); }},
+        {"across its right edge", [&] { s.quads[6]->setPosition(50, 20); }},
+        {"across its lower edge", [&] { s.quads[6]->setPosition(20, 45); }},
+        {"under it, then out", [&] {
+             s.quads[6]->setPosition(30, 20);
+             s.frame();
+             s.quads[6]->setPosition(58, 44);
+         }},
         {"it moved", [&] { cover->setPosition(9, 8.5); }},
         {"it faded", [&] { cover->setAlpha(0.5); }},
         {"under it once faded", [&] { s.quads[5]->setPosition(18, 20); }},
