@@ -306,55 +306,50 @@ void Display::paint(QPainter& painter, const QRegion& region, const QRect& windo
     // opaque object there covers it): the black around it shows only beside it.
     const QRectF stageInView = toView.mapRect(QRectF(0, 0, m_stage->stageWidth(), m_stage->stageHeight()));
     const bool stageOpaque = m_stage->color().alpha() == 255;
-    auto paintPart = [&](const QRect& part) {
+    auto paintPart = [&](const QRect& part, const std::vector<Stage::Cover>& covers) {
         painter.save();
         painter.setClipRect(part, Qt::IntersectClip);
         if (!stageOpaque || !stageInView.contains(QRectF(part)))
             painter.fillRect(part, Qt::black);
-        m_stage->render(painter, toView, toStage.mapRect(QRectF(part)).adjusted(-2, -2, 2, 2), &part);
+        m_stage->render(painter, toView, toStage.mapRect(QRectF(part)).adjusted(-2, -2, 2, 2), &part, &covers);
         painter.restore();
     };
     // Parts are painted in bands of fewer rows than Qt's raster engine hands
     // to its worker threads (it splits fills of 96 rows or more): for the
     // small areas a frame usually paints, waking them costs more than the
     // rows themselves.
-    auto paintBands = [&](const QRect& part) {
+    auto paintBands = [&](const QRect& part, const std::vector<Stage::Cover>& covers) {
         constexpr int band = 95;
         for (int y = part.top(); y <= part.bottom(); y += band)
-            paintPart(QRect(part.left(), y, part.width(), std::min(band, part.bottom() + 1 - y)));
+            paintPart(QRect(part.left(), y, part.width(), std::min(band, part.bottom() + 1 - y)), covers);
     };
-    // A region keeps its rectangles cut into bands of rows wherever two of
-    // them share rows; the pieces of one rectangle are joined again, so each
-    // part is one clip rectangle. A clip of several rectangles (such as the
-    // bounding rectangle of a region) makes the raster engine blend several
-    // spans per row and hand the rows to its worker threads, and paints
-    // everything between the changes as well.
     // Where one opaque object paints a good share of a part, that share is a
     // part of its own, painted from that object up (a sliding banner's two
     // pictures each hide the whole Lobby under them, yet neither covers the
     // banner's area alone).
     auto paintPieces = [&](const QRect& part) {
+        const std::vector<Stage::Cover> covers = m_stage->covers(toView, part);
+        auto size = [](const QRect& r) { return qint64(r.width()) * r.height(); };
         std::vector<QRect> todo{part};
         for (int round = 0; round < 3 && !todo.empty(); ++round) {
             std::vector<QRect> next;
             for (const QRect& p : todo) {
-                const std::vector<QRect> covered = m_stage->opaqueParts(toView, p);
-                auto most = std::max_element(covered.begin(), covered.end(), [](const QRect& a, const QRect& b) {
-                    return qint64(a.width()) * a.height() < qint64(b.width()) * b.height();
-                });
-                const qint64 area = most == covered.end() ? 0 : qint64(most->width()) * most->height();
-                if (area < 2048 || area * 4 < qint64(p.width()) * p.height()) {
-                    paintBands(p);
+                QRect most;
+                for (const Stage::Cover& c : covers)
+                    if (const QRect in = c.pixels.intersected(p); in != p && size(in) > size(most))
+                        most = in;
+                if (size(most) < 2048 || size(most) * 4 < size(p)) {
+                    paintBands(p, covers);
                     continue;
                 }
-                paintBands(*most);
-                for (const QRect& rest : QRegion(p) - QRegion(*most))
+                paintBands(most, covers);
+                for (const QRect& rest : QRegion(p) - QRegion(most))
                     next.push_back(rest);
             }
             todo = std::move(next);
         }
         for (const QRect& p : todo)
-            paintBands(p);
+            paintBands(p, covers);
     };
     std::vector<QRect> parts;
     for (const QRect& r : region) {
@@ -367,7 +362,7 @@ void Display::paint(QPainter& painter, const QRegion& region, const QRect& windo
             parts.push_back(r);
     }
     if (parts.size() > 32) {
-        paintBands(region.boundingRect());
+        paintPieces(region.boundingRect());
         return;
     }
     for (const QRect& part : parts)

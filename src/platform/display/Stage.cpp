@@ -174,25 +174,30 @@ static std::optional<QRect> opaquePixels(const DisplayObject& c, const QTransfor
 // one more in from each edge, count.
 class HiddenChanges {
 public:
-    HiddenChanges(DisplayObjectContainer& stage, const QTransform& toDevice, int margin)
-        : m_stage(stage), m_toDevice(toDevice), m_toStage(toDevice.inverted()), m_margin(margin)
+    // Covers are looked for once a frame, where `changes` (stage space) lie.
+    HiddenChanges(DisplayObjectContainer& stage, const QTransform& toDevice, int margin,
+                  const std::vector<QRectF>& changes)
+        : m_toDevice(toDevice), m_toStage(toDevice.inverted()), m_margin(margin)
     {
+        for (const QRectF& r : changes)
+            m_areas.push_back(grown(r));
+        if (!m_areas.empty())
+            visitChildren(stage, QTransform(), QRectF(-1e7, -1e7, 2e7, 2e7));
     }
 
-    // `r` less what is hidden (a rectangle cut down only where what is left
-    // is one rectangle); empty when all of it is hidden.
-    QRectF visiblePart(const QRectF& r, const std::vector<std::size_t>& source)
+    // `r`, the change of the object at `source`, less what covers drawn after
+    // that object hide (a rectangle is cut down only where what is left is
+    // one rectangle); empty when all of it is hidden.
+    QRectF visiblePart(const QRectF& r, const std::vector<std::size_t>& source) const
     {
-        m_covers.clear();
-        m_source = &source;
-        m_area = grown(r);
-        m_path.clear();
-        visitChildren(m_stage, QTransform(), QRectF(-1e7, -1e7, 2e7, 2e7));
         QRectF left = r;
         for (bool cut = true; cut && !left.isEmpty();) {
             cut = false;
-            for (const QRectF& c : m_covers) {
+            for (const Cover& cover : m_covers) {
+                const QRectF& c = cover.area;
                 const QRectF g = grown(left);
+                if (!c.intersects(g) || !drawnAfter(cover.path, source))
+                    continue;
                 if (c.contains(g))
                     return {};
                 // Across the whole of it one way, and past one end: the rest
@@ -219,6 +224,10 @@ public:
     }
 
 private:
+    struct Cover {
+        QRectF area; // stage space, whole device pixels
+        std::vector<std::size_t> path;
+    };
     // The rectangle as the window paints it: its device pixels and the margin
     // for smoothed edges, in stage space.
     QRectF grown(const QRectF& r) const
@@ -230,14 +239,13 @@ private:
     {
         return prefix.size() <= path.size() && std::equal(prefix.begin(), prefix.end(), path.begin());
     }
-    // Drawn after the changed object: later in the tree, neither one of its
-    // ancestors (a container's own picture lies under its children) nor
-    // inside it.
-    bool drawnAfterSource() const
+    // Whether the object at `path` is drawn after the one at `source`: later
+    // in the tree, neither one of its ancestors (a container's own picture
+    // lies under its children) nor inside it.
+    static bool drawnAfter(const std::vector<std::size_t>& path, const std::vector<std::size_t>& source)
     {
-        const std::vector<std::size_t>& s = *m_source;
-        return !startsWith(s, m_path) && !startsWith(m_path, s)
-            && std::lexicographical_compare(s.begin(), s.end(), m_path.begin(), m_path.end());
+        return !startsWith(source, path) && !startsWith(path, source)
+            && std::lexicographical_compare(source.begin(), source.end(), path.begin(), path.end());
     }
     void visitChildren(DisplayObjectContainer& box, const QTransform& world, const QRectF& clip)
     {
@@ -245,34 +253,34 @@ private:
         const auto& children = box.children();
         for (std::size_t i = 0; i < children.size(); ++i) {
             DisplayObject& c = *children[i];
-            if (!(c.m_frame & F::HasRect) || !drawnAsItStands(c) || !c.m_drawnRect.intersects(m_area))
+            if (!(c.m_frame & F::HasRect) || !drawnAsItStands(c) || !meetsAChange(c.m_drawnRect))
                 continue;
             m_path.push_back(i);
-            // Only the changed object's ancestors and what is drawn after it
-            // may hold a cover.
-            const bool after = drawnAfterSource();
-            if (after || startsWith(*m_source, m_path)) {
-                const QTransform w = c.transformationMatrix() * world;
-                QRectF inner = clip;
-                if (const std::optional<QRectF> dc = c.drawClip())
-                    inner = inner.intersected(w.mapRect(*dc));
-                if (after)
-                    if (const std::optional<QRect> px = opaquePixels(c, w, inner, m_toDevice);
-                        px && QRectF(*px).intersects(m_toDevice.mapRect(m_area)))
-                        m_covers.push_back(m_toStage.mapRect(QRectF(*px)));
-                if (DisplayObjectContainer* b = c.asContainer(); b && b->drawsChildrenPlainly())
-                    visitChildren(*b, w, inner);
+            const QTransform w = c.transformationMatrix() * world;
+            QRectF inner = clip;
+            if (const std::optional<QRectF> dc = c.drawClip())
+                inner = inner.intersected(w.mapRect(*dc));
+            if (const std::optional<QRect> px = opaquePixels(c, w, inner, m_toDevice)) {
+                const QRectF area = m_toStage.mapRect(QRectF(*px));
+                if (meetsAChange(area))
+                    m_covers.push_back({area, m_path});
             }
+            if (DisplayObjectContainer* b = c.asContainer(); b && b->drawsChildrenPlainly())
+                visitChildren(*b, w, inner);
             m_path.pop_back();
         }
     }
-    DisplayObjectContainer& m_stage;
+
+    bool meetsAChange(const QRectF& r) const
+    {
+        return std::any_of(m_areas.begin(), m_areas.end(), [&](const QRectF& a) { return a.intersects(r); });
+    }
+
     QTransform m_toDevice, m_toStage;
     int m_margin;
-    const std::vector<std::size_t>* m_source = nullptr;
-    QRectF m_area;
+    std::vector<QRectF> m_areas; // the changes as the window paints them
     std::vector<std::size_t> m_path;
-    std::vector<QRectF> m_covers;
+    std::vector<Cover> m_covers;
 };
 
 namespace {
@@ -402,7 +410,7 @@ FrameDamage Stage::takeDamage(const QTransform* toDevice, int margin)
         return out;
     }
     if (toDevice && toDevice->type() <= QTransform::TxScale && toDevice->isInvertible()) {
-        HiddenChanges hidden(*this, *toDevice, margin);
+        const HiddenChanges hidden(*this, *toDevice, margin, changed);
         for (std::size_t i = 0; i < changed.size(); ++i)
             if (const QRectF shown = hidden.visiblePart(changed[i], sources[i]); !shown.isEmpty())
                 out.rects.push_back(shown);
@@ -530,21 +538,20 @@ void Stage::render(QPainter& painter, const QTransform& transform)
     renderChildren(support);
 }
 
-// Finds the last object, in drawing order, that paints the whole of a part
-// of the device with opaque pixels: the child indices leading to it. Only
-// objects whose drawn rectangle holds the part can, and only those drawn as
-// they stand (alpha 1, unmasked, in containers that draw their children
-// plainly) are looked at.
+// The objects that paint a rectangle of a part of the device whole with
+// opaque pixels, in drawing order, with the child indices leading to each.
+// Only objects drawn as they stand (alpha 1, unmasked, in containers that
+// draw their children plainly) are looked at.
 class CoverSearch {
 public:
     CoverSearch(const QTransform& toDevice, const QRect& part)
         : m_toDevice(toDevice), m_part(part), m_area(toDevice.inverted().mapRect(QRectF(part)))
     {
     }
-    std::vector<std::size_t> find(DisplayObjectContainer& stage)
+    std::vector<Stage::Cover> find(DisplayObjectContainer& stage)
     {
         visitChildren(stage, QTransform(), QRectF(-1e7, -1e7, 2e7, 2e7));
-        return m_best;
+        return std::move(m_covers);
     }
 
 private:
@@ -554,58 +561,54 @@ private:
         const auto& children = box.children();
         for (std::size_t i = 0; i < children.size(); ++i) {
             DisplayObject& c = *children[i];
-            const bool holds = c.m_drawnRect.contains(m_area);
-            if (!(c.m_frame & F::HasRect) || !drawnAsItStands(c) || !(holds || (m_parts && c.m_drawnRect.intersects(m_area))))
+            if (!(c.m_frame & F::HasRect) || !drawnAsItStands(c) || !c.m_drawnRect.intersects(m_area))
                 continue;
             m_path.push_back(i);
             const QTransform w = c.transformationMatrix() * world;
             QRectF inner = clip;
             if (const std::optional<QRectF> dc = c.drawClip())
                 inner = inner.intersected(w.mapRect(*dc));
-            if (const std::optional<QRect> px = opaquePixels(c, w, inner, m_toDevice)) {
-                if (px->contains(m_part))
-                    m_best = m_path;
-                else if (m_parts && px->intersects(m_part))
-                    m_parts->push_back(px->intersected(m_part));
-            }
+            if (const std::optional<QRect> px = opaquePixels(c, w, inner, m_toDevice); px && px->intersects(m_part))
+                m_covers.push_back({px->intersected(m_part), m_path});
             if (DisplayObjectContainer* b = c.asContainer(); b && b->drawsChildrenPlainly())
                 visitChildren(*b, w, inner);
             m_path.pop_back();
         }
     }
 
-public:
-    // Also collects the pixels of the part that opaque objects paint whole
-    // where none covers all of it.
-    std::vector<QRect>* m_parts = nullptr;
-
-private:
     QTransform m_toDevice;
     QRect m_part;
     QRectF m_area;
-    std::vector<std::size_t> m_path, m_best;
+    std::vector<std::size_t> m_path;
+    std::vector<Stage::Cover> m_covers;
 };
 
-std::vector<QRect> Stage::opaqueParts(const QTransform& toDevice, const QRect& part)
+std::vector<Stage::Cover> Stage::covers(const QTransform& toDevice, const QRect& part)
 {
-    std::vector<QRect> parts;
     if (m_rectsStale || toDevice.type() > QTransform::TxScale || !toDevice.isInvertible())
-        return parts;
-    CoverSearch search(toDevice, part);
-    search.m_parts = &parts;
-    search.find(*this);
-    return parts;
+        return {};
+    return CoverSearch(toDevice, part).find(*this);
 }
 
-void Stage::render(QPainter& painter, const QTransform& transform, const QRectF& area, const QRect* devicePart)
+void Stage::render(QPainter& painter, const QTransform& transform, const QRectF& area, const QRect* devicePart,
+                   const std::vector<Cover>* known)
 {
     if (m_rectsStale) { // a frame of many changes kept no rectangles: all is drawn (clipped)
         render(painter, transform);
         return;
     }
+    // The last object in drawing order over all of the part: nothing before
+    // it shows there.
     std::vector<std::size_t> cover;
-    if (devicePart && transform.type() <= QTransform::TxScale)
-        cover = CoverSearch(transform, *devicePart).find(*this);
+    if (devicePart && transform.type() <= QTransform::TxScale) {
+        const std::vector<Cover> found = known ? std::vector<Cover>() : covers(transform, *devicePart);
+        const std::vector<Cover>& all = known ? *known : found;
+        for (auto it = all.rbegin(); it != all.rend(); ++it)
+            if (it->pixels.contains(*devicePart)) {
+                cover = it->path;
+                break;
+            }
+    }
     painter.setTransform(transform);
     // Under an opaque cover the stage's colour would not show.
     if (cover.empty())

@@ -63,11 +63,18 @@ public:
     // the last takeDamage(); for a painter clipped to that area. With
     // `devicePart` (the painter's clip, device pixels), what an opaque
     // object over all of the part hides is left out as well.
-    void render(QPainter& painter, const QTransform& transform, const QRectF& area, const QRect* devicePart = nullptr);
-    // Pieces of `part` (device pixels) that one opaque object paints whole,
-    // none of them all of the part: a part painted in such pieces draws
-    // less of what those objects hide.
-    std::vector<QRect> opaqueParts(const QTransform& toDevice, const QRect& part);
+    // `covers` (optional) are the part's covers, found before for a part
+    // that holds this one.
+    struct Cover {
+        QRect pixels; // device pixels the object paints opaque, within the part
+        std::vector<std::size_t> path; // the child indices leading to it
+    };
+    void render(QPainter& painter, const QTransform& transform, const QRectF& area, const QRect* devicePart = nullptr,
+                const std::vector<Cover>* covers = nullptr);
+    // The objects that paint a rectangle of `part` (device pixels) opaque,
+    // in drawing order, as of the last takeDamage(). A part painted in such
+    // rectangles draws less of what those objects hide.
+    std::vector<Cover> covers(const QTransform& toDevice, const QRect& part);
     using DisplayObjectContainer::render;
 
     // Where the stage changed since the last call (stage space), and every
