@@ -30,8 +30,9 @@ void EventDispatcher::removeEventListener(const QString& type, ListenerId id)
     auto& v = it->second;
     v.erase(std::remove_if(v.begin(), v.end(), [id](const Entry& e) { return e.id == id; }), v.end());
     if (v.empty()) {
+        const QString gone = it->first; // `type` may be that very key
         m_listeners->erase(it);
-        listeningChanged(type, false);
+        listeningChanged(gone, false);
     }
 }
 
@@ -58,9 +59,10 @@ void EventDispatcher::removeEventListeners(const QString& type)
 {
     if (!m_listeners)
         return;
+    const QString only = type; // `type` may be one of the keys erased here
     std::vector<QString> gone;
     for (auto it = m_listeners->begin(); it != m_listeners->end();) {
-        if (!type.isEmpty() && it->first != type) {
+        if (!only.isEmpty() && it->first != only) {
             ++it;
             continue;
         }
