@@ -274,12 +274,11 @@ QRegion Display::takeDamage(const QRect& window)
     if (damage.whole)
         return window;
     QRegion region;
+    for (const QRectF& r : damage.rects)
+        region += toView.mapRect(r).toAlignedRect().adjusted(-margin, -margin, margin, margin).intersected(window);
     qint64 covered = 0;
-    for (const QRectF& r : damage.rects) {
-        const QRect px = toView.mapRect(r).toAlignedRect().adjusted(-margin, -margin, margin, margin).intersected(window);
-        covered += qint64(px.width()) * px.height();
-        region += px;
-    }
+    for (const QRect& r : region)
+        covered += qint64(r.width()) * r.height();
     if (covered * 10 >= qint64(window.width()) * window.height() * 6)
         return window;
     return region;
@@ -294,7 +293,8 @@ void Display::paint(QPainter& painter, const QRegion& region, const QRect& windo
     if (!late.isEmpty() && m_shownView)
         m_shownView->update(late);
     const QTransform toView = stageToView();
-    if (region.boundingRect().contains(window) && region.rectCount() == 1) {
+    const bool whole = region.boundingRect().contains(window) && region.rectCount() == 1;
+    if (whole && !m_stage->knowsDrawnRects()) {
         painter.fillRect(window, Qt::black);
         m_stage->render(painter, toView);
         return;

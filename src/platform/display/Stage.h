@@ -85,6 +85,9 @@ public:
     FrameDamage takeDamage(const QTransform* toDevice = nullptr, int margin = 0);
     // Whether takeDamage() would find anything (cheap: no walk).
     bool hasDamage() const;
+    // Whether the last takeDamage() brought every drawn rectangle up to date
+    // (not so after a frame of very many changes).
+    bool knowsDrawnRects() const { return !m_rectsStale; }
     // An area to draw again at the next frame (a child left from there).
     void addDamage(const QRectF& stageRect);
     // Everything is drawn again at the next frame.
