@@ -265,7 +265,7 @@ void Display::nextFrame()
 QRegion Display::takeDamage(const QRect& window)
 {
     // Window pixels, with a margin for smoothed edges; a frame that changed
-    // most of the window is painted whole (one pass, nothing left out).
+    // most of the window paints all of it (nothing left out).
     constexpr int margin = 2;
     const QTransform toView = stageToView();
     const FrameDamage damage = m_stage->takeDamage(&toView, margin);
@@ -351,6 +351,12 @@ void Display::paint(QPainter& painter, const QRegion& region, const QRect& windo
         for (const QRect& p : todo)
             paintBands(p, covers);
     };
+    // A region keeps its rectangles cut into bands of rows wherever two of
+    // them share rows; the pieces of one rectangle are joined again, so each
+    // part is one clip rectangle. A clip of several rectangles (such as the
+    // bounding rectangle of a region) makes the raster engine blend several
+    // spans per row and hand the rows to its worker threads, and paints
+    // everything between the changes as well.
     std::vector<QRect> parts;
     for (const QRect& r : region) {
         auto above = std::find_if(parts.begin(), parts.end(), [&](const QRect& p) {

@@ -148,8 +148,7 @@ public:
 protected:
     friend class DisplayObjectContainer;
     friend class FrameWalk;
-    friend class CoverSearch;
-    friend class HiddenChanges;
+    friend class OpaqueWalk;
     void setParent(DisplayObjectContainer* p);
     void listeningChanged(const QString& type, bool listening) override;
     // Lazy layouts run here, before a frame reads what the object draws

@@ -303,18 +303,14 @@ void DisplayObjectContainer::dispose()
 
 void DisplayObjectContainer::collectBroadcastTargets(std::vector<DisplayObjectPtr>& out, const QString& type)
 {
-    if (type == Event::ENTER_FRAME) {
-        if (!m_enterFrameListeners)
-            return;
-        DisplayObject::collectBroadcastTargets(out, type);
-        for (const auto& c : m_children)
-            if (c->m_enterFrameListeners)
-                c->collectBroadcastTargets(out, type);
+    // A frame's broadcast passes by the branches where nobody listens.
+    const bool frame = type == Event::ENTER_FRAME;
+    if (frame && !m_enterFrameListeners)
         return;
-    }
     DisplayObject::collectBroadcastTargets(out, type);
     for (const auto& c : m_children)
-        c->collectBroadcastTargets(out, type);
+        if (!frame || c->m_enterFrameListeners)
+            c->collectBroadcastTargets(out, type);
 }
 
 } // namespace platform

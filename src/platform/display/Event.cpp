@@ -29,11 +29,8 @@ void EventDispatcher::removeEventListener(const QString& type, ListenerId id)
         return;
     auto& v = it->second;
     v.erase(std::remove_if(v.begin(), v.end(), [id](const Entry& e) { return e.id == id; }), v.end());
-    if (v.empty()) {
-        const QString gone = it->first; // `type` may be that very key
-        m_listeners->erase(it);
-        listeningChanged(gone, false);
-    }
+    if (v.empty())
+        dropType(it);
 }
 
 void EventDispatcher::removeEventListener(ListenerId id)
@@ -42,16 +39,8 @@ void EventDispatcher::removeEventListener(ListenerId id)
         return;
     for (auto it = m_listeners->begin(); it != m_listeners->end();) {
         auto& v = it->second;
-        const std::size_t before = v.size();
         v.erase(std::remove_if(v.begin(), v.end(), [id](const Entry& e) { return e.id == id; }), v.end());
-        if (!v.empty()) {
-            ++it;
-            continue;
-        }
-        const QString type = it->first;
-        it = m_listeners->erase(it);
-        if (before)
-            listeningChanged(type, false);
+        it = v.empty() ? dropType(it) : std::next(it);
     }
 }
 
@@ -60,18 +49,16 @@ void EventDispatcher::removeEventListeners(const QString& type)
     if (!m_listeners)
         return;
     const QString only = type; // `type` may be one of the keys erased here
-    std::vector<QString> gone;
-    for (auto it = m_listeners->begin(); it != m_listeners->end();) {
-        if (!only.isEmpty() && it->first != only) {
-            ++it;
-            continue;
-        }
-        if (!it->second.empty())
-            gone.push_back(it->first);
-        it = m_listeners->erase(it);
-    }
-    for (const QString& t : gone)
-        listeningChanged(t, false);
+    for (auto it = m_listeners->begin(); it != m_listeners->end();)
+        it = only.isEmpty() || it->first == only ? dropType(it) : std::next(it);
+}
+
+EventDispatcher::Table::iterator EventDispatcher::dropType(Table::iterator it)
+{
+    const QString type = it->first; // a caller's name may be this very key
+    it = m_listeners->erase(it);
+    listeningChanged(type, false);
+    return it;
 }
 
 bool EventDispatcher::hasEventListener(const QString& type) const

@@ -92,6 +92,8 @@ private:
         std::shared_ptr<Listener> fn;
     };
     using Table = std::map<QString, std::vector<Entry>>;
+    // Erases a type whose listeners are gone and says so; the next entry.
+    Table::iterator dropType(Table::iterator it);
     // Made with the first listener and kept until the dispatcher goes (a
     // running dispatch may look it up again); most display objects never
     // get one, and the pointer keeps their hot fields close to the vtable.

@@ -141,37 +141,57 @@ private:
     std::vector<std::size_t> m_path;
 };
 
-// Whether an object is drawn as it stands (alpha 1, unmasked, shown), so
-// that what it paints opaque hides what lies under it.
-static bool drawnAsItStands(const DisplayObject& c)
-{
-    return c.visible() && c.alpha() == 1 && !c.mask() && c.scaleX() != 0 && c.scaleY() != 0;
-}
+// The objects that paint opaque pixels and hide what lies under them, in
+// drawing order: those drawn as they stand (shown, alpha 1, unmasked, unturned,
+// reached through containers that draw their children plainly) whose drawn
+// rectangle (stage space) `near` accepts. `found` gets each one's whole
+// device pixels inside its opaque area (one more in from each edge) and the
+// child indices leading to it.
+class OpaqueWalk {
+public:
+    template <class Near, class Found>
+    static void visit(DisplayObjectContainer& stage, const QTransform& toDevice, const Near& near, const Found& found)
+    {
+        std::vector<std::size_t> path;
+        visitChildren(stage, QTransform(), QRectF(-1e7, -1e7, 2e7, 2e7), toDevice, near, found, path);
+    }
 
-// The whole device pixels an object (at world transform `w`, inside `clip`)
-// paints opaque, one more in from each edge; none when it cannot tell.
-static std::optional<QRect> opaquePixels(const DisplayObject& c, const QTransform& w, const QRectF& clip,
-                                         const QTransform& toDevice)
-{
-    if (w.type() > QTransform::TxScale)
-        return std::nullopt;
-    const std::optional<QRectF> opaque = c.opaqueArea();
-    if (!opaque)
-        return std::nullopt;
-    const QRectF d = toDevice.mapRect(w.mapRect(*opaque).intersected(clip));
-    const QRect px(QPoint(int(std::ceil(d.left())) + 1, int(std::ceil(d.top())) + 1),
-                   QPoint(int(std::floor(d.right())) - 2, int(std::floor(d.bottom())) - 2));
-    if (!px.isValid())
-        return std::nullopt;
-    return px;
-}
+private:
+    template <class Near, class Found>
+    static void visitChildren(DisplayObjectContainer& box, const QTransform& world, const QRectF& clip,
+                              const QTransform& toDevice, const Near& near, const Found& found,
+                              std::vector<std::size_t>& path)
+    {
+        using F = DisplayObject::FrameFlag;
+        const auto& children = box.children();
+        for (std::size_t i = 0; i < children.size(); ++i) {
+            DisplayObject& c = *children[i];
+            if (!(c.m_frame & F::HasRect) || !c.visible() || c.alpha() != 1 || c.mask() || c.scaleX() == 0
+                || c.scaleY() == 0 || !near(c.m_drawnRect))
+                continue;
+            path.push_back(i);
+            const QTransform w = c.transformationMatrix() * world;
+            QRectF inner = clip;
+            if (const std::optional<QRectF> dc = c.drawClip())
+                inner = inner.intersected(w.mapRect(*dc));
+            if (const std::optional<QRectF> opaque = w.type() <= QTransform::TxScale ? c.opaqueArea() : std::nullopt) {
+                const QRectF d = toDevice.mapRect(w.mapRect(*opaque).intersected(inner));
+                const QRect px(QPoint(int(std::ceil(d.left())) + 1, int(std::ceil(d.top())) + 1),
+                               QPoint(int(std::floor(d.right())) - 2, int(std::floor(d.bottom())) - 2));
+                if (px.isValid())
+                    found(px, path);
+            }
+            if (DisplayObjectContainer* b = c.asContainer(); b && b->drawsChildrenPlainly())
+                visitChildren(*b, w, inner, toDevice, near, found, path);
+            path.pop_back();
+        }
+    }
+};
 
 // The parts of a frame's damage that an opaque object drawn above the
 // changed object hides: there the window shows that object, whatever changed
-// under it, so nothing is painted. Covers are found as the per-part search
-// below finds them (drawn as they stand, through containers that draw their
-// children plainly), and only whole device pixels inside their opaque area,
-// one more in from each edge, count.
+// under it, so nothing is painted. The covers are those of the opaque walk,
+// as a part's are when it is painted.
 class HiddenChanges {
 public:
     // Covers are looked for once a frame, where `changes` (stage space) lie.
@@ -181,8 +201,14 @@ public:
     {
         for (const QRectF& r : changes)
             m_areas.push_back(grown(r));
-        if (!m_areas.empty())
-            visitChildren(stage, QTransform(), QRectF(-1e7, -1e7, 2e7, 2e7));
+        if (m_areas.empty())
+            return;
+        OpaqueWalk::visit(
+            stage, toDevice, [this](const QRectF& drawn) { return meetsAChange(drawn); },
+            [this](const QRect& px, const std::vector<std::size_t>& path) {
+                if (const QRectF area = m_toStage.mapRect(QRectF(px)); meetsAChange(area))
+                    m_covers.push_back({area, path});
+            });
     }
 
     // `r`, the change of the object at `source`, less what covers drawn after
@@ -247,30 +273,6 @@ private:
         return !startsWith(source, path) && !startsWith(path, source)
             && std::lexicographical_compare(source.begin(), source.end(), path.begin(), path.end());
     }
-    void visitChildren(DisplayObjectContainer& box, const QTransform& world, const QRectF& clip)
-    {
-        using F = DisplayObject::FrameFlag;
-        const auto& children = box.children();
-        for (std::size_t i = 0; i < children.size(); ++i) {
-            DisplayObject& c = *children[i];
-            if (!(c.m_frame & F::HasRect) || !drawnAsItStands(c) || !meetsAChange(c.m_drawnRect))
-                continue;
-            m_path.push_back(i);
-            const QTransform w = c.transformationMatrix() * world;
-            QRectF inner = clip;
-            if (const std::optional<QRectF> dc = c.drawClip())
-                inner = inner.intersected(w.mapRect(*dc));
-            if (const std::optional<QRect> px = opaquePixels(c, w, inner, m_toDevice)) {
-                const QRectF area = m_toStage.mapRect(QRectF(*px));
-                if (meetsAChange(area))
-                    m_covers.push_back({area, m_path});
-            }
-            if (DisplayObjectContainer* b = c.asContainer(); b && b->drawsChildrenPlainly())
-                visitChildren(*b, w, inner);
-            m_path.pop_back();
-        }
-    }
-
     bool meetsAChange(const QRectF& r) const
     {
         return std::any_of(m_areas.begin(), m_areas.end(), [&](const QRectF& a) { return a.intersects(r); });
@@ -279,7 +281,6 @@ private:
     QTransform m_toDevice, m_toStage;
     int m_margin;
     std::vector<QRectF> m_areas; // the changes as the window paints them
-    std::vector<std::size_t> m_path;
     std::vector<Cover> m_covers;
 };
 
@@ -538,56 +539,19 @@ void Stage::render(QPainter& painter, const QTransform& transform)
     renderChildren(support);
 }
 
-// The objects that paint a rectangle of a part of the device whole with
-// opaque pixels, in drawing order, with the child indices leading to each.
-// Only objects drawn as they stand (alpha 1, unmasked, in containers that
-// draw their children plainly) are looked at.
-class CoverSearch {
-public:
-    CoverSearch(const QTransform& toDevice, const QRect& part)
-        : m_toDevice(toDevice), m_part(part), m_area(toDevice.inverted().mapRect(QRectF(part)))
-    {
-    }
-    std::vector<Stage::Cover> find(DisplayObjectContainer& stage)
-    {
-        visitChildren(stage, QTransform(), QRectF(-1e7, -1e7, 2e7, 2e7));
-        return std::move(m_covers);
-    }
-
-private:
-    void visitChildren(DisplayObjectContainer& box, const QTransform& world, const QRectF& clip)
-    {
-        using F = DisplayObject::FrameFlag;
-        const auto& children = box.children();
-        for (std::size_t i = 0; i < children.size(); ++i) {
-            DisplayObject& c = *children[i];
-            if (!(c.m_frame & F::HasRect) || !drawnAsItStands(c) || !c.m_drawnRect.intersects(m_area))
-                continue;
-            m_path.push_back(i);
-            const QTransform w = c.transformationMatrix() * world;
-            QRectF inner = clip;
-            if (const std::optional<QRectF> dc = c.drawClip())
-                inner = inner.intersected(w.mapRect(*dc));
-            if (const std::optional<QRect> px = opaquePixels(c, w, inner, m_toDevice); px && px->intersects(m_part))
-                m_covers.push_back({px->intersected(m_part), m_path});
-            if (DisplayObjectContainer* b = c.asContainer(); b && b->drawsChildrenPlainly())
-                visitChildren(*b, w, inner);
-            m_path.pop_back();
-        }
-    }
-
-    QTransform m_toDevice;
-    QRect m_part;
-    QRectF m_area;
-    std::vector<std::size_t> m_path;
-    std::vector<Stage::Cover> m_covers;
-};
-
 std::vector<Stage::Cover> Stage::covers(const QTransform& toDevice, const QRect& part)
 {
+    std::vector<Cover> found;
     if (m_rectsStale || toDevice.type() > QTransform::TxScale || !toDevice.isInvertible())
-        return {};
-    return CoverSearch(toDevice, part).find(*this);
+        return found;
+    const QRectF area = toDevice.inverted().mapRect(QRectF(part));
+    OpaqueWalk::visit(
+        *this, toDevice, [&](const QRectF& drawn) { return drawn.intersects(area); },
+        [&](const QRect& px, const std::vector<std::size_t>& path) {
+            if (px.intersects(part))
+                found.push_back({px.intersected(part), path});
+        });
+    return found;
 }
 
 void Stage::render(QPainter& painter, const QTransform& transform, const QRectF& area, const QRect* devicePart,
