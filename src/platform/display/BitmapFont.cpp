@@ -1,25 +1,89 @@
 #include "platform/display/BitmapFont.h"
 
-#include <QRegularExpression>
+#include <QByteArrayView>
 
+#include <cctype>
+#include <charconv>
 #include <cmath>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 namespace platform {
 
 namespace {
 
-QHash<QString, QString> parseLine(const QString& line, QString& tag)
-{
-    QHash<QString, QString> out;
-    static const QRegularExpression re(QStringLiteral(R"re((\w+)=("([^"]*)"|\S+))re"));
-    const int sp = line.indexOf(QLatin1Char(' '));
-    tag = sp < 0 ? line : line.left(sp);
-    auto it = re.globalMatch(line);
-    while (it.hasNext()) {
-        const auto m = it.next();
-        out.insert(m.captured(1), m.captured(3).isNull() ? m.captured(2) : m.captured(3));
+// One line of a font description: its tag and its key=value pairs, as views
+// into the description. A value is quoted (and may hold spaces) or runs to
+// the next space. A description is read as it comes, without a pattern
+// engine: a module's fonts are read before its first frame.
+struct Line {
+    QByteArrayView tag;
+    std::vector<std::pair<QByteArrayView, QByteArrayView>> values;
+
+    QByteArrayView value(QByteArrayView key) const
+    {
+        for (const auto& [k, v] : values)
+            if (k == key)
+                return v;
+        return {};
     }
-    return out;
+    QString text(QByteArrayView key) const { return QString::fromUtf8(value(key)); }
+    // A number that is not one reads as 0.
+    template <class T>
+    T number(QByteArrayView key) const
+    {
+        QByteArrayView v = value(key);
+        if (v.startsWith('+'))
+            v = v.sliced(1);
+        T n{};
+        const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+        if (ec != std::errc() || end != v.data() + v.size())
+            return T{};
+        if constexpr (std::is_floating_point_v<T>)
+            if (!std::isfinite(n))
+                return T{};
+        return n;
+    }
+};
+
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
+bool isWord(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || (c & 0x80); }
+
+void parseLine(QByteArrayView line, Line& out)
+{
+    out.values.clear();
+    const qsizetype n = line.size();
+    qsizetype i = 0;
+    while (i < n && !isSpace(line[i]))
+        ++i;
+    out.tag = line.first(i);
+    while (i < n) {
+        if (!isWord(line[i])) {
+            ++i;
+            continue;
+        }
+        const qsizetype key = i;
+        while (i < n && isWord(line[i]))
+            ++i;
+        if (i >= n || line[i] != '=')
+            continue;
+        const QByteArrayView name = line.sliced(key, i - key);
+        ++i;
+        if (i < n && line[i] == '"') {
+            const qsizetype close = line.indexOf('"', i + 1);
+            if (close >= 0) {
+                out.values.emplace_back(name, line.sliced(i + 1, close - i - 1));
+                i = close + 1;
+                continue;
+            }
+        }
+        const qsizetype value = i;
+        while (i < n && !isSpace(line[i]))
+            ++i;
+        if (i > value)
+            out.values.emplace_back(name, line.sliced(value, i - value));
+    }
 }
 
 QHash<QString, BitmapFontPtr>& registry()
@@ -36,37 +100,40 @@ BitmapFontPtr BitmapFont::fromText(const TexturePtr& texture, const QByteArray& 
         return nullptr;
     auto font = std::make_shared<BitmapFont>();
     std::vector<std::tuple<uint, uint, double>> kernings;
-    for (const QByteArray& raw : description.split('\n')) {
-        const QString line = QString::fromUtf8(raw).trimmed();
+    const QByteArrayView all(description);
+    Line kv;
+    for (qsizetype from = 0; from < all.size();) {
+        qsizetype to = all.indexOf('\n', from);
+        if (to < 0)
+            to = all.size();
+        QByteArrayView line = all.sliced(from, to - from).trimmed();
+        from = to + 1;
         if (line.isEmpty())
             continue;
-        QString tag;
-        const auto kv = parseLine(line, tag);
-        if (tag == QLatin1String("info")) {
-            font->m_name = kv.value(QStringLiteral("face"));
-            font->m_size = std::abs(kv.value(QStringLiteral("size")).toDouble());
-        } else if (tag == QLatin1String("common")) {
-            font->m_lineHeight = kv.value(QStringLiteral("lineHeight")).toDouble();
-            font->m_baseline = kv.value(QStringLiteral("base")).toDouble();
-        } else if (tag == QLatin1String("page") && kv.value(QStringLiteral("id")).toInt() == 0) {
-            font->m_pageFile = kv.value(QStringLiteral("file"));
-        } else if (tag == QLatin1String("char")) {
-            if (kv.value(QStringLiteral("page")).toInt() != 0)
+        parseLine(line, kv);
+        if (kv.tag == "info") {
+            font->m_name = kv.text("face");
+            font->m_size = std::abs(kv.number<double>("size"));
+        } else if (kv.tag == "common") {
+            font->m_lineHeight = kv.number<double>("lineHeight");
+            font->m_baseline = kv.number<double>("base");
+        } else if (kv.tag == "page" && kv.number<int>("id") == 0) {
+            font->m_pageFile = kv.text("file");
+        } else if (kv.tag == "char") {
+            if (kv.number<int>("page") != 0)
                 continue;
-            const uint id = kv.value(QStringLiteral("id")).toUInt();
+            const uint id = kv.number<uint>("id");
             Char c;
-            const QRectF region(kv.value(QStringLiteral("x")).toDouble(), kv.value(QStringLiteral("y")).toDouble(),
-                                kv.value(QStringLiteral("width")).toDouble(),
-                                kv.value(QStringLiteral("height")).toDouble());
+            const QRectF region(kv.number<double>("x"), kv.number<double>("y"), kv.number<double>("width"),
+                                kv.number<double>("height"));
             if (region.width() > 0 && region.height() > 0)
                 c.texture = Texture::fromTexture(texture, region);
-            c.xOffset = kv.value(QStringLiteral("xoffset")).toDouble();
-            c.yOffset = kv.value(QStringLiteral("yoffset")).toDouble();
-            c.xAdvance = kv.value(QStringLiteral("xadvance")).toDouble();
+            c.xOffset = kv.number<double>("xoffset");
+            c.yOffset = kv.number<double>("yoffset");
+            c.xAdvance = kv.number<double>("xadvance");
             font->m_chars[id] = c;
-        } else if (tag == QLatin1String("kerning")) {
-            kernings.emplace_back(kv.value(QStringLiteral("first")).toUInt(), kv.value(QStringLiteral("second")).toUInt(),
-                                  kv.value(QStringLiteral("amount")).toDouble());
+        } else if (kv.tag == "kerning") {
+            kernings.emplace_back(kv.number<uint>("first"), kv.number<uint>("second"), kv.number<double>("amount"));
         }
     }
     if (font->m_chars.empty())

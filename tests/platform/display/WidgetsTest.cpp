@@ -157,6 +157,58 @@ TEST_F(WidgetsTest, SoundChannelsEndOnTheClockAndFollowTheGlobalVolume)
     EXPECT_EQ(SoundMixer::activeChannels(), 0);
 }
 
+// The description's forms a font file may take: quoted values with spaces,
+// CRLF lines and indentation, pairs in any order, signs, kerning, and values
+// that are no numbers (read as 0, never a crash or a garbled glyph).
+TEST_F(WidgetsTest, BitmapFontReadsEveryFormOfItsDescription)
+{
+    const TexturePtr page = Texture::fromColor(64, 64, Qt::white);
+    const QByteArray common = "common lineHeight=20 base=16 scaleW=64 scaleH=64 pages=1\npage id=0 file=\"p.png\"\n";
+    struct Case {
+        const char* what;
+        QByteArray description;
+        QString face;
+        double size, xAdvance, xOffset, kerning;
+    };
+    const std::vector<Case> cases{
+        {"plain", "info face=\"A\" size=16\n" + common + "char id=65 x=0 y=0 width=8 height=8 xoffset=1 yoffset=0 xadvance=9 page=0\n",
+         "A", 16, 9, 1, 0},
+        {"a face with spaces, CRLF, indentation, pairs reordered",
+         "  info size=-18 face=\"Big Coin Digits\" bold=0\r\n" + common +
+             "\tchar xadvance=+7 page=0 id=65 width=8 height=8 x=8 y=0 xoffset=-2\r\n"
+             "char id=66 x=16 y=0 width=8 height=8 xadvance=5\r\nkerning first=66 second=65 amount=-1.5\r\n",
+         "Big Coin Digits", 18, 7, -2, -1.5},
+        {"numbers that are none", "info face=\"N\" size=12\n" + common +
+                                     "char id=65 x=0 y=0 width=8 height=8 xoffset=1px yoffset=0 xadvance=nan page=0\n"
+                                     "kerning first=x second=65 amount=2\n",
+         "N", 12, 0, 0, 2},
+        {"an unclosed quote runs to the next space",
+         "info face=\"Open size=10\n" + common + "char id=65 x=0 y=0 width=8 height=8 xadvance=4\n", "\"Open", 10, 4, 0,
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const BitmapFontPtr font = BitmapFont::fromText(page, c.description);
+        ASSERT_TRUE(font);
+        EXPECT_EQ(font->name(), c.face);
+        EXPECT_EQ(font->size(), c.size);
+        EXPECT_EQ(font->lineHeight(), 20);
+        EXPECT_EQ(font->baseline(), 16);
+        EXPECT_EQ(font->pageFile(), "p.png");
+        const BitmapFont::Char* a = font->getChar(65);
+        ASSERT_TRUE(a);
+        EXPECT_EQ(a->xAdvance, c.xAdvance);
+        EXPECT_EQ(a->xOffset, c.xOffset);
+        ASSERT_TRUE(a->texture);
+        EXPECT_EQ(a->texture->width(), 8);
+        EXPECT_EQ(a->kerning.value(c.face == "N" ? 0 : 66), c.kerning);
+    }
+    // No characters on page 0: no font.
+    EXPECT_FALSE(BitmapFont::fromText(page, "info face=\"E\" size=10\n" + common +
+                                                "char id=65 x=0 y=0 width=8 height=8 xadvance=4 page=1\n"));
+    EXPECT_FALSE(BitmapFont::fromText(page, QByteArray()));
+}
+
 TEST_F(WidgetsTest, BitmapFontFromAssetsDrawsItsGlyphs)
 {
     QImage page(64, 16, QImage::Format_ARGB32_Premultiplied);
