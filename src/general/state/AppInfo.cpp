@@ -264,6 +264,10 @@ void AppInfo::saveDataUserInfoWhenLogin(const QString& key, const QString& value
     (void)userDataStorage().save(STORE_RESERVE);
 }
 
+void AppInfo::setDataUserInfoWhenLogin(const QString& key, const QString& value) { userDataStorage().set(key, value); }
+
+void AppInfo::saveDataUserInfo() { (void)userDataStorage().save(STORE_RESERVE); }
+
 QString AppInfo::getDataCustom(const QString& key, const QString& storeName) const
 {
     if (storeName == DATA_USER)

@@ -94,6 +94,10 @@ public:
     void logout();
     QJsonObject getUserInfoWhenLogin() const;
     void saveDataUserInfoWhenLogin(const QString& key, const QString& value);
+    // Sets a value in memory (a secret is written at once); the next save
+    // writes it.
+    void setDataUserInfoWhenLogin(const QString& key, const QString& value);
+    void saveDataUserInfo();
     QString getDataCustom(const QString& key, const QString& storeName = DATA_USER) const;
     void clearDataUserInfo();
     void clearAllUserPass();

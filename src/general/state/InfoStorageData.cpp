@@ -32,6 +32,10 @@ platform::Status InfoStorageData::saveData(const QString& key, const QString& va
     return saveDataCustom(key, value, STORAGE_KEY);
 }
 
+void InfoStorageData::setData(const QString& key, const QString& value) { storeNamed(STORAGE_KEY).set(key, value); }
+
+platform::Status InfoStorageData::save() { return storeNamed(STORAGE_KEY).save(); }
+
 QString InfoStorageData::getData(const QString& key) { return getDataCustom(key, STORAGE_KEY); }
 
 platform::Status InfoStorageData::saveDataCustom(const QString& key, const QString& value, const QString& storeName)

@@ -106,14 +106,35 @@ void UserInfo::resetForTests()
 
 void UserInfo::saveSgkey(const QString& key, const QString& value)
 {
-    if (m_signedIn)
+    if (!m_signedIn)
+        return;
+    if (m_deferSaves) {
+        InfoStorageData::setData(key, value);
+        m_sgkeyUnsaved = true;
+    } else {
         (void)InfoStorageData::saveData(key, value);
+    }
 }
 
 void UserInfo::saveUserData(const QString& key, const QString& value)
 {
-    if (m_signedIn)
+    if (!m_signedIn)
+        return;
+    if (m_deferSaves) {
+        AppInfo::getInstance().setDataUserInfoWhenLogin(key, value);
+        m_userDataUnsaved = true;
+    } else {
         AppInfo::getInstance().saveDataUserInfoWhenLogin(key, value);
+    }
+}
+
+void UserInfo::writeDeferredSaves()
+{
+    m_deferSaves = false;
+    if (std::exchange(m_sgkeyUnsaved, false))
+        (void)InfoStorageData::save();
+    if (std::exchange(m_userDataUnsaved, false))
+        AppInfo::getInstance().saveDataUserInfo();
 }
 
 QString UserInfo::GameLang()
@@ -175,6 +196,8 @@ void UserInfo::setBalance(std::optional<double> coin, std::optional<int> vipLeve
         m_VipLevel = *vipLevel;
         saveUserData("VipLevel", QString::number(*vipLevel));
     }
+    if (m_deferSaves)
+        writeDeferredSaves();
     if (!changed)
         return;
     // A listener may end its own watch or another's while it runs.
@@ -248,6 +271,7 @@ QString UserInfo::getFullPathImage(const QString& address) const
 
 void UserInfo::parseDataLogin(const QJsonObject& d)
 {
+    m_deferSaves = true;
     setLastLogin(textValue(d, "ll"));
     const int previousId = UserID(); // the stored record's, before this reply
     setUserID(intValue(d, "ui"));
@@ -281,8 +305,10 @@ void UserInfo::parseDataLogin(const QJsonObject& d)
     const QString fv = textOr(m_server, "fv", QString());
     if (!fv.isEmpty())
         setFlashVars(fv);
-    // Last, so that a watcher sees the whole record.
+    // Last, so that a watcher sees the whole record; it is written before
+    // any watcher hears of it.
     setBalance(coin, intValue(d, "vl"));
+    writeDeferredSaves();
 }
 
 } // namespace mirvo

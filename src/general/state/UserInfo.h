@@ -139,6 +139,14 @@ private:
     UserInfo(int channelId, IPreloader* hub, bool signedIn);
     void saveSgkey(const QString& key, const QString& value);
     void saveUserData(const QString& key, const QString& value);
+    // While a sign-in reply is read, its fields are set in the stores at once
+    // and each store file is written once at the end: a write replaces the
+    // whole file and waits for the disk.
+    void writeDeferredSaves();
+
+    bool m_deferSaves = false;
+    bool m_sgkeyUnsaved = false;
+    bool m_userDataUnsaved = false;
 
     IPreloader* m_hub = nullptr;
     bool m_signedIn = false;

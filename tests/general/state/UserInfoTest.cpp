@@ -3,7 +3,13 @@
 #include "general/state/UserInfo.h"
 #include "support/TestEnv.h"
 
+#include <QDir>
+#include <QJsonDocument>
+
 #include <cmath>
+#include <map>
+#include <sys/inotify.h>
+#include <unistd.h>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -45,6 +51,53 @@ TEST_F(UserInfoTest, ParsesTextValuesOfACachedRecord)
     // The token is a secret: not in the named stores' files.
     EXPECT_FALSE(readFile(platform::SharedStore::get("sgkey").filePath()).contains("t1"));
     EXPECT_FALSE(readFile(platform::SharedStore::get("dataUserTelk6").filePath()).contains("\"t1\""));
+}
+
+// Each store file that a sign-in reply changes is replaced once, not once a
+// field (every replacement waits for the disk), and the record is on disk
+// when a watcher of the balance hears of it.
+TEST_F(UserInfoTest, ASignInReplyReplacesEachStoreFileOnceBeforeItsWatchersHear)
+{
+    UserInfo* u = UserInfo::makeSignedInPlayer(66, nullptr);
+    u->setBalance(1.0);
+    const QString dir = QFileInfo(platform::SharedStore::get("sgkey").filePath()).absolutePath();
+    ASSERT_TRUE(QDir(dir).exists());
+    const int fd = inotify_init1(IN_NONBLOCK);
+    ASSERT_GE(fd, 0);
+    // Each replacement is written to a new file of its own name first (the
+    // kernel would fold repeated events of one name into one).
+    ASSERT_GE(inotify_add_watch(fd, QFile::encodeName(dir).constData(), IN_CREATE), 0);
+    QJsonObject onDisk;
+    auto watch = u->watchBalance([&](const UserInfo&) {
+        onDisk = QJsonDocument::fromJson(readFile(platform::SharedStore::get("dataUserTelk6").filePath())).object();
+    });
+    u->parseDataLogin(QJsonObject{{"ui", 42}, {"tk", "t1"}, {"dn", "Bob"}, {"nn", "bob"}, {"au", "a.png"}, {"oi", 1500},
+                                  {"vl", 2}});
+    std::map<std::string, int> replaced;
+    alignas(inotify_event) char buf[8192];
+    for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;)
+        for (char* p = buf; p < buf + n; p += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(p)->len)
+            ++replaced[QString::fromUtf8(reinterpret_cast<inotify_event*>(p)->name).section('.', 0, 0).toStdString()];
+    close(fd);
+    EXPECT_EQ(replaced, (std::map<std::string, int>{{"dataUserTelk6", 1}, {"sgkey", 1}}));
+    EXPECT_EQ(onDisk.value("Coin").toString(), "1500");
+    EXPECT_EQ(onDisk.value("UserID").toString(), "42");
+    EXPECT_EQ(onDisk.value("DisplayName").toString(), "Bob");
+    EXPECT_EQ(AppInfo::getInstance().getDataCustom("VipLevel"), "2");
+    EXPECT_EQ(InfoStorageData::getData("Token"), "t1");
+    // A sign-out's empty record: while it is read, the store answers with its
+    // new values already (player 0 no longer pairs with the token).
+    u->parseDataLogin(QJsonObject{});
+    EXPECT_EQ(u->UserID(), 0);
+    EXPECT_EQ(u->Token(), "");
+    EXPECT_EQ(InfoStorageData::getData("Token"), "");
+    // Outside a reply each change is written at once, as before.
+    u->setBalance(1600.0);
+    EXPECT_EQ(QJsonDocument::fromJson(readFile(platform::SharedStore::get("dataUserTelk6").filePath()))
+                  .object()
+                  .value("Coin")
+                  .toString(),
+              "1600");
 }
 
 TEST_F(UserInfoTest, AReplyWithoutTokenOrFlashVarsKeepsThem)
