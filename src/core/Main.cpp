@@ -69,8 +69,6 @@ Main::Main(Options options) : m_options(std::move(options))
     m_stage = std::make_shared<platform::Stage>(m_screen.width(), m_screen.height(), QColor(0, 0, 0, 0));
     m_loadingSprite = std::make_shared<MirvoLoadingScreen>();
     m_stage->addChild(m_loadingSprite);
-    m_popupSprite = std::make_shared<MirvoPopupNotify>(*this);
-    m_stage->addChild(m_popupSprite);
 
     if (m_options.window) {
         m_window = std::make_unique<QWidget>();
@@ -115,6 +113,8 @@ Main::Main(Options options) : m_options(std::move(options))
         },
         *loader, std::move(fetch), settings);
     m_mainLogic->hasFreeSpace = m_options.hasFreeSpace ? m_options.hasFreeSpace : freeSpaceCheck();
+    if (m_options.beforeChain)
+        std::exchange(m_options.beforeChain, nullptr)();
     m_mainLogic->start();
 }
 
@@ -142,9 +142,19 @@ void Main::handOver(PreloaderBridgeClass bridgeClass)
 
 // --- the notice ---
 
+const std::shared_ptr<MirvoPopupNotify>& Main::popupSprite()
+{
+    // Above the loading screen, as the last of the shell's screens.
+    if (!m_popupSprite && m_loadingSprite) {
+        m_popupSprite = std::make_shared<MirvoPopupNotify>(*this);
+        m_stage->addChild(m_popupSprite);
+    }
+    return m_popupSprite;
+}
+
 void Main::showPopupNotifyLoseNetwork()
 {
-    if (!m_popupSprite)
+    if (!popupSprite())
         return;
     m_popupSprite->setContentNetwork();
     m_popupSprite->show();
@@ -153,7 +163,7 @@ void Main::showPopupNotifyLoseNetwork()
 
 void Main::showPopupNotifyOverStorage(const QString& msg)
 {
-    if (!m_popupSprite)
+    if (!popupSprite())
         return;
     m_storageMessage = msg;
     m_popupSprite->setContentOverStorage(msg);
@@ -243,7 +253,7 @@ void Main::onNetworkChange(bool reachable, bool mobileData)
             m_popupSprite->hide();
         refresh();
         retryCheck();
-    } else if (m_popupSprite) {
+    } else if (m_loadingSprite) {
         showPopupNotifyLoseNetwork();
     }
 }

@@ -37,6 +37,7 @@ struct ShellOptions {
     ConfigFetch fetch;                     // empty: the JSON fetch without storage copy
     std::function<void()> quit;            // empty: ends the event loop
     std::function<bool()> hasFreeSpace;    // empty: the storage volume's free space
+    std::function<void()> beforeChain;     // empty: nothing; runs once just before the chain starts
 };
 
 // The application's first code: screen set-up, the shell's loading screen
@@ -79,7 +80,9 @@ public:
     MainLogic* mainLogic() const { return m_mainLogic.get(); }
     IPreloaderBridge* preloaderBridge() const { return m_preloaderBridge.get(); }
     const std::shared_ptr<MirvoLoadingScreen>& loadingScreen() const { return m_loadingSprite; }
-    const std::shared_ptr<MirvoPopupNotify>& popupSprite() const { return m_popupSprite; }
+    // The shell's notice, made when first asked for while the shell's screens
+    // are up (most starts never show it); null once they are gone.
+    const std::shared_ptr<MirvoPopupNotify>& popupSprite();
     const platform::StagePtr& stage() const { return m_stage; }
     QWidget* window() const { return m_window.get(); }
     QSize screenSize() const { return m_screen; }

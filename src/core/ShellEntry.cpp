@@ -41,6 +41,7 @@
 #include <QTimer>
 
 #include <dlfcn.h>
+#include <future>
 
 namespace {
 // The font configuration (read by the first text the loading screen draws)
@@ -92,14 +93,26 @@ int main(int argc, char** argv)
     // The loading screen's pictures are made on workers while the keyring and
     // the certificates are read.
     mirvo::core::ShellArt::prepare();
+    // Libraries the start would load on the event loop's thread (the
+    // keyring's client, then the TLS backend) are loaded on a worker while
+    // the shell builds its screens; the chain's first request waits for them
+    // (and, in a development build, for the test portal's authority).
+    auto tlsReady = std::make_shared<std::promise<void>>();
+    std::shared_future<void> tlsLoaded = tlsReady->get_future().share();
+    platform::Worker::start([tlsReady] {
+        platform::ProtectedStore::prepareKeyring();
+        platform::Network::prepareTls();
 #ifdef MIRVO_DEV_PORTAL_CA
-    // Development build: trust the test portal's authority (the portal writes it
-    // there when it starts); certificate checks stay on.
-    if (QFileInfo::exists(QStringLiteral(MIRVO_DEV_PORTAL_CA)))
-        platform::Network::addTrustedCertificates(QStringLiteral(MIRVO_DEV_PORTAL_CA));
+        // Development build: trust the test portal's authority (the portal
+        // writes it there when it starts); certificate checks stay on.
+        if (QFileInfo::exists(QStringLiteral(MIRVO_DEV_PORTAL_CA)))
+            platform::Network::addTrustedCertificates(QStringLiteral(MIRVO_DEV_PORTAL_CA));
 #endif
+        tlsReady->set_value();
+    });
 
     mirvo::core::ShellOptions options;
+    options.beforeChain = [tlsLoaded] { tlsLoaded.wait(); };
 #ifdef MIRVO_DEV_PORTAL_CA
     if (args.isSet("config-url"))
         options.configUrl = args.value("config-url");

@@ -7,6 +7,7 @@
 #include <QNetworkRequest>
 #include <QSslCertificate>
 #include <QSslConfiguration>
+#include <QSslSocket>
 
 #include <utility>
 
@@ -60,6 +61,8 @@ QNetworkAccessManager& manager(Manager which)
 QNetworkAccessManager& Network::accessManager() { return manager(Shared); }
 
 QNetworkAccessManager& Network::serviceAccessManager() { return manager(Service); }
+
+void Network::prepareTls() { (void)QSslSocket::supportsSsl(); }
 
 bool Network::addTrustedCertificates(const QString& pemPath)
 {

@@ -25,6 +25,10 @@ public:
     // Adds the certificate authorities of a PEM file to those trusted for
     // HTTPS, process-wide. False when the file holds no certificate.
     static bool addTrustedCertificates(const QString& pemPath);
+    // Loads the TLS backend and its crypto library on the calling thread (a
+    // worker at start-up), so that neither the first certificate nor the
+    // first secure request loads them on the event loop's thread.
+    static void prepareTls();
     // The build setting MIRVO_TRUSTED_CA_FILE ("" when not set); applied on
     // first use of the access manager.
     static QString builtInTrustedCertificatesPath();

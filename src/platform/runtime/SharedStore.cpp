@@ -9,6 +9,7 @@
 #include <QDebug>
 #include <QEventLoop>
 #include <QJsonArray>
+#include <QLibrary>
 #include <QPointer>
 #include <QSet>
 #include <QTimer>
@@ -638,6 +639,14 @@ void ProtectedStore::open(std::function<void(Status)> done)
         readEarlierForm();
     });
     pump();
+}
+
+void ProtectedStore::prepareKeyring()
+{
+    // The name the keyring client loads it by; loaded once, it stays for the
+    // process, and the client's own load finds it.
+    QLibrary secretService(QStringLiteral("secret-1"), 0);
+    (void)secretService.load();
 }
 
 Status ProtectedStore::openAndWait()

@@ -90,6 +90,9 @@ public:
     // The same for a process's start, before anything asks for a secret:
     // waits on a local event loop for open()'s answer and gives it.
     static Status openAndWait();
+    // Loads the keyring client's Secret Service library on the calling thread
+    // (a worker at start-up): open() would load it on the event loop's thread.
+    static void prepareKeyring();
     static Backing backing();
     // Answers once every change handed to the keyring so far has been
     // answered (on the next turn when none is waiting).
