@@ -192,6 +192,7 @@ struct ProtectedState {
     QString why; // why the keyring is not in use
     QJsonObject items; // every item, whichever backing holds it
     QJsonObject fileItems; // what the fallback file holds
+    QByteArray fileBytes; // the file's bytes as this process last read or wrote them ("" unknown)
     QSet<QString> fileRemoved; // removals the keyring still owes (kept in the file)
     QSet<QString> keyringNames; // what the keyring's index lists
     QJsonObject readFromKeyring; // open(): the keyring's items as read
@@ -227,6 +228,7 @@ void forget(ProtectedState& s)
     s.why.clear();
     s.items = {};
     s.fileItems = {};
+    s.fileBytes.clear();
     s.fileRemoved.clear();
     s.keyringNames.clear();
     s.readFromKeyring = {};
@@ -252,6 +254,8 @@ QString storageKeyringId()
     return id;
 }
 
+QByteArray fallbackFileBytes(const ProtectedState& s);
+
 ProtectedState& loaded()
 {
     auto& s = state();
@@ -266,23 +270,41 @@ ProtectedState& loaded()
     s.fileItems.remove(RemovedKey);
     s.items = s.fileItems;
     s.loaded = true;
+    if (QFile f(path); f.open(QIODevice::ReadOnly))
+        if (const QByteArray held = f.readAll(); held == fallbackFileBytes(s))
+            s.fileBytes = held;
     return s;
 }
 
-Status writeFallbackFile(const ProtectedState& s)
+QByteArray fallbackFileBytes(const ProtectedState& s)
 {
-    if (s.fileItems.isEmpty() && s.fileRemoved.isEmpty()) {
-        if (QFile::exists(s.path) && !QFile::remove(s.path))
-            return Status::fail(WriteFailed, "cannot remove " + QFileInfo(s.path).fileName());
-        return {};
-    }
     QJsonObject o = s.fileItems;
     if (!s.fileRemoved.isEmpty()) {
         QStringList removed(s.fileRemoved.begin(), s.fileRemoved.end());
         removed.sort();
         o.insert(RemovedKey, QJsonArray::fromStringList(removed));
     }
-    return writeFileAtomically(s.path, QJsonDocument(o).toJson(QJsonDocument::Compact), true);
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+// A file that would get the bytes it holds is not written again (a sign-in
+// sets a token it already holds, each write waits for the disk).
+Status writeFallbackFile(ProtectedState& s)
+{
+    if (s.fileItems.isEmpty() && s.fileRemoved.isEmpty()) {
+        s.fileBytes.clear();
+        if (QFile::exists(s.path) && !QFile::remove(s.path))
+            return Status::fail(WriteFailed, "cannot remove " + QFileInfo(s.path).fileName());
+        return {};
+    }
+    const QByteArray bytes = fallbackFileBytes(s);
+    if (!s.fileBytes.isEmpty() && bytes == s.fileBytes)
+        return {};
+    s.fileBytes.clear();
+    const Status written = writeFileAtomically(s.path, bytes, true);
+    if (written)
+        s.fileBytes = bytes;
+    return written;
 }
 
 void fireWaiters(ProtectedState& s)

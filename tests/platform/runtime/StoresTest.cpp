@@ -4,6 +4,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+
+#include <sys/stat.h>
 
 using namespace platform;
 
@@ -73,6 +76,38 @@ TEST_F(StoresTest, ProtectedItemsAreOwnerOnlyAndWrittenAtOnce)
     ProtectedStore::resetAll();
     EXPECT_EQ(ProtectedStore::getItem("myAppMirvo.password"), "");
     EXPECT_TRUE(ProtectedStore::removeItem("absent").ok()); // nothing to write
+}
+
+// Setting the value an item holds leaves the file as it is (each write waits
+// for the disk), in this process and in the next one; any other change, or a
+// file that changed under it, is written.
+TEST_F(StoresTest, AProtectedItemSetToItsOwnValueIsNotWrittenAgain)
+{
+    auto inode = [] {
+        struct stat st {};
+        return ::stat(QFile::encodeName(ProtectedStore::filePath()).constData(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    ASSERT_TRUE(ProtectedStore::setItem("sgkey.Token", "t1").ok());
+    ASSERT_TRUE(ProtectedStore::setItem("dataUserTelk6.Token", "t1").ok());
+    const auto written = inode();
+    ASSERT_TRUE(ProtectedStore::setItem("sgkey.Token", "t1").ok());
+    EXPECT_EQ(inode(), written);
+    ProtectedStore::resetAll(); // as the next start reads it
+    ASSERT_TRUE(ProtectedStore::setItem("dataUserTelk6.Token", "t1").ok());
+    EXPECT_EQ(inode(), written);
+    ASSERT_TRUE(ProtectedStore::setItem("sgkey.Token", "t2").ok());
+    EXPECT_NE(inode(), written);
+    ProtectedStore::resetAll();
+    EXPECT_EQ(ProtectedStore::getItem("sgkey.Token"), "t2");
+    EXPECT_EQ(ProtectedStore::getItem("dataUserTelk6.Token"), "t1");
+    // A file another hand rewrote (pretty-printed, same items) is written in
+    // the store's own form at the next change, even one to an unchanged value.
+    const QByteArray pretty = QJsonDocument(QJsonDocument::fromJson(readFile(ProtectedStore::filePath())).object()).toJson();
+    writeFile(ProtectedStore::filePath(), pretty);
+    ProtectedStore::resetAll();
+    ASSERT_TRUE(ProtectedStore::setItem("sgkey.Token", "t2").ok());
+    EXPECT_NE(readFile(ProtectedStore::filePath()), pretty);
+    EXPECT_EQ(ProtectedStore::getItem("dataUserTelk6.Token"), "t1");
 }
 
 TEST_F(StoresTest, OutsideNamesStayInsideTheirFolder)
