@@ -83,7 +83,13 @@ Status writeFileAtomically(const QString& path, const QByteArray& bytes, bool ow
 
 SharedStore::SharedStore(const QString& name, const QString& path) : m_name(name), m_path(path) { load(); }
 
-void SharedStore::load() { m_data = readObjectFile(m_path); }
+void SharedStore::load()
+{
+    m_data = readObjectFile(m_path);
+    if (QFile f(m_path); f.open(QIODevice::ReadOnly))
+        if (const QByteArray held = f.readAll(); held == QJsonDocument(m_data).toJson(QJsonDocument::Compact))
+            m_fileBytes = held;
+}
 
 SharedStore& SharedStore::get(const QString& name)
 {
@@ -115,6 +121,9 @@ void SharedStore::resetAll()
 
 Status SharedStore::flush(qint64 minDiskSpace)
 {
+    const QByteArray bytes = QJsonDocument(m_data).toJson(QJsonDocument::Compact);
+    if (!m_fileBytes.isEmpty() && bytes == m_fileBytes)
+        return {};
     const QString dir = QFileInfo(m_path).absolutePath();
     QDir().mkpath(dir);
     if (minDiskSpace > 0) {
@@ -122,16 +131,18 @@ Status SharedStore::flush(qint64 minDiskSpace)
         if (info.isValid() && info.bytesAvailable() >= 0 && info.bytesAvailable() < minDiskSpace)
             return Status::fail(Pending, "not enough free space to write the store");
     }
-    const QByteArray bytes = QJsonDocument(m_data).toJson(QJsonDocument::Compact);
+    m_fileBytes.clear();
     const Status written = writeFileAtomically(m_path, bytes);
     if (!written)
         return Status::fail(Failed, written.message());
+    m_fileBytes = bytes;
     return {};
 }
 
 void SharedStore::clear()
 {
     m_data = QJsonObject();
+    m_fileBytes.clear();
     QFile::remove(m_path);
 }
 

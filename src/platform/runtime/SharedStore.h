@@ -52,6 +52,9 @@ private:
     QString m_name;
     QString m_path;
     QJsonObject m_data;
+    // The file's bytes as last read or written ("" unknown): a flush that
+    // would write them again writes nothing (each write waits for the disk).
+    QByteArray m_fileBytes;
 };
 
 // The application-services extension's defaults store: small texts written

@@ -78,6 +78,37 @@ TEST_F(StoresTest, ProtectedItemsAreOwnerOnlyAndWrittenAtOnce)
     EXPECT_TRUE(ProtectedStore::removeItem("absent").ok()); // nothing to write
 }
 
+// A flush whose bytes the file holds already writes nothing, in this process
+// and in the next; a change is written, and a file another hand rewrote is
+// written again in the store's own form.
+TEST_F(StoresTest, AFlushThatChangesNothingLeavesTheFileAsItIs)
+{
+    SharedStore& store = SharedStore::get("dataUserTelk6");
+    auto inode = [&store] {
+        struct stat st {};
+        return ::stat(QFile::encodeName(store.filePath()).constData(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    store.setValue("Coin", "1500");
+    ASSERT_TRUE(store.flush().ok());
+    const auto written = inode();
+    store.setValue("Coin", "1500");
+    ASSERT_TRUE(store.flush().ok());
+    EXPECT_EQ(inode(), written);
+    SharedStore::resetAll();
+    SharedStore& again = SharedStore::get("dataUserTelk6");
+    ASSERT_TRUE(again.flush().ok());
+    EXPECT_EQ(inode(), written);
+    again.setValue("Coin", "1600");
+    ASSERT_TRUE(again.flush().ok());
+    EXPECT_NE(inode(), written);
+    writeFile(again.filePath(), "{\n    \"Coin\": \"1600\"\n}\n");
+    SharedStore::resetAll();
+    SharedStore& third = SharedStore::get("dataUserTelk6");
+    EXPECT_EQ(third.value("Coin").toString(), "1600");
+    ASSERT_TRUE(third.flush().ok());
+    EXPECT_EQ(readFile(third.filePath()), "{\"Coin\":\"1600\"}");
+}
+
 // Setting the value an item holds leaves the file as it is (each write waits
 // for the disk), in this process and in the next one; any other change, or a
 // file that changed under it, is written.
