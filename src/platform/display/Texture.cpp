@@ -110,11 +110,24 @@ bool Texture::isOpaque() const
     const QRect r = m_region.toAlignedRect().intersected(img.rect());
     if (r.isEmpty())
         return false;
+    // A row's pixels are and-ed together, four lanes at once (the compiler
+    // makes vector code of it): its alpha is 255 only if every pixel's is. A texture is
+    // asked once, on its first drawing, often before a first frame.
     for (int y = r.top(); y <= r.bottom(); ++y) {
-        const QRgb* line = reinterpret_cast<const QRgb*>(img.constScanLine(y));
-        for (int x = r.left(); x <= r.right(); ++x)
-            if (qAlpha(line[x]) != 255)
-                return false;
+        const QRgb* line = reinterpret_cast<const QRgb*>(img.constScanLine(y)) + r.left();
+        QRgb a0 = 0xffffffffu, a1 = a0, a2 = a0, a3 = a0;
+        const int n = r.width();
+        int x = 0;
+        for (; x + 4 <= n; x += 4) {
+            a0 &= line[x];
+            a1 &= line[x + 1];
+            a2 &= line[x + 2];
+            a3 &= line[x + 3];
+        }
+        for (; x < n; ++x)
+            a0 &= line[x];
+        if (qAlpha(a0 & a1 & a2 & a3) != 255)
+            return false;
     }
     m_opaque = true;
     return true;

@@ -345,6 +345,37 @@ TEST_F(FrameStateTest, TheWindowAfterAChangeEqualsTheStageDrawnAfresh)
 // What an opaque picture hides is not drawn at all when a change lies under
 // it, and the window still shows what a fresh drawing shows, whatever changes
 // over, under or around the picture, or the picture itself.
+// A picture is opaque only if every pixel of its region is: one pixel short
+// of full alpha anywhere (first, last, in a row's last lanes, widths that are
+// no multiple of four) makes it not, and a region that leaves that pixel out
+// is opaque.
+TEST_F(FrameStateTest, APictureIsOpaqueOnlyIfEveryPixelOfItsRegionIs)
+{
+    struct Case {
+        int w, h;
+        QPoint translucent; // (-1, -1): none
+        QRectF region;      // empty: the whole picture
+        bool opaque;
+    };
+    const std::vector<Case> cases{
+        {16, 4, {-1, -1}, {}, true},         {16, 4, {0, 0}, {}, false},   {16, 4, {15, 3}, {}, false},
+        {7, 3, {6, 1}, {}, false},           {5, 1, {4, 0}, {}, false},    {1, 1, {0, 0}, {}, false},
+        {13, 5, {12, 4}, {0, 0, 12, 5}, true}, {13, 5, {5, 2}, {4, 1, 3, 3}, false},
+        {13, 5, {5, 2}, {6, 0, 7, 5}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " at " << c.translucent.x() << "," << c.translucent.y());
+        QImage img(c.w, c.h, QImage::Format_ARGB32_Premultiplied);
+        img.fill(QColor(10, 20, 30));
+        if (c.translucent.x() >= 0)
+            img.setPixelColor(c.translucent, QColor(10, 20, 30, 254));
+        TexturePtr t = Texture::fromImage(img);
+        if (!c.region.isEmpty())
+            t = Texture::fromTexture(t, c.region);
+        EXPECT_EQ(t->isOpaque(), c.opaque);
+    }
+}
+
 TEST_F(FrameStateTest, WhatAnOpaquePictureHidesIsNotDrawn)
 {
     WindowScene s;
