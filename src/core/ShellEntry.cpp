@@ -41,7 +41,7 @@
 #include <QTimer>
 
 #include <dlfcn.h>
-#include <future>
+#include <mutex>
 
 namespace {
 // The font configuration (read by the first text the loading screen draws)
@@ -95,24 +95,26 @@ int main(int argc, char** argv)
     mirvo::core::ShellArt::prepare();
     // Libraries the start would load on the event loop's thread (the
     // keyring's client, then the TLS backend) are loaded on a worker while
-    // the shell builds its screens; the chain's first request waits for them
-    // (and, in a development build, for the test portal's authority).
-    auto tlsReady = std::make_shared<std::promise<void>>();
-    std::shared_future<void> tlsLoaded = tlsReady->get_future().share();
-    platform::Worker::start([tlsReady] {
-        platform::ProtectedStore::prepareKeyring();
-        platform::Network::prepareTls();
+    // the shell builds its screens; the chain's first request needs them
+    // (and, in a development build, the test portal's authority): it waits
+    // for the worker, or loads them itself when the worker has not begun.
+    auto loadLibraries = std::make_shared<std::once_flag>();
+    auto prepare = [loadLibraries] {
+        std::call_once(*loadLibraries, [] {
+            platform::ProtectedStore::prepareKeyring();
+            platform::Network::prepareTls();
 #ifdef MIRVO_DEV_PORTAL_CA
-        // Development build: trust the test portal's authority (the portal
-        // writes it there when it starts); certificate checks stay on.
-        if (QFileInfo::exists(QStringLiteral(MIRVO_DEV_PORTAL_CA)))
-            platform::Network::addTrustedCertificates(QStringLiteral(MIRVO_DEV_PORTAL_CA));
+            // Development build: trust the test portal's authority (the portal
+            // writes it there when it starts); certificate checks stay on.
+            if (QFileInfo::exists(QStringLiteral(MIRVO_DEV_PORTAL_CA)))
+                platform::Network::addTrustedCertificates(QStringLiteral(MIRVO_DEV_PORTAL_CA));
 #endif
-        tlsReady->set_value();
-    });
+        });
+    };
+    platform::Worker::start(prepare);
 
     mirvo::core::ShellOptions options;
-    options.beforeChain = [tlsLoaded] { tlsLoaded.wait(); };
+    options.beforeChain = prepare;
 #ifdef MIRVO_DEV_PORTAL_CA
     if (args.isSet("config-url"))
         options.configUrl = args.value("config-url");
