@@ -17,6 +17,7 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -81,7 +82,7 @@ Main::Main(Options options) : m_options(std::move(options))
         m_view = new ShellView(m_stage, m_window.get());
         m_view->setGeometry(QRect(QPoint(0, 0), m_screen));
         // The loading screen's backdrop fills the screen until destroyLoading.
-        m_view->setCovers(true);
+        m_view->setCovers(true, backdropArea());
         m_window->show();
     }
 
@@ -138,6 +139,19 @@ void Main::handOver(PreloaderBridgeClass bridgeClass)
     if (m_view)
         m_view->raise();
     refresh();
+}
+
+// The pixels the loading screen's backdrop paints whole (an opaque picture,
+// inside its edges), in the view's pixels.
+QRect Main::backdropArea() const
+{
+    const platform::ImagePtr& backdrop = m_loadingSprite ? m_loadingSprite->background() : nullptr;
+    if (!backdrop || !backdrop->texture() || !backdrop->texture()->isOpaque())
+        return {};
+    const QRectF b = backdrop->getBounds(m_stage.get());
+    const QPoint from(int(std::ceil(b.left())), int(std::ceil(b.top())));
+    const QPoint to(int(std::floor(b.right())) - 1, int(std::floor(b.bottom())) - 1);
+    return QRect(from, to).intersected(QRect(QPoint(0, 0), m_screen));
 }
 
 // --- the notice ---

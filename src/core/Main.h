@@ -104,6 +104,7 @@ private:
     void startTimer(std::function<void()> fn);
     void cancelTimer();
     void refresh();
+    QRect backdropArea() const;
 
     Options m_options;
     QString m_embedConfig;

@@ -16,8 +16,9 @@ ShellView::ShellView(platform::StagePtr stage, QWidget* parent) : QWidget(parent
 
 void ShellView::setTakesInput(bool on) { setAttribute(Qt::WA_TransparentForMouseEvents, !on); }
 
-void ShellView::setCovers(bool on)
+void ShellView::setCovers(bool on, QRect opaque)
 {
+    m_opaque = on ? opaque : QRect();
     if (on == m_covers)
         return;
     m_covers = on;
@@ -34,7 +35,8 @@ void ShellView::paintEvent(QPaintEvent* e)
     // edge leaves any through), as the display below would.
     QPainter p(this);
     if (m_covers)
-        p.fillRect(e->rect(), Qt::black);
+        for (const QRect& r : e->region() - m_opaque)
+            p.fillRect(r, Qt::black);
     m_stage->render(p, QTransform());
 }
 

@@ -17,7 +17,9 @@ public:
     // While the shell's screen fills the view with opaque pixels (its loading
     // screen's backdrop), the view says so: Qt then leaves the hub's display
     // below it unpainted, since none of it would be seen.
-    void setCovers(bool on);
+    // `opaque`: the part the screen's own opaque backdrop paints whole; only
+    // the rest is filled black before the stage is drawn.
+    void setCovers(bool on, QRect opaque = {});
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -29,6 +31,7 @@ private:
     platform::StagePtr m_stage;
     bool m_mouseDown = false;
     bool m_covers = false;
+    QRect m_opaque;
 };
 
 } // namespace mirvo::core

@@ -351,6 +351,9 @@ TEST_F(MainShell, TheHubsDisplayIsPaintedOnlyOnceTheLoadingScreenThatCoversItGoe
     // The window shows the loading screen, not the display below it.
     const QImage shown = shell->window()->grab().toImage();
     EXPECT_NE(shown.pixelColor(640, 100), QColor(Qt::red));
+    // Pixel for pixel the loading screen on black, though only what its
+    // backdrop leaves is filled black first.
+    EXPECT_EQ(shown.convertToFormat(QImage::Format_RGB32), shell->grabScreen().convertToFormat(QImage::Format_RGB32));
 
     shell->destroyLoading();
     testsupport::spinEvents();
