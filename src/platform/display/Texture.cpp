@@ -111,8 +111,9 @@ bool Texture::isOpaque() const
     if (r.isEmpty())
         return false;
     // A row's pixels are and-ed together, four lanes at once (the compiler
-    // makes vector code of it): its alpha is 255 only if every pixel's is. A texture is
-    // asked once, on its first drawing, often before a first frame.
+    // makes vector code of it): its alpha is 255 only if every pixel's is.
+    // A texture is asked once, on its first drawing, often before a first
+    // frame.
     for (int y = r.top(); y <= r.bottom(); ++y) {
         const QRgb* line = reinterpret_cast<const QRgb*>(img.constScanLine(y)) + r.left();
         QRgb a0 = 0xffffffffu, a1 = a0, a2 = a0, a3 = a0;

@@ -36,16 +36,23 @@ std::map<QString, std::unique_ptr<SharedStore>>& registry()
     return *r;
 }
 
-QJsonObject readObjectFile(const QString& path)
+// `held` (optional): the file's bytes when they are the object's own compact
+// form, as this process would write them; "" otherwise.
+QJsonObject readObjectFile(const QString& path, QByteArray* held = nullptr)
 {
+    if (held)
+        held->clear();
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return {};
-    auto obj = json::parseObject(f.readAll());
+    const QByteArray bytes = f.readAll();
+    auto obj = json::parseObject(bytes);
     if (!obj) {
         qWarning().noquote() << "store file is not readable JSON, starting empty:" << QFileInfo(path).fileName();
         return {};
     }
+    if (held && bytes == QJsonDocument(*obj).toJson(QJsonDocument::Compact))
+        *held = bytes;
     return *obj;
 }
 } // namespace
@@ -81,15 +88,24 @@ Status writeFileAtomically(const QString& path, const QByteArray& bytes, bool ow
     return {};
 }
 
+namespace {
+// A write of the bytes the file holds (`held`, as last read or written; ""
+// unknown) writes nothing: each write waits for the disk.
+Status writeUnlessHeld(const QString& path, const QByteArray& bytes, QByteArray& held, bool ownerOnly = false)
+{
+    if (!held.isEmpty() && bytes == held)
+        return {};
+    held.clear();
+    const Status written = writeFileAtomically(path, bytes, ownerOnly);
+    if (written)
+        held = bytes;
+    return written;
+}
+} // namespace
+
 SharedStore::SharedStore(const QString& name, const QString& path) : m_name(name), m_path(path) { load(); }
 
-void SharedStore::load()
-{
-    m_data = readObjectFile(m_path);
-    if (QFile f(m_path); f.open(QIODevice::ReadOnly))
-        if (const QByteArray held = f.readAll(); held == QJsonDocument(m_data).toJson(QJsonDocument::Compact))
-            m_fileBytes = held;
-}
+void SharedStore::load() { m_data = readObjectFile(m_path, &m_fileBytes); }
 
 SharedStore& SharedStore::get(const QString& name)
 {
@@ -131,11 +147,8 @@ Status SharedStore::flush(qint64 minDiskSpace)
         if (info.isValid() && info.bytesAvailable() >= 0 && info.bytesAvailable() < minDiskSpace)
             return Status::fail(Pending, "not enough free space to write the store");
     }
-    m_fileBytes.clear();
-    const Status written = writeFileAtomically(m_path, bytes);
-    if (!written)
+    if (const Status written = writeUnlessHeld(m_path, bytes, m_fileBytes); !written)
         return Status::fail(Failed, written.message());
-    m_fileBytes = bytes;
     return {};
 }
 
@@ -265,8 +278,6 @@ QString storageKeyringId()
     return id;
 }
 
-QByteArray fallbackFileBytes(const ProtectedState& s);
-
 ProtectedState& loaded()
 {
     auto& s = state();
@@ -275,31 +286,16 @@ ProtectedState& loaded()
         return s;
     forget(s);
     s.path = path;
-    s.fileItems = readObjectFile(path);
+    s.fileItems = readObjectFile(path, &s.fileBytes);
     for (const QJsonValue& v : s.fileItems.value(RemovedKey).toArray())
         s.fileRemoved.insert(v.toString());
     s.fileItems.remove(RemovedKey);
     s.items = s.fileItems;
     s.loaded = true;
-    if (QFile f(path); f.open(QIODevice::ReadOnly))
-        if (const QByteArray held = f.readAll(); held == fallbackFileBytes(s))
-            s.fileBytes = held;
     return s;
 }
 
-QByteArray fallbackFileBytes(const ProtectedState& s)
-{
-    QJsonObject o = s.fileItems;
-    if (!s.fileRemoved.isEmpty()) {
-        QStringList removed(s.fileRemoved.begin(), s.fileRemoved.end());
-        removed.sort();
-        o.insert(RemovedKey, QJsonArray::fromStringList(removed));
-    }
-    return QJsonDocument(o).toJson(QJsonDocument::Compact);
-}
-
-// A file that would get the bytes it holds is not written again (a sign-in
-// sets a token it already holds, each write waits for the disk).
+// A sign-in sets a token the file holds already: that writes nothing.
 Status writeFallbackFile(ProtectedState& s)
 {
     if (s.fileItems.isEmpty() && s.fileRemoved.isEmpty()) {
@@ -308,14 +304,13 @@ Status writeFallbackFile(ProtectedState& s)
             return Status::fail(WriteFailed, "cannot remove " + QFileInfo(s.path).fileName());
         return {};
     }
-    const QByteArray bytes = fallbackFileBytes(s);
-    if (!s.fileBytes.isEmpty() && bytes == s.fileBytes)
-        return {};
-    s.fileBytes.clear();
-    const Status written = writeFileAtomically(s.path, bytes, true);
-    if (written)
-        s.fileBytes = bytes;
-    return written;
+    QJsonObject o = s.fileItems;
+    if (!s.fileRemoved.isEmpty()) {
+        QStringList removed(s.fileRemoved.begin(), s.fileRemoved.end());
+        removed.sort();
+        o.insert(RemovedKey, QJsonArray::fromStringList(removed));
+    }
+    return writeUnlessHeld(s.path, QJsonDocument(o).toJson(QJsonDocument::Compact), s.fileBytes, true);
 }
 
 void fireWaiters(ProtectedState& s)
