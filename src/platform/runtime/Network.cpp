@@ -9,9 +9,19 @@
 #include <QSslConfiguration>
 #include <QSslSocket>
 
+#include <openssl/crypto.h>
+
 #include <utility>
 
 namespace platform {
+
+namespace {
+// Before any other use of OpenSSL in the process (this library is loaded
+// before main): OpenSSL would otherwise free every thread's state in an exit
+// handler, while a manager's worker thread that has finished its run may
+// still be ending and free its own part of that state, the same memory.
+[[maybe_unused]] const bool opensslStaysUpAtExit = OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr) == 1;
+} // namespace
 
 QString Network::builtInTrustedCertificatesPath()
 {

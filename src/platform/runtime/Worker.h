@@ -52,21 +52,24 @@ void Worker::run(const LifetimeGuard& owner, Job job, Answer answer)
 {
     using R = std::invoke_result_t<Job&>;
     // The guard is checked where the answer runs, on the event loop's thread.
+    // The answer (and what it holds of its owner, perhaps the owner's last
+    // reference) is handed over whole, so it is also let go there: a copy
+    // kept here could be the last one when the event loop is quicker.
     auto guarded = owner.wrap(std::move(answer));
     using Guarded = decltype(guarded);
     start([job = std::move(job), guarded = std::move(guarded)]() mutable {
         if constexpr (std::is_void_v<R>) {
             job();
-            auto held = std::make_shared<Guarded>(std::move(guarded));
-            post([held] { (*held)(); });
+            post([held = std::make_shared<Guarded>(std::move(guarded))] { (*held)(); });
         } else {
             // Held by one pointer: a result need not be copyable.
             struct Reply {
                 Guarded reply;
                 R result;
             };
-            auto held = std::make_shared<Reply>(Reply{std::move(guarded), job()});
-            post([held] { held->reply(std::move(held->result)); });
+            post([held = std::make_shared<Reply>(Reply{std::move(guarded), job()})] {
+                held->reply(std::move(held->result));
+            });
         }
     });
 }

@@ -185,12 +185,16 @@ void startWaitingPictureWork()
         auto work = std::move(q.waiting.front());
         q.waiting.pop_front();
         ++q.running;
+        // The work holds its owner's callbacks: it goes back with its answer,
+        // to be let go on this thread, not on the pool's.
         Worker::start([work = std::move(work)]() mutable {
             std::function<void()> then = work();
-            post([then = std::move(then)] {
+            post([work = std::move(work), then = std::move(then)]() mutable {
                 --pictureQueue().running;
                 if (then)
                     then();
+                then = nullptr;
+                work = nullptr;
                 startWaitingPictureWork();
             });
         });

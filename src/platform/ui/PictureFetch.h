@@ -61,6 +61,7 @@ Result<QImage> decodePicture(const QByteArray& bytes, QSize fitWithin = {}, cons
 // runs on the runtime's worker (two pictures at a time; call this on the
 // application thread), and the function it returns runs afterwards on the
 // application thread's event loop (guard it: its owner may be gone by then).
+// `work` itself, with what it holds, is let go there too.
 void runPictureWork(std::function<std::function<void()>()> work);
 
 // decodePicture on the worker; `answer` on the application thread.

@@ -3,7 +3,8 @@
 // sockets close under the manager's worker thread), then destroys the
 // application object. Exits 0 when the worker thread ran while the request
 // was out and is gone once the application object is, as it must be before
-// exit() tears down the TLS backend; prints what it saw.
+// exit() tears down the TLS backend, and OpenSSL is still up in the last exit
+// handler; prints what it saw.
 #include "TestPortal.h"
 
 #include "platform/runtime/Clock.h"
@@ -16,6 +17,12 @@
 #include <QNetworkAccessManager>
 #include <QTextStream>
 #include <QThread>
+
+#include <openssl/crypto.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
 
 namespace {
 // Qt names the manager's worker "QNetworkAccessManager thread"; the system
@@ -30,10 +37,23 @@ bool workerRuns()
     }
     return false;
 }
+
+// Runs after every exit handler registered later, among them one OpenSSL
+// would register for its clean-up: that clean-up frees the per-thread state
+// of threads that may still be ending. OpenSSL still answers here.
+void opensslStillUpAtExit()
+{
+    if (OPENSSL_init_crypto(0, nullptr) != 1) {
+        std::fputs("OpenSSL was cleaned up by an exit handler\n", stdout);
+        std::fflush(stdout);
+        _exit(5);
+    }
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
+    std::atexit(opensslStillUpAtExit);
     auto* app = new QCoreApplication(argc, argv);
     platform::Clock::instance().useReal();
     bool asked = false;

@@ -7,6 +7,8 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <memory>
+
 using namespace platform;
 using State = PictureHeader::State;
 
@@ -80,7 +82,13 @@ TEST(PictureDecode, WithinTheLimitsAndFittedOffTheApplicationThread)
 
     QThread* worker = nullptr;
     bool workBack = false, answeredOnTheApplicationThread = false;
-    runPictureWork([&]() -> std::function<void()> {
+    // What the work holds of its owner (here its last reference) is let go on the application thread.
+    QThread* heldLetGoOn = nullptr;
+    std::shared_ptr<int> held(new int(1), [&](int* p) {
+        heldLetGoOn = QThread::currentThread();
+        delete p;
+    });
+    runPictureWork([&, held = std::move(held)]() -> std::function<void()> {
         worker = QThread::currentThread();
         return [&] { workBack = true; };
     });
@@ -90,4 +98,5 @@ TEST(PictureDecode, WithinTheLimitsAndFittedOffTheApplicationThread)
     EXPECT_FALSE(answeredOnTheApplicationThread); // never inside the call
     ASSERT_TRUE(testsupport::spinUntil([&] { return workBack && answeredOnTheApplicationThread; }));
     EXPECT_NE(worker, qApp->thread());
+    EXPECT_EQ(heldLetGoOn, qApp->thread());
 }
