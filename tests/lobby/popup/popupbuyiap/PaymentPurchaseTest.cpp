@@ -360,17 +360,19 @@ TEST_F(Purchase, EveryBusyStateEndsWithANoticeAndNothingIsConsumedOnADeadline)
     struct Row {
         const char* name;
         std::function<void()> arrange;
+        std::function<qsizetype()> asked; // how often the step that hangs has been asked for
         double wait;
         QString notice;
     };
     const QList<Row> table{
-        {"the owned-purchase query", [this] { billing->ownedQueryHangs = true; }, PurchaseCredits::OWNED_MS,
-         "YourPurchaseStoreNoAnswer"},
-        {"the product lookup", [this] { billing->productsHang = true; }, PurchaseIAP::PRODUCTS_MS,
-         "YourPurchaseStoreNoAnswer"},
-        {"the purchase dialog", [] {}, PurchaseIAP::DIALOG_MS, "YourPurchaseStorePending"},
+        {"the owned-purchase query", [this] { billing->ownedQueryHangs = true; },
+         [this] { return billingCalls("queryOwned").size(); }, PurchaseCredits::OWNED_MS, "YourPurchaseStoreNoAnswer"},
+        {"the product lookup", [this] { billing->productsHang = true; },
+         [this] { return billingCalls("getProducts:").size(); }, PurchaseIAP::PRODUCTS_MS, "YourPurchaseStoreNoAnswer"},
+        {"the purchase dialog", [] {}, [this] { return billingCalls("purchase:").size(); }, PurchaseIAP::DIALOG_MS,
+         "YourPurchaseStorePending"},
         {"the credit", [this] { ws.script("CreditGoogleV2", Answer::hang()); billing->outcomes = {{State::Purchased, {}}}; },
-         PurchaseCredits::CREDIT_MS, "YourPurchaseCreditLater"},
+         [this] { return ws.calls("CreditGoogleV2").size(); }, PurchaseCredits::CREDIT_MS, "YourPurchaseCreditLater"},
     };
     ASSERT_TRUE(openCentre());
     const double before = portalBalance();
@@ -380,7 +382,10 @@ TEST_F(Purchase, EveryBusyStateEndsWithANoticeAndNothingIsConsumedOnADeadline)
         hub.notify.shown.clear();
         const qsizetype consumes = billingCalls("consume:").size();
         row.arrange();
+        const qsizetype asked = row.asked();
         flow().startPurchase("coin.pack.1");
+        // The deadline runs from the step that hangs; replies before it come over the network.
+        ASSERT_TRUE(runUntil([&] { return row.asked() > asked; }));
         frames(10);
         EXPECT_TRUE(flow().isBusy());
         pass(row.wait + 1000);
