@@ -89,12 +89,13 @@ Status writeFileAtomically(const QString& path, const QByteArray& bytes, bool ow
 }
 
 namespace {
-// A write of the bytes the file holds (`held`, as last read or written; ""
-// unknown) writes nothing: each write waits for the disk.
-Status writeUnlessHeld(const QString& path, const QByteArray& bytes, QByteArray& held, bool ownerOnly = false)
+// `held`: a file's bytes as last read or written ("" unknown). Writing the
+// bytes a file holds is skipped: each write waits for the disk.
+bool holds(const QByteArray& held, const QByteArray& bytes) { return !held.isEmpty() && bytes == held; }
+
+// Writes the file and keeps what it now holds.
+Status writeHeld(const QString& path, const QByteArray& bytes, QByteArray& held, bool ownerOnly = false)
 {
-    if (!held.isEmpty() && bytes == held)
-        return {};
     held.clear();
     const Status written = writeFileAtomically(path, bytes, ownerOnly);
     if (written)
@@ -138,7 +139,7 @@ void SharedStore::resetAll()
 Status SharedStore::flush(qint64 minDiskSpace)
 {
     const QByteArray bytes = QJsonDocument(m_data).toJson(QJsonDocument::Compact);
-    if (!m_fileBytes.isEmpty() && bytes == m_fileBytes)
+    if (holds(m_fileBytes, bytes))
         return {};
     const QString dir = QFileInfo(m_path).absolutePath();
     QDir().mkpath(dir);
@@ -147,7 +148,7 @@ Status SharedStore::flush(qint64 minDiskSpace)
         if (info.isValid() && info.bytesAvailable() >= 0 && info.bytesAvailable() < minDiskSpace)
             return Status::fail(Pending, "not enough free space to write the store");
     }
-    if (const Status written = writeUnlessHeld(m_path, bytes, m_fileBytes); !written)
+    if (const Status written = writeHeld(m_path, bytes, m_fileBytes); !written)
         return Status::fail(Failed, written.message());
     return {};
 }
@@ -310,7 +311,10 @@ Status writeFallbackFile(ProtectedState& s)
         removed.sort();
         o.insert(RemovedKey, QJsonArray::fromStringList(removed));
     }
-    return writeUnlessHeld(s.path, QJsonDocument(o).toJson(QJsonDocument::Compact), s.fileBytes, true);
+    const QByteArray bytes = QJsonDocument(o).toJson(QJsonDocument::Compact);
+    if (holds(s.fileBytes, bytes))
+        return {};
+    return writeHeld(s.path, bytes, s.fileBytes, true);
 }
 
 void fireWaiters(ProtectedState& s)

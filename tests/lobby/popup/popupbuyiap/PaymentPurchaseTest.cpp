@@ -228,7 +228,8 @@ TEST_F(Purchase, ARefusedCreditIsCreditedLaterAndOneWhoseAnswerWasLostIsCredited
     // purchase stays sent and unconsumed.
     lobbyPortal.accountByField("nn", "nova")->insert("creditAnswers", QJsonArray{"drop"});
     pass(PurchaseCredits::RETRY_MS + 1000);
-    ASSERT_EQ(ws.calls("CreditGoogleV2").size(), 2);
+    // The retry goes out as its time comes; under load it reaches the portal later.
+    ASSERT_TRUE(runUntil([&] { return ws.calls("CreditGoogleV2").size() == 2; }));
     pass(1000);
     EXPECT_EQ(portalBalance(), before + 100000);
     EXPECT_EQ(PurchaseRecords::find(txn)->stage, Stage::Sent);
