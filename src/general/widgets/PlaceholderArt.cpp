@@ -16,12 +16,14 @@
 #include <QPainter>
 #include <QJsonDocument>
 #include <QPainterPath>
+#include <QTemporaryFile>
 #include <QtEndian>
 
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <numbers>
 #include <tuple>
@@ -186,7 +188,7 @@ QString& keptFolder()
 constexpr char KEPT_MAGIC[4] = {'M', 'V', 'A', '1'};
 constexpr qint64 KEPT_HEADER = 12;
 
-QString keptPath(const QByteArray& key, const void* code)
+QString keptPath(const QByteArray& key, const void* code, const QString& suffix = QStringLiteral(".argb"))
 {
     QString folder;
     {
@@ -199,7 +201,7 @@ QString keptPath(const QByteArray& key, const void* code)
     QCryptographicHash h(QCryptographicHash::Sha1);
     h.addData(codeStamp.toLatin1());
     h.addData(key);
-    return folder + "/" + build + "/" + QString::fromLatin1(h.result().toHex()) + ".argb";
+    return folder + "/" + build + "/" + QString::fromLatin1(h.result().toHex()) + suffix;
 }
 
 QString keptPath(const QJsonObject& e, int frame)
@@ -208,9 +210,22 @@ QString keptPath(const QJsonObject& e, int frame)
                     reinterpret_cast<const void*>(&PlaceholderArt::drawTexture));
 }
 
-// The pixels stay in the file: the picture is the file's mapping (read as
-// it is drawn, never decoded or copied), released with its last copy.
-QImage readKept(const QString& path)
+// A file mapped whole, read-only; unmapped with its last holder.
+struct Mapping {
+    const uchar* bytes = nullptr;
+    size_t size = 0;
+    Mapping() = default;
+    Mapping(const Mapping&) = delete;
+    Mapping& operator=(const Mapping&) = delete;
+    ~Mapping()
+    {
+        if (bytes)
+            ::munmap(const_cast<uchar*>(bytes), size);
+    }
+};
+using MappingPtr = std::shared_ptr<const Mapping>;
+
+MappingPtr mapFile(const QString& path, qint64 minSize)
 {
     if (path.isEmpty())
         return {};
@@ -219,32 +234,123 @@ QImage readKept(const QString& path)
         return {};
     struct stat st{};
     void* base = MAP_FAILED;
-    if (::fstat(fd, &st) == 0 && st.st_size > KEPT_HEADER)
+    if (::fstat(fd, &st) == 0 && st.st_size >= minSize && st.st_size > 0)
         base = ::mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
     ::close(fd);
     if (base == MAP_FAILED)
         return {};
-    struct Mapping {
-        void* base;
-        size_t size;
-    };
-    auto* mapping = new Mapping{base, size_t(st.st_size)};
-    auto release = [](void* info) {
-        auto* m = static_cast<Mapping*>(info);
-        ::munmap(m->base, m->size);
-        delete m;
-    };
-    const auto* bytes = static_cast<const uchar*>(base);
-    const qint32 w = qFromLittleEndian<qint32>(bytes + 4), h = qFromLittleEndian<qint32>(bytes + 8);
-    if (memcmp(bytes, KEPT_MAGIC, 4) != 0 || w <= 0 || h <= 0 || w > 8192 || h > 8192 ||
-        qint64(st.st_size) != KEPT_HEADER + qint64(w) * h * 4) {
-        release(mapping);
-        return {};
-    }
-    QImage img(bytes + KEPT_HEADER, w, h, qsizetype(w) * 4, QImage::Format_ARGB32_Premultiplied, release, mapping);
+    auto m = std::make_shared<Mapping>();
+    m->bytes = static_cast<const uchar*>(base);
+    m->size = size_t(st.st_size);
+    return m;
+}
+
+// A picture that is `mapping`'s pixels at `offset` (never decoded or
+// copied): it holds the mapping while it lives.
+QImage viewOf(const MappingPtr& mapping, qint64 offset, int w, int h)
+{
+    auto* hold = new MappingPtr(mapping);
+    QImage img(mapping->bytes + offset, w, h, qsizetype(w) * 4, QImage::Format_ARGB32_Premultiplied,
+               [](void* info) { delete static_cast<MappingPtr*>(info); }, hold);
     if (img.isNull())
-        release(mapping);
+        delete hold;
     return img;
+}
+
+// The pixels stay in the file: the picture is the file's mapping (read as
+// it is drawn), released with its last copy.
+QImage readKept(const QString& path)
+{
+    const MappingPtr m = mapFile(path, KEPT_HEADER + 1);
+    if (!m)
+        return {};
+    const qint32 w = qFromLittleEndian<qint32>(m->bytes + 4), h = qFromLittleEndian<qint32>(m->bytes + 8);
+    if (memcmp(m->bytes, KEPT_MAGIC, 4) != 0 || w <= 0 || h <= 0 || w > 8192 || h > 8192 ||
+        qint64(m->size) != KEPT_HEADER + qint64(w) * h * 4)
+        return {};
+    return viewOf(m, KEPT_HEADER, w, h);
+}
+
+// The size drawTexture gives an entry's picture.
+QSize pictureSize(const QJsonObject& e)
+{
+    return QSize(std::max(1, e.value("width").toInt(64)), std::max(1, e.value("height").toInt(64)));
+}
+
+// A store's pictures in one file, in the order the store lists them:
+// "MVP1", their count, then for each its offset, width and height
+// (little-endian, 64/32/32 bits), then each picture's premultiplied ARGB
+// rows at its offset (64-byte aligned). One mapping serves the whole store.
+constexpr char PACK_MAGIC[4] = {'M', 'V', 'P', '1'};
+constexpr qint64 PACK_HEADER = 8, PACK_ENTRY = 16, PACK_ALIGN = 64;
+
+qint64 packAligned(qint64 at) { return (at + PACK_ALIGN - 1) / PACK_ALIGN * PACK_ALIGN; }
+
+// The pictures of the pack at `path` when it holds exactly `sizes`, in
+// order; else none.
+std::vector<QImage> readPack(const QString& path, const std::vector<QSize>& sizes)
+{
+    const qint64 index = PACK_HEADER + PACK_ENTRY * qint64(sizes.size());
+    const MappingPtr m = mapFile(path, index);
+    if (!m || memcmp(m->bytes, PACK_MAGIC, 4) != 0 || qFromLittleEndian<quint32>(m->bytes + 4) != sizes.size())
+        return {};
+    std::vector<QImage> pictures;
+    pictures.reserve(sizes.size());
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        const uchar* entry = m->bytes + PACK_HEADER + PACK_ENTRY * qint64(i);
+        const quint64 offset = qFromLittleEndian<quint64>(entry);
+        const qint32 w = qFromLittleEndian<qint32>(entry + 8), h = qFromLittleEndian<qint32>(entry + 12);
+        if (w != sizes[i].width() || h != sizes[i].height() || offset % PACK_ALIGN != 0 || offset < quint64(index) ||
+            offset > m->size || quint64(w) * quint64(h) * 4 > m->size - offset)
+            return {};
+        pictures.push_back(viewOf(m, qint64(offset), w, h));
+        if (pictures.back().isNull())
+            return {};
+    }
+    return pictures;
+}
+
+// Written whole under another name, then renamed: a pack is complete or absent.
+void writePack(const QString& path, const std::vector<QImage>& pictures)
+{
+    if (path.isEmpty() || !QDir().mkpath(QFileInfo(path).absolutePath()))
+        return;
+    QTemporaryFile f(path + ".XXXXXX.part");
+    if (!f.open())
+        return;
+    QByteArray index(PACK_HEADER + PACK_ENTRY * qint64(pictures.size()), '\0');
+    memcpy(index.data(), PACK_MAGIC, 4);
+    qToLittleEndian<quint32>(quint32(pictures.size()), index.data() + 4);
+    qint64 at = packAligned(index.size());
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        const QImage& img = pictures[i];
+        if (img.isNull() || img.format() != QImage::Format_ARGB32_Premultiplied)
+            return;
+        char* entry = index.data() + PACK_HEADER + PACK_ENTRY * qint64(i);
+        qToLittleEndian<quint64>(quint64(at), entry);
+        qToLittleEndian<qint32>(img.width(), entry + 8);
+        qToLittleEndian<qint32>(img.height(), entry + 12);
+        at = packAligned(at + qint64(img.width()) * img.height() * 4);
+    }
+    bool ok = f.write(index) == index.size();
+    for (const QImage& img : pictures) {
+        const qint64 row = qint64(img.width()) * 4;
+        ok = ok && f.seek(packAligned(f.pos()));
+        if (ok && img.bytesPerLine() == row)
+            ok = f.write(reinterpret_cast<const char*>(img.constBits()), row * img.height()) == row * img.height();
+        else
+            for (int y = 0; ok && y < img.height(); ++y)
+                ok = f.write(reinterpret_cast<const char*>(img.constScanLine(y)), row) == row;
+        if (!ok || platform::Worker::stopping())
+            return;
+    }
+    if (!ok || !f.flush())
+        return;
+    // Another install of the same pictures may have written it meanwhile.
+    if (QFile::exists(path))
+        QFile::remove(path);
+    if (f.rename(path))
+        f.setAutoRemove(false);
 }
 
 // Written by a worker: the drawing thread only hands over the (shared) image.
@@ -376,17 +482,24 @@ bool makesAhead()
 }
 
 // Two workers walk a store's pictures in manifest order, leaving the other
-// threads of the pool to the work the start waits on.
-void makeAllAhead(std::vector<AheadPtr> pictures, int workers = 2)
+// threads of the pool to the work the start waits on. `allMade` (optional)
+// runs on the last of them once every picture is made.
+void makeAllAhead(std::vector<AheadPtr> pictures, int workers = 2,
+                  std::function<void(const std::vector<AheadPtr>&)> allMade = {})
 {
     if (pictures.empty())
         return;
     auto list = std::make_shared<const std::vector<AheadPtr>>(std::move(pictures));
     auto next = std::make_shared<std::atomic<std::size_t>>(0);
-    for (int i = 0; i < std::min(workers, platform::Worker::threads()); ++i)
-        platform::Worker::start([list, next] {
+    const int n = std::min(workers, platform::Worker::threads());
+    auto running = std::make_shared<std::atomic<int>>(n);
+    auto last = std::make_shared<std::function<void(const std::vector<AheadPtr>&)>>(std::move(allMade));
+    for (int i = 0; i < n; ++i)
+        platform::Worker::start([list, next, running, last] {
             for (std::size_t k; !platform::Worker::stopping() && (k = next->fetch_add(1)) < list->size();)
                 (*list)[k]->makeAhead();
+            if (running->fetch_sub(1) == 1 && *last && !platform::Worker::stopping())
+                (*last)(*list);
         });
 }
 
@@ -511,19 +624,13 @@ std::shared_ptr<platform::AssetManager> PlaceholderArt::install(platform::AssetM
     if (auto existing = shared.getChildManager(childName))
         return existing;
     auto store = std::make_shared<platform::AssetManager>();
-    const bool ahead = makesAhead();
-    std::vector<AheadPtr> pictures;
-    // A texture's maker: its picture made ahead, or made when first asked for.
-    auto deferred = [&](const QString& name, const QJsonObject& e, int frame) {
-        auto make = [e, frame] { return picture(e, frame); };
-        if (!ahead) {
-            store->addTextureDeferred(name, [make] { return platform::Texture::fromImage(make()); });
-            return;
-        }
-        auto made = std::make_shared<Ahead>(make, [e, frame] { return QFileInfo::exists(keptPath(e, frame)); });
-        pictures.push_back(made);
-        store->addTextureDeferred(name, [made] { return platform::Texture::fromImage(made->take()); });
+    // The store's pictures in manifest order, each with the textures it serves.
+    struct Planned {
+        QJsonObject entry;
+        int frame;
+        QStringList names;
     };
+    std::vector<Planned> planned;
     for (const QJsonValue& v : manifest.value("textures").toArray()) {
         const QJsonObject e = v.toObject();
         const QString name = e.value("name").toString();
@@ -536,28 +643,66 @@ std::shared_ptr<platform::AssetManager> PlaceholderArt::install(platform::AssetM
                 continue;
             if (e.value("shape").toString() == QLatin1String("ring")) {
                 for (int i = 0; i < frames; ++i)
-                    deferred(frameName(name, i), e, i);
+                    planned.push_back({e, i, {frameName(name, i)}});
                 continue;
             }
             // Only a ring turns with the frame number: the frames of any other
             // shape are one texture, drawn once and shared, so a clip playing
             // them shows no change and nothing is painted again.
-            auto once = std::make_shared<Ahead>([e] { return picture(e); },
-                                                [e] { return QFileInfo::exists(keptPath(e, 0)); });
-            if (ahead)
-                pictures.push_back(once);
-            auto texture = std::make_shared<platform::TexturePtr>();
+            QStringList names;
             for (int i = 0; i < frames; ++i)
-                store->addTextureDeferred(frameName(name, i), [once, texture] {
-                    if (!*texture)
-                        *texture = platform::Texture::fromImage(once->take());
-                    return *texture;
-                });
+                names << frameName(name, i);
+            planned.push_back({e, 0, names});
         } else if (!shared.getTexture(name)) {
             // Made when first shown (or ahead, off the event loop's thread):
             // most of a module's art is not on its first frame.
-            deferred(name, e, 0);
+            planned.push_back({e, 0, {name}});
         }
+    }
+    // Where pictures are kept, a store's pictures are one pack, named after
+    // what they are: a later start maps it once and reads no picture's path.
+    const bool ahead = makesAhead() && !planned.empty();
+    QString packPath;
+    std::vector<QImage> packed;
+    if (ahead) {
+        QJsonArray listed;
+        std::vector<QSize> sizes;
+        for (const Planned& p : planned) {
+            listed.append(QJsonArray{p.entry, p.frame});
+            sizes.push_back(pictureSize(p.entry));
+        }
+        packPath = keptPath(QJsonDocument(listed).toJson(QJsonDocument::Compact),
+                            reinterpret_cast<const void*>(&PlaceholderArt::drawTexture), QStringLiteral(".pack"));
+        packed = readPack(packPath, sizes);
+    }
+    std::vector<AheadPtr> pictures;
+    for (std::size_t i = 0; i < planned.size(); ++i) {
+        const QJsonObject e = planned[i].entry;
+        const int frame = planned[i].frame;
+        // A texture's maker: the packed picture, the one made ahead, or one
+        // made when first asked for.
+        std::function<QImage()> make;
+        if (!packed.empty()) {
+            make = [img = packed[i]] { return img; };
+        } else if (ahead) {
+            auto made = std::make_shared<Ahead>([e, frame] { return drawTexture(e, frame); });
+            pictures.push_back(made);
+            make = [made] { return made->take(); };
+        } else {
+            make = [e, frame] { return picture(e, frame); };
+        }
+        const QStringList& names = planned[i].names;
+        if (names.size() == 1) {
+            store->addTextureDeferred(names.first(), [make] { return platform::Texture::fromImage(make()); });
+            continue;
+        }
+        auto texture = std::make_shared<platform::TexturePtr>();
+        for (const QString& name : names)
+            store->addTextureDeferred(name, [make, texture] {
+                if (!*texture)
+                    *texture = platform::Texture::fromImage(make());
+                return *texture;
+            });
     }
     for (const QJsonValue& v : manifest.value("fonts").toArray()) {
         const QJsonObject e = v.toObject();
@@ -574,7 +719,14 @@ std::shared_ptr<platform::AssetManager> PlaceholderArt::install(platform::AssetM
         platform::BitmapFont::registerFont(font, name);
     }
     shared.addChildManager(childName, store);
-    makeAllAhead(std::move(pictures));
+    // Drawn this time: packed once all are made, for the next start.
+    makeAllAhead(std::move(pictures), 2, [packPath](const std::vector<AheadPtr>& made) {
+        std::vector<QImage> all;
+        all.reserve(made.size());
+        for (const AheadPtr& picture : made)
+            all.push_back(picture->take());
+        writePack(packPath, all);
+    });
     return store;
 }
 

@@ -158,10 +158,11 @@ TEST(PlaceholderArtTest, KeptPicturesAreReadBackAndDamagedOnesDrawnAgain)
 }
 
 // Where pictures are kept (the shell), a store's pictures are made ahead by
-// workers, each kept before anything asks for it; a texture asked for is the
-// picture the event loop's thread would have drawn, whether the worker or the
-// asking thread made it, and a later start maps the kept file with the same
-// pixels.
+// workers and kept together in one pack once all are made; a texture asked
+// for is the picture the event loop's thread would have drawn, whether the
+// worker or the asking thread made it. A later start maps the pack (its
+// pixels are what is answered); a damaged pack, or one of other pictures, is
+// not read: the pictures are drawn and packed again.
 TEST(PlaceholderArtTest, PicturesMadeAheadOnWorkersAreTheOnesDrawnHere)
 {
     QTemporaryDir dir;
@@ -191,19 +192,62 @@ TEST(PlaceholderArtTest, PicturesMadeAheadOnWorkersAreTheOnesDrawnHere)
     EXPECT_EQ(store->getTexture("ahead0")->image(), drawnHere("ahead0", 0));
     platform::Worker::waitForIdle();
     const QString build = folder + "/" + QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot).value(0);
-    EXPECT_EQ(QDir(build).entryList({"*.argb"}, QDir::Files).size(), 15); // 12 pictures and 3 frames
+    EXPECT_TRUE(QDir(build).entryList({"*.argb"}, QDir::Files).isEmpty());
+    const QStringList packs = QDir(build).entryList({"*.pack"}, QDir::Files);
+    ASSERT_EQ(packs.size(), 1);
+    const QString pack = build + "/" + packs.first();
     for (int i = 1; i < 12; ++i) {
         const QString name = QString("ahead%1").arg(i);
         EXPECT_EQ(store->getTexture(name)->image(), drawnHere(name, 0)) << name.toStdString();
     }
     EXPECT_EQ(store->getTexture("aheadSpin02")->image(), drawnHere("aheadSpin", 2));
 
-    platform::AssetManager later;
-    auto again = PlaceholderArt::install(later, "AheadAgain", manifest);
-    for (int i = 0; i < 12; ++i) {
-        const QString name = QString("ahead%1").arg(i);
-        EXPECT_EQ(again->getTexture(name)->image(), drawnHere(name, 0)) << name.toStdString();
-    }
+    // The pack's last pixel (the ring's last frame), changed on disk: a later
+    // start answers what the pack holds.
+    QFile f(pack);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    const qint64 size = f.size();
+    ASSERT_TRUE(f.seek(size - 4));
+    ASSERT_EQ(f.write("\xff\x00\x00\xff", 4), 4);
+    f.close();
+    auto installAgain = [&](const QString& child) {
+        platform::AssetManager later;
+        auto again = PlaceholderArt::install(later, child, manifest);
+        for (int i = 0; i < 12; ++i) {
+            const QString name = QString("ahead%1").arg(i);
+            EXPECT_EQ(again->getTexture(name)->image(), drawnHere(name, 0)) << name.toStdString();
+        }
+        const QImage spin = again->getTexture("aheadSpin02")->image();
+        platform::Worker::waitForIdle();
+        return spin;
+    };
+    const QImage fromPack = installAgain("AheadAgain");
+    EXPECT_NE(fromPack.pixel(39, 39), drawnHere("aheadSpin", 2).pixel(39, 39));
+    EXPECT_EQ(fromPack.copy(0, 0, 40, 39), drawnHere("aheadSpin", 2).copy(0, 0, 40, 39));
+
+    // Cut short, or holding another count of pictures: drawn and packed again.
+    ASSERT_TRUE(QFile::resize(pack, size / 2));
+    EXPECT_EQ(installAgain("AheadCut"), drawnHere("aheadSpin", 2));
+    EXPECT_EQ(QFileInfo(pack).size(), size);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.seek(4));
+    ASSERT_EQ(f.write("\x03\x00\x00\x00", 4), 4);
+    f.close();
+    EXPECT_EQ(installAgain("AheadCount"), drawnHere("aheadSpin", 2));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(f.seek(4));
+    EXPECT_EQ(f.read(4), QByteArray("\x0f\x00\x00\x00", 4)); // 12 pictures and 3 frames
+    f.close();
+
+    // Other pictures (one entry changed) are another pack.
+    QJsonArray changed = textures;
+    QJsonObject first = changed[0].toObject();
+    first.insert("label", "Changed");
+    changed[0] = first;
+    platform::AssetManager other;
+    auto changedStore = PlaceholderArt::install(other, "AheadChanged", QJsonObject{{"textures", changed}});
+    EXPECT_EQ(changedStore->getTexture("ahead0")->image(), PlaceholderArt::drawTexture(first));
     platform::Worker::waitForIdle();
+    EXPECT_EQ(QDir(build).entryList({"*.pack"}, QDir::Files).size(), 2);
     PlaceholderArt::keepDrawnArtIn({});
 }
