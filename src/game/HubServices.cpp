@@ -92,7 +92,10 @@ LanguageManager& HubServices::startLanguage(std::function<QString()> currentModu
 void HubServices::startShared(const QJsonObject& config)
 {
     m_languageReady = true;
-    popupNotify();
+    // The message box's art is for other screens too; the box itself is
+    // built when first asked for (most starts show none).
+    if (m_assetManager)
+        PopupNotify::publishArt(*m_assetManager);
     m_userInfo = UserInfo::makeSignedInPlayer(platform::json::toInt(config.value("channelId")), &m_hub);
     QStringList nontoken;
     for (const QJsonValue& v : config.value("apiNontoken").toArray())
@@ -139,17 +142,17 @@ void HubServices::showLoadFailure(const platform::Error& why, std::function<void
 
 void HubServices::showNetworkState(bool reachable)
 {
-    if (!m_languageReady || !m_popupNotify)
+    if (!m_languageReady)
         return;
     if (reachable) {
         // Only the hub's own lost-network message goes, never one shown since.
         if (m_lostNetworkShown) {
-            if (m_popupNotify->isShowLoseNetwork())
+            if (m_popupNotify && m_popupNotify->isShowLoseNetwork())
                 m_popupNotify->hide();
             m_lostNetworkShown = false;
         }
     } else if (!m_lostNetworkShown) {
-        m_popupNotify->showNotifyLoseNetwork(m_languageManager->textGeneral("CheckInternet"), true);
+        popupNotify()->showNotifyLoseNetwork(m_languageManager->textGeneral("CheckInternet"), true);
         m_lostNetworkShown = true;
     }
 }

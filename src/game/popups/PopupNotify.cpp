@@ -59,7 +59,7 @@ PopupNotify::PopupNotify(IPreloader* hub, ILanguageManager* languages, platform:
       m_formatEn(textFormat(QStringLiteral("Angkor"))), m_formatKm(textFormat(QStringLiteral("KhmerOS"))),
       m_formatMy(textFormat(QStringLiteral("Angkor"))), m_formatVi(textFormat(QStringLiteral("UTM Helve")))
 {
-    publishArt();
+    publishArt(*assetManager);
     build();
     hide();
 }
@@ -70,16 +70,18 @@ PopupNotify::~PopupNotify()
         platform::Juggler::main().remove(m_tweenPopup.get());
 }
 
-void PopupNotify::publishArt()
+void PopupNotify::publishArt(platform::AssetManager& assets)
 {
     // One texture per name, made once; every show switches between them.
     // Drawn once, by workers where the shell keeps the pictures (later starts
     // read them back), and taken when the box first uses it.
     for (const QString& name : publishedTextureNames()) {
+        if (assets.getTextureNames(name).contains(name))
+            continue;
         auto picture = PlaceholderArt::keptPictureAhead("NotifyArt/" + name,
                                                         reinterpret_cast<const void*>(&NotifyArt::draw),
                                                         [name] { return NotifyArt::draw(name); });
-        assetManager->addTextureDeferred(name, [picture] { return platform::Texture::fromImage(picture()); });
+        assets.addTextureDeferred(name, [picture] { return platform::Texture::fromImage(picture()); });
     }
 }
 

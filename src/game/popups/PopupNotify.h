@@ -34,6 +34,9 @@ public:
     // The art the box publishes in the hub's asset manager; other screens
     // take it by these names.
     static const QStringList& publishedTextureNames();
+    // Publishes that art (made ahead where the shell keeps pictures) without
+    // building a box; names published already are left as they are.
+    static void publishArt(platform::AssetManager& assets);
 
     // The language manager and asset manager must exist; the box publishes
     // its art into the asset manager and starts hidden.
@@ -112,7 +115,6 @@ public:
 
 private:
     enum class Form { None, Accept, Confirm, Buy, LoseNetwork, Custom };
-    void publishArt();
     void build();
     ButtonUtilsPtr makeButton(const QString& texture, void (PopupNotify::*onTap)());
     void showForm(Form form, const QString& message, Callback onAccept, Callback onCancel, bool overlayCloses,

@@ -87,25 +87,21 @@ TEST_F(PreloaderTest, FirstRunChainRunsInOrderAndEndsWithTheLobby)
 
 TEST_F(PreloaderTest, StartUpLoadsOnlyTheHubsOwnTextsBeforeTheSharedServices)
 {
-    // Watched at the first turn that sees step D: the texts of the other
-    // resident modules come with their own loads (E, F), not with step C.
-    // (The Plugin's load starts with D, so only the loading scene's set,
-    // loaded at F, tells.)
+    // The Plugin, loaded right after the shared services (D, E), cannot be
+    // read: the chain stops there with the load failure's box, before the
+    // loading scene's load (F). The texts of the other resident modules come
+    // with their own loads, not with step C: only the hub's set is there.
+    QJsonObject plugin = QJsonDocument::fromJson(hubfixtures::hubConfig().toUtf8())
+                             .object()["modules"].toObject()["Plugin"].toObject();
+    plugin.insert("configPath", "Plugin/NoSuchPlugin.json");
+    shell.embedConfig = hubfixtures::hubConfig({}, QJsonObject{{"Plugin", plugin}});
     bridge = std::make_unique<PreloaderBridge>(nullptr, &shell);
-    QStringList setsAtD, chainAtD;
-    ASSERT_TRUE(runUntil([&] {
-        if (!chainAtD.isEmpty())
-            return true;
-        if (!hub() || !hub()->chainTrace().contains("D"))
-            return false;
-        chainAtD = hub()->chainTrace();
-        setsAtD = hub()->assetManager()->childManagerNames().filter("langAssetManager");
-        return true;
-    }));
-    ASSERT_FALSE(chainAtD.contains("F")) << chainAtD.join(",").toStdString();
-    EXPECT_TRUE(setsAtD.contains("langAssetManagerPreloader")) << setsAtD.join(",").toStdString();
-    EXPECT_FALSE(setsAtD.contains("langAssetManagerLoadingScene")) << setsAtD.join(",").toStdString();
-    ASSERT_TRUE(runUntil([&] { return lobbyEnteredIn(trace()); }));
+    ASSERT_TRUE(runUntil([&] { return hub() && hub()->chainTrace().contains("E") && hub()->popupNotify()->isShow(); }));
+    EXPECT_FALSE(hub()->chainTrace().contains("F")) << hub()->chainTrace().join(",").toStdString();
+    const QStringList sets = hub()->assetManager()->childManagerNames().filter("langAssetManager");
+    EXPECT_TRUE(sets.contains("langAssetManagerPreloader")) << sets.join(",").toStdString();
+    EXPECT_FALSE(sets.contains("langAssetManagerLoadingScene")) << sets.join(",").toStdString();
+    EXPECT_FALSE(sets.contains("langAssetManagerLobby")) << sets.join(",").toStdString();
     EXPECT_EQ(hub()->languageManager()->textGeneral("txtQuit"), QString::fromUtf8("Thoát"));
 }
 
