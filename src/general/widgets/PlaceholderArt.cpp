@@ -277,6 +277,54 @@ QSize pictureSize(const QJsonObject& e)
     return QSize(std::max(1, e.value("width").toInt(64)), std::max(1, e.value("height").toInt(64)));
 }
 
+// Feeds what a JSON value holds (types, keys, values, in order) to `h`,
+// without writing it out as text.
+void hashJson(QCryptographicHash& h, const QJsonValue& v)
+{
+    auto addText = [&h](const QString& text) {
+        const qint64 n = text.size();
+        h.addData(QByteArrayView(reinterpret_cast<const char*>(&n), sizeof n));
+        h.addData(QByteArrayView(reinterpret_cast<const char*>(text.utf16()), text.size() * 2));
+    };
+    const char type = char(v.type());
+    h.addData(QByteArrayView(&type, 1));
+    switch (v.type()) {
+    case QJsonValue::Bool: {
+        const char b = v.toBool() ? 1 : 0;
+        h.addData(QByteArrayView(&b, 1));
+        break;
+    }
+    case QJsonValue::Double: {
+        const double d = v.toDouble();
+        h.addData(QByteArrayView(reinterpret_cast<const char*>(&d), sizeof d));
+        break;
+    }
+    case QJsonValue::String:
+        addText(v.toString());
+        break;
+    case QJsonValue::Array: {
+        const QJsonArray a = v.toArray();
+        const qint64 n = a.size();
+        h.addData(QByteArrayView(reinterpret_cast<const char*>(&n), sizeof n));
+        for (const QJsonValue& item : a)
+            hashJson(h, item);
+        break;
+    }
+    case QJsonValue::Object: {
+        const QJsonObject o = v.toObject();
+        const qint64 n = o.size();
+        h.addData(QByteArrayView(reinterpret_cast<const char*>(&n), sizeof n));
+        for (auto it = o.begin(); it != o.end(); ++it) {
+            addText(it.key());
+            hashJson(h, it.value());
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
 // A store's pictures in one file, in the order the store lists them:
 // "MVP1", their count, then for each its offset, width and height
 // (little-endian, 64/32/32 bits), then each picture's premultiplied ARGB
@@ -631,6 +679,16 @@ std::shared_ptr<platform::AssetManager> PlaceholderArt::install(platform::AssetM
         QStringList names;
     };
     std::vector<Planned> planned;
+    // What the pictures are (each entry and how it is drawn): a pack of other
+    // pictures is never read.
+    const bool kept = makesAhead();
+    QCryptographicHash what(QCryptographicHash::Sha1);
+    auto note = [&](const QJsonObject& e, qint64 how) {
+        if (!kept)
+            return;
+        hashJson(what, e);
+        what.addData(QByteArrayView(reinterpret_cast<const char*>(&how), sizeof how));
+    };
     for (const QJsonValue& v : manifest.value("textures").toArray()) {
         const QJsonObject e = v.toObject();
         const QString name = e.value("name").toString();
@@ -642,10 +700,12 @@ std::shared_ptr<platform::AssetManager> PlaceholderArt::install(platform::AssetM
             if (!shared.getTextureNames(name).isEmpty())
                 continue;
             if (e.value("shape").toString() == QLatin1String("ring")) {
+                note(e, frames);
                 for (int i = 0; i < frames; ++i)
                     planned.push_back({e, i, {frameName(name, i)}});
                 continue;
             }
+            note(e, -frames);
             // Only a ring turns with the frame number: the frames of any other
             // shape are one texture, drawn once and shared, so a clip playing
             // them shows no change and nothing is painted again.
@@ -656,23 +716,22 @@ std::shared_ptr<platform::AssetManager> PlaceholderArt::install(platform::AssetM
         } else if (!shared.getTexture(name)) {
             // Made when first shown (or ahead, off the event loop's thread):
             // most of a module's art is not on its first frame.
+            note(e, 0);
             planned.push_back({e, 0, {name}});
         }
     }
     // Where pictures are kept, a store's pictures are one pack, named after
     // what they are: a later start maps it once and reads no picture's path.
-    const bool ahead = makesAhead() && !planned.empty();
+    const bool ahead = kept && !planned.empty();
     QString packPath;
     std::vector<QImage> packed;
     if (ahead) {
-        QJsonArray listed;
         std::vector<QSize> sizes;
-        for (const Planned& p : planned) {
-            listed.append(QJsonArray{p.entry, p.frame});
+        sizes.reserve(planned.size());
+        for (const Planned& p : planned)
             sizes.push_back(pictureSize(p.entry));
-        }
-        packPath = keptPath(QJsonDocument(listed).toJson(QJsonDocument::Compact),
-                            reinterpret_cast<const void*>(&PlaceholderArt::drawTexture), QStringLiteral(".pack"));
+        packPath = keptPath(what.result(), reinterpret_cast<const void*>(&PlaceholderArt::drawTexture),
+                            QStringLiteral(".pack"));
         packed = readPack(packPath, sizes);
     }
     std::vector<AheadPtr> pictures;
