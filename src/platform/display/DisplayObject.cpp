@@ -85,7 +85,24 @@ std::uint64_t DisplayObject::s_marks = 0;
 
 void DisplayObject::markChangedSlow()
 {
-    m_frame |= SelfChanged;
+    // A change of the whole, also of one limited so far.
+    m_frame = std::uint8_t((m_frame | SelfChanged) & ~ChangedWithin);
+    if (m_cold)
+        m_cold->changedWithin.clear();
+    ++s_marks;
+    flagAncestors();
+}
+
+void DisplayObject::markChangedWithin(const std::vector<QRectF>& local)
+{
+    if (m_frame & SelfChanged) {
+        // Changed whole already, or within other rectangles: those too.
+        if (m_frame & ChangedWithin)
+            cold().changedWithin.insert(cold().changedWithin.end(), local.begin(), local.end());
+        return;
+    }
+    m_frame |= SelfChanged | ChangedWithin;
+    cold().changedWithin = local;
     ++s_marks;
     flagAncestors();
 }

@@ -126,7 +126,7 @@ public:
     // that draw state of their own call it when that state changes.
     void markChanged()
     {
-        if (!(m_frame & SelfChanged))
+        if ((m_frame & (SelfChanged | ChangedWithin)) != SelfChanged)
             markChangedSlow();
     }
     // Runs `change`, which may pass this object through values it does not
@@ -180,6 +180,10 @@ protected:
     bool laidOutForFrame() const { return (m_frame & (SelfChanged | ChildChanged | HasRect)) == HasRect; }
     // Something among the children changed (one left, or the order did).
     void markChildChanged();
+    // What a leaf draws changed only inside `local` (rectangles of its own
+    // space), its place and everything else as they were: the next frame
+    // redraws just there, unless something else of it changes too.
+    void markChangedWithin(const std::vector<QRectF>& local);
     // Whether the mask lets a local point through.
     bool hitTestMask(const QPointF& localPoint) const;
     // The objects of this subtree that listen for `type`, in tree order.
@@ -192,7 +196,7 @@ public:
     std::shared_ptr<MaskLayer>& maskLayer() { return cold().maskLayer; }
 
 private:
-    enum FrameFlag : std::uint8_t { SelfChanged = 1, ChildChanged = 2, HasRect = 4 };
+    enum FrameFlag : std::uint8_t { SelfChanged = 1, ChildChanged = 2, HasRect = 4, ChangedWithin = 8 };
     void markChangedSlow();
     void flagAncestors();
     // Objects marked since a frame last counted (a frame where most things
@@ -223,6 +227,8 @@ private:
         // Objects that draw this one without holding it as a child, and the
         // ones this one draws so (raw, each side unlinks itself when it goes).
         std::vector<DisplayObject*> hosts, drawn;
+        // Where a change limited to part of it lies (markChangedWithin).
+        std::vector<QRectF> changedWithin;
     };
     Cold& cold();
     std::unique_ptr<Cold> m_cold;

@@ -21,6 +21,24 @@ void Image::setTexture(TexturePtr texture)
         readjustSize();
 }
 
+void Image::setTextureChangedWithin(TexturePtr texture, const std::vector<QRectF>& changed)
+{
+    if (texture == m_texture)
+        return;
+    if (!m_texture || !texture || m_hasGrid || texture->width() <= 0 || texture->height() <= 0 ||
+        texture->width() != m_texture->width() || texture->height() != m_texture->height()) {
+        setTexture(std::move(texture));
+        return;
+    }
+    const double sx = m_w / texture->width(), sy = m_h / texture->height();
+    std::vector<QRectF> local;
+    local.reserve(changed.size());
+    for (const QRectF& r : changed)
+        local.emplace_back(r.x() * sx, r.y() * sy, r.width() * sx, r.height() * sy);
+    m_texture = std::move(texture);
+    markChangedWithin(local);
+}
+
 void Image::setSize(double w, double h)
 {
     if (w == m_w && h == m_h)

@@ -6,6 +6,7 @@
 #include <QImage>
 
 #include <optional>
+#include <vector>
 
 namespace platform {
 
@@ -36,6 +37,12 @@ public:
     bool hitTestIgnoringFlags(const QPointF& localPoint) override;
     void render(RenderSupport& support) override;
     std::optional<QRectF> opaqueArea() const override;
+
+protected:
+    // Swaps in `texture`, of the current one's size, whose pixels differ
+    // from it only inside `changed` (rectangles of texture pixels): the next
+    // frame redraws only there.
+    void setTextureChangedWithin(TexturePtr texture, const std::vector<QRectF>& changed);
 
 private:
     void setSize(double w, double h);

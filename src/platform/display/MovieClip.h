@@ -3,6 +3,11 @@
 #include "platform/display/Animatable.h"
 #include "platform/display/Image.h"
 
+#include <map>
+#include <optional>
+#include <utility>
+#include <vector>
+
 #include <vector>
 
 namespace platform {
@@ -46,6 +51,9 @@ public:
 private:
     class Driver;
     void advance(double seconds);
+    // Where frame `to`'s picture differs from frame `from`'s, in texture
+    // pixels (found once per pair); none when the whole may differ.
+    const std::optional<std::vector<QRectF>>& changeBetween(int from, int to);
 
     std::vector<TexturePtr> m_textures;
     double m_fps;
@@ -54,6 +62,7 @@ private:
     bool m_loop = true;
     bool m_playing = true;
     std::shared_ptr<Driver> m_driver;
+    std::map<std::pair<int, int>, std::optional<std::vector<QRectF>>> m_changes;
 };
 
 using MovieClipPtr = std::shared_ptr<MovieClip>;

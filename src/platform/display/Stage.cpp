@@ -43,6 +43,10 @@ public:
         }
         o.validateForFrame(); // may mark it or its children
         const bool self = (o.m_frame & F::SelfChanged) || !hadRect;
+        // A leaf whose change lies within rectangles of its own space (a
+        // clip's next frame that differs from the last in part of it).
+        const bool within = (o.m_frame & F::ChangedWithin) && (o.m_frame & F::SelfChanged) && hadRect && !inChanged &&
+                            o.m_cold && o.m_cold->drawn.empty() && !o.asContainer();
         o.m_frame = F::HasRect;
         const bool changed = inChanged || self;
         const QTransform world = o.transformationMatrix() * parentWorld;
@@ -68,9 +72,17 @@ public:
         }
         o.m_drawnRect = rect.isEmpty() ? QRectF() : rect;
         if (self && !inChanged) {
-            add(old);
-            add(o.m_drawnRect);
+            if (within && o.m_drawnRect == old) {
+                // Where it was is where it is: only the changed part is redrawn.
+                for (const QRectF& r : o.m_cold->changedWithin)
+                    add(world.mapRect(r).intersected(o.m_drawnRect));
+            } else {
+                add(old);
+                add(o.m_drawnRect);
+            }
         }
+        if (o.m_cold)
+            o.m_cold->changedWithin.clear();
     }
 
 private:

@@ -305,6 +305,18 @@ TEST_F(FrameStateTest, TheWindowAfterAChangeEqualsTheStageDrawnAfresh)
         {"group's child grew (the layout places the next)", [](WindowScene& s) { s.first->readjustSize(30, 20); }},
         {"group's skin", [](WindowScene& s) { s.skin->setTexture(Texture::fromColor(8, 8, Qt::magenta)); }},
         {"clip's next frame", [](WindowScene& s) { s.clip->setCurrentFrame(1); }},
+        {"a clip's next frame played, changed in a corner only, scaled and off the pixel grid", [](WindowScene& s) {
+             QImage a(40, 40, QImage::Format_ARGB32_Premultiplied);
+             a.fill(QColor(20, 120, 160));
+             QImage b = a.copy();
+             QPainter(&b).fillRect(QRect(30, 30, 6, 6), QColor(200, 40, 40, 160));
+             auto played = std::make_shared<MovieClip>(std::vector<TexturePtr>{Texture::fromImage(a), Texture::fromImage(b)}, 10);
+             played->setPosition(10.5, 120.25);
+             played->setScale(1.5);
+             s.stage->addChild(played);
+             s.frame();
+             played->asAnimatable()->advanceTime(0.1);
+         }},
         {"quad recoloured", [](WindowScene& s) { s.quads[7]->setColor(Qt::white); }},
         {"canvas drawn on", [](WindowScene& s) {
              s.canvas->lineStyle(3, Qt::white);
@@ -462,4 +474,50 @@ TEST_F(FrameStateTest, AFrameDrawsNothingWithoutAChangeAndOnlyTheChangedPartWith
     EXPECT_EQ(s.display.paintCount(), paints + 5);
     EXPECT_EQ(s.far->draws, farDraws);
     EXPECT_TRUE(s.window() == s.afresh());
+}
+
+// A clip's next frame redraws only where its picture differs from the last
+// one's (also in a last, narrower column and row of cells), and redraws all
+// of it when the clip moves as well, or when the frame shown is not the one
+// the clip last set.
+TEST_F(FrameStateTest, AClipsNextFrameRedrawsOnlyWhereItsPictureChanged)
+{
+    auto stage = std::make_shared<Stage>(320, 200);
+    QImage a(40, 40, QImage::Format_ARGB32_Premultiplied);
+    a.fill(QColor(20, 120, 160));
+    QImage b = a.copy();
+    QPainter(&b).fillRect(QRect(30, 36, 6, 4), QColor(200, 40, 40, 160));
+    auto clip = std::make_shared<MovieClip>(
+        std::vector<TexturePtr>{Texture::fromImage(a), Texture::fromImage(b), Texture::fromImage(a)}, 10);
+    clip->setPosition(10.5, 120.25);
+    clip->setScale(1.5);
+    stage->addChild(clip);
+    (void)stage->takeDamage();
+    auto united = [](const FrameDamage& d) {
+        QRectF all;
+        for (const QRectF& r : d.rects)
+            all |= r;
+        return all;
+    };
+    const QRectF whole(10.5, 120.25, 60, 60);
+
+    clip->asAnimatable()->advanceTime(0.1);
+    FrameDamage d = stage->takeDamage();
+    ASSERT_FALSE(d.whole);
+    const QRectF changed = united(d);
+    EXPECT_TRUE(changed.contains(QRectF(10.5 + 30 * 1.5, 120.25 + 36 * 1.5, 6 * 1.5, 4 * 1.5))) << changed.x() << "," << changed.y();
+    EXPECT_LT(changed.width() * changed.height(), 0.3 * whole.width() * whole.height());
+
+    // Played on while it moves: where it was and where it is.
+    clip->asAnimatable()->advanceTime(0.1);
+    clip->setX(20);
+    d = stage->takeDamage();
+    EXPECT_TRUE(united(d).contains(whole.united(whole.translated(9.5, 0))));
+
+    // Another picture set on the clip: its next frame is drawn whole.
+    clip->setTexture(Texture::fromColor(40, 40, Qt::white));
+    (void)stage->takeDamage();
+    clip->asAnimatable()->advanceTime(0.1);
+    d = stage->takeDamage();
+    EXPECT_TRUE(united(d).contains(whole.translated(9.5, 0)));
 }
