@@ -182,6 +182,11 @@ std::optional<std::vector<QRectF>> changedCells(const Texture& a, const Texture&
 
 const std::optional<std::vector<QRectF>>& MovieClip::changeBetween(int from, int to)
 {
+    // Pixels changed in place anywhere: what was compared may be stale.
+    if (m_changesGeneration != Texture::generation()) {
+        m_changes.clear();
+        m_changesGeneration = Texture::generation();
+    }
     const auto key = std::make_pair(from, to);
     auto it = m_changes.find(key);
     if (it == m_changes.end()) {

@@ -63,6 +63,7 @@ private:
     bool m_playing = true;
     std::shared_ptr<Driver> m_driver;
     std::map<std::pair<int, int>, std::optional<std::vector<QRectF>>> m_changes;
+    quint64 m_changesGeneration = 0;
 };
 
 using MovieClipPtr = std::shared_ptr<MovieClip>;

@@ -514,10 +514,31 @@ TEST_F(FrameStateTest, AClipsNextFrameRedrawsOnlyWhereItsPictureChanged)
     d = stage->takeDamage();
     EXPECT_TRUE(united(d).contains(whole.united(whole.translated(9.5, 0))));
 
+    // Round once more (frame 2 to 0 has nothing to redraw), then frame 2's
+    // pixels are painted over in place: its next change of frames is
+    // compared afresh (drawn whole by the frame that sees it, then in part).
+    clip->setX(10.5);
+    (void)stage->takeDamage();
+    for (int i = 0; i < 3; ++i) {
+        clip->asAnimatable()->advanceTime(0.1);
+        d = stage->takeDamage();
+        if (i == 0) {
+            EXPECT_TRUE(d.rects.empty());
+        }
+    }
+    ASSERT_EQ(clip->currentFrame(), 2);
+    QImage& shown = const_cast<QImage&>(clip->texture()->image());
+    QPainter(&shown).fillRect(QRect(0, 0, 8, 8), Qt::yellow);
+    Texture::noteChangedInPlace();
+    EXPECT_TRUE(stage->takeDamage().whole);
+    clip->asAnimatable()->advanceTime(0.1);
+    d = stage->takeDamage();
+    EXPECT_TRUE(united(d).contains(QRectF(10.5, 120.25, 8 * 1.5, 8 * 1.5))) << united(d).x() << "," << united(d).y();
+
     // Another picture set on the clip: its next frame is drawn whole.
     clip->setTexture(Texture::fromColor(40, 40, Qt::white));
     (void)stage->takeDamage();
     clip->asAnimatable()->advanceTime(0.1);
     d = stage->takeDamage();
-    EXPECT_TRUE(united(d).contains(whole.translated(9.5, 0)));
+    EXPECT_TRUE(united(d).contains(whole));
 }
