@@ -21,6 +21,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <condition_variable>
 #include <map>
 #include <memory>
@@ -394,10 +395,9 @@ void writePack(const QString& path, const std::vector<QImage>& pictures)
     }
     if (!ok || !f.flush())
         return;
-    // Another install of the same pictures may have written it meanwhile.
-    if (QFile::exists(path))
-        QFile::remove(path);
-    if (f.rename(path))
+    // Replaces one another install of the same pictures may have written
+    // meanwhile (a reader keeps the mapping it has).
+    if (::rename(QFile::encodeName(f.fileName()).constData(), QFile::encodeName(path).constData()) == 0)
         f.setAutoRemove(false);
 }
 
@@ -569,18 +569,6 @@ void PlaceholderArt::keepDrawnArtIn(const QString& folder)
     });
 }
 
-QImage PlaceholderArt::picture(const QJsonObject& entry, int frame)
-{
-    const QString path = keptPath(entry, frame);
-    QImage img = readKept(path);
-    const int w = std::max(1, entry.value("width").toInt(64)), h = std::max(1, entry.value("height").toInt(64));
-    if (!img.isNull() && img.width() == w && img.height() == h)
-        return img;
-    img = drawTexture(entry, frame);
-    keep(path, img);
-    return img;
-}
-
 QImage PlaceholderArt::keptPicture(const QString& key, const void* code, const std::function<QImage()>& draw)
 {
     const QString path = keptPath(key.toUtf8(), code);
@@ -604,8 +592,8 @@ std::function<QImage()> PlaceholderArt::keptPictureAhead(const QString& key, con
 
 QImage PlaceholderArt::drawTexture(const QJsonObject& e, int frame)
 {
-    const int w = std::max(1, e.value("width").toInt(64));
-    const int h = std::max(1, e.value("height").toInt(64));
+    const QSize size = pictureSize(e);
+    const int w = size.width(), h = size.height();
     const QString shape = e.value("shape").toString(QStringLiteral("panel"));
     const QColor c1 = colorOf(e, "color", QColor(90, 110, 140));
     const QColor c2 = colorOf(e, "color2", c1.darker(150));
@@ -748,7 +736,7 @@ std::shared_ptr<platform::AssetManager> PlaceholderArt::install(platform::AssetM
             pictures.push_back(made);
             make = [made] { return made->take(); };
         } else {
-            make = [e, frame] { return picture(e, frame); };
+            make = [e, frame] { return drawTexture(e, frame); };
         }
         const QStringList& names = planned[i].names;
         if (names.size() == 1) {

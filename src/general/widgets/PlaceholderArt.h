@@ -44,9 +44,6 @@ public:
     // A picture is found again only for the same entry, frame and build of
     // the code that draws it; pictures of other builds are removed.
     static void keepDrawnArtIn(const QString& folder);
-    // The picture of an entry's frame: kept pixels when there are, else drawn
-    // (and kept, from a worker thread).
-    static QImage picture(const QJsonObject& entry, int frame = 0);
     // The same for a picture drawn by other code: `key` names it among that
     // code's pictures, `code` is an address in the library holding the code
     // (a rebuilt library draws afresh).

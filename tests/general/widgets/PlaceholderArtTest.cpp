@@ -96,7 +96,9 @@ TEST(PlaceholderArtTest, KeptPicturesAreReadBackAndDamagedOnesDrawnAgain)
     PlaceholderArt::keepDrawnArtIn(folder);
     const QJsonObject entry{{"name", "kept"}, {"width", 60}, {"height", 40}, {"shape", "circle"}, {"label", "K"}};
     const QImage drawn = PlaceholderArt::drawTexture(entry);
-    EXPECT_EQ(PlaceholderArt::picture(entry), drawn);
+    const void* drawing = reinterpret_cast<const void*>(&PlaceholderArt::drawTexture);
+    auto picture = [&] { return PlaceholderArt::keptPicture("test/kept", drawing, [&] { return PlaceholderArt::drawTexture(entry); }); };
+    EXPECT_EQ(picture(), drawn);
     platform::Worker::waitForIdle();
     EXPECT_FALSE(QFileInfo::exists(folder + "/0123456789abcdef")); // another build's
     const QStringList builds = QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
@@ -112,14 +114,14 @@ TEST(PlaceholderArtTest, KeptPicturesAreReadBackAndDamagedOnesDrawnAgain)
     f.seek(f.size() - 4);
     f.write("\xff\x00\x00\xff", 4); // the last pixel, changed on disk
     f.close();
-    const QImage kept = PlaceholderArt::picture(entry);
+    const QImage kept = picture();
     EXPECT_EQ(kept.size(), drawn.size());
     EXPECT_NE(kept.pixel(59, 39), drawn.pixel(59, 39));
     EXPECT_EQ(kept.copy(0, 0, 60, 39), drawn.copy(0, 0, 60, 39));
 
     // Cut short: drawn again (and kept again whole).
     ASSERT_TRUE(f.resize(100));
-    EXPECT_EQ(PlaceholderArt::picture(entry), drawn);
+    EXPECT_EQ(picture(), drawn);
     platform::Worker::waitForIdle();
     EXPECT_EQ(QFileInfo(file).size(), 12 + 60 * 40 * 4);
 
