@@ -316,8 +316,12 @@ void mergeRects(std::vector<QRectF>& rects, std::size_t most)
         merged = false;
         for (std::size_t i = 0; i < rects.size() && !merged; ++i)
             for (std::size_t j = i + 1; j < rects.size(); ++j) {
+                // What a merge may paint beyond the two is bounded by the
+                // smaller one: a small change beside a large one (a ring
+                // turning beside a sliding banner) stays a part of its own.
                 const QRectF u = rects[i].united(rects[j]);
-                if (area(u) <= 1.25 * (area(rects[i]) + area(rects[j])) + 4096) {
+                const double a = area(rects[i]), b = area(rects[j]);
+                if (area(u) <= a + b + 0.25 * std::min(a, b) + 4096) {
                     rects[i] = u;
                     rects.erase(rects.begin() + std::ptrdiff_t(j));
                     merged = true;
@@ -430,7 +434,9 @@ FrameDamage Stage::takeDamage(const QTransform* toDevice, int margin)
     } else {
         out.rects.insert(out.rects.end(), changed.begin(), changed.end());
     }
-    mergeRects(out.rects, 8);
+    // Each part the window paints walks the tree once: a few dozen small
+    // parts cost less than the stage between them.
+    mergeRects(out.rects, 24);
     return out;
 }
 

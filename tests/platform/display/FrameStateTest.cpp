@@ -542,3 +542,46 @@ TEST_F(FrameStateTest, AClipsNextFrameRedrawsOnlyWhereItsPictureChanged)
     d = stage->takeDamage();
     EXPECT_TRUE(united(d).contains(whole));
 }
+
+// Changes far apart are painted apart: a small one beside a large one is not
+// folded into a box over the stage between them, nor are a dozen small ones
+// spread over the stage.
+TEST_F(FrameStateTest, ChangesFarApartArePaintedApart)
+{
+    auto area = [](const FrameDamage& d) {
+        double sum = 0;
+        for (const QRectF& r : d.rects)
+            sum += r.width() * r.height();
+        return sum;
+    };
+    struct Case {
+        const char* what;
+        std::vector<QRect> boxes;
+    };
+    std::vector<QRect> spread;
+    for (int i = 0; i < 16; ++i)
+        spread.emplace_back(60 + (i % 4) * 320, 40 + (i / 4) * 180, 40, 40);
+    const std::vector<Case> cases{
+        {"a banner with a strip above it and rings in three corners",
+         {{190, 120, 900, 500}, {140, 97, 300, 25}, {1000, 20, 60, 60}, {50, 600, 60, 60}, {1150, 640, 60, 60}}},
+        {"sixteen rings over the stage", spread},
+    };
+    for (const Case& c : cases) {
+        auto stage = std::make_shared<Stage>(1280, 720, Qt::black);
+        std::vector<std::shared_ptr<Quad>> quads;
+        double changed = 0;
+        for (const QRect& b : c.boxes) {
+            auto q = std::make_shared<Quad>(b.width(), b.height(), Qt::yellow);
+            q->setPosition(b.x(), b.y());
+            stage->addChild(q);
+            quads.push_back(q);
+            changed += double(b.width()) * b.height();
+        }
+        (void)stage->takeDamage();
+        for (const auto& q : quads)
+            q->setAlpha(0.5);
+        const FrameDamage d = stage->takeDamage();
+        ASSERT_FALSE(d.whole) << c.what;
+        EXPECT_LT(area(d), changed * 1.3 + 4 * 4096) << c.what;
+    }
+}
