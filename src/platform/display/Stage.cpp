@@ -158,25 +158,35 @@ private:
 // reached through containers that draw their children plainly) whose drawn
 // rectangle (stage space) `near` accepts. `found` gets each one's whole
 // device pixels inside its opaque area (one more in from each edge) and the
-// child indices leading to it.
+// child indices leading to it. With `from`, what is drawn before the object
+// at that path (neither it nor one of its ancestors) is not walked.
 class OpaqueWalk {
 public:
     template <class Near, class Found>
-    static void visit(DisplayObjectContainer& stage, const QTransform& toDevice, const Near& near, const Found& found)
+    static void visit(DisplayObjectContainer& stage, const QTransform& toDevice, const Near& near, const Found& found,
+                      const std::vector<std::size_t>* from = nullptr)
     {
         std::vector<std::size_t> path;
-        visitChildren(stage, QTransform(), QRectF(-1e7, -1e7, 2e7, 2e7), toDevice, near, found, path);
+        visitChildren(stage, QTransform(), QRectF(-1e7, -1e7, 2e7, 2e7), toDevice, near, found, path, from);
     }
 
 private:
     template <class Near, class Found>
     static void visitChildren(DisplayObjectContainer& box, const QTransform& world, const QRectF& clip,
                               const QTransform& toDevice, const Near& near, const Found& found,
-                              std::vector<std::size_t>& path)
+                              std::vector<std::size_t>& path, const std::vector<std::size_t>* from)
     {
         using F = DisplayObject::FrameFlag;
         const auto& children = box.children();
-        for (std::size_t i = 0; i < children.size(); ++i) {
+        // Children before the one on `from`'s path (here, a child of an
+        // ancestor of `from`) are drawn before it; past it `from` no longer
+        // matters.
+        std::size_t first = 0;
+        const bool onFrom = from && path.size() < from->size()
+                         && std::equal(path.begin(), path.end(), from->begin());
+        if (onFrom)
+            first = (*from)[path.size()];
+        for (std::size_t i = first; i < children.size(); ++i) {
             DisplayObject& c = *children[i];
             if (!(c.m_frame & F::HasRect) || !c.visible() || c.alpha() != 1 || c.mask() || c.scaleX() == 0
                 || c.scaleY() == 0 || !near(c.m_drawnRect))
@@ -194,7 +204,7 @@ private:
                     found(px, path);
             }
             if (DisplayObjectContainer* b = c.asContainer(); b && b->drawsChildrenPlainly())
-                visitChildren(*b, w, inner, toDevice, near, found, path);
+                visitChildren(*b, w, inner, toDevice, near, found, path, onFrom && i == first ? from : nullptr);
             path.pop_back();
         }
     }
@@ -207,20 +217,27 @@ private:
 class HiddenChanges {
 public:
     // Covers are looked for once a frame, where `changes` (stage space) lie.
+    // Only what is drawn after the first changed object (`sources`, as the
+    // frame's walk gives them) can hide a change: the walk starts there.
     HiddenChanges(DisplayObjectContainer& stage, const QTransform& toDevice, int margin,
-                  const std::vector<QRectF>& changes)
+                  const std::vector<QRectF>& changes, const std::vector<std::vector<std::size_t>>& sources)
         : m_toDevice(toDevice), m_toStage(toDevice.inverted()), m_margin(margin)
     {
         for (const QRectF& r : changes)
             m_areas.push_back(grown(r));
         if (m_areas.empty())
             return;
+        const std::vector<std::size_t>* first = nullptr;
+        for (const auto& s : sources)
+            if (!first || s < *first)
+                first = &s;
         OpaqueWalk::visit(
             stage, toDevice, [this](const QRectF& drawn) { return meetsAChange(drawn); },
             [this](const QRect& px, const std::vector<std::size_t>& path) {
                 if (const QRectF area = m_toStage.mapRect(QRectF(px)); meetsAChange(area))
                     m_covers.push_back({area, path});
-            });
+            },
+            first);
     }
 
     // `r`, the change of the object at `source`, less what covers drawn after
@@ -427,7 +444,7 @@ FrameDamage Stage::takeDamage(const QTransform* toDevice, int margin)
         return out;
     }
     if (toDevice && toDevice->type() <= QTransform::TxScale && toDevice->isInvertible()) {
-        const HiddenChanges hidden(*this, *toDevice, margin, changed);
+        const HiddenChanges hidden(*this, *toDevice, margin, changed, sources);
         for (std::size_t i = 0; i < changed.size(); ++i)
             if (const QRectF shown = hidden.visiblePart(changed[i], sources[i]); !shown.isEmpty())
                 out.rects.push_back(shown);

@@ -444,6 +444,37 @@ TEST_F(FrameStateTest, WhatAnOpaquePictureHidesIsNotDrawn)
     }
 }
 
+// A change under an opaque picture stays hidden while something drawn over
+// the picture changes too, in a box drawn after the hidden change's own.
+TEST_F(FrameStateTest, AChangeStaysHiddenWhenAnotherIsDrawnOverTheCover)
+{
+    auto stage = std::make_shared<Stage>(320, 200, Qt::black);
+    auto below = std::make_shared<Sprite>();
+    auto hidden = std::make_shared<Quad>(20, 20, Qt::gray);
+    hidden->setPosition(40, 40);
+    below->addChild(std::make_shared<Quad>(10, 10, Qt::red));
+    below->addChild(hidden);
+    stage->addChild(below);
+    auto cover = std::make_shared<Image>(Texture::fromColor(200, 150, Qt::darkCyan));
+    cover->setPosition(10, 10);
+    stage->addChild(cover);
+    auto over = std::make_shared<Sprite>();
+    auto moving = std::make_shared<Quad>(8, 8, Qt::yellow);
+    moving->setPosition(150, 100);
+    over->addChild(moving);
+    stage->addChild(over);
+    const QTransform device;
+    (void)stage->takeDamage(&device, 2);
+
+    hidden->setPosition(44, 42);
+    moving->setPosition(160, 104);
+    const FrameDamage d = stage->takeDamage(&device, 2);
+    ASSERT_FALSE(d.whole);
+    ASSERT_FALSE(d.rects.empty());
+    for (const QRectF& r : d.rects)
+        EXPECT_FALSE(r.intersects(QRectF(40, 40, 24, 22))) << r.x() << "," << r.y();
+}
+
 // A frame where nothing changed paints nothing; a change paints where it
 // was and is, not the rest of the stage.
 TEST_F(FrameStateTest, AFrameDrawsNothingWithoutAChangeAndOnlyTheChangedPartWithOne)
