@@ -327,8 +327,14 @@ void Display::paint(QPainter& painter, const QRegion& region, const QRect& windo
     // part of its own, painted from that object up (a sliding banner's two
     // pictures each hide the whole Lobby under them, yet neither covers the
     // banner's area alone).
+    // The covers of all parts, found in one walk; each part keeps those
+    // that meet it.
+    std::vector<Stage::Cover> allCovers;
     auto paintPieces = [&](const QRect& part) {
-        const std::vector<Stage::Cover> covers = m_stage->covers(toView, part);
+        std::vector<Stage::Cover> covers;
+        for (const Stage::Cover& c : allCovers)
+            if (const QRect in = c.pixels.intersected(part); !in.isEmpty())
+                covers.push_back({in, c.path});
         auto size = [](const QRect& r) { return qint64(r.width()) * r.height(); };
         std::vector<QRect> todo{part};
         for (int round = 0; round < 3 && !todo.empty(); ++round) {
@@ -367,10 +373,9 @@ void Display::paint(QPainter& painter, const QRegion& region, const QRect& windo
         else
             parts.push_back(r);
     }
-    if (parts.size() > 32) {
-        paintPieces(region.boundingRect());
-        return;
-    }
+    if (parts.size() > 32)
+        parts.assign(1, region.boundingRect());
+    allCovers = m_stage->covers(toView, parts);
     for (const QRect& part : parts)
         paintPieces(part);
 }

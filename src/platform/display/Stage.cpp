@@ -576,15 +576,28 @@ void Stage::render(QPainter& painter, const QTransform& transform)
 
 std::vector<Stage::Cover> Stage::covers(const QTransform& toDevice, const QRect& part)
 {
+    std::vector<Cover> found = covers(toDevice, std::vector<QRect>{part});
+    for (Cover& c : found)
+        c.pixels = c.pixels.intersected(part);
+    return found;
+}
+
+std::vector<Stage::Cover> Stage::covers(const QTransform& toDevice, const std::vector<QRect>& parts)
+{
     std::vector<Cover> found;
     if (m_rectsStale || toDevice.type() > QTransform::TxScale || !toDevice.isInvertible())
         return found;
-    const QRectF area = toDevice.inverted().mapRect(QRectF(part));
+    std::vector<QRectF> areas;
+    for (const QRect& part : parts)
+        areas.push_back(toDevice.inverted().mapRect(QRectF(part)));
     OpaqueWalk::visit(
-        *this, toDevice, [&](const QRectF& drawn) { return drawn.intersects(area); },
+        *this, toDevice,
+        [&](const QRectF& drawn) {
+            return std::any_of(areas.begin(), areas.end(), [&](const QRectF& a) { return drawn.intersects(a); });
+        },
         [&](const QRect& px, const std::vector<std::size_t>& path) {
-            if (px.intersects(part))
-                found.push_back({px.intersected(part), path});
+            if (std::any_of(parts.begin(), parts.end(), [&](const QRect& part) { return px.intersects(part); }))
+                found.push_back({px, path});
         });
     return found;
 }

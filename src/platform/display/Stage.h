@@ -75,6 +75,9 @@ public:
     // in drawing order, as of the last takeDamage(). A part painted in such
     // rectangles draws less of what those objects hide.
     std::vector<Cover> covers(const QTransform& toDevice, const QRect& part);
+    // The same for several parts in one walk: each object's whole opaque
+    // pixels, where they meet any of `parts`.
+    std::vector<Cover> covers(const QTransform& toDevice, const std::vector<QRect>& parts);
     using DisplayObjectContainer::render;
 
     // Where the stage changed since the last call (stage space), and every
