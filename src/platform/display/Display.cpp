@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QTouchEvent>
 #include <QWheelEvent>
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <utility>
 
 namespace platform {
@@ -269,6 +271,7 @@ QRegion Display::takeDamage(const QRect& window)
     constexpr int margin = 2;
     const QTransform toView = stageToView();
     const FrameDamage damage = m_stage->takeDamage(&toView, margin);
+    updateFloors(damage, toView, window);
     if (damage.empty())
         return {};
     if (damage.whole)
@@ -282,6 +285,114 @@ QRegion Display::takeDamage(const QRect& window)
     if (covered * 10 >= qint64(window.width()) * window.height() * 6)
         return window;
     return region;
+}
+
+namespace {
+
+bool startsWith(const std::vector<std::size_t>& path, const std::vector<std::size_t>& prefix)
+{
+    return prefix.size() <= path.size() && std::equal(prefix.begin(), prefix.end(), path.begin());
+}
+
+// Whether what the object at `path` draws is drawn from the one at `from` on:
+// that object itself, inside it, or later in the tree and neither an
+// ancestor of it.
+bool drawnFromOn(const std::vector<std::size_t>& path, const std::vector<std::size_t>& from)
+{
+    if (startsWith(path, from))
+        return true;
+    return !startsWith(from, path) && std::lexicographical_compare(from.begin(), from.end(), path.begin(), path.end());
+}
+
+} // namespace
+
+const DisplayObject* Display::objectAt(const std::vector<std::size_t>& path) const
+{
+    const DisplayObject* o = m_stage.get();
+    for (std::size_t i : path) {
+        const DisplayObjectContainer* box = o ? const_cast<DisplayObject*>(o)->asContainer() : nullptr;
+        if (!box || i >= box->children().size())
+            return nullptr;
+        o = box->children()[i].get();
+    }
+    return o;
+}
+
+void Display::placeFloor(Floor& f, const QTransform& toView, const QRect& window) const
+{
+    // Only below containers that draw their children and nothing else, so
+    // that the object and what follows it can be drawn on their own.
+    f.pixels = QRect();
+    const DisplayObject* o = m_stage.get();
+    std::optional<QRectF> clip;
+    for (std::size_t k = 0; k < f.path.size(); ++k) {
+        DisplayObjectContainer* box = const_cast<DisplayObject*>(o)->asContainer();
+        if (!box || f.path[k] >= box->children().size())
+            return;
+        o = box->children()[f.path[k]].get();
+        if (k + 1 == f.path.size())
+            break;
+        DisplayObjectContainer* c = const_cast<DisplayObject*>(o)->asContainer();
+        if (!c || c->mask() || !c->drawsOnlyItsChildren())
+            return;
+        if (const std::optional<QRectF> dc = static_cast<const DisplayObject*>(c)->drawClip()) {
+            const QRectF r = c->getTransformationMatrix(m_stage.get()).mapRect(*dc);
+            clip = clip ? clip->intersected(r) : r;
+        }
+    }
+    f.object = o;
+    // Where it can change: its ancestors' clip, or where it is now.
+    const QRectF area = clip ? *clip : const_cast<DisplayObject*>(o)->getBounds(m_stage.get());
+    const QRect px = toView.mapRect(area).toAlignedRect().adjusted(-2, -2, 2, 2).intersected(window);
+    if (!px.isEmpty() && qint64(px.width()) * px.height() * 4 <= qint64(window.width()) * window.height())
+        f.pixels = px;
+}
+
+void Display::updateFloors(const FrameDamage& damage, const QTransform& toView, const QRect& window)
+{
+    if (damage.whole || toView != m_floorTransform) {
+        m_floors.clear();
+        m_floorTransform = toView;
+        if (damage.whole)
+            return;
+    }
+    if (damage.sources.empty())
+        return;
+    auto pixelsOf = [&](const QRectF& r) { return toView.mapRect(r).toAlignedRect().adjusted(-2, -2, 2, 2); };
+    // A change drawn before a floor's object, where the floor lies, spoils it
+    // (and one of its ancestors may have moved or clipped it elsewhere).
+    for (Floor& f : m_floors)
+        if (!f.image.isNull())
+            for (const FrameDamage::Source& c : damage.sources)
+                if ((c.path.empty() || !drawnFromOn(c.path, f.path)) && pixelsOf(c.rect).intersects(f.pixels)) {
+                    f.image = QImage();
+                    placeFloor(f, toView, window);
+                    break;
+                }
+    for (const FrameDamage::Source& c : damage.sources) {
+        if (c.path.empty())
+            continue;
+        auto it = std::find_if(m_floors.begin(), m_floors.end(), [&](const Floor& f) { return f.path == c.path; });
+        if (it != m_floors.end()) {
+            if (it->lastSeen != m_frameCount) {
+                it->frames = it->lastSeen + 1 == m_frameCount ? it->frames + 1 : 1;
+                it->lastSeen = m_frameCount;
+            }
+            continue;
+        }
+        if (m_floors.size() >= 16)
+            continue;
+        Floor f;
+        f.path = c.path;
+        f.lastSeen = m_frameCount;
+        f.frames = 1;
+        placeFloor(f, toView, window);
+        m_floors.push_back(std::move(f));
+    }
+    // An object that rests, or is no longer where it was, lets its floor go.
+    std::erase_if(m_floors, [&](const Floor& f) {
+        return f.lastSeen + 30 < m_frameCount || objectAt(f.path) != f.object;
+    });
 }
 
 void Display::paint(QPainter& painter, const QRegion& region, const QRect& window)
@@ -306,7 +417,57 @@ void Display::paint(QPainter& painter, const QRegion& region, const QRect& windo
     // opaque object there covers it): the black around it shows only beside it.
     const QRectF stageInView = toView.mapRect(QRectF(0, 0, m_stage->stageWidth(), m_stage->stageHeight()));
     const bool stageOpaque = m_stage->color().alpha() == 255;
+    // The kept picture under a changing object, for a part within its
+    // floor where no opaque object drawn from that object on covers it all.
+    QPaintDevice* device = painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr;
+    const QImage* deviceImage = device && device->devType() == QInternal::Image ? static_cast<QImage*>(device) : nullptr;
+    auto floorFor = [&](const QRect& part, const std::vector<Stage::Cover>& covers) -> Floor* {
+        if (!deviceImage || deviceImage->devicePixelRatio() != 1 || !painter.worldTransform().isIdentity())
+            return nullptr;
+        for (Floor& f : m_floors) {
+            if (f.frames < 2 || f.pixels.isEmpty() || !f.pixels.contains(part) || objectAt(f.path) != f.object)
+                continue;
+            for (const Stage::Cover& c : covers)
+                if (c.pixels.contains(part) && drawnFromOn(c.path, f.path))
+                    return nullptr;
+            if (f.image.isNull()) {
+                // Kept pictures together hold at most one window's pixels.
+                qint64 held = qint64(f.pixels.width()) * f.pixels.height();
+                for (const Floor& other : m_floors)
+                    if (!other.image.isNull())
+                        held += qint64(other.image.width()) * other.image.height();
+                if (held > qint64(window.width()) * window.height())
+                    return nullptr;
+                QImage img(f.pixels.size(), deviceImage->format());
+                if (img.isNull())
+                    return nullptr;
+                QPainter fp(&img);
+                const QRect local(QPoint(0, 0), f.pixels.size());
+                if (!stageOpaque || !stageInView.contains(QRectF(f.pixels)))
+                    fp.fillRect(local, Qt::black);
+                m_stage->render(fp, toView * QTransform::fromTranslate(-f.pixels.left(), -f.pixels.top()),
+                                toStage.mapRect(QRectF(f.pixels)).adjusted(-2, -2, 2, 2), nullptr, nullptr, nullptr,
+                                &f.path);
+                fp.end();
+                f.image = std::move(img);
+            }
+            return &f;
+        }
+        return nullptr;
+    };
     auto paintPart = [&](const QRect& part, const std::vector<Stage::Cover>& covers) {
+        if (Floor* f = floorFor(part, covers)) {
+            painter.save();
+            painter.setClipRect(part, Qt::IntersectClip);
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.drawImage(part.topLeft(), f->image, part.translated(-f->pixels.topLeft()));
+            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            m_stage->render(painter, toView, toStage.mapRect(QRectF(part)).adjusted(-2, -2, 2, 2), &part, &covers,
+                            &f->path);
+            painter.restore();
+            ++m_floorPaints;
+            return;
+        }
         painter.save();
         painter.setClipRect(part, Qt::IntersectClip);
         if (!stageOpaque || !stageInView.contains(QRectF(part)))

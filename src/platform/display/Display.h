@@ -4,6 +4,7 @@
 #include "platform/display/Stage.h"
 #include "platform/runtime/Clock.h"
 
+#include <QImage>
 #include <QPointer>
 #include <QRectF>
 #include <QRegion>
@@ -12,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace platform {
 
@@ -100,6 +102,9 @@ public:
     void paint(QPainter& painter, const QRegion& region, const QRect& window);
     // How many times a view painted this display (diagnostics, tests).
     int paintCount() const { return m_paintCount; }
+    // How many parts were painted over kept pixels of what lies under a
+    // changing object (diagnostics, tests).
+    int floorPaints() const { return m_floorPaints; }
 
     // One frame by hand (also what the driver runs).
     void nextFrame();
@@ -126,6 +131,22 @@ private:
     // Where the stage changed since it was last asked, in window pixels.
     QRegion takeDamage(const QRect& window);
 
+    // What is drawn under an object that changes frame after frame (a strip
+    // moving in its window, a clip playing), kept for the window pixels it
+    // can change in while nothing drawn before it changes there: a part
+    // there is that picture, then the object and what is drawn after it.
+    struct Floor {
+        std::vector<std::size_t> path;
+        const DisplayObject* object = nullptr;
+        QRect pixels; // empty: the object cannot have one
+        QImage image; // null until first used, and again once spoilt
+        int lastSeen = 0;
+        int frames = 0; // frames in a row it changed
+    };
+    void updateFloors(const FrameDamage& damage, const QTransform& toView, const QRect& window);
+    void placeFloor(Floor& f, const QTransform& toView, const QRect& window) const;
+    const DisplayObject* objectAt(const std::vector<std::size_t>& path) const;
+
     RootFactory m_rootFactory;
     StagePtr m_stage;
     DisplayObjectPtr m_root;
@@ -134,6 +155,9 @@ private:
     std::unique_ptr<StageView> m_view;
     QPointer<StageView> m_shownView;
     int m_paintCount = 0;
+    std::vector<Floor> m_floors;
+    QTransform m_floorTransform;
+    int m_floorPaints = 0;
     TimerId m_frameTimer = 0;
     TimerId m_rootTimer = 0;
     double m_frameRate = 60;

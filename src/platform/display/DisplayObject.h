@@ -149,6 +149,7 @@ protected:
     friend class DisplayObjectContainer;
     friend class FrameWalk;
     friend class OpaqueWalk;
+    friend class Display; // a changing object's floor
     void setParent(DisplayObjectContainer* p);
     void listeningChanged(const QString& type, bool listening) override;
     // Lazy layouts run here, before a frame reads what the object draws

@@ -261,18 +261,26 @@ void DisplayObjectContainer::renderChildren(RenderSupport& support)
     const QRectF* cull = support.cullRect();
     // Children drawn before an opaque cover of the whole area are left out.
     std::size_t first = 0;
-    if (support.onCoverPath(this)) {
-        first = support.coverIndex();
+    if (support.cover().reaches(this)) {
+        first = support.cover().index();
         if (first >= m_children.size()) {
             first = 0;
-            support.setCover(nullptr, nullptr);
+            support.cover().set(nullptr, nullptr);
         } else {
-            support.coverStepped(m_children[first]->asContainer());
+            support.cover().stepped(m_children[first]->asContainer());
         }
     }
-    for (std::size_t i = first; i < m_children.size(); ++i) {
+    // A drawing that stops before an object leaves out what comes after it.
+    std::size_t end = m_children.size();
+    DisplayObject* stopInside = nullptr;
+    if (support.stop().reaches(this)) {
+        end = std::min(support.stop().index(), m_children.size());
+        if (end < m_children.size() && support.stop().goesOn())
+            stopInside = m_children[end].get();
+    }
+    for (std::size_t i = first; i < end; ++i) {
 #if defined(__GNUC__) || defined(__clang__)
-        if (i + ahead < m_children.size()) {
+        if (i + ahead < end) {
             const char* next = reinterpret_cast<const char*>(m_children[i + ahead].get());
             for (int line = 0; line < 4; ++line)
                 __builtin_prefetch(next + 64 * line);
@@ -283,6 +291,10 @@ void DisplayObjectContainer::renderChildren(RenderSupport& support)
         if (cull && (child.m_frame & HasRect) && !child.m_drawnRect.intersects(*cull))
             continue;
         renderChild(support, child);
+    }
+    if (stopInside && stopInside->asContainer()) {
+        support.stop().stepped(stopInside->asContainer());
+        renderChild(support, *stopInside);
     }
 }
 

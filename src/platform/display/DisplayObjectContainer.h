@@ -74,6 +74,9 @@ public:
     // Whether its children are drawn as they stand, in order, at the
     // container's own alpha (not composed into a picture, a subset or faded).
     virtual bool drawsChildrenPlainly() const { return true; }
+    // Whether drawing it draws its children plainly and nothing of its own
+    // (no skin or picture before or after them).
+    virtual bool drawsOnlyItsChildren() const { return drawsChildrenPlainly(); }
     // Draws one child with its transform, alpha and mask.
     static void renderChild(RenderSupport& support, DisplayObject& child);
     // Draws the children in order.

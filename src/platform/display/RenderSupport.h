@@ -36,26 +36,43 @@ public:
     // stage drawn into its view.
     const QRectF* cullRect() const { return m_cull; }
     void setCullRect(const QRectF* r) { m_cull = r; }
-    // The child indices, from `from` down, of an object that covers the
-    // whole area being drawn with opaque pixels: what is drawn before it is
-    // left out (only for a painter clipped to that area).
-    void setCover(const void* from, const std::vector<std::size_t>* path)
-    {
-        m_coverOwner = path && !path->empty() ? from : nullptr;
-        m_coverPath = path;
-        m_coverAt = 0;
-    }
-    // Whether the container `box` being drawn lies on the cover's path, and
-    // then the index of its first child to draw.
-    bool onCoverPath(const void* box) const { return box && box == m_coverOwner; }
-    std::size_t coverIndex() const { return (*m_coverPath)[m_coverAt]; }
-    // The path goes on in `next` (the child at coverIndex(); null when it is
-    // not a container).
-    void coverStepped(const void* next)
-    {
-        ++m_coverAt;
-        m_coverOwner = m_coverAt < m_coverPath->size() ? next : nullptr;
-    }
+    // A path of child indices, followed down the tree from the container
+    // that owns it as the drawing reaches each container on it.
+    class Path {
+    public:
+        void set(const void* from, const std::vector<std::size_t>* path)
+        {
+            m_owner = path && !path->empty() ? from : nullptr;
+            m_path = path;
+            m_at = 0;
+        }
+        // Whether the container `box` being drawn lies on the path, and then
+        // the index of its child on it.
+        bool reaches(const void* box) const { return box && box == m_owner; }
+        std::size_t index() const { return (*m_path)[m_at]; }
+        // Whether the path goes on below that child (it is an ancestor of
+        // the path's object, not the object).
+        bool goesOn() const { return m_at + 1 < m_path->size(); }
+        // The path goes on in `next` (the child at index(); null when it is
+        // not a container).
+        void stepped(const void* next)
+        {
+            ++m_at;
+            m_owner = m_at < m_path->size() ? next : nullptr;
+        }
+
+    private:
+        const void* m_owner = nullptr;
+        const std::vector<std::size_t>* m_path = nullptr;
+        std::size_t m_at = 0;
+    };
+    // The object that covers the whole area being drawn with opaque pixels:
+    // what is drawn before it is left out (only for a painter clipped to
+    // that area).
+    Path& cover() { return m_cover; }
+    // The object before which the drawing stops: only what is drawn before
+    // it is drawn.
+    Path& stop() { return m_stop; }
 
 private:
     struct State {
@@ -71,9 +88,8 @@ private:
     double m_appliedAlpha = -1;
     bool m_appliedValid = false;
     const QRectF* m_cull = nullptr;
-    const void* m_coverOwner = nullptr;
-    const std::vector<std::size_t>* m_coverPath = nullptr;
-    std::size_t m_coverAt = 0;
+    Path m_cover;
+    Path m_stop;
 };
 
 } // namespace platform

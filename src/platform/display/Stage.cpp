@@ -432,6 +432,12 @@ FrameDamage Stage::takeDamage(const QTransform* toDevice, int margin)
     // A lazy layout run by the walk may mark what it already passed.
     for (int round = 0; round < 4 && hasFrameMarks(); ++round)
         walk.visit(*this, QTransform(), everywhere, false);
+    if (toDevice) {
+        for (const QRectF& r : out.rects)
+            out.sources.push_back({r, {}});
+        for (std::size_t i = 0; i < changed.size(); ++i)
+            out.sources.push_back({changed[i], sources[i]});
+    }
     const QRectF all(0, 0, m_width, m_height);
     out.whole = m_wholeDamage;
     m_wholeDamage = false;
@@ -603,16 +609,19 @@ std::vector<Stage::Cover> Stage::covers(const QTransform& toDevice, const std::v
 }
 
 void Stage::render(QPainter& painter, const QTransform& transform, const QRectF& area, const QRect* devicePart,
-                   const std::vector<Cover>* known)
+                   const std::vector<Cover>* known, const std::vector<std::size_t>* from,
+                   const std::vector<std::size_t>* until)
 {
-    if (m_rectsStale) { // a frame of many changes kept no rectangles: all is drawn (clipped)
+    if (m_rectsStale && !from && !until) { // a frame of many changes kept no rectangles: all is drawn (clipped)
         render(painter, transform);
         return;
     }
     // The last object in drawing order over all of the part: nothing before
     // it shows there.
     std::vector<std::size_t> cover;
-    if (devicePart && transform.type() <= QTransform::TxScale) {
+    if (from) {
+        cover = *from;
+    } else if (devicePart && !until && transform.type() <= QTransform::TxScale) {
         const std::vector<Cover> found = known ? std::vector<Cover>() : covers(transform, *devicePart);
         const std::vector<Cover>& all = known ? *known : found;
         for (auto it = all.rbegin(); it != all.rend(); ++it)
@@ -629,8 +638,10 @@ void Stage::render(QPainter& painter, const QTransform& transform, const QRectF&
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     RenderSupport support(&painter, transform);
-    support.setCullRect(&area);
-    support.setCover(static_cast<DisplayObjectContainer*>(this), &cover);
+    // Rectangles not computed (a frame of many changes) leave nothing out.
+    support.setCullRect(m_rectsStale ? nullptr : &area);
+    support.cover().set(static_cast<DisplayObjectContainer*>(this), &cover);
+    support.stop().set(static_cast<DisplayObjectContainer*>(this), until);
     renderChildren(support);
 }
 

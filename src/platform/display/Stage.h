@@ -15,6 +15,14 @@ namespace platform {
 struct FrameDamage {
     bool whole = false;
     std::vector<QRectF> rects;
+    // With a device transform: each change as the frame's walk found it
+    // (stage space, before folding) and the child indices of the object whose
+    // change it is; a removal's rectangle has no object (an empty path).
+    struct Source {
+        QRectF rect;
+        std::vector<std::size_t> path;
+    };
+    std::vector<Source> sources;
     bool empty() const { return !whole && rects.empty(); }
 };
 
@@ -69,8 +77,12 @@ public:
         QRect pixels; // device pixels the object paints opaque, within the part
         std::vector<std::size_t> path; // the child indices leading to it
     };
+    // With `from`, the drawing starts at the object at that path (as under a
+    // cover, nothing before it is drawn and nothing is filled); with `until`,
+    // it draws only what comes before that object.
     void render(QPainter& painter, const QTransform& transform, const QRectF& area, const QRect* devicePart = nullptr,
-                const std::vector<Cover>* covers = nullptr);
+                const std::vector<Cover>* covers = nullptr, const std::vector<std::size_t>* from = nullptr,
+                const std::vector<std::size_t>* until = nullptr);
     // The objects that paint a rectangle of `part` (device pixels) opaque,
     // in drawing order, as of the last takeDamage(). A part painted in such
     // rectangles draws less of what those objects hide.

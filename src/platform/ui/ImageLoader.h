@@ -64,6 +64,7 @@ public:
 
     QRectF getBounds(const DisplayObject* targetSpace) const override;
     DisplayObject* hitTest(const QPointF& localPoint) override;
+    bool drawsOnlyItsChildren() const override { return false; } // its picture
     void render(RenderSupport& support) override;
     std::optional<QRectF> opaqueArea() const override;
     void dispose() override;

@@ -54,6 +54,7 @@ public:
     // The fill's drawn width.
     double fillWidth() const;
     void validate() override;
+    bool drawsOnlyItsChildren() const override { return false; } // its bar
     void render(RenderSupport& support) override;
 
 protected:

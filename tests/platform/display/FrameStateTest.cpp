@@ -475,6 +475,60 @@ TEST_F(FrameStateTest, AChangeStaysHiddenWhenAnotherIsDrawnOverTheCover)
         EXPECT_FALSE(r.intersects(QRectF(40, 40, 24, 22))) << r.x() << "," << r.y();
 }
 
+// An object that changes frame after frame (a strip moving in its window) is
+// painted over a kept picture of what lies under it; every change that reaches
+// under it, over it or its ancestors still shows as the stage drawn afresh.
+TEST_F(FrameStateTest, WhatLiesUnderAnObjectChangingFrameAfterFrameIsKeptTrue)
+{
+    WindowScene s;
+    auto under = std::make_shared<Quad>(70, 40, QColor(40, 90, 30));
+    under->setPosition(115.5, 65);
+    s.stage->addChild(under);
+    auto box = std::make_shared<Sprite>();
+    box->setPosition(120, 70);
+    box->setClipRect(QRectF(0, 0, 60, 30));
+    auto strip = std::make_shared<Quad>(40, 16, QColor(0, 200, 220, 200));
+    strip->setPosition(30, 6);
+    box->addChild(strip);
+    s.stage->addChild(box);
+    auto over = std::make_shared<Quad>(12, 12, QColor(200, 200, 0, 128));
+    over->setPosition(150, 80);
+    s.stage->addChild(over);
+    s.frame();
+    auto step = [&] {
+        strip->setX(strip->x() - 1.5);
+        s.frame();
+    };
+    for (int i = 0; i < 4; ++i)
+        step();
+    const int kept = s.display.floorPaints();
+    EXPECT_GT(kept, 0);
+    EXPECT_TRUE(s.window() == s.afresh());
+
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"under it, recoloured", [&] { under->setColor(Qt::darkMagenta); }},
+        {"under it, moved", [&] { under->setPosition(112, 68); }},
+        {"over it, moved", [&] { over->setPosition(154, 84); }},
+        {"its box moved", [&] { box->setPosition(118, 72); }},
+        {"its box's clip narrowed", [&] { box->setClipRect(QRectF(0, 0, 40, 30)); }},
+        {"a picture added under it", [&] {
+             auto q = std::make_shared<Quad>(8, 8, Qt::red);
+             q->setPosition(125, 75);
+             s.stage->addChildAt(q, s.stage->getChildIndex(box.get()));
+         }},
+        {"the picture under it removed", [&] { s.stage->removeChild(under.get()); }},
+    };
+    for (const auto& [what, change] : changes) {
+        change();
+        step();
+        EXPECT_TRUE(s.window() == s.afresh()) << what;
+        for (int i = 0; i < 3; ++i)
+            step();
+        EXPECT_TRUE(s.window() == s.afresh()) << what << ", frames later";
+    }
+    EXPECT_GT(s.display.floorPaints(), kept);
+}
+
 // A frame where nothing changed paints nothing; a change paints where it
 // was and is, not the rest of the stage.
 TEST_F(FrameStateTest, AFrameDrawsNothingWithoutAChangeAndOnlyTheChangedPartWithOne)
