@@ -268,7 +268,7 @@ QRegion Display::takeDamage(const QRect& window)
 {
     // Window pixels, with a margin for smoothed edges; a frame that changed
     // most of the window paints all of it (nothing left out).
-    constexpr int margin = 2;
+    constexpr int margin = damageMargin;
     const QTransform toView = stageToView();
     const FrameDamage damage = m_stage->takeDamage(&toView, margin);
     updateFloors(damage, toView, window);
@@ -289,19 +289,11 @@ QRegion Display::takeDamage(const QRect& window)
 
 namespace {
 
-bool startsWith(const std::vector<std::size_t>& path, const std::vector<std::size_t>& prefix)
-{
-    return prefix.size() <= path.size() && std::equal(prefix.begin(), prefix.end(), path.begin());
-}
-
 // Whether what the object at `path` draws is drawn from the one at `from` on:
-// that object itself, inside it, or later in the tree and neither an
-// ancestor of it.
+// that object itself, inside it, or after it.
 bool drawnFromOn(const std::vector<std::size_t>& path, const std::vector<std::size_t>& from)
 {
-    if (startsWith(path, from))
-        return true;
-    return !startsWith(from, path) && std::lexicographical_compare(from.begin(), from.end(), path.begin(), path.end());
+    return Stage::pathStartsWith(path, from) || Stage::drawnAfter(path, from);
 }
 
 } // namespace
@@ -343,7 +335,10 @@ void Display::placeFloor(Floor& f, const QTransform& toView, const QRect& window
     f.object = o;
     // Where it can change: its ancestors' clip, or where it is now.
     const QRectF area = clip ? *clip : const_cast<DisplayObject*>(o)->getBounds(m_stage.get());
-    const QRect px = toView.mapRect(area).toAlignedRect().adjusted(-2, -2, 2, 2).intersected(window);
+    const QRect px = toView.mapRect(area)
+                         .toAlignedRect()
+                         .adjusted(-damageMargin, -damageMargin, damageMargin, damageMargin)
+                         .intersected(window);
     if (!px.isEmpty() && qint64(px.width()) * px.height() * 4 <= qint64(window.width()) * window.height())
         f.pixels = px;
 }
@@ -358,7 +353,9 @@ void Display::updateFloors(const FrameDamage& damage, const QTransform& toView, 
     }
     if (damage.sources.empty())
         return;
-    auto pixelsOf = [&](const QRectF& r) { return toView.mapRect(r).toAlignedRect().adjusted(-2, -2, 2, 2); };
+    auto pixelsOf = [&](const QRectF& r) {
+        return toView.mapRect(r).toAlignedRect().adjusted(-damageMargin, -damageMargin, damageMargin, damageMargin);
+    };
     // A change drawn before a floor's object, where the floor lies, spoils it
     // (and one of its ancestors may have moved or clipped it elsewhere).
     for (Floor& f : m_floors)
@@ -462,7 +459,7 @@ void Display::paint(QPainter& painter, const QRegion& region, const QRect& windo
             painter.setCompositionMode(QPainter::CompositionMode_Source);
             painter.drawImage(part.topLeft(), f->image, part.translated(-f->pixels.topLeft()));
             painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-            m_stage->render(painter, toView, toStage.mapRect(QRectF(part)).adjusted(-2, -2, 2, 2), &part, &covers,
+            m_stage->render(painter, toView, toStage.mapRect(QRectF(part)).adjusted(-2, -2, 2, 2), &part, nullptr,
                             &f->path);
             painter.restore();
             ++m_floorPaints;

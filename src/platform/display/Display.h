@@ -143,6 +143,8 @@ private:
         int lastSeen = 0;
         int frames = 0; // frames in a row it changed
     };
+    // What a change paints beyond its rectangle (window pixels): smoothed edges.
+    static constexpr int damageMargin = 2;
     void updateFloors(const FrameDamage& damage, const QTransform& toView, const QRect& window);
     void placeFloor(Floor& f, const QTransform& toView, const QRect& window) const;
     const DisplayObject* objectAt(const std::vector<std::size_t>& path) const;

@@ -8,8 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include <vector>
-
 namespace platform {
 
 // A frame animation: an image that shows a list of textures at a frame

@@ -251,7 +251,7 @@ public:
             for (const Cover& cover : m_covers) {
                 const QRectF& c = cover.area;
                 const QRectF g = grown(left);
-                if (!c.intersects(g) || !drawnAfter(cover.path, source))
+                if (!c.intersects(g) || !Stage::drawnAfter(cover.path, source))
                     continue;
                 if (c.contains(g))
                     return {};
@@ -289,18 +289,6 @@ private:
     {
         const QRect px = m_toDevice.mapRect(r).toAlignedRect().adjusted(-m_margin, -m_margin, m_margin, m_margin);
         return m_toStage.mapRect(QRectF(px));
-    }
-    static bool startsWith(const std::vector<std::size_t>& path, const std::vector<std::size_t>& prefix)
-    {
-        return prefix.size() <= path.size() && std::equal(prefix.begin(), prefix.end(), path.begin());
-    }
-    // Whether the object at `path` is drawn after the one at `source`: later
-    // in the tree, neither one of its ancestors (a container's own picture
-    // lies under its children) nor inside it.
-    static bool drawnAfter(const std::vector<std::size_t>& path, const std::vector<std::size_t>& source)
-    {
-        return !startsWith(source, path) && !startsWith(path, source)
-            && std::lexicographical_compare(source.begin(), source.end(), path.begin(), path.end());
     }
     bool meetsAChange(const QRectF& r) const
     {
@@ -364,6 +352,17 @@ void mergeRects(std::vector<QRectF>& rects, std::size_t most)
 }
 
 } // namespace
+
+bool Stage::pathStartsWith(const std::vector<std::size_t>& path, const std::vector<std::size_t>& prefix)
+{
+    return prefix.size() <= path.size() && std::equal(prefix.begin(), prefix.end(), path.begin());
+}
+
+bool Stage::drawnAfter(const std::vector<std::size_t>& path, const std::vector<std::size_t>& other)
+{
+    return !pathStartsWith(other, path) && !pathStartsWith(path, other)
+        && std::lexicographical_compare(other.begin(), other.end(), path.begin(), path.end());
+}
 
 Stage::Stage(int width, int height, QColor color) : m_width(width), m_height(height), m_color(color) {}
 

@@ -90,6 +90,13 @@ public:
     // The same for several parts in one walk: each object's whole opaque
     // pixels, where they meet any of `parts`.
     std::vector<Cover> covers(const QTransform& toDevice, const std::vector<QRect>& parts);
+    // Paths of child indices from the stage, in drawing order: whether
+    // `path` starts with `prefix` (the object itself or inside it), and
+    // whether the object at `path` is drawn after the one at `other` (later
+    // in the tree, neither one of its ancestors, whose own picture lies
+    // under its children, nor inside it).
+    static bool pathStartsWith(const std::vector<std::size_t>& path, const std::vector<std::size_t>& prefix);
+    static bool drawnAfter(const std::vector<std::size_t>& path, const std::vector<std::size_t>& other);
     using DisplayObjectContainer::render;
 
     // Where the stage changed since the last call (stage space), and every
