@@ -86,8 +86,7 @@ void GridGroup::render(platform::RenderSupport& support)
         return;
     }
     const Range r = drawnRange();
-    for (std::size_t i = r.first; i < r.second && i < children().size(); ++i)
-        renderChild(support, *children()[i]);
+    renderChildren(support, r.first, r.second);
 }
 
 platform::DisplayObject* GridGroup::hitTest(const QPointF& p)

@@ -333,13 +333,24 @@ void Display::placeFloor(Floor& f, const QTransform& toView, const QRect& window
         }
     }
     f.object = o;
-    // Where it can change: its ancestors' clip, or where it is now.
-    const QRectF area = clip ? *clip : const_cast<DisplayObject*>(o)->getBounds(m_stage.get());
-    const QRect px = toView.mapRect(area)
-                         .toAlignedRect()
-                         .adjusted(-damageMargin, -damageMargin, damageMargin, damageMargin)
-                         .intersected(window);
-    if (!px.isEmpty() && qint64(px.width()) * px.height() * 4 <= qint64(window.width()) * window.height())
+    // Where it can change: its ancestors' clip (a strip it moves in), or
+    // where it is now (also within a clip too large to keep, such as a
+    // grid's band).
+    auto pixelsOf = [&](const QRectF& area) {
+        return toView.mapRect(area)
+            .toAlignedRect()
+            .adjusted(-damageMargin, -damageMargin, damageMargin, damageMargin)
+            .intersected(window);
+    };
+    auto keeps = [&](const QRect& px) {
+        return !px.isEmpty() && qint64(px.width()) * px.height() * 4 <= qint64(window.width()) * window.height();
+    };
+    QRect px = clip ? pixelsOf(*clip) : QRect();
+    if (!keeps(px)) {
+        const QRectF now = const_cast<DisplayObject*>(o)->getBounds(m_stage.get());
+        px = pixelsOf(clip ? now.intersected(*clip) : now);
+    }
+    if (keeps(px))
         f.pixels = px;
 }
 
@@ -372,7 +383,7 @@ void Display::updateFloors(const FrameDamage& damage, const QTransform& toView, 
         auto it = std::find_if(m_floors.begin(), m_floors.end(), [&](const Floor& f) { return f.path == c.path; });
         if (it != m_floors.end()) {
             if (it->lastSeen != m_frameCount) {
-                it->frames = it->lastSeen + 1 == m_frameCount ? it->frames + 1 : 1;
+                it->frames = m_frameCount - it->lastSeen <= floorGap ? it->frames + 1 : 1;
                 it->lastSeen = m_frameCount;
             }
             continue;
@@ -435,18 +446,24 @@ void Display::paint(QPainter& painter, const QRegion& region, const QRect& windo
                         held += qint64(other.image.width()) * other.image.height();
                 if (held > qint64(window.width()) * window.height())
                     return nullptr;
-                QImage img(f.pixels.size(), deviceImage->format());
-                if (img.isNull())
+                // Drawn on the window's own pixel grid, then cut out: a
+                // picture smoothed as it is scaled or placed between pixels
+                // rounds by where it lies in the image drawn into. Only the
+                // rows drawn of that window-sized image are ever touched.
+                QImage grid(window.size(), deviceImage->format());
+                if (grid.isNull())
                     return nullptr;
-                QPainter fp(&img);
-                const QRect local(QPoint(0, 0), f.pixels.size());
-                if (!stageOpaque || !stageInView.contains(QRectF(f.pixels)))
-                    fp.fillRect(local, Qt::black);
-                m_stage->render(fp, toView * QTransform::fromTranslate(-f.pixels.left(), -f.pixels.top()),
-                                toStage.mapRect(QRectF(f.pixels)).adjusted(-2, -2, 2, 2), nullptr, nullptr, nullptr,
-                                &f.path);
-                fp.end();
-                f.image = std::move(img);
+                {
+                    QPainter fp(&grid);
+                    fp.setClipRect(f.pixels);
+                    if (!stageOpaque || !stageInView.contains(QRectF(f.pixels)))
+                        fp.fillRect(f.pixels, Qt::black);
+                    m_stage->render(fp, toView, toStage.mapRect(QRectF(f.pixels)).adjusted(-2, -2, 2, 2), nullptr,
+                                    nullptr, nullptr, &f.path);
+                }
+                f.image = grid.copy(f.pixels);
+                if (f.image.isNull())
+                    return nullptr;
             }
             return &f;
         }

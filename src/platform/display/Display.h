@@ -141,8 +141,11 @@ private:
         QRect pixels; // empty: the object cannot have one
         QImage image; // null until first used, and again once spoilt
         int lastSeen = 0;
-        int frames = 0; // frames in a row it changed
+        int frames = 0; // changes in a row, each within floorGap frames of the last
     };
+    // Changes this many frames apart still come frame after frame (a clip
+    // playing at a third of the frame rate).
+    static constexpr int floorGap = 4;
     // What a change paints beyond its rectangle (window pixels): smoothed edges.
     static constexpr int damageMargin = 2;
     void updateFloors(const FrameDamage& damage, const QTransform& toView, const QRect& window);

@@ -250,7 +250,7 @@ void DisplayObjectContainer::render(RenderSupport& support)
     renderChildren(support);
 }
 
-void DisplayObjectContainer::renderChildren(RenderSupport& support)
+void DisplayObjectContainer::renderChildren(RenderSupport& support, std::size_t first, std::size_t end)
 {
     // Each child's fields are asked for a few children ahead: between two
     // children the painter's blending evicts them, and a frame of thousands
@@ -259,24 +259,24 @@ void DisplayObjectContainer::renderChildren(RenderSupport& support)
     // its end.
     constexpr std::size_t ahead = 4;
     const QRectF* cull = support.cullRect();
+    end = std::min(end, m_children.size());
     // Children drawn before an opaque cover of the whole area are left out.
-    std::size_t first = 0;
     if (support.cover().reaches(this)) {
-        first = support.cover().index();
-        if (first >= m_children.size()) {
-            first = 0;
+        const std::size_t at = support.cover().index();
+        if (at >= m_children.size()) {
             support.cover().set(nullptr, nullptr);
         } else {
-            support.cover().stepped(m_children[first]->asContainer());
+            first = std::max(first, at);
+            support.cover().stepped(m_children[at]->asContainer());
         }
     }
     // A drawing that stops before an object leaves out what comes after it.
-    std::size_t end = m_children.size();
     DisplayObject* stopInside = nullptr;
     if (support.stop().reaches(this)) {
-        end = std::min(support.stop().index(), m_children.size());
-        if (end < m_children.size() && support.stop().goesOn())
-            stopInside = m_children[end].get();
+        const std::size_t at = support.stop().index();
+        if (at >= first && at < end && support.stop().goesOn())
+            stopInside = m_children[at].get();
+        end = std::min(end, at);
     }
     for (std::size_t i = first; i < end; ++i) {
 #if defined(__GNUC__) || defined(__clang__)

@@ -74,13 +74,17 @@ public:
     // Whether its children are drawn as they stand, in order, at the
     // container's own alpha (not composed into a picture, a subset or faded).
     virtual bool drawsChildrenPlainly() const { return true; }
-    // Whether drawing it draws its children plainly and nothing of its own
-    // (no skin or picture before or after them).
+    // Whether drawing it draws its children, or a run of them, in order as
+    // they stand, from and until the objects a drawing names (renderChildren),
+    // and nothing of its own but a skin under them that a drawing starting
+    // at one of them leaves out.
     virtual bool drawsOnlyItsChildren() const { return drawsChildrenPlainly(); }
     // Draws one child with its transform, alpha and mask.
     static void renderChild(RenderSupport& support, DisplayObject& child);
     // Draws the children in order.
-    void renderChildren(RenderSupport& support);
+    void renderChildren(RenderSupport& support) { renderChildren(support, 0, m_children.size()); }
+    // Draws the children in [first, end) in order.
+    void renderChildren(RenderSupport& support, std::size_t first, std::size_t end);
 
 private:
     // A child left this container: where it was drawn is redrawn.

@@ -255,7 +255,11 @@ void LayoutGroup::render(RenderSupport& support)
         painter->save();
         painter->setClipRect(QRectF(0, 0, groupWidth(), groupHeight()), Qt::IntersectClip);
     }
-    if (m_skin)
+    // The skin lies under every child: a drawing that starts at one of them
+    // (over what it covers, or over a kept picture of what lies before it)
+    // leaves it out.
+    const bool fromInside = support.cover().reaches(this) && support.cover().index() < children().size();
+    if (m_skin && !fromInside)
         renderChild(support, *m_skin);
     DisplayObjectContainer::render(support);
     if (m_clip && painter) {

@@ -71,7 +71,6 @@ public:
 
     QRectF getBounds(const DisplayObject* targetSpace) const override;
     DisplayObject* hitTest(const QPointF& localPoint) override;
-    bool drawsOnlyItsChildren() const override { return !m_skin && DisplayObjectContainer::drawsOnlyItsChildren(); }
     void render(RenderSupport& support) override;
     void dispose() override;
 

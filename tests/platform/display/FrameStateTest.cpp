@@ -529,6 +529,67 @@ TEST_F(FrameStateTest, WhatLiesUnderAnObjectChangingFrameAfterFrameIsKeptTrue)
     EXPECT_GT(s.display.floorPaints(), kept);
 }
 
+// So is one that changes every few frames (a ring playing its clip) inside a
+// group with a skin, in a clip too large to keep: its kept picture is where
+// it stands, and the skin is drawn into that picture, not over it.
+TEST_F(FrameStateTest, AnObjectChangingEveryFewFramesInASkinnedGroupIsPaintedOverWhatLiesUnderIt)
+{
+    WindowScene s;
+    auto wide = std::make_shared<Sprite>();
+    wide->setClipRect(QRectF(0, 0, s.stage->stageWidth(), s.stage->stageHeight()));
+    auto box = std::make_shared<LayoutGroup>();
+    box->setPosition(100.5, 60);
+    auto skin = std::make_shared<Image>(Texture::fromColor(8, 8, QColor(60, 20, 90)));
+    box->setBackgroundSkin(skin);
+    box->setSize(60, 40);
+    auto before = std::make_shared<Quad>(30, 20, QColor(220, 120, 0, 150));
+    before->setPosition(4, 4);
+    auto ring = std::make_shared<Quad>(20, 20, QColor(0, 160, 220, 180));
+    ring->setPosition(18, 10);
+    auto after = std::make_shared<Quad>(10, 10, QColor(255, 255, 255, 110));
+    after->setPosition(30, 20);
+    box->addChild(before);
+    box->addChild(ring);
+    box->addChild(after);
+    wide->addChild(box);
+    s.stage->addChild(wide);
+    s.frame();
+    int turn = 0;
+    auto play = [&] { // a new colour every third frame
+        for (int i = 0; i < 3; ++i) {
+            if (i == 0)
+                ring->setColor(QColor::fromHsv((++turn * 40) % 360, 200, 230, 180));
+            s.frame();
+        }
+    };
+    for (int i = 0; i < 3; ++i)
+        play();
+    const int kept = s.display.floorPaints();
+    EXPECT_GT(kept, 0);
+    EXPECT_TRUE(s.window() == s.afresh());
+
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"the skin changed", [&] { skin->setTexture(Texture::fromColor(8, 8, QColor(20, 90, 60))); }},
+        {"what lies before it in the group recoloured", [&] { before->setColor(QColor(90, 220, 0, 150)); }},
+        {"what lies after it moved", [&] { after->setPosition(26, 16); }},
+        {"an opaque picture laid over it", [&] {
+             auto cover = std::make_shared<Quad>(24, 24, QColor(200, 30, 30));
+             cover->setPosition(16, 8);
+             box->addChild(cover);
+         }},
+        {"the group moved", [&] { box->setPosition(104, 62); }},
+    };
+    for (const auto& [what, change] : changes) {
+        change();
+        s.frame();
+        EXPECT_TRUE(s.window() == s.afresh()) << what;
+        for (int i = 0; i < 3; ++i)
+            play();
+        EXPECT_TRUE(s.window() == s.afresh()) << what << ", frames later";
+    }
+    EXPECT_GT(s.display.floorPaints(), kept);
+}
+
 // A frame where nothing changed paints nothing; a change paints where it
 // was and is, not the rest of the stage.
 TEST_F(FrameStateTest, AFrameDrawsNothingWithoutAChangeAndOnlyTheChangedPartWithOne)
