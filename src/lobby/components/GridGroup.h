@@ -44,7 +44,8 @@ public:
     void validate() override {}
     void render(platform::RenderSupport& support) override;
     bool drawsChildrenPlainly() const override { return false; }
-    // Near its band, a run of its children and no skin.
+    // Near its band, the run of children near it and no skin; otherwise
+    // what a layout group draws.
     bool drawsOnlyItsChildren() const override { return true; }
     platform::DisplayObject* hitTest(const QPointF& localPoint) override;
 
