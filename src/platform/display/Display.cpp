@@ -268,9 +268,8 @@ QRegion Display::takeDamage(const QRect& window)
 {
     // Window pixels, with a margin for smoothed edges; a frame that changed
     // most of the window paints all of it (nothing left out).
-    constexpr int margin = damageMargin;
     const QTransform toView = stageToView();
-    const FrameDamage damage = m_stage->takeDamage(&toView, margin);
+    const FrameDamage damage = m_stage->takeDamage(&toView, damageMargin);
     updateFloors(damage, toView, window);
     if (damage.empty())
         return {};
@@ -278,7 +277,7 @@ QRegion Display::takeDamage(const QRect& window)
         return window;
     QRegion region;
     for (const QRectF& r : damage.rects)
-        region += toView.mapRect(r).toAlignedRect().adjusted(-margin, -margin, margin, margin).intersected(window);
+        region += damagePixels(toView, r).intersected(window);
     qint64 covered = 0;
     for (const QRect& r : region)
         covered += qint64(r.width()) * r.height();
@@ -336,12 +335,7 @@ void Display::placeFloor(Floor& f, const QTransform& toView, const QRect& window
     // Where it can change: its ancestors' clip (a strip it moves in), or
     // where it is now (also within a clip too large to keep, such as a
     // grid's band).
-    auto pixelsOf = [&](const QRectF& area) {
-        return toView.mapRect(area)
-            .toAlignedRect()
-            .adjusted(-damageMargin, -damageMargin, damageMargin, damageMargin)
-            .intersected(window);
-    };
+    auto pixelsOf = [&](const QRectF& area) { return damagePixels(toView, area).intersected(window); };
     auto keeps = [&](const QRect& px) {
         return !px.isEmpty() && qint64(px.width()) * px.height() * 4 <= qint64(window.width()) * window.height();
     };
@@ -364,15 +358,12 @@ void Display::updateFloors(const FrameDamage& damage, const QTransform& toView, 
     }
     if (damage.sources.empty())
         return;
-    auto pixelsOf = [&](const QRectF& r) {
-        return toView.mapRect(r).toAlignedRect().adjusted(-damageMargin, -damageMargin, damageMargin, damageMargin);
-    };
     // A change drawn before a floor's object, where the floor lies, spoils it
     // (and one of its ancestors may have moved or clipped it elsewhere).
     for (Floor& f : m_floors)
         if (!f.image.isNull())
             for (const FrameDamage::Source& c : damage.sources)
-                if ((c.path.empty() || !drawnFromOn(c.path, f.path)) && pixelsOf(c.rect).intersects(f.pixels)) {
+                if ((c.path.empty() || !drawnFromOn(c.path, f.path)) && damagePixels(toView, c.rect).intersects(f.pixels)) {
                     f.image = QImage();
                     placeFloor(f, toView, window);
                     break;

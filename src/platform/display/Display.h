@@ -148,6 +148,11 @@ private:
     static constexpr int floorGap = 4;
     // What a change paints beyond its rectangle (window pixels): smoothed edges.
     static constexpr int damageMargin = 2;
+    // The window pixels a change of `r` (stage space) may paint.
+    static QRect damagePixels(const QTransform& toView, const QRectF& r)
+    {
+        return toView.mapRect(r).toAlignedRect().adjusted(-damageMargin, -damageMargin, damageMargin, damageMargin);
+    }
     void updateFloors(const FrameDamage& damage, const QTransform& toView, const QRect& window);
     void placeFloor(Floor& f, const QTransform& toView, const QRect& window) const;
     const DisplayObject* objectAt(const std::vector<std::size_t>& path) const;

@@ -579,14 +579,6 @@ void Stage::render(QPainter& painter, const QTransform& transform)
     renderChildren(support);
 }
 
-std::vector<Stage::Cover> Stage::covers(const QTransform& toDevice, const QRect& part)
-{
-    std::vector<Cover> found = covers(toDevice, std::vector<QRect>{part});
-    for (Cover& c : found)
-        c.pixels = c.pixels.intersected(part);
-    return found;
-}
-
 std::vector<Stage::Cover> Stage::covers(const QTransform& toDevice, const std::vector<QRect>& parts)
 {
     std::vector<Cover> found;
@@ -621,7 +613,7 @@ void Stage::render(QPainter& painter, const QTransform& transform, const QRectF&
     if (from) {
         cover = *from;
     } else if (devicePart && !until && transform.type() <= QTransform::TxScale) {
-        const std::vector<Cover> found = known ? std::vector<Cover>() : covers(transform, *devicePart);
+        const std::vector<Cover> found = known ? std::vector<Cover>() : covers(transform, std::vector<QRect>{*devicePart});
         const std::vector<Cover>& all = known ? *known : found;
         for (auto it = all.rbegin(); it != all.rend(); ++it)
             if (it->pixels.contains(*devicePart)) {

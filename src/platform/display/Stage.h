@@ -83,12 +83,10 @@ public:
     void render(QPainter& painter, const QTransform& transform, const QRectF& area, const QRect* devicePart = nullptr,
                 const std::vector<Cover>* covers = nullptr, const std::vector<std::size_t>* from = nullptr,
                 const std::vector<std::size_t>* until = nullptr);
-    // The objects that paint a rectangle of `part` (device pixels) opaque,
-    // in drawing order, as of the last takeDamage(). A part painted in such
+    // The objects that paint a rectangle of any of `parts` (device pixels)
+    // opaque, in drawing order, as of the last takeDamage(), found in one
+    // walk: each with its whole opaque pixels. A part painted in such
     // rectangles draws less of what those objects hide.
-    std::vector<Cover> covers(const QTransform& toDevice, const QRect& part);
-    // The same for several parts in one walk: each object's whole opaque
-    // pixels, where they meet any of `parts`.
     std::vector<Cover> covers(const QTransform& toDevice, const std::vector<QRect>& parts);
     // Paths of child indices from the stage, in drawing order: whether
     // `path` starts with `prefix` (the object itself or inside it), and

@@ -252,6 +252,22 @@ struct WindowScene : Scene {
     QImage afresh() const { return stage->drawToImage().convertToFormat(QImage::Format_RGB32); }
 };
 
+using Changes = std::vector<std::pair<const char*, std::function<void()>>>;
+
+// After each change, the window shows the stage drawn afresh: at its next
+// frame (`next`), and again after `later` frames.
+void expectEachShownAsAfresh(WindowScene& s, const Changes& changes, const std::function<void()>& next,
+                             const std::function<void()>& later)
+{
+    for (const auto& [what, change] : changes) {
+        change();
+        next();
+        EXPECT_TRUE(s.window() == s.afresh()) << what;
+        later();
+        EXPECT_TRUE(s.window() == s.afresh()) << what << ", frames later";
+    }
+}
+
 } // namespace
 
 // Frames paint only where the stage changed: after each kind of change the
@@ -505,7 +521,7 @@ TEST_F(FrameStateTest, WhatLiesUnderAnObjectChangingFrameAfterFrameIsKeptTrue)
     EXPECT_GT(kept, 0);
     EXPECT_TRUE(s.window() == s.afresh());
 
-    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+    const Changes changes = {
         {"under it, recoloured", [&] { under->setColor(Qt::darkMagenta); }},
         {"under it, moved", [&] { under->setPosition(112, 68); }},
         {"over it, moved", [&] { over->setPosition(154, 84); }},
@@ -518,14 +534,10 @@ TEST_F(FrameStateTest, WhatLiesUnderAnObjectChangingFrameAfterFrameIsKeptTrue)
          }},
         {"the picture under it removed", [&] { s.stage->removeChild(under.get()); }},
     };
-    for (const auto& [what, change] : changes) {
-        change();
-        step();
-        EXPECT_TRUE(s.window() == s.afresh()) << what;
+    expectEachShownAsAfresh(s, changes, step, [&] {
         for (int i = 0; i < 3; ++i)
             step();
-        EXPECT_TRUE(s.window() == s.afresh()) << what << ", frames later";
-    }
+    });
     EXPECT_GT(s.display.floorPaints(), kept);
 }
 
@@ -568,7 +580,7 @@ TEST_F(FrameStateTest, AnObjectChangingEveryFewFramesInASkinnedGroupIsPaintedOve
     EXPECT_GT(kept, 0);
     EXPECT_TRUE(s.window() == s.afresh());
 
-    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+    const Changes changes = {
         {"the skin changed", [&] { skin->setTexture(Texture::fromColor(8, 8, QColor(20, 90, 60))); }},
         {"what lies before it in the group recoloured", [&] { before->setColor(QColor(90, 220, 0, 150)); }},
         {"what lies after it moved", [&] { after->setPosition(26, 16); }},
@@ -579,14 +591,10 @@ TEST_F(FrameStateTest, AnObjectChangingEveryFewFramesInASkinnedGroupIsPaintedOve
          }},
         {"the group moved", [&] { box->setPosition(104, 62); }},
     };
-    for (const auto& [what, change] : changes) {
-        change();
-        s.frame();
-        EXPECT_TRUE(s.window() == s.afresh()) << what;
+    expectEachShownAsAfresh(s, changes, [&] { s.frame(); }, [&] {
         for (int i = 0; i < 3; ++i)
             play();
-        EXPECT_TRUE(s.window() == s.afresh()) << what << ", frames later";
-    }
+    });
     EXPECT_GT(s.display.floorPaints(), kept);
 }
 
