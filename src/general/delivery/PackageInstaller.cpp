@@ -192,7 +192,7 @@ QByteArray fileSha256(const QString& path, bool* ok)
 }
 
 struct Shared {
-    std::atomic<qint64> done{0};
+    qint64 done = 0; // under mutex
     qint64 total = 0;
     std::mutex mutex;
     platform::Error failure;
@@ -265,10 +265,12 @@ void extractEntries(const Source& package, const std::vector<const Entry*>& entr
             }
             if (hashed)
                 EVP_DigestUpdate(ctx, buf.constData(), size_t(n));
-            const qint64 done = shared.done += n;
+            // Counted and reported under one lock: reports from the threads
+            // go out in the order of their counts, so they never go back.
             if (shared.progress && *shared.progress && shared.total > 0) {
                 std::lock_guard lock(shared.mutex);
-                (*shared.progress)(double(done) / double(shared.total));
+                shared.done += n;
+                (*shared.progress)(double(shared.done) / double(shared.total));
             }
         }
         if (zip_fclose(zf) != 0 && ok) {

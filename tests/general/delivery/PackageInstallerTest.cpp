@@ -14,6 +14,7 @@
 #include <QJsonObject>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <map>
 #include <unistd.h>
 
@@ -217,6 +218,29 @@ TEST_F(PackageInstallerTest, InstallsFromAFileWithTheSameChecksAndWithoutHolding
     QRandomGenerator(16).fillRange(reinterpret_cast<quint32*>(last.data()), last.size() / 4);
     EXPECT_EQ(readFile(storageDir() + "/Mod/assets/blob_15.bin"), last);
     QFile::remove(file);
+}
+
+// Entries unpacked on several threads report one running count: the
+// ratios never go back, and the last is the whole.
+TEST_F(PackageInstallerTest, ProgressFromSeveralThreadsNeverGoesBackAndEndsWhole)
+{
+    QList<ZipEntry> entries{{"Mod.json", "{}"}};
+    for (int i = 0; i < 16; ++i) {
+        QByteArray blob(1 << 20, 0);
+        QRandomGenerator(i + 1).fillRange(reinterpret_cast<quint32*>(blob.data()), blob.size() / 4);
+        entries.append({QString("assets/blob_%1.bin").arg(i), blob});
+    }
+    const QByteArray zip = packagekit::makeZip(entries);
+    PackageInstaller::Options four;
+    four.threads = 4;
+    for (int round = 0; round < 12; ++round) {
+        std::vector<double> ratios;
+        const std::function<void(double)> progress = [&](double r) { ratios.push_back(r); };
+        ASSERT_TRUE(PackageInstaller::install(zip, storageDir(), "Mod", four, progress).ok());
+        ASSERT_FALSE(ratios.empty());
+        EXPECT_TRUE(std::is_sorted(ratios.begin(), ratios.end())) << "round " << round;
+        EXPECT_DOUBLE_EQ(ratios.back(), 1.0);
+    }
 }
 
 TEST(PackageSignatureTest, BindsTheDigestToModuleKindAndVersions)
