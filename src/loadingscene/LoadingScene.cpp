@@ -181,7 +181,16 @@ void LoadingScene::loadingSceneLocalize(const std::shared_ptr<platform::Label>& 
 
 void LoadingScene::placeLabel(platform::Label& label, const QPointF& point, double offsetX)
 {
-    label.setPosition(point.x() + offsetX - label.labelWidth() / 2, point.y());
+    // The label's position is its middle: a new text is measured only when drawn.
+    label.setCentred(true);
+    label.setPosition(point.x() + offsetX, point.y());
+}
+
+void LoadingScene::keepLeftEdge(platform::Label& label)
+{
+    const double left = label.getBounds(this).left();
+    label.setCentred(false);
+    label.setX(left);
 }
 
 void LoadingScene::setPhase(const QString& text)
@@ -231,6 +240,9 @@ void LoadingScene::parserDataLoading(const QJsonObject& obj)
 {
     _gameType = json::toInt(obj.value("gameType"));
     _gameId = json::toInt(obj.value("gameId"));
+    // The texts start where the last ones did; the next report centres them.
+    keepLeftEdge(*loadingText);
+    keepLeftEdge(*phaseText);
     loadingText->setText(json::textOr(obj, "txtPercent", QStringLiteral("0%")));
     phaseText->setText(json::textOr(obj, "txtPhase"));
     setUpTutorial(_gameId);

@@ -79,6 +79,8 @@ private:
     void buildScreen();
     void loadingSceneLocalize(const std::shared_ptr<platform::Label>& label, const QString& font, double size);
     void placeLabel(platform::Label& label, const QPointF& point, double offsetX);
+    // A centred label fixed where its text now starts.
+    void keepLeftEdge(platform::Label& label);
     void setPhase(const QString& text);
     void setPercent(const QString& text);
     void startLogo();

@@ -116,13 +116,16 @@ TEST_F(LoadingSceneTest, LabelsAreCentredOnTheirPointsAfterEachReport)
 {
     make();
     scene->onProcess(57);
+    // The labels' boxes, as drawn in the scene.
+    auto box = [&](platform::Label& l) { return l.getBounds(scene.get()); };
     auto& t = *scene->loadingText;
-    EXPECT_NEAR(t.x() + t.labelWidth() / 2, 640 + 15, 0.01);
-    EXPECT_NEAR(t.y(), 640, 0.01);
+    EXPECT_NEAR(box(t).center().x(), 640 + 15, 0.01);
+    EXPECT_NEAR(box(t).width(), t.labelWidth(), 0.01);
+    EXPECT_NEAR(box(t).top(), 640, 0.01);
     scene->onPhaseText("A longer phase text");
     auto& p = *scene->phaseText;
-    EXPECT_NEAR(p.x() + p.labelWidth() / 2, 640 + 20, 0.01);
-    EXPECT_NEAR(p.y(), 590, 0.01);
+    EXPECT_NEAR(box(p).center().x(), 640 + 20, 0.01);
+    EXPECT_NEAR(box(p).top(), 590, 0.01);
 }
 
 TEST_F(LoadingSceneTest, PhaseTextsInTheChosenLanguage)

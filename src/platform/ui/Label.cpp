@@ -90,6 +90,7 @@ void Label::setVerticalAlign(const QString& a) { changeFormat([&](TextFormat& f)
 void Label::setWordWrap(bool on) { if (on != m_wordWrap) { m_wordWrap = on; invalidate(); } }
 void Label::setMaxWidth(double w) { if (w != m_maxWidth) { m_maxWidth = w; invalidate(); } }
 void Label::setIsHTML(bool on) { if (on != m_html) { m_html = on; invalidate(); } }
+void Label::setCentred(bool centred) { if (centred != m_centred) { m_centred = centred; invalidate(); } }
 void Label::setWidth(double w) { if (m_explicitW != w) { m_explicitW = w; invalidate(); } }
 void Label::setHeight(double h) { if (m_explicitH != h) { m_explicitH = h; invalidate(); } }
 
@@ -103,8 +104,8 @@ QRectF Label::drawnBounds() const
 {
     const_cast<Label*>(this)->update();
     if (m_html)
-        return QRectF(0, 0, m_w, m_h);
-    return m_field->drawnArea();
+        return QRectF(originX(), 0, m_w, m_h);
+    return m_field->drawnArea().translated(originX(), 0);
 }
 
 double Label::labelWidth()
@@ -142,6 +143,7 @@ void Label::update()
         m_doc->setTextWidth(w);
         m_w = w;
         m_h = m_explicitH ? *m_explicitH : m_doc->size().height();
+        m_field->setX(0);
         return;
     }
     m_field->setFormat(m_format);
@@ -164,21 +166,29 @@ void Label::update()
         m_field->setHeight(*m_explicitH);
     m_w = m_field->fieldWidth();
     m_h = m_field->fieldHeight();
+    m_field->setX(originX());
 }
 
 QRectF Label::inkBounds()
 {
     update();
     if (!m_html)
-        return m_field->inkBounds();
+        return m_field->inkBounds().translated(originX(), 0);
     // Rich text: the laid-out document's extent stands for its ink.
-    return QRectF(QPointF(0, 0), m_doc->documentLayout()->documentSize()).intersected(QRectF(0, 0, m_w, m_h));
+    return QRectF(QPointF(0, 0), m_doc->documentLayout()->documentSize())
+        .intersected(QRectF(0, 0, m_w, m_h))
+        .translated(originX(), 0);
 }
 
 QList<QRectF> Label::lineInkBounds()
 {
     update();
-    return m_html ? QList<QRectF>{inkBounds()} : m_field->lineInkBounds();
+    if (m_html)
+        return {inkBounds()};
+    QList<QRectF> lines = m_field->lineInkBounds();
+    for (QRectF& line : lines)
+        line.translate(originX(), 0);
+    return lines;
 }
 
 bool Label::shrinkToFit(double maxWidth, double maxHeight, double minSize)
@@ -196,13 +206,13 @@ QString Label::linkAt(const QPointF& local)
     update();
     if (!m_html || !m_doc)
         return {};
-    return m_doc->documentLayout()->anchorAt(local);
+    return m_doc->documentLayout()->anchorAt(local - QPointF(originX(), 0));
 }
 
 QRectF Label::getBounds(const DisplayObject* targetSpace) const
 {
     const_cast<Label*>(this)->update();
-    return getTransformationMatrix(targetSpace).mapRect(QRectF(0, 0, m_w, m_h));
+    return getTransformationMatrix(targetSpace).mapRect(QRectF(originX(), 0, m_w, m_h));
 }
 
 void Label::render(RenderSupport& support)
@@ -217,6 +227,7 @@ void Label::render(RenderSupport& support)
         return;
     support.apply();
     p->save();
+    p->translate(originX(), 0);
     p->setClipRect(QRectF(0, 0, m_w, m_h), Qt::IntersectClip);
     m_doc->drawContents(p);
     p->restore();

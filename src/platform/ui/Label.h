@@ -56,6 +56,10 @@ public:
     void setHeight(double h) override;
     double labelWidth();
     double labelHeight();
+    // With `centred`, the label's position is the middle of its width: a
+    // label centred on a point takes a new text without being measured until
+    // it is drawn (or asked for its size).
+    void setCentred(bool centred);
     // Where the shaped glyphs put ink, in the label's space.
     QRectF inkBounds();
     QList<QRectF> lineInkBounds();
@@ -85,7 +89,10 @@ private:
     bool m_html = false;
     std::optional<double> m_explicitW, m_explicitH;
     bool m_dirty = true;
+    bool m_centred = false;
     double m_w = 0, m_h = 0;
+    // Where the text's box starts in the label's own space.
+    double originX() const { return m_centred ? -m_w / 2 : 0; }
     std::shared_ptr<TextField> m_field;
     std::unique_ptr<QTextDocument> m_doc;
 };

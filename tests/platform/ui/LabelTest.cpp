@@ -2,6 +2,7 @@
 // sheets it names on the device or the web are never read.
 #include "TestPortal.h"
 #include "platform/display/RenderSupport.h"
+#include "platform/display/Stage.h"
 #include "platform/runtime/Network.h"
 #include "platform/ui/Label.h"
 #include "support/DeviceFiles.h"
@@ -49,4 +50,40 @@ TEST(RichTextLabel, ResolvesNoResourceByItself)
         for (int x = 0; x < img.width(); ++x)
             ASSERT_NE(img.pixelColor(x, y), testsupport::DeviceFiles::pngColour()) << x << "," << y;
     Network::setLoopbackHttpAllowed(false);
+}
+
+// A label centred on its position draws, sits and answers its box exactly as
+// the same label placed by its measured width, also after its text changes
+// (it is then measured only when drawn).
+TEST(CentredLabel, IsTheLabelPlacedByHalfItsMeasuredWidth)
+{
+    struct Case {
+        const char* text;
+        bool html;
+        double x;
+    };
+    for (const Case& c : {Case{"57%", false, 655}, Case{"Đang tải dữ liệu...", false, 660.5},
+                          Case{"ការផ្ទុក", false, 300.25}, Case{"<b>Mail</b> box", true, 411}}) {
+        auto stage = std::make_shared<Stage>(1280, 200, QColor(Qt::black));
+        auto centred = std::make_shared<Label>(QStringLiteral("0%"));
+        auto placed = std::make_shared<Label>();
+        for (const auto& l : {centred, placed}) {
+            l->setIsHTML(c.html);
+            l->setFontSize(30);
+            l->setColor(Qt::white);
+            stage->addChild(l);
+        }
+        centred->setCentred(true);
+        centred->setPosition(c.x, 20);
+        (void)stage->drawToImage(1); // drawn once with its first text
+        centred->setText(QString::fromUtf8(c.text));
+        placed->setText(QString::fromUtf8(c.text));
+        placed->setPosition(c.x - placed->labelWidth() / 2, 120);
+        const QImage img = stage->drawToImage(1);
+        EXPECT_EQ(img.copy(0, 0, 1280, 100), img.copy(0, 100, 1280, 100)) << c.text;
+        const QRectF a = centred->getBounds(stage.get()), b = placed->getBounds(stage.get());
+        EXPECT_EQ(a, b.translated(0, -100)) << c.text;
+        EXPECT_NEAR(a.center().x(), c.x, 1e-9) << c.text;
+        EXPECT_EQ(centred->inkBounds(), placed->inkBounds().translated(-placed->labelWidth() / 2, 0)) << c.text;
+    }
 }
