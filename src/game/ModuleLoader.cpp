@@ -339,7 +339,7 @@ void ModuleLoader::checkAhead(const QStringList& names)
                 auto early = std::make_shared<EarlyCheck>();
                 m_earlyChecks[path] = early;
                 platform::Worker::run(
-                    m_guard, [path] { return PackageInstaller::verifyAhead(path); },
+                    m_guard, [path] { return PackageInstaller::verifyAhead(path, true); },
                     [early](PackageInstaller::VerifiedFile checked) {
                         early->result = std::move(checked);
                         early->pending = false;

@@ -51,7 +51,10 @@ public:
     // start loads later, each on a worker thread now, so their loads need
     // not wait for a check begun only when their turn comes. A load takes
     // such a check (once) only while its file is the one hashed; a module
-    // with an update due, or whose module file is not local, is skipped.
+    // with an update due, or whose module file is not local, is skipped. A
+    // library that verified is loaded on that worker too (the start's own
+    // modules, whose static data needs no thread of its own): its load on
+    // the event loop's thread finds it in place.
     void checkAhead(const QStringList& names);
     // Reloads one module's language set and table, then calls `callback`.
     void reloadAssetLanguage(const QString& name, std::function<void()> callback);

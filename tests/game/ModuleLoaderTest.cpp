@@ -22,6 +22,7 @@
 #include <QFileInfo>
 
 #include <csignal>
+#include <dlfcn.h>
 #include <cstdlib>
 
 using mirvo::ConfigData;
@@ -257,6 +258,42 @@ TEST_F(ModuleLoaderTest, ALibraryCheckedAheadIsTakenOnlyWhileItIsTheFileHashed)
     loader.checkAhead({"TestModule"});
     auto loaded = load("TestModule");
     EXPECT_EQ(loaded->successes, 1) << loaded->why.toStdString();
+}
+
+// The start's libraries checked ahead are loaded on the worker too, but only
+// one that verified: another library in its place is never loaded.
+TEST_F(ModuleLoaderTest, ALibraryCheckedAheadIsLoadedThereOnlyOnceItVerified)
+{
+    installFirstCopy();
+    const QString path = "TestModule/libTestModule_1.so";
+    const QByteArray file = QFile::encodeName(storageDir() + "/" + path);
+    auto loaded = [&] {
+        void* handle = dlopen(file.constData(), RTLD_LAZY | RTLD_NOLOAD);
+        if (handle)
+            dlclose(handle);
+        return handle != nullptr;
+    };
+    ASSERT_FALSE(loaded());
+    EXPECT_TRUE(mirvo::PackageInstaller::verifyAhead(path).status.ok());
+    EXPECT_FALSE(loaded()); // not asked to
+
+    QFile installed(QString::fromLocal8Bit(file));
+    ASSERT_TRUE(installed.open(QIODevice::ReadOnly));
+    const QByteArray real = installed.readAll();
+    installed.close();
+    QFile other(testsupport::buildDir() + "/lib/libSampleGame.so");
+    ASSERT_TRUE(other.open(QIODevice::ReadOnly));
+    writeFile(QString::fromLocal8Bit(file), other.readAll());
+    EXPECT_FALSE(mirvo::PackageInstaller::verifyAhead(path, true).status.ok());
+    EXPECT_FALSE(loaded());
+
+    writeFile(QString::fromLocal8Bit(file), real);
+    EXPECT_TRUE(mirvo::PackageInstaller::verifyAhead(path, true).status.ok());
+    EXPECT_TRUE(loaded());
+    // The module's load takes the library in place.
+    setVersions(1, -1);
+    auto out = load("TestModule");
+    EXPECT_EQ(out->successes, 1) << out->why.toStdString();
 }
 
 TEST_F(ModuleLoaderTest, InstallOnlyLoadsAnswerWithNoClassAndReadNothing)

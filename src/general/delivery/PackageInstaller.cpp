@@ -14,6 +14,7 @@
 #include <QLibrary>
 #include <QRegularExpression>
 
+#include <dlfcn.h>
 #include <openssl/evp.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -703,7 +704,7 @@ bool fileIdentity(const QString& path, PackageInstaller::VerifiedFile& id)
 }
 } // namespace
 
-PackageInstaller::VerifiedFile PackageInstaller::verifyAhead(const QString& storagePath)
+PackageInstaller::VerifiedFile PackageInstaller::verifyAhead(const QString& storagePath, bool loadToo)
 {
     VerifiedFile v;
     v.storagePath = storagePath;
@@ -715,6 +716,13 @@ PackageInstaller::VerifiedFile PackageInstaller::verifyAhead(const QString& stor
         return v;
     }
     v.status = verifyInstalledFile(platform::AppFolders::applicationStorageDirectory(), storagePath);
+    // The library is also loaded here, off the event loop's thread, with the
+    // flags its load uses (mapped, relocated, its static data made): that
+    // load then finds it in place. Only while the file is the one hashed.
+    VerifiedFile now;
+    if (loadToo && v.status && fileIdentity(stored, now) && now.device == v.device && now.inode == v.inode
+        && now.size == v.size && now.modifiedNs == v.modifiedNs)
+        (void)::dlopen(QFile::encodeName(stored).constData(), RTLD_LAZY | RTLD_LOCAL); // never closed, as loaded modules
     return v;
 }
 

@@ -150,8 +150,11 @@ public:
                                                               bool allowApplicationFolder,
                                                               const VerifiedFile* ahead = nullptr);
     // verifyInstalledFile for the storage root in force, with the file's
-    // identity when it was hashed. Safe on any thread.
-    static VerifiedFile verifyAhead(const QString& storagePath);
+    // identity when it was hashed. Safe on any thread. With `loadToo`, a
+    // library that verified and is still the file hashed is loaded there
+    // too, as loadModuleEntry would load it: its static data must not need
+    // the event loop's thread.
+    static VerifiedFile verifyAhead(const QString& storagePath, bool loadToo = false);
 
     struct Source;
 
