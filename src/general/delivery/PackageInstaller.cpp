@@ -702,6 +702,13 @@ bool fileIdentity(const QString& path, PackageInstaller::VerifiedFile& id)
     id.modifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     return true;
 }
+// Whether `path` is still the file whose identity `was` holds.
+bool stillTheFile(const QString& path, const PackageInstaller::VerifiedFile& was)
+{
+    PackageInstaller::VerifiedFile now;
+    return was.size >= 0 && fileIdentity(path, now) && now.device == was.device && now.inode == was.inode &&
+           now.size == was.size && now.modifiedNs == was.modifiedNs;
+}
 } // namespace
 
 PackageInstaller::VerifiedFile PackageInstaller::verifyAhead(const QString& storagePath, bool loadToo)
@@ -719,9 +726,7 @@ PackageInstaller::VerifiedFile PackageInstaller::verifyAhead(const QString& stor
     // The library is also loaded here, off the event loop's thread, with the
     // flags its load uses (mapped, relocated, its static data made): that
     // load then finds it in place. Only while the file is the one hashed.
-    VerifiedFile now;
-    if (loadToo && v.status && fileIdentity(stored, now) && now.device == v.device && now.inode == v.inode
-        && now.size == v.size && now.modifiedNs == v.modifiedNs)
+    if (loadToo && v.status && stillTheFile(stored, v))
         (void)::dlopen(QFile::encodeName(stored).constData(), RTLD_LAZY | RTLD_LOCAL); // never closed, as loaded modules
     return v;
 }
@@ -734,10 +739,7 @@ platform::Result<QFunctionPointer> PackageInstaller::loadModuleEntry(const QStri
     const QString stored = platform::AppFolders::storagePath(storagePath);
     QString file;
     if (!storagePath.isEmpty() && !stored.isEmpty() && QFileInfo(stored).isFile()) {
-        VerifiedFile now;
-        const bool same = ahead && ahead->storagePath == storagePath && ahead->size >= 0
-            && fileIdentity(stored, now) && now.device == ahead->device && now.inode == ahead->inode
-            && now.size == ahead->size && now.modifiedNs == ahead->modifiedNs;
+        const bool same = ahead && ahead->storagePath == storagePath && stillTheFile(stored, *ahead);
         const platform::Status verified = same ? ahead->status : verifyInstalledFile(storageRoot, storagePath);
         if (!verified)
             return Entry::fail(Unverified, "module library refused: " + verified.message());
