@@ -276,8 +276,8 @@ QRegion Display::takeDamage(const QRect& window)
     if (damage.whole)
         return window;
     QRegion region;
-    for (const QRectF& r : damage.rects)
-        region += damagePixels(toView, r).intersected(window);
+    for (const QRect& px : damage.pixels)
+        region += px.intersected(window);
     qint64 covered = 0;
     for (const QRect& r : region)
         covered += qint64(r.width()) * r.height();

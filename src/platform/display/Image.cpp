@@ -113,15 +113,20 @@ std::optional<QRectF> Image::opaqueArea() const
 {
     if (!m_texture || m_hasGrid || m_w <= 0 || m_h <= 0 || !m_texture->isOpaque())
         return std::nullopt;
-    // As render lays the texture out; one texel in from each edge, where a
-    // smoothed draw may take in the pixels around the region.
+    // As render lays the texture out; one texel in from each edge where a
+    // smoothed draw may take in the image's pixels around the region (at the
+    // image's own edge it takes in the edge again).
     const double tw = m_texture->width(), th = m_texture->height();
     if (tw <= 0 || th <= 0)
         return std::nullopt;
     const double sx = m_w / tw, sy = m_h / th;
     const QRectF dr = m_texture->drawRect();
     const QRectF area(dr.x() * sx, dr.y() * sy, dr.width() * sx, dr.height() * sy);
-    const QRectF inner = area.adjusted(sx, sy, -sx, -sy);
+    const QRectF region = m_texture->region();
+    const QSize size = m_texture->image().size();
+    const QRectF inner = area.adjusted(region.left() > 0 ? sx : 0, region.top() > 0 ? sy : 0,
+                                       region.right() < size.width() ? -sx : 0,
+                                       region.bottom() < size.height() ? -sy : 0);
     if (inner.isEmpty())
         return std::nullopt;
     return inner;

@@ -21,12 +21,18 @@ class FrameWalk {
 public:
     // `sources` (optional) gets, for each rectangle added, the child indices
     // leading to the object whose change it is.
-    explicit FrameWalk(std::vector<QRectF>& damage, std::vector<std::vector<std::size_t>>* sources = nullptr)
-        : m_damage(damage), m_sources(sources)
+    // `bounds` (with `sources`) gets the clip its ancestors draw the object
+    // in: nothing it draws reaches past it.
+    explicit FrameWalk(std::vector<QRectF>& damage, std::vector<std::vector<std::size_t>>* sources = nullptr,
+                       std::vector<QRectF>* bounds = nullptr)
+        : m_damage(damage), m_sources(sources), m_bounds(bounds)
     {
     }
 
-    void visit(DisplayObject& o, const QTransform& parentWorld, const QRectF& clip, bool inChanged)
+    // `clip` bounds what is drawn (clips and masks), `bound` the ancestors'
+    // clips alone.
+    void visit(DisplayObject& o, const QTransform& parentWorld, const QRectF& clip, const QRectF& bound,
+               bool inChanged)
     {
         using F = DisplayObject::FrameFlag;
         const bool hadRect = o.m_frame & F::HasRect;
@@ -38,7 +44,7 @@ public:
             o.m_frame = F::HasRect;
             o.m_drawnRect = QRectF();
             if (self && !inChanged)
-                add(old);
+                add(old, bound);
             return;
         }
         o.validateForFrame(); // may mark it or its children
@@ -50,9 +56,11 @@ public:
         o.m_frame = F::HasRect;
         const bool changed = inChanged || self;
         const QTransform world = o.transformationMatrix() * parentWorld;
-        QRectF inner = clip;
-        if (const std::optional<QRectF> c = o.drawClip())
+        QRectF inner = clip, innerBound = bound;
+        if (const std::optional<QRectF> c = o.drawClip()) {
             inner = inner.intersected(world.mapRect(*c));
+            innerBound = innerBound.intersected(world.mapRect(*c));
+        }
         if (o.mask() && !o.maskInverted())
             inner = inner.intersected(maskArea(o, world));
         if (changed)
@@ -64,7 +72,7 @@ public:
                 DisplayObject& c = *children[i];
                 if (changed || (c.m_frame & (F::SelfChanged | F::ChildChanged)) || !(c.m_frame & F::HasRect)) {
                     m_path.push_back(i);
-                    visit(c, world, inner, changed);
+                    visit(c, world, inner, innerBound, changed);
                     m_path.pop_back();
                 }
                 unite(rect, c.m_drawnRect);
@@ -75,10 +83,10 @@ public:
             if (within && o.m_drawnRect == old) {
                 // Where it was is where it is: only the changed part is redrawn.
                 for (const QRectF& r : o.m_cold->changedWithin)
-                    add(world.mapRect(r).intersected(o.m_drawnRect));
+                    add(world.mapRect(r).intersected(o.m_drawnRect), bound);
             } else {
-                add(old);
-                add(o.m_drawnRect);
+                add(old, bound);
+                add(o.m_drawnRect, bound);
             }
         }
         if (o.m_cold)
@@ -139,17 +147,20 @@ public:
     }
 
 private:
-    void add(const QRectF& r)
+    void add(const QRectF& r, const QRectF& bound)
     {
         if (r.isEmpty())
             return;
         m_damage.push_back(r);
         if (m_sources)
             m_sources->push_back(m_path);
+        if (m_bounds)
+            m_bounds->push_back(bound);
     }
 
     std::vector<QRectF>& m_damage;
     std::vector<std::vector<std::size_t>>* m_sources;
+    std::vector<QRectF>* m_bounds;
     std::vector<std::size_t> m_path;
 };
 
@@ -197,9 +208,23 @@ private:
             if (const std::optional<QRectF> dc = c.drawClip())
                 inner = inner.intersected(w.mapRect(*dc));
             if (const std::optional<QRectF> opaque = w.type() <= QTransform::TxScale ? c.opaqueArea() : std::nullopt) {
-                const QRectF d = toDevice.mapRect(w.mapRect(*opaque).intersected(inner));
-                const QRect px(QPoint(int(std::ceil(d.left())) + 1, int(std::ceil(d.top())) + 1),
-                               QPoint(int(std::floor(d.right())) - 2, int(std::floor(d.bottom())) - 2));
+                const QRectF whole = toDevice.mapRect(w.mapRect(*opaque));
+                const QRectF cut = toDevice.mapRect(inner);
+                const QRectF d = whole.intersected(cut);
+                // One pixel in from an edge of its own (smoothed there); up to
+                // a clip's edge on whole pixels that it reaches or runs past
+                // (cut clean there).
+                auto clipEdge = [](double edge, bool reached) {
+                    return reached && std::abs(edge - std::round(edge)) < 1e-6 && std::abs(edge) < 1e6;
+                };
+                const bool l = clipEdge(cut.left(), whole.left() <= cut.left() + 1e-6);
+                const bool t = clipEdge(cut.top(), whole.top() <= cut.top() + 1e-6);
+                const bool r = clipEdge(cut.right(), whole.right() >= cut.right() - 1e-6);
+                const bool b = clipEdge(cut.bottom(), whole.bottom() >= cut.bottom() - 1e-6);
+                const QRect px(QPoint(l ? int(std::round(d.left())) : int(std::ceil(d.left())) + 1,
+                                      t ? int(std::round(d.top())) : int(std::ceil(d.top())) + 1),
+                               QPoint(r ? int(std::round(d.right())) - 1 : int(std::floor(d.right())) - 2,
+                                      b ? int(std::round(d.bottom())) - 1 : int(std::floor(d.bottom())) - 2));
                 if (px.isValid())
                     found(px, path);
             }
@@ -220,11 +245,12 @@ public:
     // Only what is drawn after the first changed object (`sources`, as the
     // frame's walk gives them) can hide a change: the walk starts there.
     HiddenChanges(DisplayObjectContainer& stage, const QTransform& toDevice, int margin,
-                  const std::vector<QRectF>& changes, const std::vector<std::vector<std::size_t>>& sources)
+                  const std::vector<QRectF>& changes, const std::vector<std::vector<std::size_t>>& sources,
+                  const std::vector<QRectF>& bounds)
         : m_toDevice(toDevice), m_toStage(toDevice.inverted()), m_margin(margin)
     {
-        for (const QRectF& r : changes)
-            m_areas.push_back(grown(r));
+        for (std::size_t i = 0; i < changes.size(); ++i)
+            m_areas.push_back(grown(changes[i], bounds[i]));
         if (m_areas.empty())
             return;
         const std::vector<std::size_t>* first = nullptr;
@@ -243,14 +269,14 @@ public:
     // `r`, the change of the object at `source`, less what covers drawn after
     // that object hide (a rectangle is cut down only where what is left is
     // one rectangle); empty when all of it is hidden.
-    QRectF visiblePart(const QRectF& r, const std::vector<std::size_t>& source) const
+    QRectF visiblePart(const QRectF& r, const std::vector<std::size_t>& source, const QRectF& bound) const
     {
         QRectF left = r;
         for (bool cut = true; cut && !left.isEmpty();) {
             cut = false;
             for (const Cover& cover : m_covers) {
                 const QRectF& c = cover.area;
-                const QRectF g = grown(left);
+                const QRectF g = grown(left, bound);
                 if (!c.intersects(g) || !Stage::drawnAfter(cover.path, source))
                     continue;
                 if (c.contains(g))
@@ -284,10 +310,13 @@ private:
         std::vector<std::size_t> path;
     };
     // The rectangle as the window paints it: its device pixels and the margin
-    // for smoothed edges, in stage space.
-    QRectF grown(const QRectF& r) const
+    // for smoothed edges, within the clip it is drawn in, in stage space.
+    QRectF grown(const QRectF& r, const QRectF& bound) const
     {
-        const QRect px = m_toDevice.mapRect(r).toAlignedRect().adjusted(-m_margin, -m_margin, m_margin, m_margin);
+        const QRect px = m_toDevice.mapRect(r)
+                             .toAlignedRect()
+                             .adjusted(-m_margin, -m_margin, m_margin, m_margin)
+                             .intersected(m_toDevice.mapRect(bound).toAlignedRect());
         return m_toStage.mapRect(QRectF(px));
     }
     bool meetsAChange(const QRectF& r) const
@@ -304,6 +333,17 @@ private:
 namespace {
 
 double area(const QRectF& r) { return r.width() * r.height(); }
+
+// The device pixels a change at `r` (stage space) may touch: those it lies
+// on and `margin` more around for smoothed edges, within `bound` (the clip
+// it is drawn in, when known).
+QRectF devicePixels(const QTransform& toDevice, const QRectF& r, int margin, const QRectF* bound)
+{
+    QRect px = toDevice.mapRect(r).toAlignedRect().adjusted(-margin, -margin, margin, margin);
+    if (bound)
+        px = px.intersected(toDevice.mapRect(*bound).toAlignedRect());
+    return QRectF(px);
+}
 
 // Folds the rectangles into a few: two that lie close together are drawn as
 // one; at most `most` stay.
@@ -422,15 +462,15 @@ FrameDamage Stage::takeDamage(const QTransform* toDevice, int margin)
         markChanged(); // every rectangle is computed again
     m_rectsStale = false;
     // Rectangles left by removals have no source: nothing is known above them.
-    std::vector<QRectF> changed;
+    std::vector<QRectF> changed, bounds;
     std::vector<std::vector<std::size_t>> sources;
     out.rects = std::move(m_damage);
     m_damage.clear();
-    FrameWalk walk(toDevice ? changed : out.rects, toDevice ? &sources : nullptr);
+    FrameWalk walk(toDevice ? changed : out.rects, toDevice ? &sources : nullptr, toDevice ? &bounds : nullptr);
     const QRectF everywhere(-1e7, -1e7, 2e7, 2e7);
     // A lazy layout run by the walk may mark what it already passed.
     for (int round = 0; round < 4 && hasFrameMarks(); ++round)
-        walk.visit(*this, QTransform(), everywhere, false);
+        walk.visit(*this, QTransform(), everywhere, everywhere, false);
     if (toDevice) {
         for (const QRectF& r : out.rects)
             out.sources.push_back({r, {}});
@@ -448,17 +488,32 @@ FrameDamage Stage::takeDamage(const QTransform* toDevice, int margin)
         out.rects.clear();
         return out;
     }
+    // The window's pixels: each change's with the margin, though not past the
+    // clip it is drawn in (a clip's edge cuts what is smoothed across it).
+    std::vector<QRectF> pixels;
+    if (toDevice) {
+        for (const QRectF& r : out.rects)
+            pixels.push_back(devicePixels(*toDevice, r, margin, nullptr));
+    }
     if (toDevice && toDevice->type() <= QTransform::TxScale && toDevice->isInvertible()) {
-        const HiddenChanges hidden(*this, *toDevice, margin, changed, sources);
+        const HiddenChanges hidden(*this, *toDevice, margin, changed, sources, bounds);
         for (std::size_t i = 0; i < changed.size(); ++i)
-            if (const QRectF shown = hidden.visiblePart(changed[i], sources[i]); !shown.isEmpty())
+            if (const QRectF shown = hidden.visiblePart(changed[i], sources[i], bounds[i]); !shown.isEmpty()) {
                 out.rects.push_back(shown);
+                pixels.push_back(devicePixels(*toDevice, shown, margin, &bounds[i]));
+            }
     } else {
         out.rects.insert(out.rects.end(), changed.begin(), changed.end());
+        for (std::size_t i = 0; i < changed.size() && toDevice; ++i)
+            pixels.push_back(devicePixels(*toDevice, changed[i], margin, &bounds[i]));
     }
     // Each part the window paints walks the tree once: a few dozen small
     // parts cost less than the stage between them.
     mergeRects(out.rects, 24);
+    mergeRects(pixels, 24);
+    for (const QRectF& px : pixels)
+        if (!px.isEmpty())
+            out.pixels.push_back(px.toAlignedRect());
     return out;
 }
 

@@ -23,6 +23,10 @@ struct FrameDamage {
         std::vector<std::size_t> path;
     };
     std::vector<Source> sources;
+    // With a device transform: the device pixels to paint again (a change's
+    // and a margin around it for smoothed edges, though not past the clip it
+    // is drawn in), folded as `rects` are.
+    std::vector<QRect> pixels;
     bool empty() const { return !whole && rects.empty(); }
 };
 

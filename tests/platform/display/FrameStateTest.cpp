@@ -404,6 +404,33 @@ TEST_F(FrameStateTest, APictureIsOpaqueOnlyIfEveryPixelOfItsRegionIs)
     }
 }
 
+// A picture hides what lies under it one texel in from each edge where the
+// image has pixels around its region (a smoothed draw takes them in), and up
+// to its edge where the region reaches the image's own.
+TEST_F(FrameStateTest, APicturesOpaqueAreaKeepsClearOfThePixelsAroundItsRegion)
+{
+    struct Case {
+        QRectF region; // empty: the whole image
+        QRectF opaque;
+    };
+    const std::vector<Case> cases{
+        {{}, {0, 0, 40, 20}},
+        {{0, 0, 20, 10}, {0, 0, 19, 9}},
+        {{10, 5, 20, 10}, {1, 1, 18, 8}},
+        {{20, 10, 20, 10}, {1, 1, 19, 9}},
+        {{0, 5, 40, 10}, {0, 1, 40, 8}},
+    };
+    QImage img(40, 20, QImage::Format_ARGB32_Premultiplied);
+    img.fill(QColor(10, 20, 30));
+    const TexturePtr whole = Texture::fromImage(img);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.region.x() << "," << c.region.y() << " " << c.region.width() << "x"
+                                        << c.region.height());
+        const Image picture(c.region.isEmpty() ? whole : Texture::fromTexture(whole, c.region));
+        EXPECT_EQ(picture.opaqueArea(), std::optional<QRectF>(c.opaque));
+    }
+}
+
 TEST_F(FrameStateTest, WhatAnOpaquePictureHidesIsNotDrawn)
 {
     WindowScene s;
@@ -489,6 +516,114 @@ TEST_F(FrameStateTest, AChangeStaysHiddenWhenAnotherIsDrawnOverTheCover)
     ASSERT_FALSE(d.rects.empty());
     for (const QRectF& r : d.rects)
         EXPECT_FALSE(r.intersects(QRectF(40, 40, 24, 22))) << r.x() << "," << r.y();
+}
+
+// What changes inside a clip is painted again only within the clip: the
+// margin for smoothed edges stops at the clip's edge, as the drawing does.
+// A change of the clipped box itself keeps its margin.
+TEST_F(FrameStateTest, AChangeInsideAClipPaintsNothingPastTheClip)
+{
+    struct Case {
+        const char* what;
+        QTransform device;
+        QPointF boxAt;
+    };
+    const std::vector<Case> cases{
+        {"on whole pixels", QTransform(), {40, 20}},
+        {"scaled", QTransform::fromScale(1.5, 1.5), {40, 20}},
+        {"between pixels", QTransform(), {40.4, 20.7}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto stage = std::make_shared<Stage>(320, 200, Qt::black);
+        auto box = std::make_shared<Sprite>();
+        box->setPosition(c.boxAt.x(), c.boxAt.y());
+        box->setClipRect(QRectF(0, 0, 60, 40));
+        auto strip = std::make_shared<Sprite>();
+        auto inside = std::make_shared<Quad>(30, 20, QColor(200, 40, 40, 200));
+        inside->setPosition(10, 10);
+        strip->addChild(inside);
+        strip->addChild(std::make_shared<Quad>(120, 40, QColor(40, 40, 200, 120)));
+        box->addChild(strip);
+        stage->addChild(box);
+        (void)stage->takeDamage(&c.device, 2);
+        const QRect clipPx = c.device.mapRect(QRectF(c.boxAt, QSizeF(60, 40))).toAlignedRect();
+
+        auto damageAfter = [&](const std::function<void()>& change) {
+            change();
+            const FrameDamage d = stage->takeDamage(&c.device, 2);
+            EXPECT_FALSE(d.whole);
+            QRect all;
+            for (const QRect& px : d.pixels)
+                all |= px;
+            return all;
+        };
+        // Across the clip's edges, and wholly inside it.
+        EXPECT_EQ(damageAfter([&] { strip->setX(strip->x() - 7.3); }), clipPx);
+        const QRect moved = damageAfter([&] { inside->setPosition(14.5, 12.25); });
+        EXPECT_TRUE(clipPx.contains(moved));
+        EXPECT_EQ(moved, c.device.mapRect(QRectF(10, 10, 34.5, 22.25).translated(c.boxAt - QPointF(7.3, 0)))
+                             .toAlignedRect()
+                             .adjusted(-2, -2, 2, 2));
+        // The box itself: where it was and is, with the margin around both.
+        const QRect boxMoved = damageAfter([&] { box->setX(box->x() + 5); });
+        EXPECT_EQ(boxMoved, c.device.mapRect(QRectF(c.boxAt, QSizeF(65, 40))).toAlignedRect().adjusted(-2, -2, 2, 2));
+    }
+}
+
+// Opaque pictures sliding in a clip on whole pixels (a banner's pages)
+// hide everything under them up to the clip's edges they reach or run past;
+// only where their own edges lie is anything under them drawn. Every frame
+// of the slide, and a clip between pixels, show as the stage drawn afresh.
+TEST_F(FrameStateTest, PicturesSlidingInAClipHideWhatLiesUnderThemUpToItsEdges)
+{
+    WindowScene s;
+    auto box = std::make_shared<Sprite>();
+    box->setPosition(40, 20);
+    box->setClipRect(QRectF(0, 0, 60, 40));
+    auto under = std::make_shared<Quad>(60, 40, QColor(250, 250, 0));
+    box->addChild(under);
+    auto strip = std::make_shared<Sprite>();
+    auto first = std::make_shared<Image>(Texture::fromColor(60, 40, QColor(150, 30, 60)));
+    auto second = std::make_shared<Image>(Texture::fromColor(60, 40, QColor(30, 60, 150)));
+    second->setX(60);
+    strip->addChild(first);
+    strip->addChild(second);
+    box->addChild(strip);
+    s.stage->addChild(box);
+    s.frame();
+    ASSERT_TRUE(s.window() == s.afresh());
+
+    auto coverOf = [&](const DisplayObject& picture) {
+        const QRect all(0, 0, s.stage->stageWidth(), s.stage->stageHeight());
+        const std::vector<std::size_t> path{std::size_t(s.stage->getChildIndex(box.get())), 1,
+                                            std::size_t(strip->getChildIndex(&picture))};
+        for (const Stage::Cover& c : s.stage->covers(QTransform(), {all}))
+            if (c.path == path)
+                return c.pixels;
+        return QRect();
+    };
+    // At rest the first page covers all of the clip.
+    EXPECT_EQ(coverOf(*first), QRect(40, 20, 60, 40));
+    for (int step = 1; step <= 7; ++step) {
+        strip->setX(-7.3 * step);
+        s.frame();
+        EXPECT_TRUE(s.window() == s.afresh()) << "step " << step;
+        // Up to the clip's left, top and bottom edges; one pixel in from its
+        // own right edge, which lies between pixels.
+        const double seam = 40 + 60 - 7.3 * step;
+        EXPECT_EQ(coverOf(*first), QRect(QPoint(40, 20), QPoint(int(std::floor(seam)) - 2, 59))) << "step " << step;
+        EXPECT_EQ(coverOf(*second), QRect(QPoint(int(std::ceil(seam)) + 1, 20), QPoint(99, 59))) << "step " << step;
+    }
+    // A clip between pixels is cut there with smoothing: its edges are not
+    // covered.
+    box->setPosition(40.5, 20.25);
+    s.frame();
+    EXPECT_TRUE(s.window() == s.afresh());
+    strip->setX(-20);
+    s.frame();
+    EXPECT_TRUE(s.window() == s.afresh());
+    EXPECT_EQ(coverOf(*first), QRect(QPoint(42, 22), QPoint(78, 58)));
 }
 
 // An object that changes frame after frame (a strip moving in its window) is
