@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <unistd.h>
 #include <vector>
 
@@ -55,18 +56,16 @@ bool copyTree(const QString& from, const QString& to)
     return true;
 }
 
-// User and system CPU seconds of a process so far (/proc/<pid>/stat).
+// User and system CPU seconds of a process so far, all its threads (those
+// that ended too), to the nanosecond: the clock ticks of /proc/<pid>/stat
+// would count a limit of a tenth of a second in a handful of steps.
 double cpuSeconds(qint64 pid)
 {
-    QFile f(QString("/proc/%1/stat").arg(pid));
-    if (!f.open(QIODevice::ReadOnly))
+    clockid_t clock;
+    timespec t{};
+    if (clock_getcpuclockid(pid_t(pid), &clock) != 0 || clock_gettime(clock, &t) != 0)
         return -1;
-    const QByteArray line = f.readAll();
-    // Fields after the command name (which may hold spaces) in parentheses.
-    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-    if (fields.size() < 13)
-        return -1;
-    return (fields[11].toDouble() + fields[12].toDouble()) / double(sysconf(_SC_CLK_TCK));
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
 void wait(int ms)
@@ -173,7 +172,7 @@ int main(int argc, char** argv)
         first.waitForFinished(40000);
         wait(300);
     }
-    std::printf("rounds: %d, %d s each, offscreen (CPU seconds: user + system)\n", rounds, seconds);
+    std::printf("rounds: %d, %d s each, offscreen (CPU seconds: user + system, all threads)\n", rounds, seconds);
     Series lobby, limit;
     for (int i = 0; i < rounds; ++i) {
         const double m = cpuWhileStanding(bin + "/bench-minimal-ticker", {}, "ready\n", 1000, seconds, env);
