@@ -4,8 +4,8 @@
 // switched off by the remote configuration), over the CPU seconds of a
 // minimal Qt program that moves one text strip the same way
 // (bench-minimal-ticker) in the same 10 s. Both run offscreen. Each round
-// times the two back to back; prints min, median and max of each and the
-// ratio of the medians (goal: at most 2).
+// times the two side by side over the same seconds; prints min, median and
+// max of each and the ratio of the medians (goal: at most 2).
 //
 //   bench-lobby-idle [rounds=5] [seconds=10]
 //
@@ -24,6 +24,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <memory>
 #include <cstdio>
 #include <ctime>
 #include <unistd.h>
@@ -75,37 +76,62 @@ void wait(int ms)
     loop.exec();
 }
 
-// Starts a program, waits until it prints `ready`, lets it settle, then
-// answers the CPU seconds it spends in `seconds`; the program is then ended.
-double cpuWhileStanding(const QString& program, const QStringList& args, const QByteArray& ready, int settleMs,
-                        int seconds, const QProcessEnvironment& env)
-{
+// A program started for a round, standing once it printed its `ready` line.
+struct Standing {
     QProcess proc;
-    proc.setProcessEnvironment(env);
-    proc.setProcessChannelMode(QProcess::SeparateChannels);
-    QByteArray out;
+    QByteArray ready, out;
+    bool stands() const { return out.contains(ready) && proc.state() == QProcess::Running; }
+};
+
+// Starts the programs side by side, waits until each prints its `ready`
+// line, lets them settle, then answers the CPU seconds each spends in the
+// same `seconds` (so both meet the same machine: its load and its clock
+// speed); -1 for one that did not stand. The programs are then ended.
+std::vector<double> cpuWhileStanding(const std::vector<std::pair<QString, QStringList>>& programs,
+                                     const std::vector<QByteArray>& ready, int settleMs, int seconds,
+                                     const QProcessEnvironment& env)
+{
+    std::vector<std::unique_ptr<Standing>> all;
     QEventLoop loop;
-    QObject::connect(&proc, &QProcess::readyReadStandardOutput, [&] {
-        out += proc.readAllStandardOutput();
-        if (out.contains(ready))
-            loop.quit();
-    });
-    QObject::connect(&proc, &QProcess::readyReadStandardError, [&] { proc.readAllStandardError(); });
-    QObject::connect(&proc, &QProcess::finished, &loop, &QEventLoop::quit);
-    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
-    proc.start(program, args);
-    loop.exec();
-    double used = -1;
-    if (out.contains(ready) && proc.state() == QProcess::Running) {
-        wait(settleMs);
-        const double before = cpuSeconds(proc.processId());
-        wait(seconds * 1000);
-        const double after = cpuSeconds(proc.processId());
-        if (before >= 0 && after >= 0 && proc.state() == QProcess::Running)
-            used = after - before;
+    auto allStand = [&] {
+        return std::all_of(all.begin(), all.end(), [](const auto& p) { return p->out.contains(p->ready); });
+    };
+    for (std::size_t i = 0; i < programs.size(); ++i) {
+        auto p = std::make_unique<Standing>();
+        Standing* raw = p.get();
+        raw->ready = ready[i];
+        raw->proc.setProcessEnvironment(env);
+        raw->proc.setProcessChannelMode(QProcess::SeparateChannels);
+        QObject::connect(&raw->proc, &QProcess::readyReadStandardOutput, [&, raw] {
+            raw->out += raw->proc.readAllStandardOutput();
+            if (allStand())
+                loop.quit();
+        });
+        QObject::connect(&raw->proc, &QProcess::readyReadStandardError, [raw] { raw->proc.readAllStandardError(); });
+        QObject::connect(&raw->proc, &QProcess::finished, &loop, &QEventLoop::quit);
+        all.push_back(std::move(p));
     }
-    proc.kill();
-    proc.waitForFinished();
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    for (std::size_t i = 0; i < programs.size(); ++i)
+        all[i]->proc.start(programs[i].first, programs[i].second);
+    loop.exec();
+    std::vector<double> used(all.size(), -1);
+    if (std::all_of(all.begin(), all.end(), [](const auto& p) { return p->stands(); })) {
+        wait(settleMs);
+        std::vector<double> before;
+        for (const auto& p : all)
+            before.push_back(cpuSeconds(p->proc.processId()));
+        wait(seconds * 1000);
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            const double after = cpuSeconds(all[i]->proc.processId());
+            if (before[i] >= 0 && after >= 0 && all[i]->proc.state() == QProcess::Running)
+                used[i] = after - before[i];
+        }
+    }
+    for (const auto& p : all) {
+        p->proc.kill();
+        p->proc.waitForFinished();
+    }
     return used;
 }
 
@@ -175,17 +201,18 @@ int main(int argc, char** argv)
     std::printf("rounds: %d, %d s each, offscreen (CPU seconds: user + system, all threads)\n", rounds, seconds);
     Series lobby, limit;
     for (int i = 0; i < rounds; ++i) {
-        const double m = cpuWhileStanding(bin + "/bench-minimal-ticker", {}, "ready\n", 1000, seconds, env);
         // The Lobby's first frame, then the signed-in chain's requests and
-        // the pictures settle.
-        const double a = cpuWhileStanding(bin + "/mirvo", shell, "mark lobby-first-frame\n", 6000, seconds, env);
+        // the pictures settle; the limit stands as long.
+        const std::vector<double> used = cpuWhileStanding({{bin + "/bench-minimal-ticker", {}}, {bin + "/mirvo", shell}},
+                                                          {"ready\n", "mark lobby-first-frame\n"}, 6000, seconds, env);
+        const double m = used[0], a = used[1];
         if (m < 0 || a < 0) {
             std::fprintf(stderr, "round %d: a program did not stand (limit %.3f, application %.3f)\n", i + 1, m, a);
             return 1;
         }
         limit.v.push_back(m);
         lobby.v.push_back(a);
-        std::printf("round %d: application %.3f s, limit %.3f s\n", i + 1, a, m);
+        std::printf("round %d: application %.3f s, limit %.3f s (%.2f x)\n", i + 1, a, m, a / m);
         std::fflush(stdout);
     }
     auto line = [](const char* what, const Series& s) {
