@@ -245,7 +245,12 @@ TEST_F(ModuleLoaderTest, ALibraryCheckedAheadIsTakenOnlyWhileItIsTheFileHashed)
     auto& loader = ModuleLoader::getInstance();
     loader.checkAhead({"TestModule", "NoSuchModule", "../Lobby"});
     testsupport::spinEvents(); // the module file read; the hash may still be running
-    writeFile(storageDir() + "/TestModule/libTestModule_1.so", "swapped after the check");
+    // Another file put in its place (not written over in place: the worker
+    // may have the checked one mapped by now).
+    const QString library = storageDir() + "/TestModule/libTestModule_1.so";
+    writeFile(library + ".new", "swapped after the check");
+    ASSERT_TRUE(QFile::remove(library));
+    ASSERT_TRUE(QFile::rename(library + ".new", library));
     auto swapped = load("TestModule");
     EXPECT_EQ(swapped->errors, 1);
     EXPECT_EQ(swapped->code, ModuleLoader::ERROR_CODE);
