@@ -360,14 +360,20 @@ void Display::updateFloors(const FrameDamage& damage, const QTransform& toView, 
         return;
     // A change drawn before a floor's object, where the floor lies, spoils it
     // (and one of its ancestors may have moved or clipped it elsewhere).
+    std::vector<QRect> pixels;
+    pixels.reserve(damage.sources.size());
+    for (const FrameDamage::Source& c : damage.sources)
+        pixels.push_back(damagePixels(toView, c.rect));
     for (Floor& f : m_floors)
         if (!f.image.isNull())
-            for (const FrameDamage::Source& c : damage.sources)
-                if ((c.path.empty() || !drawnFromOn(c.path, f.path)) && damagePixels(toView, c.rect).intersects(f.pixels)) {
+            for (std::size_t i = 0; i < damage.sources.size(); ++i) {
+                const FrameDamage::Source& c = damage.sources[i];
+                if (pixels[i].intersects(f.pixels) && (c.path.empty() || !drawnFromOn(c.path, f.path))) {
                     f.image = QImage();
                     placeFloor(f, toView, window);
                     break;
                 }
+            }
     for (const FrameDamage::Source& c : damage.sources) {
         if (c.path.empty())
             continue;

@@ -249,8 +249,22 @@ public:
                   const std::vector<QRectF>& bounds)
         : m_toDevice(toDevice), m_toStage(toDevice.inverted()), m_margin(margin)
     {
-        for (std::size_t i = 0; i < changes.size(); ++i)
-            m_areas.push_back(grown(changes[i], bounds[i]));
+        // Overlapping changes (an object's old and new places) fold into one
+        // area: the walk asks every object it passes about every area.
+        for (std::size_t i = 0; i < changes.size(); ++i) {
+            const QRectF a = grown(changes[i], bounds[i]);
+            if (a.isEmpty())
+                continue;
+            auto size = [](const QRectF& r) { return r.width() * r.height(); };
+            auto into = std::find_if(m_areas.begin(), m_areas.end(), [&](const QRectF& f) {
+                return f.intersects(a) && size(f.united(a)) <= size(f) + size(a);
+            });
+            if (into != m_areas.end())
+                *into = into->united(a);
+            else
+                m_areas.push_back(a);
+            m_all = m_all.isEmpty() ? a : m_all.united(a);
+        }
         if (m_areas.empty())
             return;
         const std::vector<std::size_t>* first = nullptr;
@@ -319,14 +333,22 @@ private:
                              .intersected(m_toDevice.mapRect(bound).toAlignedRect());
         return m_toStage.mapRect(QRectF(px));
     }
+    // As QRectF::intersects for rectangles of positive size (the areas are).
+    static bool meet(const QRectF& a, const QRectF& b)
+    {
+        return a.left() < b.right() && b.left() < a.right() && a.top() < b.bottom() && b.top() < a.bottom();
+    }
     bool meetsAChange(const QRectF& r) const
     {
-        return std::any_of(m_areas.begin(), m_areas.end(), [&](const QRectF& a) { return a.intersects(r); });
+        if (!(r.width() > 0 && r.height() > 0) || !meet(m_all, r))
+            return false;
+        return std::any_of(m_areas.begin(), m_areas.end(), [&](const QRectF& a) { return meet(a, r); });
     }
 
     QTransform m_toDevice, m_toStage;
     int m_margin;
     std::vector<QRectF> m_areas; // the changes as the window paints them
+    QRectF m_all;                // their bounding rectangle
     std::vector<Cover> m_covers;
 };
 
