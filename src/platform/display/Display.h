@@ -151,7 +151,7 @@ private:
     // The window pixels a change of `r` (stage space) may paint.
     static QRect damagePixels(const QTransform& toView, const QRectF& r)
     {
-        return toView.mapRect(r).toAlignedRect().adjusted(-damageMargin, -damageMargin, damageMargin, damageMargin);
+        return FrameDamage::devicePixels(toView, r, damageMargin);
     }
     void updateFloors(const FrameDamage& damage, const QTransform& toView, const QRect& window);
     void placeFloor(Floor& f, const QTransform& toView, const QRect& window) const;

@@ -327,11 +327,7 @@ private:
     // for smoothed edges, within the clip it is drawn in, in stage space.
     QRectF grown(const QRectF& r, const QRectF& bound) const
     {
-        const QRect px = m_toDevice.mapRect(r)
-                             .toAlignedRect()
-                             .adjusted(-m_margin, -m_margin, m_margin, m_margin)
-                             .intersected(m_toDevice.mapRect(bound).toAlignedRect());
-        return m_toStage.mapRect(QRectF(px));
+        return m_toStage.mapRect(QRectF(FrameDamage::devicePixels(m_toDevice, r, m_margin, &bound)));
     }
     // As QRectF::intersects for rectangles of positive size (the areas are).
     static bool meet(const QRectF& a, const QRectF& b)
@@ -355,17 +351,6 @@ private:
 namespace {
 
 double area(const QRectF& r) { return r.width() * r.height(); }
-
-// The device pixels a change at `r` (stage space) may touch: those it lies
-// on and `margin` more around for smoothed edges, within `bound` (the clip
-// it is drawn in, when known).
-QRectF devicePixels(const QTransform& toDevice, const QRectF& r, int margin, const QRectF* bound)
-{
-    QRect px = toDevice.mapRect(r).toAlignedRect().adjusted(-margin, -margin, margin, margin);
-    if (bound)
-        px = px.intersected(toDevice.mapRect(*bound).toAlignedRect());
-    return QRectF(px);
-}
 
 // Folds the rectangles into a few: two that lie close together are drawn as
 // one; at most `most` stay.
@@ -513,25 +498,30 @@ FrameDamage Stage::takeDamage(const QTransform* toDevice, int margin)
     // The window's pixels: each change's with the margin, though not past the
     // clip it is drawn in (a clip's edge cuts what is smoothed across it).
     std::vector<QRectF> pixels;
-    if (toDevice) {
+    auto addPixels = [&](const QRectF& r, const QRectF* bound) {
+        pixels.push_back(QRectF(FrameDamage::devicePixels(*toDevice, r, margin, bound)));
+    };
+    if (toDevice)
         for (const QRectF& r : out.rects)
-            pixels.push_back(devicePixels(*toDevice, r, margin, nullptr));
-    }
+            addPixels(r, nullptr);
     if (toDevice && toDevice->type() <= QTransform::TxScale && toDevice->isInvertible()) {
         const HiddenChanges hidden(*this, *toDevice, margin, changed, sources, bounds);
         for (std::size_t i = 0; i < changed.size(); ++i)
             if (const QRectF shown = hidden.visiblePart(changed[i], sources[i], bounds[i]); !shown.isEmpty()) {
                 out.rects.push_back(shown);
-                pixels.push_back(devicePixels(*toDevice, shown, margin, &bounds[i]));
+                addPixels(shown, &bounds[i]);
             }
     } else {
         out.rects.insert(out.rects.end(), changed.begin(), changed.end());
         for (std::size_t i = 0; i < changed.size() && toDevice; ++i)
-            pixels.push_back(devicePixels(*toDevice, changed[i], margin, &bounds[i]));
+            addPixels(changed[i], &bounds[i]);
     }
     // Each part the window paints walks the tree once: a few dozen small
     // parts cost less than the stage between them.
-    mergeRects(out.rects, 24);
+    if (!toDevice) {
+        mergeRects(out.rects, 24);
+        return out;
+    }
     mergeRects(pixels, 24);
     for (const QRectF& px : pixels)
         if (!px.isEmpty())

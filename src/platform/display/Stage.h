@@ -25,9 +25,19 @@ struct FrameDamage {
     std::vector<Source> sources;
     // With a device transform: the device pixels to paint again (a change's
     // and a margin around it for smoothed edges, though not past the clip it
-    // is drawn in), folded as `rects` are.
+    // is drawn in), folded into a few; `rects` are then left unfolded.
     std::vector<QRect> pixels;
     bool empty() const { return !whole && rects.empty(); }
+    // The device pixels a change at `r` (stage space) may touch: those it
+    // lies on and `margin` more around for smoothed edges, within `bound`
+    // (the clip it is drawn in, when known).
+    static QRect devicePixels(const QTransform& toDevice, const QRectF& r, int margin, const QRectF* bound = nullptr)
+    {
+        QRect px = toDevice.mapRect(r).toAlignedRect().adjusted(-margin, -margin, margin, margin);
+        if (bound)
+            px = px.intersected(toDevice.mapRect(*bound).toAlignedRect());
+        return px;
+    }
 };
 
 // The root of the tree: a design surface of stageWidth x stageHeight
