@@ -86,11 +86,11 @@ std::uint64_t DisplayObject::s_marks = 0;
 void DisplayObject::markChangedSlow()
 {
     // A change of the whole, also of one limited so far.
-    m_frame = std::uint8_t((m_frame | SelfChanged) & ~ChangedWithin);
+    m_frame = std::uint8_t((m_frame | SelfChanged | Reshaped) & ~ChangedWithin);
     if (m_cold)
         m_cold->changedWithin.clear();
     ++s_marks;
-    flagAncestors();
+    flagAncestors(true);
 }
 
 void DisplayObject::markChangedWithin(const std::vector<QRectF>& local)
@@ -104,29 +104,30 @@ void DisplayObject::markChangedWithin(const std::vector<QRectF>& local)
     m_frame |= SelfChanged | ChangedWithin;
     cold().changedWithin = local;
     ++s_marks;
-    flagAncestors();
+    flagAncestors(false);
 }
 
 void DisplayObject::markChildChanged()
 {
-    if (m_frame & (SelfChanged | ChildChanged))
+    if ((m_frame & (SelfChanged | ChildChanged)) && (m_frame & Reshaped))
         return;
-    m_frame |= ChildChanged;
-    flagAncestors();
+    m_frame |= ChildChanged | Reshaped;
+    flagAncestors(true);
 }
 
-void DisplayObject::flagAncestors()
+void DisplayObject::flagAncestors(bool reshaped)
 {
     // Up the parents until one already knows (its own parents then do too);
     // an object drawn by another (a skin, a mask) passes the mark to it.
+    // A change of shape goes on up to the first parent that knows of one.
     for (DisplayObject* o = this;;) {
         if (o->m_cold)
             for (DisplayObject* h : o->m_cold->hosts)
                 h->markChanged();
         DisplayObject* p = o->m_parent;
-        if (!p || (p->m_frame & (SelfChanged | ChildChanged)))
+        if (!p || ((p->m_frame & (SelfChanged | ChildChanged)) && (!reshaped || (p->m_frame & Reshaped))))
             return;
-        p->m_frame |= ChildChanged;
+        p->m_frame |= reshaped ? ChildChanged | Reshaped : ChildChanged;
         o = p;
     }
 }
@@ -136,9 +137,9 @@ void DisplayObject::changeAsOne(const std::function<void()>& change)
     const QTransform before = transformationMatrix();
     const QRectF bounds = getBounds(this);
     const std::uint8_t flags = m_frame;
-    m_frame |= SelfChanged; // marks made meanwhile stop here
+    m_frame |= SelfChanged | Reshaped; // marks made meanwhile stop here
     change();
-    m_frame = std::uint8_t((m_frame & ~SelfChanged) | (flags & SelfChanged));
+    m_frame = std::uint8_t((m_frame & ~(SelfChanged | Reshaped)) | (flags & (SelfChanged | Reshaped)));
     bool changed = transformationMatrix() != before || getBounds(this) != bounds;
     // A child's mark stopped here too.
     if (DisplayObjectContainer* box = asContainer())

@@ -197,9 +197,11 @@ public:
     std::shared_ptr<MaskLayer>& maskLayer() { return cold().maskLayer; }
 
 private:
-    enum FrameFlag : std::uint8_t { SelfChanged = 1, ChildChanged = 2, HasRect = 4, ChangedWithin = 8 };
+    // Reshaped: a mark in it or below that is more than new pixels within a
+    // leaf's place (what a lazy layout reads may have changed).
+    enum FrameFlag : std::uint8_t { SelfChanged = 1, ChildChanged = 2, HasRect = 4, ChangedWithin = 8, Reshaped = 16 };
     void markChangedSlow();
-    void flagAncestors();
+    void flagAncestors(bool reshaped);
     // Objects marked since a frame last counted (a frame where most things
     // move paints whole and keeps no rectangles).
     static std::uint64_t s_marks;

@@ -62,7 +62,7 @@ DisplayObjectPtr DisplayObjectContainer::addChildAt(DisplayObjectPtr child, int 
     m_children.insert(m_children.begin() + index, child);
     child->setParent(this);
     // Whatever it carried, it is new here: its whole area is drawn afresh.
-    child->m_frame |= SelfChanged;
+    child->m_frame |= SelfChanged | Reshaped;
     markChildChanged();
     child->dispatchEventWith(Event::ADDED, true);
     if (stage() && child->parent() == this) {

@@ -47,7 +47,10 @@ public:
                 add(old, bound);
             return;
         }
-        o.validateForFrame(); // may mark it or its children
+        // Lazy layouts run unless all that changed below are pixels within
+        // leaves that kept their places (a clip's next frame).
+        if (!hadRect || inChanged || (o.m_frame & F::Reshaped))
+            o.validateForFrame(); // may mark it or its children
         const bool self = (o.m_frame & F::SelfChanged) || !hadRect;
         // A leaf whose change lies within rectangles of its own space (a
         // clip's next frame that differs from the last in part of it).
@@ -138,7 +141,7 @@ public:
     {
         using F = DisplayObject::FrameFlag;
         // No rectangle and no layout of a marked object was brought up to date.
-        o.m_frame &= std::uint8_t(~(F::SelfChanged | F::ChildChanged | F::HasRect));
+        o.m_frame &= std::uint8_t(~(F::SelfChanged | F::ChildChanged | F::HasRect | F::Reshaped));
         forgetDrawn(o);
         if (DisplayObjectContainer* box = o.asContainer())
             for (const auto& c : box->children())

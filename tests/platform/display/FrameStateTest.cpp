@@ -832,6 +832,67 @@ TEST_F(FrameStateTest, AClipsNextFrameRedrawsOnlyWhereItsPictureChanged)
     EXPECT_TRUE(united(d).contains(whole));
 }
 
+// A group's layout runs again at a frame when something below it changed its
+// place, size or children; a clip's next frame that only changes pixels
+// within its place leaves the layout as it was laid.
+TEST_F(FrameStateTest, ALayoutRunsAgainWhenWhatItPlacesChangedNotForAClipsNewPixels)
+{
+    struct CountingGroup : LayoutGroup {
+        int runs = 0;
+        void validate() override
+        {
+            ++runs;
+            LayoutGroup::validate();
+        }
+    };
+    auto stage = std::make_shared<Stage>(320, 200);
+    auto row = std::make_shared<CountingGroup>();
+    LayoutSpec spec;
+    spec.type = LayoutSpec::Type::Horizontal;
+    spec.gap = 4;
+    row->setLayout(spec);
+    QImage a(40, 40, QImage::Format_ARGB32_Premultiplied);
+    a.fill(QColor(20, 120, 160));
+    QImage b = a.copy();
+    QPainter(&b).fillRect(QRect(10, 10, 6, 6), QColor(200, 40, 40));
+    QImage wide(60, 40, QImage::Format_ARGB32_Premultiplied);
+    wide.fill(QColor(90, 20, 160));
+    auto clip = std::make_shared<MovieClip>(
+        std::vector<TexturePtr>{Texture::fromImage(a), Texture::fromImage(b), Texture::fromImage(wide)}, 10);
+    auto box = std::make_shared<Sprite>(); // what follows holds a quad deeper down
+    auto inner = std::make_shared<Quad>(20, 20, Qt::yellow);
+    box->addChild(inner);
+    row->addChild(clip);
+    row->addChild(box);
+    stage->addChild(row);
+    (void)stage->takeDamage();
+    ASSERT_DOUBLE_EQ(box->x(), 44);
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool laidOut;
+        double boxX;
+    };
+    const Step steps[] = {
+        {"new pixels within the clip's place", [&] { clip->asAnimatable()->advanceTime(0.1); }, false, 44},
+        {"a next frame not like the last (drawn at the clip's size)", [&] { clip->asAnimatable()->advanceTime(0.1); },
+         true, 44},
+        {"the clip made wider", [&] { clip->setWidth(60); }, true, 64},
+        {"a quad deeper down grows", [&] { inner->setWidth(30); }, true, 64},
+        {"nothing changed", [] {}, false, 64},
+        {"a child added", [&] { row->addChildAt(std::make_shared<Quad>(10, 10, Qt::red), 0); }, true, 78},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        const int before = row->runs;
+        s.change();
+        (void)stage->takeDamage();
+        EXPECT_EQ(row->runs > before, s.laidOut);
+        EXPECT_DOUBLE_EQ(box->x(), s.boxX);
+    }
+}
+
 // Changes far apart are painted apart: a small one beside a large one is not
 // folded into a box over the stage between them, nor are a dozen small ones
 // spread over the stage.
