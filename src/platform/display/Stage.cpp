@@ -278,7 +278,7 @@ public:
             stage, toDevice, [this](const QRectF& drawn) { return meetsAChange(drawn); },
             [this](const QRect& px, const std::vector<std::size_t>& path) {
                 if (const QRectF area = m_toStage.mapRect(QRectF(px)); meetsAChange(area))
-                    m_covers.push_back({area, path});
+                    m_covers.push_back({area, px, path});
             },
             first);
     }
@@ -321,9 +321,45 @@ public:
         return left;
     }
 
+    // `px`, the window's pixels for a change of the object at `source`, less
+    // those that covers drawn after it show whatever lies under them (the
+    // margin for its smoothed edges stops at a cover's edge); cut only where
+    // what is left is one rectangle.
+    QRect uncoveredPixels(QRect px, const std::vector<std::size_t>& source) const
+    {
+        for (bool cut = true; cut && !px.isEmpty();) {
+            cut = false;
+            for (const Cover& cover : m_covers) {
+                const QRect& c = cover.pixels;
+                if (!c.intersects(px) || !Stage::drawnAfter(cover.path, source))
+                    continue;
+                if (c.contains(px))
+                    return {};
+                const bool across = c.top() <= px.top() && c.bottom() >= px.bottom();
+                const bool down = c.left() <= px.left() && c.right() >= px.right();
+                QRect rest = px;
+                if (across && c.left() <= px.left())
+                    rest.setLeft(c.right() + 1);
+                else if (across && c.right() >= px.right())
+                    rest.setRight(c.left() - 1);
+                else if (down && c.top() <= px.top())
+                    rest.setTop(c.bottom() + 1);
+                else if (down && c.bottom() >= px.bottom())
+                    rest.setBottom(c.top() - 1);
+                if (rest != px) {
+                    px = rest;
+                    cut = true;
+                    break;
+                }
+            }
+        }
+        return px;
+    }
+
 private:
     struct Cover {
-        QRectF area; // stage space, whole device pixels
+        QRectF area;  // stage space, whole device pixels
+        QRect pixels; // those pixels
         std::vector<std::size_t> path;
     };
     // The rectangle as the window paints it: its device pixels and the margin
@@ -481,12 +517,7 @@ FrameDamage Stage::takeDamage(const QTransform* toDevice, int margin)
     // A lazy layout run by the walk may mark what it already passed.
     for (int round = 0; round < 4 && hasFrameMarks(); ++round)
         walk.visit(*this, QTransform(), everywhere, everywhere, false);
-    if (toDevice) {
-        for (const QRectF& r : out.rects)
-            out.sources.push_back({r, {}});
-        for (std::size_t i = 0; i < changed.size(); ++i)
-            out.sources.push_back({changed[i], sources[i]});
-    }
+    const std::size_t removals = out.rects.size();
     const QRectF all(0, 0, m_width, m_height);
     out.whole = m_wholeDamage;
     m_wholeDamage = false;
@@ -512,7 +543,8 @@ FrameDamage Stage::takeDamage(const QTransform* toDevice, int margin)
         for (std::size_t i = 0; i < changed.size(); ++i)
             if (const QRectF shown = hidden.visiblePart(changed[i], sources[i], bounds[i]); !shown.isEmpty()) {
                 out.rects.push_back(shown);
-                addPixels(shown, &bounds[i]);
+                const QRect px = FrameDamage::devicePixels(*toDevice, shown, margin, &bounds[i]);
+                pixels.push_back(QRectF(hidden.uncoveredPixels(px, sources[i])));
             }
     } else {
         out.rects.insert(out.rects.end(), changed.begin(), changed.end());
@@ -525,6 +557,12 @@ FrameDamage Stage::takeDamage(const QTransform* toDevice, int margin)
         mergeRects(out.rects, 24);
         return out;
     }
+    // Where each change lies and whose it is (the display's floors).
+    out.sources.reserve(removals + changed.size());
+    for (std::size_t i = 0; i < removals; ++i)
+        out.sources.push_back({out.rects[i], {}});
+    for (std::size_t i = 0; i < changed.size(); ++i)
+        out.sources.push_back({changed[i], std::move(sources[i])});
     mergeRects(pixels, 24);
     for (const QRectF& px : pixels)
         if (!px.isEmpty())

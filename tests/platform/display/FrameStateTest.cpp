@@ -518,6 +518,57 @@ TEST_F(FrameStateTest, AChangeStaysHiddenWhenAnotherIsDrawnOverTheCover)
         EXPECT_FALSE(r.intersects(QRectF(40, 40, 24, 22))) << r.x() << "," << r.y();
 }
 
+// The margin painted around a change for its smoothed edges stops at an
+// opaque picture drawn after it (there the window shows the picture whatever
+// lies under it); one drawn over the picture keeps its margin.
+TEST_F(FrameStateTest, TheMarginAroundAChangeStopsAtACoverDrawnAfterIt)
+{
+    auto stage = std::make_shared<Stage>(320, 240, Qt::black);
+    auto below = std::make_shared<Sprite>();
+    stage->addChild(below);
+    auto cover = std::make_shared<Image>(Texture::fromColor(100, 100, Qt::darkCyan));
+    cover->setPosition(60, 40);
+    stage->addChild(cover);
+    auto over = std::make_shared<Sprite>();
+    stage->addChild(over);
+    const QRect coverPixels(QPoint(61, 41), QPoint(158, 138)); // one pixel in from its smoothed edges
+    const QTransform device;
+
+    struct Case {
+        const char* where;
+        QPointF from, to;
+        bool drawnOver;
+    };
+    const Case cases[] = {
+        {"left of it", {40, 60}, {41, 60.5}, false},
+        {"right of it", {161, 60}, {160, 61}, false},
+        {"above it", {80, 20}, {80.5, 21}, false},
+        {"below it", {80, 141}, {81, 140}, false},
+        {"over it, at its left edge", {50, 60}, {51, 60}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        auto quad = std::make_shared<Quad>(20, 20, Qt::yellow);
+        quad->setPosition(c.from.x(), c.from.y());
+        (c.drawnOver ? over : below)->addChild(quad);
+        (void)stage->takeDamage(&device, 2);
+        quad->setPosition(c.to.x(), c.to.y());
+        const FrameDamage d = stage->takeDamage(&device, 2);
+        ASSERT_FALSE(d.whole);
+        QRect painted;
+        bool intoCover = false;
+        for (const QRect& px : d.pixels) {
+            painted |= px;
+            intoCover = intoCover || px.intersects(coverPixels);
+        }
+        EXPECT_NE(intoCover, !c.drawnOver);
+        const QRect now = QRectF(c.to, QSizeF(20, 20)).toAlignedRect().intersected(QRect(0, 0, 320, 240));
+        EXPECT_TRUE(painted.contains(now)) << "the change itself is painted";
+        quad->removeFromParent();
+        (void)stage->takeDamage(&device, 2);
+    }
+}
+
 // What changes inside a clip is painted again only within the clip: the
 // margin for smoothed edges stops at the clip's edge, as the drawing does.
 // A change of the clipped box itself keeps its margin.
