@@ -166,6 +166,11 @@ public:
     // paints with fully opaque pixels at alpha 1, so nothing drawn before it
     // shows there; none when it cannot tell.
     virtual std::optional<QRectF> opaqueArea() const { return std::nullopt; }
+    // Where its opaque area is a picture copied pixel for pixel whenever it
+    // is drawn only moved (unscaled: the raster engine then places it at the
+    // nearest whole pixel, with no smoothed edge): that area, of whole size,
+    // in its own space. None otherwise.
+    virtual std::optional<QRectF> copiedOpaqueArea() const { return std::nullopt; }
 protected:
     // Tells the frame that this object draws `drawn` without holding it as
     // a child (a skin, the text it lays out, a mask): a change of `drawn`

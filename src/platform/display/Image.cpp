@@ -132,6 +132,23 @@ std::optional<QRectF> Image::opaqueArea() const
     return inner;
 }
 
+std::optional<QRectF> Image::copiedOpaqueArea() const
+{
+    if (!m_texture || m_hasGrid || m_texture->width() != m_w || m_texture->height() != m_h || !m_texture->isOpaque())
+        return std::nullopt;
+    // Drawn as render draws it at its own size: the region's pixels, placed
+    // at the draw rectangle, in a format the raster engine copies.
+    const QImage::Format f = m_texture->image().format();
+    if (f != QImage::Format_ARGB32_Premultiplied && f != QImage::Format_RGB32)
+        return std::nullopt;
+    const QRectF region = m_texture->region(), dr = m_texture->drawRect();
+    auto whole = [](double v) { return v == std::floor(v); };
+    if (!whole(region.x()) || !whole(region.y()) || !whole(region.width()) || !whole(region.height())
+        || !whole(dr.x()) || !whole(dr.y()) || dr.size() != region.size() || region.isEmpty())
+        return std::nullopt;
+    return dr;
+}
+
 void Image::render(RenderSupport& support)
 {
     if (!m_texture || m_texture->isDisposed() || m_w == 0 || m_h == 0)

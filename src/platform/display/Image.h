@@ -37,6 +37,7 @@ public:
     bool hitTestIgnoringFlags(const QPointF& localPoint) override;
     void render(RenderSupport& support) override;
     std::optional<QRectF> opaqueArea() const override;
+    std::optional<QRectF> copiedOpaqueArea() const override;
 
 protected:
     // Swaps in `texture`, of the current one's size, whose pixels differ

@@ -181,14 +181,15 @@ public:
                       const std::vector<std::size_t>* from = nullptr)
     {
         std::vector<std::size_t> path;
-        visitChildren(stage, QTransform(), QRectF(-1e7, -1e7, 2e7, 2e7), toDevice, near, found, path, from);
+        visitChildren(stage, QTransform(), QRectF(-1e7, -1e7, 2e7, 2e7), toDevice, near, found, path, from,
+                      toDevice.type() <= QTransform::TxTranslate);
     }
 
 private:
     template <class Near, class Found>
     static void visitChildren(DisplayObjectContainer& box, const QTransform& world, const QRectF& clip,
                               const QTransform& toDevice, const Near& near, const Found& found,
-                              std::vector<std::size_t>& path, const std::vector<std::size_t>* from)
+                              std::vector<std::size_t>& path, const std::vector<std::size_t>* from, bool moved)
     {
         using F = DisplayObject::FrameFlag;
         const auto& children = box.children();
@@ -206,11 +207,18 @@ private:
                 || c.scaleY() == 0 || !near(c.m_drawnRect))
                 continue;
             path.push_back(i);
-            const QTransform w = c.transformationMatrix() * world;
+            const QTransform own = c.transformationMatrix();
+            const QTransform w = own * world;
+            // Every transform on the way only moves: the painter's is a
+            // translation too, whatever order it is composed in.
+            const bool onlyMoved = moved && own.type() <= QTransform::TxTranslate;
             QRectF inner = clip;
             if (const std::optional<QRectF> dc = c.drawClip())
                 inner = inner.intersected(w.mapRect(*dc));
-            if (const std::optional<QRectF> opaque = w.type() <= QTransform::TxScale ? c.opaqueArea() : std::nullopt) {
+            if (const std::optional<QRect> px = onlyMoved ? copiedPixels(c, w, toDevice, inner) : std::nullopt) {
+                if (px->isValid())
+                    found(*px, path);
+            } else if (const std::optional<QRectF> opaque = w.type() <= QTransform::TxScale ? c.opaqueArea() : std::nullopt) {
                 const QRectF whole = toDevice.mapRect(w.mapRect(*opaque));
                 const QRectF cut = toDevice.mapRect(inner);
                 const QRectF d = whole.intersected(cut);
@@ -232,9 +240,33 @@ private:
                     found(px, path);
             }
             if (DisplayObjectContainer* b = c.asContainer(); b && b->drawsChildrenPlainly())
-                visitChildren(*b, w, inner, toDevice, near, found, path, onFrom && i == first ? from : nullptr);
+                visitChildren(*b, w, inner, toDevice, near, found, path, onFrom && i == first ? from : nullptr,
+                              onlyMoved);
             path.pop_back();
         }
+    }
+
+    // The pixels a picture copied as it stands covers (its place rounded to
+    // the nearest whole pixel, as the raster engine places it; not at a half,
+    // where the two ways of composing the transform may round apart), within
+    // the pixels wholly inside the clip; none when it is not such a picture.
+    static std::optional<QRect> copiedPixels(DisplayObject& c, const QTransform& world, const QTransform& toDevice,
+                                             const QRectF& clip)
+    {
+        const std::optional<QRectF> area = c.copiedOpaqueArea();
+        if (!area)
+            return std::nullopt;
+        const QPointF at = toDevice.map(world.map(area->topLeft()));
+        auto nearHalf = [](double v) { return std::abs(v - std::floor(v) - 0.5) < 1e-6; };
+        if (nearHalf(at.x()) || nearHalf(at.y()) || std::abs(at.x()) > 1e6 || std::abs(at.y()) > 1e6)
+            return std::nullopt;
+        const QRect placed(int(std::round(at.x())), int(std::round(at.y())), int(area->width()), int(area->height()));
+        const QRectF cut = toDevice.mapRect(clip);
+        if (cut.width() > 1e6 || cut.height() > 1e6)
+            return placed;
+        const QRect inside(QPoint(int(std::ceil(cut.left() - 1e-6)), int(std::ceil(cut.top() - 1e-6))),
+                           QPoint(int(std::floor(cut.right() + 1e-6)) - 1, int(std::floor(cut.bottom() + 1e-6)) - 1));
+        return placed.intersected(inside);
     }
 };
 

@@ -165,6 +165,20 @@ std::optional<QRectF> ImageLoader::opaqueArea() const
     return t.mapRect(*area);
 }
 
+std::optional<QRectF> ImageLoader::copiedOpaqueArea() const
+{
+    layoutImage();
+    if (!m_texture || !m_image->visible() || m_image->alpha() != 1 || m_image->mask())
+        return std::nullopt;
+    const QTransform t = m_image->transformationMatrix();
+    if (t.type() > QTransform::TxTranslate)
+        return std::nullopt;
+    const std::optional<QRectF> area = m_image->copiedOpaqueArea();
+    if (!area)
+        return std::nullopt;
+    return area->translated(t.dx(), t.dy());
+}
+
 void ImageLoader::render(RenderSupport& support)
 {
     layoutImage();

@@ -67,6 +67,7 @@ public:
     bool drawsOnlyItsChildren() const override { return false; } // its picture
     void render(RenderSupport& support) override;
     std::optional<QRectF> opaqueArea() const override;
+    std::optional<QRectF> copiedOpaqueArea() const override;
     void dispose() override;
 
 protected:

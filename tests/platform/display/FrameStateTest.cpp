@@ -531,7 +531,7 @@ TEST_F(FrameStateTest, TheMarginAroundAChangeStopsAtACoverDrawnAfterIt)
     stage->addChild(cover);
     auto over = std::make_shared<Sprite>();
     stage->addChild(over);
-    const QRect coverPixels(QPoint(61, 41), QPoint(158, 138)); // one pixel in from its smoothed edges
+    const QRect coverPixels(60, 40, 100, 100); // copied to whole pixels
     const QTransform device;
 
     struct Case {
@@ -562,8 +562,9 @@ TEST_F(FrameStateTest, TheMarginAroundAChangeStopsAtACoverDrawnAfterIt)
             intoCover = intoCover || px.intersects(coverPixels);
         }
         EXPECT_NE(intoCover, !c.drawnOver);
-        const QRect now = QRectF(c.to, QSizeF(20, 20)).toAlignedRect().intersected(QRect(0, 0, 320, 240));
-        EXPECT_TRUE(painted.contains(now)) << "the change itself is painted";
+        const QRect now = QRectF(c.to, QSizeF(20, 20)).toAlignedRect();
+        const QRect shown = c.drawnOver ? now : (QRegion(now) - QRegion(coverPixels)).boundingRect();
+        EXPECT_TRUE(painted.contains(shown)) << "the change itself is painted where it shows";
         quad->removeFromParent();
         (void)stage->takeDamage(&device, 2);
     }
@@ -623,9 +624,11 @@ TEST_F(FrameStateTest, AChangeInsideAClipPaintsNothingPastTheClip)
 }
 
 // Opaque pictures sliding in a clip on whole pixels (a banner's pages)
-// hide everything under them up to the clip's edges they reach or run past;
-// only where their own edges lie is anything under them drawn. Every frame
-// of the slide, and a clip between pixels, show as the stage drawn afresh.
+// hide everything under them up to the clip's edges they reach or run past.
+// Drawn at their own size and only moved, each is copied to the nearest whole
+// pixels, so the two meet at the seam and nothing under them is drawn; placed
+// at a half pixel, each keeps one pixel in from its own edges. Every frame of
+// the slide, and a clip between pixels, show as the stage drawn afresh.
 TEST_F(FrameStateTest, PicturesSlidingInAClipHideWhatLiesUnderThemUpToItsEdges)
 {
     WindowScene s;
@@ -660,21 +663,75 @@ TEST_F(FrameStateTest, PicturesSlidingInAClipHideWhatLiesUnderThemUpToItsEdges)
         strip->setX(-7.3 * step);
         s.frame();
         EXPECT_TRUE(s.window() == s.afresh()) << "step " << step;
-        // Up to the clip's left, top and bottom edges; one pixel in from its
-        // own right edge, which lies between pixels.
+        // Up to the clip's left, top and bottom edges, and to the seam.
         const double seam = 40 + 60 - 7.3 * step;
-        EXPECT_EQ(coverOf(*first), QRect(QPoint(40, 20), QPoint(int(std::floor(seam)) - 2, 59))) << "step " << step;
-        EXPECT_EQ(coverOf(*second), QRect(QPoint(int(std::ceil(seam)) + 1, 20), QPoint(99, 59))) << "step " << step;
+        const bool half = std::abs(seam - std::floor(seam) - 0.5) < 1e-6; // step 5
+        const int cut = int(std::round(seam));
+        EXPECT_EQ(coverOf(*first), QRect(QPoint(40, 20), QPoint(half ? int(std::floor(seam)) - 2 : cut - 1, 59)))
+            << "step " << step;
+        EXPECT_EQ(coverOf(*second), QRect(QPoint(half ? int(std::ceil(seam)) + 1 : cut, 20), QPoint(99, 59)))
+            << "step " << step;
     }
-    // A clip between pixels is cut there with smoothing: its edges are not
-    // covered.
-    box->setPosition(40.5, 20.25);
+    // A clip between pixels cuts them with smoothing: only the pixels wholly
+    // inside it are covered (at a half pixel, one more in from its edges).
+    const struct {
+        QPointF box;
+        QRect cover;
+    } between[] = {
+        {{40.25, 20.25}, QRect(QPoint(41, 21), QPoint(79, 59))},
+        {{40.5, 20.25}, QRect(QPoint(42, 22), QPoint(78, 58))},
+    };
+    for (const auto& b : between) {
+        box->setPosition(b.box.x(), b.box.y());
+        strip->setX(0);
+        s.frame();
+        EXPECT_TRUE(s.window() == s.afresh());
+        strip->setX(-20);
+        s.frame();
+        EXPECT_TRUE(s.window() == s.afresh());
+        EXPECT_EQ(coverOf(*first), b.cover) << b.box.x();
+    }
+}
+
+// A picture drawn at its own size and only moved is copied to the nearest
+// whole pixels: it hides what changes under it up to its edges, and the
+// window still shows the stage drawn afresh wherever it is placed (left of
+// the window, between pixels, close to a half pixel, inside a moved box).
+TEST_F(FrameStateTest, APictureCopiedAsItStandsHidesWhatChangesUnderItUpToItsEdges)
+{
+    WindowScene s;
+    auto under = std::make_shared<Quad>(110, 70, QColor(200, 200, 0, 180)); // no cover of its own
+    under->setPosition(-10, 40);
+    s.stage->addChild(under);
+    auto box = std::make_shared<Sprite>();
+    box->setPosition(3, 2);
+    // Large enough within what changes to be painted from on its own.
+    auto picture = std::make_shared<Image>(Texture::fromColor(60, 40, QColor(20, 90, 160)));
+    box->addChild(picture);
+    s.stage->addChild(box);
     s.frame();
-    EXPECT_TRUE(s.window() == s.afresh());
-    strip->setX(-20);
-    s.frame();
-    EXPECT_TRUE(s.window() == s.afresh());
-    EXPECT_EQ(coverOf(*first), QRect(QPoint(42, 22), QPoint(78, 58)));
+    const double places[] = {-3.7, -0.3, 0.2, 0.49, 0.51, 1.75, 10.125, 33.9};
+    int step = 0;
+    for (double x : places)
+        for (double y : {47.3, 51.6, 52.4999}) {
+            SCOPED_TRACE(testing::Message() << x << "," << y);
+            picture->setPosition(x, y);
+            // Something under it changes across all its edges, once after a
+            // rest (no kept floor under it: the part is painted from the
+            // picture up).
+            for (int rest = 0; rest < 6; ++rest)
+                s.frame();
+            under->setColor(QColor::fromHsv((step++ * 37) % 360, 200, 220, 180));
+            s.frame();
+            EXPECT_TRUE(s.window() == s.afresh());
+            const std::vector<std::size_t> path{std::size_t(s.stage->getChildIndex(box.get())), 0};
+            QRect cover;
+            for (const Stage::Cover& c : s.stage->covers(QTransform(), {QRect(0, 0, 320, 200)}))
+                if (c.path == path)
+                    cover = c.pixels;
+            const QPointF at(3 + x, 2 + y);
+            EXPECT_EQ(cover, QRect(int(std::round(at.x())), int(std::round(at.y())), 60, 40));
+        }
 }
 
 // An object that changes frame after frame (a strip moving in its window) is
