@@ -269,6 +269,8 @@ QRegion Display::takeDamage(const QRect& window)
     // Window pixels, with a margin for smoothed edges; a frame that changed
     // most of the window paints all of it (nothing left out).
     const QTransform toView = stageToView();
+    if (m_shownView)
+        m_stage->setPaintedOnDevicePixels(m_shownView->devicePixelRatioF() == 1);
     const FrameDamage damage = m_stage->takeDamage(&toView, damageMargin);
     updateFloors(damage, toView, window);
     if (damage.empty())
@@ -406,6 +408,7 @@ void Display::paint(QPainter& painter, const QRegion& region, const QRect& windo
     // What changed since the frame asked for this paint is painted too (here
     // where the region reaches, by another paint elsewhere).
     const QRegion late = takeDamage(window) - region;
+    m_stage->setPaintedOnDevicePixels(painter.deviceTransform().type() <= QTransform::TxTranslate);
     if (!late.isEmpty() && m_shownView)
         m_shownView->update(late);
     const QTransform toView = stageToView();

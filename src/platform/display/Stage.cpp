@@ -176,13 +176,15 @@ private:
 // at that path (neither it nor one of its ancestors) is not walked.
 class OpaqueWalk {
 public:
+    // `copies`: pictures copied as they stand land on whole pixels of
+    // `toDevice`'s space (it is the device's own, unscaled).
     template <class Near, class Found>
-    static void visit(DisplayObjectContainer& stage, const QTransform& toDevice, const Near& near, const Found& found,
-                      const std::vector<std::size_t>* from = nullptr)
+    static void visit(DisplayObjectContainer& stage, const QTransform& toDevice, bool copies, const Near& near,
+                      const Found& found, const std::vector<std::size_t>* from = nullptr)
     {
         std::vector<std::size_t> path;
         visitChildren(stage, QTransform(), QRectF(-1e7, -1e7, 2e7, 2e7), toDevice, near, found, path, from,
-                      toDevice.type() <= QTransform::TxTranslate);
+                      copies && toDevice.type() <= QTransform::TxTranslate);
     }
 
 private:
@@ -279,7 +281,8 @@ public:
     // Covers are looked for once a frame, where `changes` (stage space) lie.
     // Only what is drawn after the first changed object (`sources`, as the
     // frame's walk gives them) can hide a change: the walk starts there.
-    HiddenChanges(DisplayObjectContainer& stage, const QTransform& toDevice, int margin,
+    // `copies` as for the opaque walk.
+    HiddenChanges(DisplayObjectContainer& stage, const QTransform& toDevice, bool copies, int margin,
                   const std::vector<QRectF>& changes, const std::vector<std::vector<std::size_t>>& sources,
                   const std::vector<QRectF>& bounds)
         : m_toDevice(toDevice), m_toStage(toDevice.inverted()), m_margin(margin)
@@ -307,7 +310,7 @@ public:
             if (!first || s < *first)
                 first = &s;
         OpaqueWalk::visit(
-            stage, toDevice, [this](const QRectF& drawn) { return meetsAChange(drawn); },
+            stage, toDevice, copies, [this](const QRectF& drawn) { return meetsAChange(drawn); },
             [this](const QRect& px, const std::vector<std::size_t>& path) {
                 if (const QRectF area = m_toStage.mapRect(QRectF(px)); meetsAChange(area))
                     m_covers.push_back({area, px, path});
@@ -571,7 +574,7 @@ FrameDamage Stage::takeDamage(const QTransform* toDevice, int margin)
         for (const QRectF& r : out.rects)
             addPixels(r, nullptr);
     if (toDevice && toDevice->type() <= QTransform::TxScale && toDevice->isInvertible()) {
-        const HiddenChanges hidden(*this, *toDevice, margin, changed, sources, bounds);
+        const HiddenChanges hidden(*this, *toDevice, m_devicePixels, margin, changed, sources, bounds);
         for (std::size_t i = 0; i < changed.size(); ++i)
             if (const QRectF shown = hidden.visiblePart(changed[i], sources[i], bounds[i]); !shown.isEmpty()) {
                 out.rects.push_back(shown);
@@ -728,7 +731,7 @@ std::vector<Stage::Cover> Stage::covers(const QTransform& toDevice, const std::v
     for (const QRect& part : parts)
         areas.push_back(toDevice.inverted().mapRect(QRectF(part)));
     OpaqueWalk::visit(
-        *this, toDevice,
+        *this, toDevice, m_devicePixels,
         [&](const QRectF& drawn) {
             return std::any_of(areas.begin(), areas.end(), [&](const QRectF& a) { return drawn.intersects(a); });
         },

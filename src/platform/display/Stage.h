@@ -102,6 +102,11 @@ public:
     // walk: each with its whole opaque pixels. A part painted in such
     // rectangles draws less of what those objects hide.
     std::vector<Cover> covers(const QTransform& toDevice, const std::vector<QRect>& parts);
+    // Whether the pixels it is painted in are the device's own (no scale
+    // between them, as on a window of device pixel ratio 1): only then does a
+    // picture copied as it stands land on whole pixels, which the covers and
+    // the hidden changes count on (otherwise its edges are taken as smoothed).
+    void setPaintedOnDevicePixels(bool on) { m_devicePixels = on; }
     // Paths of child indices from the stage, in drawing order: whether
     // `path` starts with `prefix` (the object itself or inside it), and
     // whether the object at `path` is drawn after the one at `other` (later
@@ -140,6 +145,7 @@ private:
     std::vector<QRectF> m_damage;
     bool m_wholeDamage = true;
     bool m_rectsStale = false; // no rectangle may be trusted (see takeDamage)
+    bool m_devicePixels = true;
     quint64 m_textureGeneration = 0;
     std::map<int, Touch> m_touches;
 };

@@ -732,6 +732,14 @@ TEST_F(FrameStateTest, APictureCopiedAsItStandsHidesWhatChangesUnderItUpToItsEdg
             const QPointF at(3 + x, 2 + y);
             EXPECT_EQ(cover, QRect(int(std::round(at.x())), int(std::round(at.y())), 60, 40));
         }
+    // Painted on pixels that are not the device's own (a window scaled for
+    // its screen), its edges are smoothed there: one pixel in from them.
+    picture->setPosition(10.3, 50.6);
+    s.frame();
+    s.stage->setPaintedOnDevicePixels(false);
+    const std::vector<Stage::Cover> scaled = s.stage->covers(QTransform(), {QRect(0, 0, 320, 200)});
+    ASSERT_FALSE(scaled.empty());
+    EXPECT_EQ(scaled.back().pixels, QRect(QPoint(15, 54), QPoint(71, 90)));
 }
 
 // An object that changes frame after frame (a strip moving in its window) is
