@@ -323,12 +323,29 @@ public:
     // one rectangle); empty when all of it is hidden.
     QRectF visiblePart(const QRectF& r, const std::vector<std::size_t>& source, const QRectF& bound) const
     {
-        QRectF left = r;
+        return cutByCovers(r, source, false, [&](const QRectF& x) { return grown(x, bound); });
+    }
+
+    // `px`, the window's pixels for a change of the object at `source`, less
+    // those that covers drawn after it show whatever lies under them (the
+    // margin for its smoothed edges stops at a cover's edge), by the same rule.
+    QRect uncoveredPixels(const QRect& px, const std::vector<std::size_t>& source) const
+    {
+        return cutByCovers(QRectF(px), source, true, [](const QRectF& x) { return x; }).toRect();
+    }
+
+private:
+    // `left` less the covers drawn after the object at `source`: none when
+    // one holds it as `grow` grows it, cut where what is left is one
+    // rectangle. `pixels`: `left` and the covers in window pixels.
+    template <class Grow>
+    QRectF cutByCovers(QRectF left, const std::vector<std::size_t>& source, bool pixels, const Grow& grow) const
+    {
         for (bool cut = true; cut && !left.isEmpty();) {
             cut = false;
             for (const Cover& cover : m_covers) {
-                const QRectF& c = cover.area;
-                const QRectF g = grown(left, bound);
+                const QRectF c = pixels ? QRectF(cover.pixels) : cover.area;
+                const QRectF g = grow(left);
                 if (!c.intersects(g) || !Stage::drawnAfter(cover.path, source))
                     continue;
                 if (c.contains(g))
@@ -356,42 +373,6 @@ public:
         return left;
     }
 
-    // `px`, the window's pixels for a change of the object at `source`, less
-    // those that covers drawn after it show whatever lies under them (the
-    // margin for its smoothed edges stops at a cover's edge); cut only where
-    // what is left is one rectangle.
-    QRect uncoveredPixels(QRect px, const std::vector<std::size_t>& source) const
-    {
-        for (bool cut = true; cut && !px.isEmpty();) {
-            cut = false;
-            for (const Cover& cover : m_covers) {
-                const QRect& c = cover.pixels;
-                if (!c.intersects(px) || !Stage::drawnAfter(cover.path, source))
-                    continue;
-                if (c.contains(px))
-                    return {};
-                const bool across = c.top() <= px.top() && c.bottom() >= px.bottom();
-                const bool down = c.left() <= px.left() && c.right() >= px.right();
-                QRect rest = px;
-                if (across && c.left() <= px.left())
-                    rest.setLeft(c.right() + 1);
-                else if (across && c.right() >= px.right())
-                    rest.setRight(c.left() - 1);
-                else if (down && c.top() <= px.top())
-                    rest.setTop(c.bottom() + 1);
-                else if (down && c.bottom() >= px.bottom())
-                    rest.setBottom(c.top() - 1);
-                if (rest != px) {
-                    px = rest;
-                    cut = true;
-                    break;
-                }
-            }
-        }
-        return px;
-    }
-
-private:
     struct Cover {
         QRectF area;  // stage space, whole device pixels
         QRect pixels; // those pixels

@@ -152,31 +152,28 @@ DisplayObject* ImageLoader::hitTest(const QPointF& p)
 
 std::optional<QRectF> ImageLoader::opaqueArea() const
 {
-    // Its picture, drawn before its children, when it is drawn as it stands.
-    layoutImage();
-    if (!m_texture || !m_image->visible() || m_image->alpha() != 1 || m_image->mask())
-        return std::nullopt;
-    const QTransform t = m_image->transformationMatrix();
-    if (t.type() > QTransform::TxScale)
-        return std::nullopt;
-    const std::optional<QRectF> area = m_image->opaqueArea();
-    if (!area)
-        return std::nullopt;
-    return t.mapRect(*area);
+    return pictureArea(QTransform::TxScale, &Image::opaqueArea);
 }
 
 std::optional<QRectF> ImageLoader::copiedOpaqueArea() const
 {
+    return pictureArea(QTransform::TxTranslate, &Image::copiedOpaqueArea);
+}
+
+std::optional<QRectF> ImageLoader::pictureArea(QTransform::TransformationType most,
+                                               std::optional<QRectF> (Image::*area)() const) const
+{
+    // Its picture is drawn before its children.
     layoutImage();
     if (!m_texture || !m_image->visible() || m_image->alpha() != 1 || m_image->mask())
         return std::nullopt;
     const QTransform t = m_image->transformationMatrix();
-    if (t.type() > QTransform::TxTranslate)
+    if (t.type() > most)
         return std::nullopt;
-    const std::optional<QRectF> area = m_image->copiedOpaqueArea();
-    if (!area)
+    const std::optional<QRectF> inImage = ((*m_image).*area)();
+    if (!inImage)
         return std::nullopt;
-    return area->translated(t.dx(), t.dy());
+    return t.mapRect(*inImage);
 }
 
 void ImageLoader::render(RenderSupport& support)

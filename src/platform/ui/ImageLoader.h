@@ -85,6 +85,10 @@ private:
     void fail(const Error& why);
     QSize decodeSize() const;
     void layoutImage() const;
+    // The picture's `area` in the loader's space when the picture is drawn as it
+    // stands, placed by a transform of at most `most`.
+    std::optional<QRectF> pictureArea(QTransform::TransformationType most,
+                                      std::optional<QRectF> (Image::*area)() const) const;
     void placeImage() const;
 
     std::shared_ptr<Image> m_image;
