@@ -519,7 +519,7 @@ void Display::paint(QPainter& painter, const QRegion& region, const QRect& windo
                 for (const Stage::Cover& c : covers)
                     if (const QRect in = c.pixels.intersected(p); in != p && size(in) > size(most))
                         most = in;
-                if (size(most) < 2048 || size(most) * 4 < size(p)) {
+                if (!FrameDamage::worthAPiece(size(most), size(p))) {
                     paintBands(p, covers);
                     continue;
                 }

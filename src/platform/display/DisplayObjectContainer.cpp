@@ -144,7 +144,7 @@ void DisplayObjectContainer::setChildIndex(const DisplayObject* child, int index
     DisplayObjectPtr keep = m_children[cur];
     m_children.erase(m_children.begin() + cur);
     m_children.insert(m_children.begin() + index, keep);
-    keep->markChanged();
+    reordered(*keep);
 }
 
 void DisplayObjectContainer::swapChildren(const DisplayObject* a, const DisplayObject* b)
@@ -159,8 +159,18 @@ void DisplayObjectContainer::swapChildrenAt(int a, int b)
     if (a == b)
         return;
     std::swap(m_children[a], m_children[b]);
-    m_children[a]->markChanged();
-    m_children[b]->markChanged();
+    reordered(*m_children[a]);
+    reordered(*m_children[b]);
+}
+
+void DisplayObjectContainer::reordered(DisplayObject& child)
+{
+    // What lay over the child may now lie under it: its place is painted
+    // again as a removal's is, whatever covers it now.
+    if (child.m_frame & HasRect)
+        if (Stage* s = stage())
+            s->addDamage(child.m_drawnRect);
+    child.markChanged();
 }
 
 void DisplayObjectContainer::setClipRect(std::optional<QRectF> rect)

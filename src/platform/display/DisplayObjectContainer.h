@@ -89,6 +89,7 @@ public:
 private:
     // A child left this container: where it was drawn is redrawn.
     void childLeft(DisplayObject& child);
+    void reordered(DisplayObject& child);
 
     std::vector<DisplayObjectPtr> m_children;
     std::optional<QRectF> m_clipRect;

@@ -334,6 +334,28 @@ public:
         return cutByCovers(QRectF(px), source, true, [](const QRectF& x) { return x; }).toRect();
     }
 
+    // The pixels of each cover that hides whatever changed under it: every
+    // change whose pixels (`changes`, of the objects at `sources`) meet it is
+    // drawn before it, and no removal (`removals`, whose place in the tree
+    // is gone) meets it. The window shows those pixels as they were.
+    std::vector<QRect> unchangedCovers(const std::vector<QRect>& changes,
+                                       const std::vector<std::vector<std::size_t>>& sources,
+                                       const std::vector<QRect>& removals) const
+    {
+        std::vector<QRect> out;
+        for (const Cover& cover : m_covers) {
+            auto meets = [&](const QRect& px) { return px.intersects(cover.pixels); };
+            if (std::any_of(removals.begin(), removals.end(), meets))
+                continue;
+            bool hides = true;
+            for (std::size_t i = 0; i < changes.size() && hides; ++i)
+                hides = !meets(changes[i]) || Stage::drawnAfter(cover.path, sources[i]);
+            if (hides)
+                out.push_back(cover.pixels);
+        }
+        return out;
+    }
+
 private:
     // `left` less the covers drawn after the object at `source`: none when
     // one holds it as `grow` grows it, cut where what is left is one
@@ -554,6 +576,10 @@ FrameDamage Stage::takeDamage(const QTransform* toDevice, int margin)
     if (toDevice)
         for (const QRectF& r : out.rects)
             addPixels(r, nullptr);
+    // Covers whose pixels nothing painted this frame can change: the window
+    // keeps them wherever the parts around them reach (a change across a
+    // cover's corner, parts folded together).
+    std::vector<QRect> kept;
     if (toDevice && toDevice->type() <= QTransform::TxScale && toDevice->isInvertible()) {
         const HiddenChanges hidden(*this, *toDevice, m_devicePixels, margin, changed, sources, bounds);
         for (std::size_t i = 0; i < changed.size(); ++i)
@@ -562,6 +588,13 @@ FrameDamage Stage::takeDamage(const QTransform* toDevice, int margin)
                 const QRect px = FrameDamage::devicePixels(*toDevice, shown, margin, &bounds[i]);
                 pixels.push_back(QRectF(hidden.uncoveredPixels(px, sources[i])));
             }
+        std::vector<QRect> changedPixels, removedPixels;
+        changedPixels.reserve(changed.size());
+        for (std::size_t i = 0; i < changed.size(); ++i)
+            changedPixels.push_back(FrameDamage::devicePixels(*toDevice, changed[i], margin, &bounds[i]));
+        for (std::size_t i = 0; i < removals; ++i)
+            removedPixels.push_back(pixels[i].toAlignedRect());
+        kept = hidden.unchangedCovers(changedPixels, sources, removedPixels);
     } else {
         out.rects.insert(out.rects.end(), changed.begin(), changed.end());
         for (std::size_t i = 0; i < changed.size() && toDevice; ++i)
@@ -580,9 +613,28 @@ FrameDamage Stage::takeDamage(const QTransform* toDevice, int margin)
     for (std::size_t i = 0; i < changed.size(); ++i)
         out.sources.push_back({changed[i], std::move(sources[i])});
     mergeRects(pixels, 24);
-    for (const QRectF& px : pixels)
-        if (!px.isEmpty())
-            out.pixels.push_back(px.toAlignedRect());
+    // A kept cover is left out of a part where a part's painting would paint
+    // it as a piece of its own (a good share of the part): the part is then
+    // cut where it is cut anyway, and what is smoothed along the cut (a
+    // turned edge) comes out as it did.
+    auto size = [](const QRect& r) { return qint64(r.width()) * r.height(); };
+    QRegion left;
+    bool cut = false;
+    for (const QRectF& r : pixels) {
+        const QRect px = r.toAlignedRect();
+        if (px.isEmpty())
+            continue;
+        QRegion part(px);
+        for (const QRect& k : kept)
+            if (const QRect in = k.intersected(px); FrameDamage::worthAPiece(size(in), size(px))) {
+                part -= in;
+                cut = true;
+            }
+        left += part;
+        out.pixels.push_back(px);
+    }
+    if (cut)
+        out.pixels.assign(left.begin(), left.end());
     return out;
 }
 

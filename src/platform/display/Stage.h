@@ -25,9 +25,14 @@ struct FrameDamage {
     std::vector<Source> sources;
     // With a device transform: the device pixels to paint again (a change's
     // and a margin around it for smoothed edges, though not past the clip it
-    // is drawn in), folded into a few; `rects` are then left unfolded.
+    // is drawn in), folded into a few, less the pixels of opaque objects
+    // that nothing painted under them can change; `rects` are then left
+    // unfolded.
     std::vector<QRect> pixels;
     bool empty() const { return !whole && rects.empty(); }
+    // Whether a part's painting paints `piece` pixels of it that one opaque
+    // object covers as a piece of their own (a part of `part` pixels).
+    static bool worthAPiece(qint64 piece, qint64 part) { return piece >= 2048 && piece * 4 >= part; }
     // The device pixels a change at `r` (stage space) may touch: those it
     // lies on and `margin` more around for smoothed edges, within `bound`
     // (the clip it is drawn in, when known).

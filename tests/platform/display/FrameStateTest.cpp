@@ -487,6 +487,41 @@ TEST_F(FrameStateTest, WhatAnOpaquePictureHidesIsNotDrawn)
     }
 }
 
+// Where a large change crosses an opaque picture drawn after it, the window
+// keeps the picture's pixels; whatever else changes over or under the
+// picture, or is put under it, the window shows what a fresh drawing shows.
+TEST_F(FrameStateTest, ThePicturesPixelsAreKeptWhereALargeChangeCrossesIt)
+{
+    WindowScene s;
+    auto wide = std::make_shared<Quad>(80, 60, QColor(200, 40, 40, 160));
+    s.left->addChild(wide);
+    auto cover = std::make_shared<Image>(Texture::fromColor(150, 90, Qt::darkCyan));
+    cover->setPosition(30, 20); // copied to whole pixels
+    s.stage->addChild(cover);
+    auto above = std::make_shared<Quad>(24, 24, Qt::yellow);
+    above->setPosition(100, 50);
+    s.stage->addChild(above);
+    s.frame();
+    ASSERT_TRUE(s.window() == s.afresh());
+
+    const Changes changes = {
+        {"across its corner", [&] { wide->setPosition(2, 1); }},
+        {"across its corner, with a change over it elsewhere", [&] {
+             wide->setPosition(3, 3);
+             above->setPosition(120, 60);
+         }},
+        {"put under it", [&] { s.stage->setChildIndex(above.get(), 0); }},
+        {"put over it again", [&] { s.stage->setChildIndex(above.get(), s.stage->numChildren() - 1); }},
+        {"swapped under it", [&] { s.stage->swapChildren(above.get(), s.left.get()); }},
+        {"removed across its corner", [&] { wide->removeFromParent(); }},
+    };
+    for (const auto& [what, change] : changes) {
+        change();
+        s.frame();
+        EXPECT_TRUE(s.window() == s.afresh()) << what;
+    }
+}
+
 // A change under an opaque picture stays hidden while something drawn over
 // the picture changes too, in a box drawn after the hidden change's own.
 TEST_F(FrameStateTest, AChangeStaysHiddenWhenAnotherIsDrawnOverTheCover)
@@ -520,7 +555,8 @@ TEST_F(FrameStateTest, AChangeStaysHiddenWhenAnotherIsDrawnOverTheCover)
 
 // The margin painted around a change for its smoothed edges stops at an
 // opaque picture drawn after it (there the window shows the picture whatever
-// lies under it); one drawn over the picture keeps its margin.
+// lies under it), also where the change only crosses its corner; one drawn
+// over the picture keeps its margin.
 TEST_F(FrameStateTest, TheMarginAroundAChangeStopsAtACoverDrawnAfterIt)
 {
     auto stage = std::make_shared<Stage>(320, 240, Qt::black);
@@ -538,17 +574,20 @@ TEST_F(FrameStateTest, TheMarginAroundAChangeStopsAtACoverDrawnAfterIt)
         const char* where;
         QPointF from, to;
         bool drawnOver;
+        QSizeF size{20, 20};
     };
     const Case cases[] = {
         {"left of it", {40, 60}, {41, 60.5}, false},
         {"right of it", {161, 60}, {160, 61}, false},
         {"above it", {80, 20}, {80.5, 21}, false},
         {"below it", {80, 141}, {81, 140}, false},
+        {"across its upper left corner", {20, 10}, {21, 11.5}, false, {90, 80}},
+        {"across its lower right corner", {110, 100}, {109, 101}, false, {70, 80}},
         {"over it, at its left edge", {50, 60}, {51, 60}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.where);
-        auto quad = std::make_shared<Quad>(20, 20, Qt::yellow);
+        auto quad = std::make_shared<Quad>(c.size.width(), c.size.height(), Qt::yellow);
         quad->setPosition(c.from.x(), c.from.y());
         (c.drawnOver ? over : below)->addChild(quad);
         (void)stage->takeDamage(&device, 2);
@@ -562,7 +601,7 @@ TEST_F(FrameStateTest, TheMarginAroundAChangeStopsAtACoverDrawnAfterIt)
             intoCover = intoCover || px.intersects(coverPixels);
         }
         EXPECT_NE(intoCover, !c.drawnOver);
-        const QRect now = QRectF(c.to, QSizeF(20, 20)).toAlignedRect();
+        const QRect now = QRectF(c.to, c.size).toAlignedRect();
         const QRect shown = c.drawnOver ? now : (QRegion(now) - QRegion(coverPixels)).boundingRect();
         EXPECT_TRUE(painted.contains(shown)) << "the change itself is painted where it shows";
         quad->removeFromParent();
