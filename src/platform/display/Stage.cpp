@@ -278,6 +278,18 @@ private:
 // as a part's are when it is painted.
 class HiddenChanges {
 public:
+    // Whether covers were looked for (some change lies on the stage).
+    bool searched() const { return !m_areas.empty(); }
+    // The covers found, as a part's painting takes them.
+    std::vector<Stage::Cover> covers() const
+    {
+        std::vector<Stage::Cover> out;
+        out.reserve(m_covers.size());
+        for (const Cover& c : m_covers)
+            out.push_back({c.pixels, c.path});
+        return out;
+    }
+
     // Covers are looked for once a frame, where `changes` (stage space) lie.
     // Only what is drawn after the first changed object (`sources`, as the
     // frame's walk gives them) can hide a change: the walk starts there.
@@ -526,6 +538,8 @@ void Stage::addDamage(const QRectF& r)
 FrameDamage Stage::takeDamage(const QTransform* toDevice, int margin)
 {
     FrameDamage out;
+    if (hasDamage())
+        m_frameCovers.reset();
     if (m_textureGeneration != Texture::generation()) {
         m_textureGeneration = Texture::generation();
         m_wholeDamage = true;
@@ -595,6 +609,8 @@ FrameDamage Stage::takeDamage(const QTransform* toDevice, int margin)
         for (std::size_t i = 0; i < removals; ++i)
             removedPixels.push_back(pixels[i].toAlignedRect());
         kept = hidden.unchangedCovers(changedPixels, sources, removedPixels);
+        if (hidden.searched())
+            m_frameCovers = FrameCovers{*toDevice, m_devicePixels, hidden.covers()};
     } else {
         out.rects.insert(out.rects.end(), changed.begin(), changed.end());
         for (std::size_t i = 0; i < changed.size() && toDevice; ++i)
@@ -760,6 +776,12 @@ std::vector<Stage::Cover> Stage::covers(const QTransform& toDevice, const std::v
     std::vector<Cover> found;
     if (m_rectsStale || toDevice.type() > QTransform::TxScale || !toDevice.isInvertible())
         return found;
+    if (m_frameCovers && m_frameCovers->toDevice == toDevice && m_frameCovers->devicePixels == m_devicePixels) {
+        for (const Cover& c : m_frameCovers->covers)
+            if (std::any_of(parts.begin(), parts.end(), [&](const QRect& part) { return c.pixels.intersects(part); }))
+                found.push_back(c);
+        return found;
+    }
     std::vector<QRectF> areas;
     for (const QRect& part : parts)
         areas.push_back(toDevice.inverted().mapRect(QRectF(part)));

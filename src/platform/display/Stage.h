@@ -7,6 +7,7 @@
 #include <QImage>
 
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace platform {
@@ -103,9 +104,12 @@ public:
                 const std::vector<Cover>* covers = nullptr, const std::vector<std::size_t>* from = nullptr,
                 const std::vector<std::size_t>* until = nullptr);
     // The objects that paint a rectangle of any of `parts` (device pixels)
-    // opaque, in drawing order, as of the last takeDamage(), found in one
-    // walk: each with its whole opaque pixels. A part painted in such
-    // rectangles draws less of what those objects hide.
+    // opaque, in drawing order, as of the last takeDamage(), each with its
+    // whole opaque pixels: those that frame's search for hidden changes
+    // found (drawn from its first changed object on, where it changed) while
+    // nothing changed since, or else all of them, found in one walk. A part
+    // painted in such rectangles draws less of what those objects hide (one
+    // left out costs only time).
     std::vector<Cover> covers(const QTransform& toDevice, const std::vector<QRect>& parts);
     // Whether the pixels it is painted in are the device's own (no scale
     // between them, as on a window of device pixel ratio 1): only then does a
@@ -151,6 +155,14 @@ private:
     bool m_wholeDamage = true;
     bool m_rectsStale = false; // no rectangle may be trusted (see takeDamage)
     bool m_devicePixels = true;
+    // The covers the last frame's search for hidden changes found, for the
+    // device transform and pixels it looked with (none: not known).
+    struct FrameCovers {
+        QTransform toDevice;
+        bool devicePixels;
+        std::vector<Cover> covers;
+    };
+    std::optional<FrameCovers> m_frameCovers;
     quint64 m_textureGeneration = 0;
     std::map<int, Touch> m_touches;
 };

@@ -522,6 +522,38 @@ TEST_F(FrameStateTest, ThePicturesPixelsAreKeptWhereALargeChangeCrossesIt)
     }
 }
 
+// What changes after a frame asked for its paint and before the paint is
+// painted with it: the picture over a change is moved, faded or taken away
+// in between, and the window still shows what a fresh drawing shows.
+TEST_F(FrameStateTest, WhatChangesBeforeAFramesPaintIsPaintedWithIt)
+{
+    const std::vector<std::pair<const char*, std::function<void(Image&)>>> between = {
+        {"moved away", [](Image& c) { c.setPosition(150, 60); }},
+        {"faded", [](Image& c) { c.setAlpha(0.5); }},
+        {"taken away", [](Image& c) { c.removeFromParent(); }},
+    };
+    for (const auto& [what, change] : between) {
+        SCOPED_TRACE(what);
+        WindowScene s;
+        auto cover = std::make_shared<Image>(Texture::fromColor(120, 80, Qt::darkCyan));
+        cover->setPosition(10, 10);
+        s.stage->addChild(cover);
+        s.frame();
+        ASSERT_TRUE(s.window() == s.afresh());
+        for (int step = 0; step < 3; ++step) {
+            s.quads[1]->setPosition(20 + step, 30);  // under the picture
+            s.quads[3]->setPosition(120 + step, 40); // across its edge
+            s.quads[0]->setPosition(step, 95);       // beside it
+            s.display.nextFrame();
+            if (step == 2)
+                change(*cover);
+            testsupport::spinEvents();
+            testsupport::spinEvents();
+            EXPECT_TRUE(s.window() == s.afresh()) << "step " << step;
+        }
+    }
+}
+
 // A change under an opaque picture stays hidden while something drawn over
 // the picture changes too, in a box drawn after the hidden change's own.
 TEST_F(FrameStateTest, AChangeStaysHiddenWhenAnotherIsDrawnOverTheCover)
