@@ -54,7 +54,7 @@ DisplayObjectPtr DisplayObjectContainer::addChildAt(DisplayObjectPtr child, int 
         if (cur != index) {
             m_children.erase(m_children.begin() + cur);
             m_children.insert(m_children.begin() + index, child);
-            child->markChanged();
+            reordered(*child);
         }
         return child;
     }

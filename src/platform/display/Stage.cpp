@@ -634,23 +634,27 @@ FrameDamage Stage::takeDamage(const QTransform* toDevice, int margin)
     // cut where it is cut anyway, and what is smoothed along the cut (a
     // turned edge) comes out as it did.
     auto size = [](const QRect& r) { return qint64(r.width()) * r.height(); };
-    QRegion left;
+    auto leftOut = [&](const QRect& k, const QRect& px) {
+        const QRect in = k.intersected(px);
+        return FrameDamage::worthAPiece(size(in), size(px)) ? in : QRect();
+    };
     bool cut = false;
-    for (const QRectF& r : pixels) {
-        const QRect px = r.toAlignedRect();
-        if (px.isEmpty())
-            continue;
-        QRegion part(px);
-        for (const QRect& k : kept)
-            if (const QRect in = k.intersected(px); FrameDamage::worthAPiece(size(in), size(px))) {
-                part -= in;
-                cut = true;
-            }
-        left += part;
-        out.pixels.push_back(px);
-    }
-    if (cut)
+    for (const QRectF& r : pixels)
+        if (const QRect px = r.toAlignedRect(); !px.isEmpty()) {
+            out.pixels.push_back(px);
+            for (const QRect& k : kept)
+                cut = cut || !leftOut(k, px).isEmpty();
+        }
+    if (cut) {
+        QRegion left;
+        for (const QRect& px : out.pixels) {
+            QRegion part(px);
+            for (const QRect& k : kept)
+                part -= leftOut(k, px);
+            left += part;
+        }
         out.pixels.assign(left.begin(), left.end());
+    }
     return out;
 }
 

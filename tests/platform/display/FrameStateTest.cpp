@@ -513,6 +513,8 @@ TEST_F(FrameStateTest, ThePicturesPixelsAreKeptWhereALargeChangeCrossesIt)
         {"put under it", [&] { s.stage->setChildIndex(above.get(), 0); }},
         {"put over it again", [&] { s.stage->setChildIndex(above.get(), s.stage->numChildren() - 1); }},
         {"swapped under it", [&] { s.stage->swapChildren(above.get(), s.left.get()); }},
+        {"added again, over it", [&] { s.stage->addChild(above); }},
+        {"added again, under it", [&] { s.stage->addChildAt(above, 0); }},
         {"removed across its corner", [&] { wide->removeFromParent(); }},
     };
     for (const auto& [what, change] : changes) {
