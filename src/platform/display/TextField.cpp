@@ -12,7 +12,10 @@
 #include <QTextLayout>
 #include <QTextOption>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 namespace platform {
 
@@ -200,6 +203,7 @@ void TextField::layout()
     m_laidOutFormat = *m_format;
     m_glyphs.clear();
     m_runs.clear();
+    m_runInk.clear();
     m_bitmapFont = BitmapFont::getFont(m_laidOutFormat.font);
     if (m_bitmapFont) {
         layoutBitmap();
@@ -382,8 +386,61 @@ void TextField::render(RenderSupport& support)
         return;
     }
     p->setPen(m_laidOutFormat.color);
-    for (const QGlyphRun& run : m_runs)
-        p->drawGlyphRun(m_offset, run);
+    // A partial frame draws only the glyphs that reach its area (the
+    // ticker's long line in a strip of it); no cull draws all of them.
+    std::optional<QRectF> seen;
+    if (const QRectF* cull = support.cullRect()) {
+        bool invertible = false;
+        const QTransform toLocal = support.transform().inverted(&invertible);
+        if (invertible)
+            seen = toLocal.mapRect(support.baseTransform().mapRect(*cull)).translated(-m_offset);
+    }
+    for (qsizetype i = 0; i < m_runs.size(); ++i)
+        drawRun(*p, i, seen ? &*seen : nullptr);
+}
+
+void TextField::drawRun(QPainter& painter, qsizetype i, const QRectF* seen)
+{
+    const QGlyphRun& run = std::as_const(m_runs)[i];
+    const QList<quint32> glyphs = run.glyphIndexes();
+    const QList<QPointF> positions = run.positions();
+    const qsizetype n = std::min(glyphs.size(), positions.size());
+    // Short runs are drawn whole; lines over or under the text are as long
+    // as the glyphs drawn.
+    constexpr qsizetype longRun = 16;
+    if (!seen || n < longRun || run.overline() || run.underline() || run.strikeOut()) {
+        painter.drawGlyphRun(m_offset, run);
+        return;
+    }
+    if (m_runInk.size() != std::size_t(m_runs.size()))
+        m_runInk.assign(std::size_t(m_runs.size()), {});
+    auto& ink = m_runInk[std::size_t(i)];
+    if (ink.empty()) {
+        const QRawFont font = run.rawFont();
+        ink.reserve(std::size_t(n));
+        for (qsizetype g = 0; g < n; ++g) {
+            const QRectF r = font.boundingRect(glyphs[g]).translated(positions[g]);
+            ink.emplace_back(r.left(), r.right());
+        }
+    }
+    // Smoothed edges and hinting reach a little past the outlines.
+    const double margin = std::max(2.0, run.rawFont().pixelSize() / 4);
+    const double left = seen->left() - margin, right = seen->right() + margin;
+    qsizetype first = n, last = -1;
+    for (qsizetype g = 0; g < n; ++g)
+        if (ink[std::size_t(g)].second >= left && ink[std::size_t(g)].first <= right) {
+            first = std::min(first, g);
+            last = g;
+        }
+    if (last < first)
+        return;
+    if (first == 0 && last == n - 1) {
+        painter.drawGlyphRun(m_offset, run);
+        return;
+    }
+    QGlyphRun part = run;
+    part.setRawData(glyphs.constData() + first, positions.constData() + first, int(last - first + 1));
+    painter.drawGlyphRun(m_offset, part);
 }
 
 } // namespace platform

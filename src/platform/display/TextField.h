@@ -115,6 +115,11 @@ private:
     QPointF m_offset;
     QSizeF m_textSize;
     QRectF m_inkRect; // where the glyphs may put ink, in the field's space
+    // For each long run, each glyph's ink from left to right (run space),
+    // found at its first partial drawing.
+    std::vector<std::vector<std::pair<double, double>>> m_runInk;
+    // Draws the run's glyphs whose ink may meet `seen` (run space, or all).
+    void drawRun(QPainter& painter, qsizetype run, const QRectF* seen);
 };
 
 using TextFieldPtr = std::shared_ptr<TextField>;

@@ -19,6 +19,7 @@
 #include <QPainter>
 #include <QScreen>
 
+#include <cmath>
 #include <functional>
 
 using namespace platform;
@@ -552,6 +553,41 @@ TEST_F(FrameStateTest, WhatChangesBeforeAFramesPaintIsPaintedWithIt)
             testsupport::spinEvents();
             testsupport::spinEvents();
             EXPECT_TRUE(s.window() == s.afresh()) << "step " << step;
+        }
+    }
+}
+
+// A long line drawn in a small part of a frame draws every glyph whose ink
+// reaches the part, in scripts with marks and fallback faces too: a dot
+// moving over the line, then the line moving under it, and the window
+// shows what a fresh drawing shows.
+TEST_F(FrameStateTest, ALongLineDrawnInASmallPartDrawsEveryGlyphThatReachesIt)
+{
+    const QString lines[] = {
+        QStringLiteral("Lucky player nova won 1,250,000 coins in Ocean King!"),
+        QStringLiteral("ស្វាគមន៍មកកាន់ហ្គេម ក្នុងប្រទេស ကစားသမားဆုရသည် Vua Biển"),
+    };
+    for (const QString& line : lines) {
+        SCOPED_TRACE(line.toStdString());
+        WindowScene s;
+        auto text = std::make_shared<TextField>(0, 30, line, TextFormat{QStringLiteral("Verdana"), 18, Qt::white});
+        text->setAutoSize(TextField::AutoSize::Horizontal);
+        text->setPosition(2.5, 4);
+        s.stage->addChild(text);
+        auto dot = std::make_shared<Quad>(3, 4, Qt::yellow);
+        dot->setPosition(0, 40);
+        s.stage->addChild(dot);
+        s.frame();
+        ASSERT_TRUE(s.window() == s.afresh());
+        for (double x : {9.3, 23.7, 41.1, 77.5, 130.2, 171.9, 196.4}) {
+            dot->setPosition(x, 12 + std::fmod(x, 7));
+            s.frame();
+            EXPECT_TRUE(s.window() == s.afresh()) << "dot at " << x;
+        }
+        for (int step = 1; step <= 4; ++step) {
+            text->setX(2.5 - 13.4 * step);
+            s.frame();
+            EXPECT_TRUE(s.window() == s.afresh()) << "line moved " << step;
         }
     }
 }
