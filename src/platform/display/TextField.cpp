@@ -402,21 +402,21 @@ void TextField::render(RenderSupport& support)
 void TextField::drawRun(QPainter& painter, qsizetype i, const QRectF* seen)
 {
     const QGlyphRun& run = std::as_const(m_runs)[i];
-    const QList<quint32> glyphs = run.glyphIndexes();
-    const QList<QPointF> positions = run.positions();
-    const qsizetype n = std::min(glyphs.size(), positions.size());
     // Short runs are drawn whole; lines over or under the text are as long
     // as the glyphs drawn.
     constexpr qsizetype longRun = 16;
-    if (!seen || n < longRun || run.overline() || run.underline() || run.strikeOut()) {
+    if (!seen || run.glyphIndexes().size() < longRun || run.overline() || run.underline() || run.strikeOut()) {
         painter.drawGlyphRun(m_offset, run);
         return;
     }
+    const QList<quint32> glyphs = run.glyphIndexes();
+    const QList<QPointF> positions = run.positions();
+    const qsizetype n = std::min(glyphs.size(), positions.size());
+    const QRawFont font = run.rawFont();
     if (m_runInk.size() != std::size_t(m_runs.size()))
         m_runInk.assign(std::size_t(m_runs.size()), {});
     auto& ink = m_runInk[std::size_t(i)];
     if (ink.empty()) {
-        const QRawFont font = run.rawFont();
         ink.reserve(std::size_t(n));
         for (qsizetype g = 0; g < n; ++g) {
             const QRectF r = font.boundingRect(glyphs[g]).translated(positions[g]);
@@ -424,7 +424,7 @@ void TextField::drawRun(QPainter& painter, qsizetype i, const QRectF* seen)
         }
     }
     // Smoothed edges and hinting reach a little past the outlines.
-    const double margin = std::max(2.0, run.rawFont().pixelSize() / 4);
+    const double margin = std::max(2.0, font.pixelSize() / 4);
     const double left = seen->left() - margin, right = seen->right() + margin;
     qsizetype first = n, last = -1;
     for (qsizetype g = 0; g < n; ++g)

@@ -518,11 +518,7 @@ TEST_F(FrameStateTest, ThePicturesPixelsAreKeptWhereALargeChangeCrossesIt)
         {"added again, under it", [&] { s.stage->addChildAt(above, 0); }},
         {"removed across its corner", [&] { wide->removeFromParent(); }},
     };
-    for (const auto& [what, change] : changes) {
-        change();
-        s.frame();
-        EXPECT_TRUE(s.window() == s.afresh()) << what;
-    }
+    expectEachShownAsAfresh(s, changes, [&] { s.frame(); }, [&] { s.frame(); });
 }
 
 // What changes after a frame asked for its paint and before the paint is
