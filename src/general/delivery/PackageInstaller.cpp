@@ -18,12 +18,14 @@
 #include <openssl/evp.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <libdeflate.h>
 #include <zip.h>
 
 #include <algorithm>
 #include <limits>
 #include <atomic>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -45,7 +47,17 @@ struct Entry {
     QString name;
     bool isDir;
     qint64 size;
+    // Deflated entries small enough to inflate whole (the compressed size
+    // and CRC-32 as the directory declares them), else 0.
+    qint64 wholeCompressed = 0;
+    quint32 crc = 0;
 };
+
+// Deflated entries up to this size are inflated in one piece, with a faster
+// inflater than the streaming one, while the threads' whole entries together
+// hold at most the budget; the others stream, so memory stays flat.
+constexpr qint64 WHOLE_INFLATE_LIMIT = qint64(8) << 20;
+constexpr qint64 WHOLE_INFLATE_BUDGET = qint64(16) << 20;
 
 struct ZipHandle {
     zip_t* zip = nullptr;
@@ -200,6 +212,16 @@ struct Shared {
     std::map<QString, QString> digests;
     std::atomic<bool> failed{false};
     const std::function<void(double)>* progress = nullptr;
+    std::atomic<qint64> wholeBytes{0}; // held by entries being inflated whole
+
+    bool reserveWhole(qint64 bytes)
+    {
+        qint64 held = wholeBytes.load();
+        while (held + bytes <= WHOLE_INFLATE_BUDGET)
+            if (wholeBytes.compare_exchange_weak(held, held + bytes))
+                return true;
+        return false;
+    }
 
     void fail(const QString& code, const QString& msg)
     {
@@ -208,6 +230,48 @@ struct Shared {
             failure = {code, msg};
     }
 };
+
+// Reads an entry's raw deflate stream (zf opened compressed) and inflates it
+// whole into `out`, checking its size and CRC-32 against the directory's.
+bool inflateWhole(zip_file_t* zf, const Entry& e,
+                  std::unique_ptr<libdeflate_decompressor, decltype(&libdeflate_free_decompressor)>& inflater,
+                  QByteArray& compressed, QByteArray& out, Shared& shared)
+{
+    auto corrupt = [&](const char* what) {
+        shared.fail(PackageInstaller::CorruptEntry, QString::fromLatin1(what) + e.name);
+        return false;
+    };
+    compressed.resize(e.wholeCompressed);
+    qint64 got = 0;
+    while (got < e.wholeCompressed) {
+        const zip_int64_t n = zip_fread(zf, compressed.data() + got, zip_uint64_t(e.wholeCompressed - got));
+        if (n <= 0)
+            return corrupt("entry is corrupt: ");
+        got += n;
+    }
+    if (!inflater)
+        inflater.reset(libdeflate_alloc_decompressor());
+    if (!inflater) {
+        shared.fail(PackageInstaller::WriteFailed, "out of memory unpacking " + e.name);
+        return false;
+    }
+    out.resize(e.size);
+    size_t length = 0;
+    switch (libdeflate_deflate_decompress(inflater.get(), compressed.constData(), size_t(got), out.data(),
+                                          size_t(e.size), &length)) {
+    case LIBDEFLATE_SUCCESS:
+        break;
+    case LIBDEFLATE_INSUFFICIENT_SPACE:
+        return corrupt("entry is larger than declared: ");
+    default:
+        return corrupt("entry is corrupt: ");
+    }
+    if (qint64(length) != e.size)
+        return corrupt("entry is shorter than declared: ");
+    if (libdeflate_crc32(0, out.constData(), length) != e.crc)
+        return corrupt("entry is corrupt: ");
+    return true;
+}
 
 void extractEntries(const Source& package, const std::vector<const Entry*>& entries, const QString& staging,
                     Shared& shared)
@@ -218,6 +282,9 @@ void extractEntries(const Source& package, const std::vector<const Entry*>& entr
         return;
     }
     QByteArray buf(1 << 18, 0);
+    QByteArray compressed, whole; // reused by this thread's whole entries
+    std::unique_ptr<libdeflate_decompressor, decltype(&libdeflate_free_decompressor)> inflater(
+        nullptr, &libdeflate_free_decompressor);
     EVP_MD_CTX* ctx = EVP_MD_CTX_new();
     for (const Entry* e : entries) {
         if (shared.failed)
@@ -226,7 +293,11 @@ void extractEntries(const Source& package, const std::vector<const Entry*>& entr
         QDir().mkpath(QFileInfo(target).absolutePath());
         QFile::remove(target); // a hard link to the installed copy is replaced, never written through
         QFile out(target);
-        zip_file_t* zf = zip_fopen_index(zh.zip, e->index, 0);
+        const qint64 wholeBytes = e->wholeCompressed + e->size;
+        const bool inWhole = e->wholeCompressed > 0 && shared.reserveWhole(wholeBytes);
+        const std::unique_ptr<Shared, std::function<void(Shared*)>> share(
+            inWhole ? &shared : nullptr, [wholeBytes](Shared* s) { s->wholeBytes -= wholeBytes; });
+        zip_file_t* zf = zip_fopen_index(zh.zip, e->index, inWhole ? ZIP_FL_COMPRESSED : 0);
         if (!zf) {
             shared.fail(PackageInstaller::CorruptEntry, "entry cannot be read: " + e->name);
             break;
@@ -244,28 +315,13 @@ void extractEntries(const Source& package, const std::vector<const Entry*>& entr
             EVP_DigestInit_ex(ctx, EVP_sha256(), nullptr);
         qint64 written = 0;
         bool ok = true;
-        for (;;) {
-            const zip_int64_t n = zip_fread(zf, buf.data(), zip_uint64_t(buf.size()));
-            if (n < 0) {
-                shared.fail(PackageInstaller::CorruptEntry, "entry is corrupt: " + e->name);
-                ok = false;
-                break;
-            }
-            if (n == 0)
-                break;
-            written += n;
-            if (written > e->size) {
-                shared.fail(PackageInstaller::CorruptEntry, "entry is larger than declared: " + e->name);
-                ok = false;
-                break;
-            }
-            if (out.write(buf.constData(), n) != n) {
+        auto take = [&](const char* data, qint64 n) {
+            if (out.write(data, n) != n) {
                 shared.fail(PackageInstaller::WriteFailed, "cannot write " + e->name);
-                ok = false;
-                break;
+                return false;
             }
             if (hashed)
-                EVP_DigestUpdate(ctx, buf.constData(), size_t(n));
+                EVP_DigestUpdate(ctx, data, size_t(n));
             // Counted and reported under one lock: reports from the threads
             // go out in the order of their counts, so they never go back.
             if (shared.progress && *shared.progress && shared.total > 0) {
@@ -273,10 +329,38 @@ void extractEntries(const Source& package, const std::vector<const Entry*>& entr
                 shared.done += n;
                 (*shared.progress)(double(shared.done) / double(shared.total));
             }
-        }
-        if (zip_fclose(zf) != 0 && ok) {
-            shared.fail(PackageInstaller::CorruptEntry, "entry is corrupt: " + e->name);
-            ok = false;
+            return true;
+        };
+        if (inWhole) {
+            ok = inflateWhole(zf, *e, inflater, compressed, whole, shared) && take(whole.constData(), e->size);
+            written = ok ? e->size : 0;
+            // Small buffers are kept for this thread's next entry; large ones
+            // go back now, as their share of the budget does.
+            if (wholeBytes > (1 << 20)) {
+                compressed = QByteArray();
+                whole = QByteArray();
+            }
+        } else {
+            for (;;) {
+                const zip_int64_t n = zip_fread(zf, buf.data(), zip_uint64_t(buf.size()));
+                if (n < 0) {
+                    shared.fail(PackageInstaller::CorruptEntry, "entry is corrupt: " + e->name);
+                    ok = false;
+                    break;
+                }
+                if (n == 0)
+                    break;
+                written += n;
+                if (written > e->size) {
+                    shared.fail(PackageInstaller::CorruptEntry, "entry is larger than declared: " + e->name);
+                    ok = false;
+                    break;
+                }
+                if (!take(buf.constData(), n)) {
+                    ok = false;
+                    break;
+                }
+            }
         }
         if (ok && written != e->size) {
             shared.fail(PackageInstaller::CorruptEntry, "entry is shorter than declared: " + e->name);
@@ -474,7 +558,15 @@ platform::Status PackageInstaller::installFrom(const Source& package, const QStr
         total += qint64(st.size);
         if (st.size > zip_uint64_t(options.maxUnpackedBytes) || total > options.maxUnpackedBytes)
             return Status::fail(TooLarge, "unpacked size exceeds the limit");
-        entries.push_back({zip_uint64_t(i), isDir ? name.chopped(1) : name, isDir, qint64(st.size)});
+        Entry entry{zip_uint64_t(i), isDir ? name.chopped(1) : name, isDir, qint64(st.size)};
+        constexpr auto wholeFields = ZIP_STAT_COMP_METHOD | ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC;
+        if (!isDir && (st.valid & wholeFields) == wholeFields && st.comp_method == ZIP_CM_DEFLATE
+            && st.size <= zip_uint64_t(WHOLE_INFLATE_LIMIT) && st.comp_size > 0
+            && st.comp_size <= zip_uint64_t(WHOLE_INFLATE_LIMIT)) {
+            entry.wholeCompressed = qint64(st.comp_size);
+            entry.crc = st.crc;
+        }
+        entries.push_back(std::move(entry));
     }
     // Folders alone change nothing a module loads: such a package is no update.
     if (std::none_of(entries.begin(), entries.end(), [](const Entry& e) { return !e.isDir; }))

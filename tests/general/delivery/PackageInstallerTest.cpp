@@ -16,6 +16,8 @@
 
 #include <algorithm>
 #include <map>
+#include <string_view>
+#include <tuple>
 #include <unistd.h>
 
 using mirvo::PackageIdentity;
@@ -181,7 +183,57 @@ TEST_F(PackageInstallerTest, CorruptEntryLeavesThePreviousVersion)
 }
 
 namespace {
+
+// The zip with one field of `entry`'s local and central headers set to
+// `value`: "crc", "size" (unpacked) or "compressed".
+QByteArray withHeaderField(QByteArray zip, const QByteArray& entry, const char* field, quint32 value)
+{
+    const int local = std::string_view(field) == "crc" ? 14 : std::string_view(field) == "compressed" ? 18 : 22;
+    auto put = [&](qsizetype at) {
+        for (int i = 0; i < 4; ++i)
+            zip[at + i] = char((value >> (8 * i)) & 0xff);
+    };
+    for (const auto& [signature, nameAt, fieldAt] :
+         {std::tuple{QByteArray("PK\x03\x04", 4), 30, local}, std::tuple{QByteArray("PK\x01\x02", 4), 46, local + 2}}) {
+        for (qsizetype at = zip.indexOf(signature); at >= 0; at = zip.indexOf(signature, at + 4))
+            if (zip.mid(at + nameAt, entry.size()) == entry)
+                put(at + fieldAt);
+    }
+    return zip;
+}
+
 } // namespace
+
+// A deflated entry is checked against what the directory declares for it,
+// small ones (inflated whole) and large ones (streamed) alike: a package
+// whose headers lie about an entry is refused, and the previous version stays.
+TEST_F(PackageInstallerTest, AnEntryThatIsNotWhatItsHeadersDeclareIsRefused)
+{
+    installBase();
+    const auto before = snapshot(storageDir());
+    for (const qsizetype size : {qsizetype(5000), qsizetype(9) << 20}) {
+        QByteArray text;
+        while (text.size() < size)
+            text += QByteArray::number(text.size()) + " of the layout, ";
+        text.truncate(size);
+        const QByteArray zip = packagekit::makeZip({{"Mod.json", "{}"}, {"layout.json", text}});
+        ASSERT_TRUE(PackageInstaller::install(zip, storageDir() + "/check", "Mod", {}).ok());
+        EXPECT_EQ(readFile(storageDir() + "/check/Mod/layout.json"), text);
+        QDir(storageDir() + "/check").removeRecursively();
+        const quint32 crc = quint32(~QByteArray(text).size()); // any other value
+        const struct {
+            const char* field;
+            quint32 value;
+        } lies[] = {{"crc", crc}, {"size", quint32(size - 1)}, {"size", quint32(size + 1)}};
+        for (const auto& lie : lies) {
+            const auto r = PackageInstaller::install(withHeaderField(zip, "layout.json", lie.field, lie.value),
+                                                     storageDir(), "Mod", {});
+            EXPECT_EQ(r.code(), PackageInstaller::CorruptEntry)
+                << size << " " << lie.field << "=" << lie.value << ": " << r.message().toStdString();
+            EXPECT_EQ(snapshot(storageDir()), before) << size << " " << lie.field;
+        }
+    }
+}
 
 TEST_F(PackageInstallerTest, InstallsFromAFileWithTheSameChecksAndWithoutHoldingItInMemory)
 {
