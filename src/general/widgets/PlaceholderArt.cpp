@@ -19,6 +19,7 @@
 #include <QTemporaryFile>
 #include <QtEndian>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -27,6 +28,7 @@
 #include <memory>
 #include <mutex>
 #include <numbers>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -443,23 +445,49 @@ void keepText(const QString& path, const QByteArray& text)
     });
 }
 
-// A bitmap font of the entry: its kept glyph page and description, else drawn.
-platform::BitmapFontPtr fontOf(const QJsonObject& e, const QString& name)
+// The bitmap fonts of the entries: kept glyph pages and descriptions, else
+// drawn. Where pictures are kept (a start that will keep them), the missing
+// pages are drawn side by side, each on a thread of its own: a thread's font
+// engines depend on what it drew before (a page drawn after other faces
+// differs in its edge pixels, up to 6/255), a fresh thread's do not, so the
+// kept pages are the same whatever the start drew first. Otherwise they are
+// drawn here in order, as a test's pictures always were.
+std::vector<platform::BitmapFontPtr> fontsOf(const std::vector<std::pair<QJsonObject, QString>>& entries, bool ahead)
 {
-    const QString path = keptPath(e, -1); // frame -1: the glyph page
-    QImage page = readKept(path);
-    QByteArray description;
-    if (!page.isNull()) {
-        QFile f(path + ".fnt");
-        if (f.open(QIODevice::ReadOnly))
-            description = f.readAll();
+    const std::size_t n = entries.size();
+    std::vector<QString> paths(n);
+    std::vector<std::pair<QImage, QByteArray>> pages(n);
+    std::vector<std::size_t> missing;
+    for (std::size_t i = 0; i < n; ++i) {
+        paths[i] = keptPath(entries[i].first, -1); // frame -1: the glyph page
+        pages[i].first = readKept(paths[i]);
+        if (!pages[i].first.isNull()) {
+            QFile f(paths[i] + ".fnt");
+            if (f.open(QIODevice::ReadOnly))
+                pages[i].second = f.readAll();
+        }
+        if (pages[i].first.isNull() || pages[i].second.isEmpty())
+            missing.push_back(i);
     }
-    if (page.isNull() || description.isEmpty()) {
-        std::tie(page, description) = drawFontPage(e, name);
-        keep(path, page);
-        keepText(path.isEmpty() ? QString() : path + ".fnt", description);
+    if (ahead && !missing.empty()) {
+        std::vector<std::thread> drawing;
+        drawing.reserve(missing.size());
+        for (const std::size_t i : missing)
+            drawing.emplace_back([&entries, &pages, i] { pages[i] = drawFontPage(entries[i].first, entries[i].second); });
+        for (std::thread& t : drawing)
+            t.join();
+    } else {
+        for (const std::size_t i : missing)
+            pages[i] = drawFontPage(entries[i].first, entries[i].second);
     }
-    return platform::BitmapFont::fromText(platform::Texture::fromImage(page), description);
+    for (const std::size_t i : missing) {
+        keep(paths[i], pages[i].first);
+        keepText(paths[i].isEmpty() ? QString() : paths[i] + ".fnt", pages[i].second);
+    }
+    std::vector<platform::BitmapFontPtr> fonts(n);
+    for (std::size_t i = 0; i < n; ++i)
+        fonts[i] = platform::BitmapFont::fromText(platform::Texture::fromImage(pages[i].first), pages[i].second);
+    return fonts;
 }
 
 // A picture made ahead by a worker. Whoever comes first makes it: the worker
@@ -751,19 +779,23 @@ std::shared_ptr<platform::AssetManager> PlaceholderArt::install(platform::AssetM
                 return *texture;
             });
     }
+    std::vector<std::pair<QJsonObject, QString>> fonts;
     for (const QJsonValue& v : manifest.value("fonts").toArray()) {
         const QJsonObject e = v.toObject();
         const QString name = e.value("name").toString();
-        if (name.isEmpty() || shared.getBitmapFont(name) || platform::BitmapFont::getFont(name))
+        if (name.isEmpty() || shared.getBitmapFont(name) || platform::BitmapFont::getFont(name)
+            || std::any_of(fonts.begin(), fonts.end(), [&](const auto& f) { return f.second == name; }))
             continue;
-        // Fonts stay drawn here, on the event loop's thread, in manifest order:
-        // a glyph page drawn elsewhere or later, after other faces were loaded,
-        // differs in its edge pixels (up to 6/255 drawn on a worker).
-        auto font = fontOf(e, name);
-        if (!font)
+        fonts.emplace_back(e, name);
+    }
+    // Before the pictures' workers start: their labels and the glyph pages
+    // would wait on one another's fonts.
+    const std::vector<platform::BitmapFontPtr> made = fontsOf(fonts, kept);
+    for (std::size_t i = 0; i < fonts.size(); ++i) {
+        if (!made[i])
             continue;
-        store->addBitmapFont(name, font);
-        platform::BitmapFont::registerFont(font, name);
+        store->addBitmapFont(fonts[i].second, made[i]);
+        platform::BitmapFont::registerFont(made[i], fonts[i].second);
     }
     shared.addChildManager(childName, store);
     // Drawn this time: packed once all are made, for the next start.

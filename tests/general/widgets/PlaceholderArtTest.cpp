@@ -159,6 +159,79 @@ TEST(PlaceholderArtTest, KeptPicturesAreReadBackAndDamagedOnesDrawnAgain)
     EXPECT_EQ(draws, 2); // off: drawn every time
 }
 
+// Where pictures are kept (the shell), a store's glyph pages are drawn side
+// by side, each on a thread of its own: each font gets the page and
+// description this thread draws for it first, and a kept page is the same
+// whatever this thread drew before.
+TEST(PlaceholderArtTest, GlyphPagesDrawnSideBySideAreTheOnesDrawnHereFirst)
+{
+    const QJsonArray fonts{
+        QJsonObject{{"name", "ArtTestDigits40"}, {"size", 40}, {"chars", "0123456789"}, {"color", "#ffffff"},
+                    {"color2", "#ffd860"}},
+        QJsonObject{{"name", "ArtTestCoins24"}, {"size", 24}, {"chars", "0123456789,./"}, {"color", "#ffd84a"},
+                    {"color2", "#c08000"}},
+        QJsonObject{{"name", "ArtTestSigns18"}, {"size", 18}, {"chars", "+:-,./%"}, {"color", "#ffffff"}},
+    };
+    const QStringList names{"ArtTestDigits40", "ArtTestCoins24", "ArtTestSigns18"};
+    struct Page {
+        QImage image;
+        double lineHeight;
+        double advance;
+    };
+    auto install = [&](const QString& folder, const QString& child) {
+        PlaceholderArt::keepDrawnArtIn(folder);
+        platform::AssetManager shared;
+        PlaceholderArt::install(shared, child, QJsonObject{{"fonts", fonts}});
+        std::vector<Page> pages;
+        for (const QString& name : names) {
+            const auto font = platform::BitmapFont::getFont(name);
+            EXPECT_TRUE(font) << name.toStdString();
+            if (!font)
+                return pages;
+            const QChar probe = name.endsWith("18") ? QChar('%') : QChar('4');
+            pages.push_back({font->getChar(probe.unicode())->texture->image(), font->lineHeight(),
+                             font->getChar(probe.unicode())->xAdvance});
+            platform::BitmapFont::unregisterFont(name);
+        }
+        platform::Worker::waitForIdle();
+        PlaceholderArt::keepDrawnArtIn({});
+        return pages;
+    };
+    // Drawn here, nothing drawn before.
+    const std::vector<Page> first = install({}, "FontsHere");
+    ASSERT_EQ(first.size(), 3u);
+    // Each font its own page: three sizes, three line heights.
+    EXPECT_GT(first[0].lineHeight, first[1].lineHeight);
+    EXPECT_GT(first[1].lineHeight, first[2].lineHeight);
+
+    // Another store's pages drawn here first, among them pages of the same
+    // size and other characters.
+    QJsonArray before;
+    for (const int size : {18, 38, 36, 24, 39, 40, 40, 20})
+        before.append(QJsonObject{{"name", QString("ArtTestBefore%1").arg(before.size())},
+                                  {"size", size},
+                                  {"chars", "0123456789,.KMB%+-"},
+                                  {"color", before.size() % 2 ? "#ffd23c" : "#ffffff"}});
+    platform::AssetManager other;
+    PlaceholderArt::install(other, "KeptFontsBefore", QJsonObject{{"fonts", before}});
+    for (int i = 0; i < before.size(); ++i) {
+        ASSERT_TRUE(platform::BitmapFont::getFont(QString("ArtTestBefore%1").arg(i)));
+        platform::BitmapFont::unregisterFont(QString("ArtTestBefore%1").arg(i));
+    }
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const char* child : {"KeptFonts", "KeptFontsReadBack"}) {
+        const std::vector<Page> kept = install(dir.path() + "/art_cache", child);
+        ASSERT_EQ(kept.size(), 3u);
+        for (std::size_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(kept[i].image, first[i].image) << child << " " << names[int(i)].toStdString();
+            EXPECT_EQ(kept[i].lineHeight, first[i].lineHeight) << child << " " << names[int(i)].toStdString();
+            EXPECT_EQ(kept[i].advance, first[i].advance) << child << " " << names[int(i)].toStdString();
+        }
+    }
+}
+
 // Where pictures are kept (the shell), a store's pictures are made ahead by
 // workers and kept together in one pack once all are made; a texture asked
 // for is the picture the event loop's thread would have drawn, whether the
