@@ -295,8 +295,15 @@ void extractEntries(const Source& package, const std::vector<const Entry*>& entr
         QFile out(target);
         const qint64 wholeBytes = e->wholeCompressed + e->size;
         const bool inWhole = e->wholeCompressed > 0 && shared.reserveWhole(wholeBytes);
-        const std::unique_ptr<Shared, std::function<void(Shared*)>> share(
-            inWhole ? &shared : nullptr, [wholeBytes](Shared* s) { s->wholeBytes -= wholeBytes; });
+        struct Share {
+            Shared* shared;
+            qint64 bytes;
+            ~Share()
+            {
+                if (shared)
+                    shared->wholeBytes -= bytes;
+            }
+        } share{inWhole ? &shared : nullptr, wholeBytes};
         zip_file_t* zf = zip_fopen_index(zh.zip, e->index, inWhole ? ZIP_FL_COMPRESSED : 0);
         if (!zf) {
             shared.fail(PackageInstaller::CorruptEntry, "entry cannot be read: " + e->name);

@@ -28,6 +28,7 @@
 #include <memory>
 #include <mutex>
 #include <numbers>
+#include <system_error>
 #include <thread>
 #include <tuple>
 #include <vector>
@@ -469,17 +470,23 @@ std::vector<platform::BitmapFontPtr> fontsOf(const std::vector<std::pair<QJsonOb
         if (pages[i].first.isNull() || pages[i].second.isEmpty())
             missing.push_back(i);
     }
-    if (ahead && !missing.empty()) {
-        std::vector<std::thread> drawing;
+    std::size_t started = 0;
+    std::vector<std::thread> drawing;
+    if (ahead) {
         drawing.reserve(missing.size());
-        for (const std::size_t i : missing)
-            drawing.emplace_back([&entries, &pages, i] { pages[i] = drawFontPage(entries[i].first, entries[i].second); });
-        for (std::thread& t : drawing)
-            t.join();
-    } else {
-        for (const std::size_t i : missing)
-            pages[i] = drawFontPage(entries[i].first, entries[i].second);
+        try {
+            for (; started < missing.size(); ++started)
+                drawing.emplace_back([&entries, &pages, i = missing[started]] {
+                    pages[i] = drawFontPage(entries[i].first, entries[i].second);
+                });
+        } catch (const std::system_error&) {
+            // No thread to be had: the rest are drawn here.
+        }
     }
+    for (std::size_t k = started; k < missing.size(); ++k)
+        pages[missing[k]] = drawFontPage(entries[missing[k]].first, entries[missing[k]].second);
+    for (std::thread& t : drawing)
+        t.join();
     for (const std::size_t i : missing) {
         keep(paths[i], pages[i].first);
         keepText(paths[i].isEmpty() ? QString() : paths[i] + ".fnt", pages[i].second);
