@@ -27,8 +27,32 @@ const char* kindText(PackageIdentity::Kind k)
     return "?";
 }
 
+// An Ed25519 public key in its usual PEM form: a fixed 12-byte header and
+// the 32 bytes of the key, read directly (OpenSSL's PEM decoders take 0.3 ms
+// a call, 2 ms the first time); null for any other form.
+EVP_PKEY* readEd25519PublicKey(const QByteArray& pem)
+{
+    static const QByteArray begin = "-----BEGIN PUBLIC KEY-----", end = "-----END PUBLIC KEY-----";
+    static const QByteArray header = QByteArray::fromHex("302a300506032b6570032100");
+    const qsizetype from = pem.indexOf(begin);
+    const qsizetype to = from < 0 ? -1 : pem.indexOf(end, from + begin.size());
+    if (to < 0)
+        return nullptr;
+    const auto decoded = QByteArray::fromBase64Encoding(
+        pem.mid(from + begin.size(), to - from - begin.size()).simplified().replace(' ', ""),
+        QByteArray::AbortOnBase64DecodingErrors);
+    const QByteArray& body = decoded.decoded;
+    if (!decoded || body.size() != header.size() + 32 || !body.startsWith(header))
+        return nullptr;
+    return EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr,
+                                       reinterpret_cast<const unsigned char*>(body.constData() + header.size()), 32);
+}
+
 EVP_PKEY* readKey(const QByteArray& pem, bool isPrivate)
 {
+    if (!isPrivate)
+        if (EVP_PKEY* key = readEd25519PublicKey(pem))
+            return key;
     BIO* bio = BIO_new_mem_buf(pem.constData(), int(pem.size()));
     if (!bio)
         return nullptr;

@@ -311,6 +311,17 @@ TEST(PackageSignatureTest, BindsTheDigestToModuleKindAndVersions)
     ASSERT_TRUE(strangerSig.ok()) << strangerSig.message().toStdString();
     EXPECT_TRUE(PackageSignature::verify(strangerPublic, id, pkg, *strangerSig).ok());
 
+    // The key's body, damaged or of another algorithm (X25519) under the same header.
+    auto withKeyBody = [&](auto change) {
+        const qsizetype from = key.indexOf("-----\n") + 6, to = key.indexOf("-----END");
+        QByteArray body = QByteArray::fromBase64(key.mid(from, to - from));
+        change(body);
+        return key.left(from) + body.toBase64() + "\n" + key.mid(to);
+    };
+    const QByteArray x25519 = withKeyBody([](QByteArray& b) { b[8] = char(0x6e); });
+    const QByteArray shortKey = withKeyBody([](QByteArray& b) { b.chop(1); });
+    const QByteArray otherKey = withKeyBody([](QByteArray& b) { b[b.size() - 1] = char(b[b.size() - 1] ^ 1); });
+
     struct Case {
         const char* what;
         QByteArray key;
@@ -328,6 +339,10 @@ TEST(PackageSignatureTest, BindsTheDigestToModuleKindAndVersions)
         {"no signature", key, id, pkg, {}, PackageSignature::Malformed},
         {"a byte short", key, id, pkg, sig.left(63), PackageSignature::Malformed},
         {"no public key", {}, id, pkg, sig, PackageSignature::BadKey},
+        {"an X25519 key", x25519, id, pkg, sig, PackageSignature::BadKey},
+        {"a key a byte short", shortKey, id, pkg, sig, PackageSignature::BadKey},
+        {"a key's bits changed", otherKey, id, pkg, sig, PackageSignature::Mismatch},
+        {"the private key", strangerPrivate, id, pkg, *strangerSig, PackageSignature::BadKey},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
