@@ -16,7 +16,6 @@
 
 #include <algorithm>
 #include <map>
-#include <string_view>
 #include <tuple>
 #include <unistd.h>
 
@@ -184,20 +183,25 @@ TEST_F(PackageInstallerTest, CorruptEntryLeavesThePreviousVersion)
 
 namespace {
 
-// The zip with one field of `entry`'s local and central headers set to
-// `value`: "crc", "size" (unpacked) or "compressed".
-QByteArray withHeaderField(QByteArray zip, const QByteArray& entry, const char* field, quint32 value)
+// The zip with one field of `entry`'s local and central headers (the CRC-32
+// or the unpacked size) changed by `change`.
+enum class Field { Crc = 14, Size = 22 }; // offsets in the local header
+QByteArray withHeaderField(QByteArray zip, const QByteArray& entry, Field field, quint32 (*change)(quint32))
 {
-    const int local = std::string_view(field) == "crc" ? 14 : std::string_view(field) == "compressed" ? 18 : 22;
-    auto put = [&](qsizetype at) {
+    auto update = [&](qsizetype at) {
+        quint32 value = 0;
+        for (int i = 0; i < 4; ++i)
+            value |= quint32(quint8(zip[at + i])) << (8 * i);
+        value = change(value);
         for (int i = 0; i < 4; ++i)
             zip[at + i] = char((value >> (8 * i)) & 0xff);
     };
+    const int local = int(field);
     for (const auto& [signature, nameAt, fieldAt] :
          {std::tuple{QByteArray("PK\x03\x04", 4), 30, local}, std::tuple{QByteArray("PK\x01\x02", 4), 46, local + 2}}) {
         for (qsizetype at = zip.indexOf(signature); at >= 0; at = zip.indexOf(signature, at + 4))
             if (zip.mid(at + nameAt, entry.size()) == entry)
-                put(at + fieldAt);
+                update(at + fieldAt);
     }
     return zip;
 }
@@ -220,17 +224,18 @@ TEST_F(PackageInstallerTest, AnEntryThatIsNotWhatItsHeadersDeclareIsRefused)
         ASSERT_TRUE(PackageInstaller::install(zip, storageDir() + "/check", "Mod", {}).ok());
         EXPECT_EQ(readFile(storageDir() + "/check/Mod/layout.json"), text);
         QDir(storageDir() + "/check").removeRecursively();
-        const quint32 crc = quint32(~QByteArray(text).size()); // any other value
         const struct {
-            const char* field;
-            quint32 value;
-        } lies[] = {{"crc", crc}, {"size", quint32(size - 1)}, {"size", quint32(size + 1)}};
+            const char* what;
+            Field field;
+            quint32 (*change)(quint32);
+        } lies[] = {{"another CRC", Field::Crc, [](quint32 v) { return v ^ 1; }},
+                    {"a byte less", Field::Size, [](quint32 v) { return v - 1; }},
+                    {"a byte more", Field::Size, [](quint32 v) { return v + 1; }}};
         for (const auto& lie : lies) {
-            const auto r = PackageInstaller::install(withHeaderField(zip, "layout.json", lie.field, lie.value),
+            const auto r = PackageInstaller::install(withHeaderField(zip, "layout.json", lie.field, lie.change),
                                                      storageDir(), "Mod", {});
-            EXPECT_EQ(r.code(), PackageInstaller::CorruptEntry)
-                << size << " " << lie.field << "=" << lie.value << ": " << r.message().toStdString();
-            EXPECT_EQ(snapshot(storageDir()), before) << size << " " << lie.field;
+            EXPECT_EQ(r.code(), PackageInstaller::CorruptEntry) << size << " " << lie.what << ": " << r.message().toStdString();
+            EXPECT_EQ(snapshot(storageDir()), before) << size << " " << lie.what;
         }
     }
 }
