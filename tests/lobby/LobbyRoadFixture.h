@@ -39,7 +39,11 @@ protected:
     void cacheSignIn(const QString& nick) { lobbytest::storeCachedSignIn(lobbyPortal.signInAs(nick)); }
     void expectCleanCalls()
     {
-        EXPECT_EQ(ws.signatureFailures(), 0);
+        QStringList failed;
+        for (const auto& c : ws.calls())
+            if (c.signatureChecked && !c.signatureOk && !c.staleSession)
+                failed << c.action;
+        EXPECT_EQ(ws.signatureFailures(), 0) << failed.join(' ').toStdString();
         EXPECT_EQ(lobbyPortal.fieldOrderFailures(), 0);
     }
     // After a road that changes the balance: the header's card, the payment

@@ -96,6 +96,29 @@ protected:
 
 } // namespace
 
+// The test portal's own check: a call sent before another sign-in replaced
+// its session's token, and arriving after it, is refused as a server would
+// refuse it, yet is no badly signed call; one signed with a token the portal
+// never gave out is.
+TEST_F(WebserviceApiTest, ACallOfASessionReplacedOnItsWayIsRefusedButNotBadlySigned)
+{
+    ws->signing("gs", {"an"});
+    auto sent = call({{{"an", "gs"}}});
+    ws->setToken("t1"); // another sign-in, before the call arrives
+    waitFor(sent);
+    ASSERT_EQ(ws->calls("gs").size(), 1);
+    EXPECT_TRUE(ws->calls("gs")[0].staleSession);
+    EXPECT_FALSE(ws->calls("gs")[0].signatureOk);
+    EXPECT_EQ(ws->calls("gs")[0].answerR, 0);
+    EXPECT_EQ(ws->signatureFailures(), 0);
+
+    hub->user->setToken("t9");
+    waitFor(call({{{"an", "gs"}}}));
+    ASSERT_EQ(ws->calls("gs").size(), 2);
+    EXPECT_FALSE(ws->calls("gs")[1].staleSession);
+    EXPECT_EQ(ws->signatureFailures(), 1);
+}
+
 TEST_F(WebserviceApiTest, SignsTheGameStartExampleAndSendsEveryCommonField)
 {
     ws->signing("gs", {"an", "gid", "kid", "st"});
