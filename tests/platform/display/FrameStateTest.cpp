@@ -455,7 +455,7 @@ TEST_F(FrameStateTest, WhatAnOpaquePictureHidesIsNotDrawn)
     EXPECT_EQ(s.display.paintCount(), paints) << "a change wholly hidden paints nothing";
     EXPECT_TRUE(s.window() == s.afresh());
 
-    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+    const Changes changes = {
         {"over it", [&] { above->setPosition(34, 26); }},
         {"partly outside it", [&] { s.quads[0]->setPosition(0, 3); }},
         {"across its right edge", [&] { s.quads[6]->setPosition(50, 20); }},
@@ -481,11 +481,7 @@ TEST_F(FrameStateTest, WhatAnOpaquePictureHidesIsNotDrawn)
          }},
         {"under it with holes", [&] { s.quads[5]->setPosition(14, 24); }},
     };
-    for (const auto& [what, change] : changes) {
-        change();
-        s.frame();
-        EXPECT_TRUE(s.window() == s.afresh()) << what;
-    }
+    expectEachShownAsAfresh(s, changes, [&] { s.frame(); }, [&] { s.frame(); });
 }
 
 // Where a large change crosses an opaque picture drawn after it, the window
