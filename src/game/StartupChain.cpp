@@ -11,6 +11,7 @@
 #include "general/delivery/ConfigData.h"
 #include "general/state/AppInfo.h"
 #include "general/state/InfoStorageData.h"
+#include "general/widgets/PlaceholderArt.h"
 #include "platform/runtime/AppFolders.h"
 #include "platform/runtime/Json.h"
 
@@ -78,8 +79,13 @@ void StartupChain::unpackStep()
     // The record says version 1 only once the copy is unpacked: a copy that
     // could not be read stays at -1 and its first load unpacks it then.
     ModuleLoader::getInstance().unzipModuleFromFolderBin(name, m_guard.wrap([this, name](const platform::Status& unpacked) {
-        if (unpacked)
+        if (unpacked) {
             ConfigData::updateModuleToNewVersion(name, 1);
+            // The Lobby's art is drawn while the chain goes on, not as the
+            // Lobby builds its first frame.
+            if (name == QLatin1String("Lobby"))
+                PlaceholderArt::prepare(platform::AppFolders::storagePath(name));
+        }
         unpackStep();
     }));
 }

@@ -1,5 +1,6 @@
 #include "general/widgets/PlaceholderArt.h"
 
+#include "general/delivery/FileManager.h"
 #include "platform/display/BitmapFont.h"
 #include "platform/display/FontRegistry.h"
 #include "platform/display/Texture.h"
@@ -46,6 +47,9 @@ namespace {
 // Labels and glyph pages of the placeholder art take the system's bold
 // Latin name; the registry picks the Khmer or Myanmar face for such text.
 const QString ART_FAMILY = QStringLiteral("UTM Neo Sans IntelBold");
+
+// An art manifest is a few hundred entries of text.
+constexpr qint64 MANIFEST_LIMIT = 4 * 1024 * 1024;
 
 QColor colorOf(const QJsonObject& e, const QString& key, QColor fallback)
 {
@@ -446,57 +450,6 @@ void keepText(const QString& path, const QByteArray& text)
     });
 }
 
-// The bitmap fonts of the entries: kept glyph pages and descriptions, else
-// drawn. Where pictures are kept (a start that will keep them), the missing
-// pages are drawn side by side, each on a thread of its own: a thread's font
-// engines depend on what it drew before (a page drawn after other faces
-// differs in its edge pixels, up to 6/255), a fresh thread's do not, so the
-// kept pages are the same whatever the start drew first. Otherwise they are
-// drawn here in order, as a test's pictures always were.
-std::vector<platform::BitmapFontPtr> fontsOf(const std::vector<std::pair<QJsonObject, QString>>& entries, bool ahead)
-{
-    const std::size_t n = entries.size();
-    std::vector<QString> paths(n);
-    std::vector<std::pair<QImage, QByteArray>> pages(n);
-    std::vector<std::size_t> missing;
-    for (std::size_t i = 0; i < n; ++i) {
-        paths[i] = keptPath(entries[i].first, -1); // frame -1: the glyph page
-        pages[i].first = readKept(paths[i]);
-        if (!pages[i].first.isNull()) {
-            QFile f(paths[i] + ".fnt");
-            if (f.open(QIODevice::ReadOnly))
-                pages[i].second = f.readAll();
-        }
-        if (pages[i].first.isNull() || pages[i].second.isEmpty())
-            missing.push_back(i);
-    }
-    std::size_t started = 0;
-    std::vector<std::thread> drawing;
-    if (ahead) {
-        drawing.reserve(missing.size());
-        try {
-            for (; started < missing.size(); ++started)
-                drawing.emplace_back([&entries, &pages, i = missing[started]] {
-                    pages[i] = drawFontPage(entries[i].first, entries[i].second);
-                });
-        } catch (const std::system_error&) {
-            // No thread to be had: the rest are drawn here.
-        }
-    }
-    for (std::size_t k = started; k < missing.size(); ++k)
-        pages[missing[k]] = drawFontPage(entries[missing[k]].first, entries[missing[k]].second);
-    for (std::thread& t : drawing)
-        t.join();
-    for (const std::size_t i : missing) {
-        keep(paths[i], pages[i].first);
-        keepText(paths[i].isEmpty() ? QString() : paths[i] + ".fnt", pages[i].second);
-    }
-    std::vector<platform::BitmapFontPtr> fonts(n);
-    for (std::size_t i = 0; i < n; ++i)
-        fonts[i] = platform::BitmapFont::fromText(platform::Texture::fromImage(pages[i].first), pages[i].second);
-    return fonts;
-}
-
 // A picture made ahead by a worker. Whoever comes first makes it: the worker
 // walking the store, or the event loop's thread asking for it before the
 // worker got there (it then waits only for a picture already being made).
@@ -518,6 +471,13 @@ public:
             makeHere(lock);
         m_made.wait(lock, [this] { return m_state == State::Done; });
         return m_image;
+    }
+
+    // Whether someone has begun making it (taking it then only waits).
+    bool begun()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_state != State::Waiting;
     }
 
     void makeAhead()
@@ -556,6 +516,138 @@ private:
 using Ahead = MadeAhead<QImage>;
 using AheadPtr = std::shared_ptr<Ahead>;
 
+// A glyph page and its description.
+using Page = std::pair<QImage, QByteArray>;
+using PageAhead = MadeAhead<Page>;
+using PageAheadPtr = std::shared_ptr<PageAhead>;
+
+// What `PlaceholderArt::prepare` began for a module that has not installed
+// its art yet: pictures by their entry's name (with the entry and frame),
+// glyph pages by their kept path. An install takes each out as it plans it,
+// once the manifests read meanwhile are all listed here.
+struct Prepared {
+    struct Picture {
+        QJsonObject entry;
+        int frame;
+        AheadPtr made;
+    };
+    std::mutex mutex;
+    std::condition_variable listed;
+    int reading = 0; // manifests being read
+    std::multimap<QString, Picture> pictures;
+    std::map<QString, PageAheadPtr> pages;
+};
+Prepared& prepared()
+{
+    static Prepared p;
+    return p;
+}
+
+// Waits for the manifests being read (a prepare's worker takes a few
+// milliseconds; an install comes tens of them later).
+std::unique_lock<std::mutex> preparedListed()
+{
+    Prepared& p = prepared();
+    std::unique_lock lock(p.mutex);
+    p.listed.wait(lock, [&p] { return p.reading == 0; });
+    return lock;
+}
+
+AheadPtr takePrepared(const QJsonObject& e, int frame)
+{
+    auto lock = preparedListed();
+    auto& all = prepared().pictures;
+    for (auto [it, end] = all.equal_range(e.value("name").toString()); it != end; ++it)
+        if (it->second.frame == frame && it->second.entry == e) {
+            AheadPtr made = std::move(it->second.made);
+            all.erase(it);
+            return made;
+        }
+    return {};
+}
+
+PageAheadPtr takePreparedPage(const QString& path)
+{
+    auto lock = preparedListed();
+    auto& all = prepared().pages;
+    auto it = all.find(path);
+    if (it == all.end())
+        return {};
+    PageAheadPtr page = std::move(it->second);
+    all.erase(it);
+    return page;
+}
+
+// The bitmap fonts of the entries: kept glyph pages and descriptions, else
+// drawn. Where pictures are kept (a start that will keep them), the missing
+// pages are drawn side by side, each on a thread of its own: a thread's font
+// engines depend on what it drew before (a page drawn after other faces
+// differs in its edge pixels, up to 6/255), a fresh thread's do not, so the
+// kept pages are the same whatever the start drew first. Otherwise they are
+// drawn here in order, as a test's pictures always were.
+std::vector<platform::BitmapFontPtr> fontsOf(const std::vector<std::pair<QJsonObject, QString>>& entries, bool ahead)
+{
+    const std::size_t n = entries.size();
+    std::vector<QString> paths(n);
+    std::vector<Page> pages(n);
+    // Pages `prepare` started.
+    std::vector<PageAheadPtr> begun(n);
+    std::vector<std::size_t> missing;
+    for (std::size_t i = 0; i < n; ++i) {
+        paths[i] = keptPath(entries[i].first, -1); // frame -1: the glyph page
+        pages[i].first = readKept(paths[i]);
+        if (!pages[i].first.isNull()) {
+            QFile f(paths[i] + ".fnt");
+            if (f.open(QIODevice::ReadOnly))
+                pages[i].second = f.readAll();
+        }
+        if (pages[i].first.isNull() || pages[i].second.isEmpty()) {
+            missing.push_back(i);
+            if (!paths[i].isEmpty())
+                begun[i] = takePreparedPage(paths[i]);
+        }
+    }
+    // Kept once drawn, wherever they were drawn.
+    const std::vector<std::size_t> unkept = missing;
+    // Those already being drawn need no thread: they are waited for below.
+    std::vector<std::size_t> waited;
+    std::erase_if(missing, [&](std::size_t i) {
+        if (!begun[i] || !begun[i]->begun())
+            return false;
+        waited.push_back(i);
+        return true;
+    });
+    auto draw = [&entries, &pages, &begun](std::size_t i) {
+        pages[i] = begun[i] ? begun[i]->take() : drawFontPage(entries[i].first, entries[i].second);
+    };
+    std::size_t started = 0;
+    std::vector<std::thread> drawing;
+    if (ahead) {
+        drawing.reserve(missing.size());
+        try {
+            for (; started < missing.size(); ++started)
+                drawing.emplace_back(draw, missing[started]);
+        } catch (const std::system_error&) {
+            // No thread to be had: the rest are drawn here.
+        }
+    }
+    for (std::size_t k = started; k < missing.size(); ++k)
+        draw(missing[k]);
+    for (const std::size_t i : waited)
+        pages[i] = begun[i]->take();
+    for (std::thread& t : drawing)
+        t.join();
+    for (const std::size_t i : unkept) {
+        keep(paths[i], pages[i].first);
+        keepText(paths[i].isEmpty() ? QString() : paths[i] + ".fnt", pages[i].second);
+    }
+    std::vector<platform::BitmapFontPtr> fonts(n);
+    for (std::size_t i = 0; i < n; ++i)
+        fonts[i] = platform::BitmapFont::fromText(platform::Texture::fromImage(pages[i].first), pages[i].second);
+    return fonts;
+}
+
+
 // Pictures are made ahead only where they are kept (the shell): tests draw
 // each when it is first asked for, on the thread that asks.
 bool makesAhead()
@@ -584,6 +676,120 @@ void makeAllAhead(std::vector<AheadPtr> pictures, int workers = 2,
             if (running->fetch_sub(1) == 1 && *last && !platform::Worker::stopping())
                 (*last)(*list);
         });
+}
+
+// A picture of a store and the textures it serves.
+struct Planned {
+    QJsonObject entry;
+    int frame;
+    QStringList names;
+};
+
+// The pictures of a manifest's textures in manifest order, leaving out
+// those `has` (a name, and whether it names frames) says are there already;
+// `what` (optional) gets what they are: each entry and how it is drawn.
+std::vector<Planned> planPictures(const QJsonObject& manifest, const std::function<bool(const QString&, bool)>& has,
+                                  QCryptographicHash* what)
+{
+    std::vector<Planned> planned;
+    auto note = [what](const QJsonObject& e, qint64 how) {
+        if (!what)
+            return;
+        hashJson(*what, e);
+        what->addData(QByteArrayView(reinterpret_cast<const char*>(&how), sizeof how));
+    };
+    for (const QJsonValue& v : manifest.value("textures").toArray()) {
+        const QJsonObject e = v.toObject();
+        const QString name = e.value("name").toString();
+        if (name.isEmpty())
+            continue;
+        const int frames = e.value("frames").toInt(0);
+        if (frames > 0) {
+            if (has(name, true))
+                continue;
+            if (e.value("shape").toString() == QLatin1String("ring")) {
+                note(e, frames);
+                for (int i = 0; i < frames; ++i)
+                    planned.push_back({e, i, {frameName(name, i)}});
+                continue;
+            }
+            note(e, -frames);
+            // Only a ring turns with the frame number: the frames of any other
+            // shape are one texture, drawn once and shared, so a clip playing
+            // them shows no change and nothing is painted again.
+            QStringList names;
+            for (int i = 0; i < frames; ++i)
+                names << frameName(name, i);
+            planned.push_back({e, 0, names});
+        } else if (!has(name, false)) {
+            // Made when first shown (or ahead, off the event loop's thread):
+            // most of a module's art is not on its first frame.
+            note(e, 0);
+            planned.push_back({e, 0, {name}});
+        }
+    }
+    return planned;
+}
+
+// The pack of a store's pictures, named after what they are.
+QString packPathOf(const QCryptographicHash& what)
+{
+    return keptPath(what.result(), reinterpret_cast<const void*>(&PlaceholderArt::drawTexture), QStringLiteral(".pack"));
+}
+
+// Lists in `prepared()` what an install of `manifest` will draw (all of its
+// pictures, unless they are packed already; an install that leaves some out,
+// a name the shared store has, takes the rest) and was not listed before;
+// `pages` and `pictures` get what was listed now.
+void listPrepared(const QJsonObject& manifest, std::vector<PageAheadPtr>& pages, std::vector<AheadPtr>& pictures)
+{
+    QCryptographicHash what(QCryptographicHash::Sha1);
+    const std::vector<Planned> planned = planPictures(manifest, [](const QString&, bool) { return false; }, &what);
+    const bool packed = planned.empty() || QFileInfo::exists(packPathOf(what));
+    std::vector<std::pair<QJsonObject, QString>> fonts;
+    for (const QJsonValue& v : manifest.value("fonts").toArray()) {
+        const QJsonObject e = v.toObject();
+        const QString path = keptPath(e, -1);
+        if (!e.value("name").toString().isEmpty() && !path.isEmpty()
+            && !(QFileInfo::exists(path) && QFileInfo::exists(path + ".fnt")))
+            fonts.emplace_back(e, path);
+    }
+    Prepared& p = prepared();
+    std::lock_guard lock(p.mutex);
+    for (std::size_t i = 0; !packed && i < planned.size(); ++i) {
+        const QJsonObject& e = planned[i].entry;
+        const int frame = planned[i].frame;
+        const QString name = e.value("name").toString();
+        auto [it, end] = p.pictures.equal_range(name);
+        if (std::any_of(it, end, [&](const auto& x) { return x.second.frame == frame && x.second.entry == e; }))
+            continue;
+        auto made = std::make_shared<Ahead>([e, frame] { return PlaceholderArt::drawTexture(e, frame); });
+        p.pictures.emplace(name, Prepared::Picture{e, frame, made});
+        pictures.push_back(made);
+    }
+    for (const auto& [e, path] : fonts) {
+        if (p.pages.count(path))
+            continue;
+        auto page = std::make_shared<PageAhead>([e = e] { return drawFontPage(e, e.value("name").toString()); });
+        p.pages[path] = page;
+        pages.push_back(page);
+    }
+}
+
+// Forgets what was listed for `manifest` and not taken by its install (the
+// names the shared store had): nothing else asks for them.
+void dropPrepared(const QJsonObject& manifest)
+{
+    Prepared& p = prepared();
+    std::lock_guard lock(p.mutex);
+    if (p.pictures.empty())
+        return;
+    for (const QJsonValue& v : manifest.value("textures").toArray()) {
+        const QJsonObject e = v.toObject();
+        auto [it, end] = p.pictures.equal_range(e.value("name").toString());
+        while (it != end)
+            it = it->second.entry == e ? p.pictures.erase(it) : std::next(it);
+    }
 }
 
 } // namespace
@@ -695,54 +901,17 @@ std::shared_ptr<platform::AssetManager> PlaceholderArt::install(platform::AssetM
     if (auto existing = shared.getChildManager(childName))
         return existing;
     auto store = std::make_shared<platform::AssetManager>();
-    // The store's pictures in manifest order, each with the textures it serves.
-    struct Planned {
-        QJsonObject entry;
-        int frame;
-        QStringList names;
-    };
-    std::vector<Planned> planned;
     // What the pictures are (each entry and how it is drawn): a pack of other
     // pictures is never read.
     const bool kept = makesAhead();
     QCryptographicHash what(QCryptographicHash::Sha1);
-    auto note = [&](const QJsonObject& e, qint64 how) {
-        if (!kept)
-            return;
-        hashJson(what, e);
-        what.addData(QByteArrayView(reinterpret_cast<const char*>(&how), sizeof how));
-    };
-    for (const QJsonValue& v : manifest.value("textures").toArray()) {
-        const QJsonObject e = v.toObject();
-        const QString name = e.value("name").toString();
-        if (name.isEmpty())
-            continue;
-        const int frames = e.value("frames").toInt(0);
-        if (frames > 0) {
+    const std::vector<Planned> planned = planPictures(
+        manifest,
+        [&shared](const QString& name, bool frames) {
             // Listing the names draws nothing.
-            if (!shared.getTextureNames(name).isEmpty())
-                continue;
-            if (e.value("shape").toString() == QLatin1String("ring")) {
-                note(e, frames);
-                for (int i = 0; i < frames; ++i)
-                    planned.push_back({e, i, {frameName(name, i)}});
-                continue;
-            }
-            note(e, -frames);
-            // Only a ring turns with the frame number: the frames of any other
-            // shape are one texture, drawn once and shared, so a clip playing
-            // them shows no change and nothing is painted again.
-            QStringList names;
-            for (int i = 0; i < frames; ++i)
-                names << frameName(name, i);
-            planned.push_back({e, 0, names});
-        } else if (!shared.getTexture(name)) {
-            // Made when first shown (or ahead, off the event loop's thread):
-            // most of a module's art is not on its first frame.
-            note(e, 0);
-            planned.push_back({e, 0, {name}});
-        }
-    }
+            return frames ? !shared.getTextureNames(name).isEmpty() : bool(shared.getTexture(name));
+        },
+        kept ? &what : nullptr);
     // Where pictures are kept, a store's pictures are one pack, named after
     // what they are: a later start maps it once and reads no picture's path.
     const bool ahead = kept && !planned.empty();
@@ -753,8 +922,7 @@ std::shared_ptr<platform::AssetManager> PlaceholderArt::install(platform::AssetM
         sizes.reserve(planned.size());
         for (const Planned& p : planned)
             sizes.push_back(pictureSize(p.entry));
-        packPath = keptPath(what.result(), reinterpret_cast<const void*>(&PlaceholderArt::drawTexture),
-                            QStringLiteral(".pack"));
+        packPath = packPathOf(what);
         packed = readPack(packPath, sizes);
     }
     std::vector<AheadPtr> pictures;
@@ -767,7 +935,10 @@ std::shared_ptr<platform::AssetManager> PlaceholderArt::install(platform::AssetM
         if (!packed.empty()) {
             make = [img = packed[i]] { return img; };
         } else if (ahead) {
-            auto made = std::make_shared<Ahead>([e, frame] { return drawTexture(e, frame); });
+            // Begun by `prepare` when the module was unpacked, or begun now.
+            AheadPtr made = takePrepared(e, frame);
+            if (!made)
+                made = std::make_shared<Ahead>([e, frame] { return drawTexture(e, frame); });
             pictures.push_back(made);
             make = [made] { return made->take(); };
         } else {
@@ -805,6 +976,8 @@ std::shared_ptr<platform::AssetManager> PlaceholderArt::install(platform::AssetM
         platform::BitmapFont::registerFont(made[i], fonts[i].second);
     }
     shared.addChildManager(childName, store);
+    if (ahead)
+        dropPrepared(manifest);
     // Drawn this time: packed once all are made, for the next start.
     makeAllAhead(std::move(pictures), 2, [packPath](const std::vector<AheadPtr>& made) {
         std::vector<QImage> all;
@@ -814,6 +987,57 @@ std::shared_ptr<platform::AssetManager> PlaceholderArt::install(platform::AssetM
         writePack(packPath, all);
     });
     return store;
+}
+
+void PlaceholderArt::prepare(const QString& moduleFolder)
+{
+    if (!makesAhead())
+        return;
+    // Counted from now until its manifests are listed (or the job dropped).
+    struct Reading {
+        Reading()
+        {
+            std::lock_guard lock(prepared().mutex);
+            ++prepared().reading;
+        }
+        ~Reading()
+        {
+            std::lock_guard lock(prepared().mutex);
+            --prepared().reading;
+            prepared().listed.notify_all();
+        }
+        Reading(const Reading&) = delete;
+        Reading& operator=(const Reading&) = delete;
+    };
+    platform::Worker::startApart([moduleFolder, reading = std::make_shared<Reading>()]() mutable {
+        std::vector<PageAheadPtr> pages;
+        std::vector<AheadPtr> pictures;
+        for (const QFileInfo& file :
+             QDir(moduleFolder + "/res").entryInfoList({QStringLiteral("*Art.json")}, QDir::Files, QDir::Name)) {
+            if (platform::Worker::stopping())
+                break;
+            const auto bytes = FileManager::readFile(file.filePath(), MANIFEST_LIMIT);
+            listPrepared(bytes ? QJsonDocument::fromJson(*bytes).object() : QJsonObject(), pages, pictures);
+        }
+        reading.reset();
+        // As an install draws them: each glyph page on a fresh thread of its
+        // own (a page no thread could be had for is left to the install),
+        // then the pictures in manifest order, here. One thread for them:
+        // more took cores and locks from the start they are ahead of.
+        std::vector<std::thread> drawing;
+        try {
+            for (const PageAheadPtr& page : pages)
+                drawing.emplace_back([page] { page->makeAhead(); });
+        } catch (const std::system_error&) {
+        }
+        for (std::thread& t : drawing)
+            t.join();
+        for (const AheadPtr& picture : pictures) {
+            if (platform::Worker::stopping())
+                break;
+            picture->makeAhead();
+        }
+    });
 }
 
 } // namespace mirvo

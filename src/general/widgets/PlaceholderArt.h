@@ -37,6 +37,12 @@ public:
     static std::shared_ptr<platform::AssetManager> install(platform::AssetManager& shared, const QString& childName,
                                                            const QJsonObject& manifest);
     static QImage drawTexture(const QJsonObject& entry, int frame = 0);
+    // Where pictures are kept, begins making, off the event loop's thread,
+    // the pictures and glyph pages of the art manifests a module's package
+    // has just unpacked (`res/*Art.json` below `moduleFolder`), so that the
+    // module's install later takes them as made (or waits for them) instead
+    // of drawing them then. Elsewhere it does nothing.
+    static void prepare(const QString& moduleFolder);
 
     // Keeps the pictures drawn for installed stores in `folder` between runs,
     // so a later start reads their pixels instead of drawing them again (the

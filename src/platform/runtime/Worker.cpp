@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -34,6 +35,9 @@ public:
             m_stopping = true;
             m_queue.clear();
             threads.swap(m_threads);
+            for (std::thread& t : m_apart)
+                threads.push_back(std::move(t));
+            m_apart.clear();
         }
         m_wake.notify_all();
         for (std::thread& t : threads)
@@ -52,16 +56,37 @@ public:
             std::lock_guard lock(m_mutex);
             if (m_stopping)
                 return;
-            if (!m_drainsWithApplication && QCoreApplication::instance()) {
-                m_drainsWithApplication = true;
-                qAddPostRoutine([] { pool().drain(); });
-            }
+            drainWithApplication();
             m_queue.push_back(std::move(job));
             // A thread more only while the waiting jobs outnumber the idle threads.
             if (int(m_queue.size()) > m_idle && int(m_threads.size()) < m_max)
                 m_threads.emplace_back([this] { serve(); });
         }
         m_wake.notify_one();
+    }
+
+    void startApart(std::function<void()> job)
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_stopping)
+            return;
+        drainWithApplication();
+        ++m_running;
+        try {
+            m_apart.emplace_back([this, job]() mutable {
+                job();
+                job = nullptr;
+                std::lock_guard done(m_mutex);
+                finished();
+            });
+        } catch (const std::system_error&) {
+            // No thread to be had: it waits its turn in the pool.
+            --m_running;
+            m_queue.push_back(std::move(job));
+            if (int(m_queue.size()) > m_idle && int(m_threads.size()) < m_max)
+                m_threads.emplace_back([this] { serve(); });
+            m_wake.notify_one();
+        }
     }
 
     void waitForIdle()
@@ -73,6 +98,21 @@ public:
     int max() const { return m_max; }
 
 private:
+    // Under m_mutex.
+    void drainWithApplication()
+    {
+        if (!m_drainsWithApplication && QCoreApplication::instance()) {
+            m_drainsWithApplication = true;
+            qAddPostRoutine([] { pool().drain(); });
+        }
+    }
+    void finished()
+    {
+        --m_running;
+        if (m_queue.empty() && m_running == 0)
+            m_done.notify_all();
+    }
+
     void serve()
     {
         std::unique_lock lock(m_mutex);
@@ -89,9 +129,7 @@ private:
             job();
             job = nullptr; // its captures go before the job counts as done
             lock.lock();
-            --m_running;
-            if (m_queue.empty() && m_running == 0)
-                m_done.notify_all();
+            finished();
         }
     }
 
@@ -100,6 +138,7 @@ private:
     std::condition_variable m_wake, m_done;
     std::deque<std::function<void()>> m_queue;
     std::vector<std::thread> m_threads;
+    std::vector<std::thread> m_apart; // joined when the pool drains
     int m_idle = 0;
     int m_running = 0;
     std::atomic<bool> m_stopping{false};
@@ -118,6 +157,12 @@ void Worker::start(std::function<void()> job)
 {
     if (job)
         pool().start(std::move(job));
+}
+
+void Worker::startApart(std::function<void()> job)
+{
+    if (job)
+        pool().startApart(std::move(job));
 }
 
 void Worker::forEach(std::size_t count, const std::function<void(std::size_t)>& fn)

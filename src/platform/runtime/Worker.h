@@ -23,6 +23,11 @@ public:
     // Works before and after the application object exists.
     static void start(std::function<void()> job);
 
+    // As start, on a thread of its own outside the pool's limit: for long
+    // work begun ahead of need, which would otherwise hold pool threads that
+    // the work a start waits on needs. Waited for as the pool's jobs are.
+    static void startApart(std::function<void()> job);
+
     // Runs `job` on a pool thread, then `answer(result)` (or `answer()` for a
     // job that returns nothing) on the event loop's next turn, exactly once,
     // and only while `owner` lives and is at the step it was at when this was

@@ -326,3 +326,82 @@ TEST(PlaceholderArtTest, PicturesMadeAheadOnWorkersAreTheOnesDrawnHere)
     EXPECT_EQ(QDir(build).entryList({"*.pack"}, QDir::Files).size(), 2);
     PlaceholderArt::keepDrawnArtIn({});
 }
+
+// Where pictures are kept, a module's art begun as soon as its package is
+// unpacked (the pictures and glyph pages of its res/*Art.json; a file that is
+// no manifest is passed over) is what its install later answers: each
+// texture the picture drawn here, a turning ring's frames in their places,
+// the font the page drawn here, and a name the shared store has left to the
+// shared store. The install takes it whether it is all made already or still
+// being made, and keeps it (one pack, the glyph page) for the next start.
+TEST(PlaceholderArtTest, ArtBegunWhenItsModuleIsUnpackedIsWhatItsInstallAnswers)
+{
+    QJsonArray textures;
+    for (int i = 0; i < 8; ++i)
+        textures.append(QJsonObject{{"name", QString("begun%1").arg(i)},
+                                    {"width", 70 + 9 * i},
+                                    {"height", 48},
+                                    {"shape", i % 2 ? "circle" : "panel"},
+                                    {"label", QString("Begun %1 မင်္ဂလာ").arg(i)}});
+    textures.append(QJsonObject{{"name", "begunSpin"}, {"width", 44}, {"height", 44}, {"shape", "ring"}, {"frames", 3}});
+    textures.append(QJsonObject{{"name", "begunShared"}, {"width", 30}, {"height", 30}});
+    const QJsonObject font{{"name", "ArtTestBegun"}, {"size", 30}, {"chars", "0123456789+"}, {"color", "#ffd84a"}};
+    const QJsonObject manifest{{"textures", textures}, {"fonts", QJsonArray{font}}};
+    auto pageOf = [](const char* name) {
+        const auto f = platform::BitmapFont::getFont(name);
+        const QImage page = f && f->getChar('7') ? f->getChar('7')->texture->image() : QImage();
+        platform::BitmapFont::unregisterFont(name);
+        return page;
+    };
+    QImage pageHere;
+    {
+        platform::AssetManager plain;
+        PlaceholderArt::install(plain, "BegunHere", QJsonObject{{"fonts", QJsonArray{font}}});
+        pageHere = pageOf("ArtTestBegun");
+    }
+    ASSERT_FALSE(pageHere.isNull());
+    const auto sharedPicture = platform::Texture::fromColor(30, 30, Qt::red);
+
+    for (const bool madeFirst : {true, false}) {
+        SCOPED_TRACE(madeFirst ? "all made before the install" : "installed while being made");
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString module = dir.path() + "/Begun";
+        ASSERT_TRUE(QDir().mkpath(module + "/res"));
+        QFile art(module + "/res/BegunArt.json");
+        ASSERT_TRUE(art.open(QIODevice::WriteOnly));
+        art.write(QJsonDocument(manifest).toJson());
+        art.close();
+        QFile broken(module + "/res/BrokenArt.json");
+        ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+        broken.write("{\"textures\": [");
+        broken.close();
+
+        const QString folder = dir.path() + "/art_cache";
+        PlaceholderArt::keepDrawnArtIn(folder);
+        PlaceholderArt::prepare(module);
+        if (madeFirst)
+            platform::Worker::waitForIdle();
+        platform::AssetManager shared;
+        shared.addTexture("begunShared", sharedPicture);
+        const auto store = PlaceholderArt::install(shared, "Begun", manifest);
+        ASSERT_TRUE(store);
+        for (int i = 0; i < 8; ++i)
+            EXPECT_EQ(store->getTexture(QString("begun%1").arg(i))->image(),
+                      PlaceholderArt::drawTexture(textures[i].toObject()))
+                << i;
+        for (int f = 0; f < 3; ++f)
+            EXPECT_EQ(store->getTexture(QString("begunSpin0%1").arg(f))->image(),
+                      PlaceholderArt::drawTexture(textures[8].toObject(), f))
+                << f;
+        EXPECT_FALSE(store->getTexture("begunShared"));
+        EXPECT_EQ(shared.getTexture("begunShared"), sharedPicture);
+        EXPECT_EQ(pageOf("ArtTestBegun"), pageHere);
+
+        platform::Worker::waitForIdle();
+        const QString build = folder + "/" + QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot).value(0);
+        EXPECT_EQ(QDir(build).entryList({"*.pack"}, QDir::Files).size(), 1);
+        EXPECT_EQ(QDir(build).entryList({"*.argb.fnt"}, QDir::Files).size(), 1);
+        PlaceholderArt::keepDrawnArtIn({});
+    }
+}

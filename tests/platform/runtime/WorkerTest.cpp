@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -144,4 +146,48 @@ TEST(Worker, ForEachRunsEveryIndexOnceAlsoFromInsideAJob)
     EXPECT_EQ(inner.load(), outer * int(count));
 
     Worker::forEach(0, [](std::size_t) { ADD_FAILURE() << "no index to run"; });
+}
+
+// Jobs apart run on threads of their own: with every pool thread held, more
+// of them than the pool has threads all run at once (none ends before all
+// have begun). Waiting for the pool waits for them too.
+TEST(Worker, JobsApartRunBesideAFullPoolAndAreWaitedFor)
+{
+    std::mutex m;
+    std::condition_variable cv;
+    bool release = false;
+    int held = 0;
+    const int poolThreads = Worker::threads();
+    for (int i = 0; i < poolThreads; ++i)
+        Worker::start([&] {
+            std::unique_lock lock(m);
+            ++held;
+            cv.notify_all();
+            cv.wait(lock, [&] { return release; });
+        });
+    {
+        std::unique_lock lock(m);
+        ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(20), [&] { return held == poolThreads; }));
+    }
+
+    const int apart = poolThreads + 2;
+    int started = 0;
+    std::atomic<int> finished{0};
+    for (int i = 0; i < apart; ++i)
+        Worker::startApart([&] {
+            std::unique_lock lock(m);
+            ++started;
+            cv.notify_all();
+            // None ends before all have begun: they cannot take turns.
+            cv.wait_for(lock, std::chrono::seconds(20), [&] { return started == apart; });
+            ++finished;
+        });
+    {
+        std::unique_lock lock(m);
+        EXPECT_TRUE(cv.wait_for(lock, std::chrono::seconds(20), [&] { return started == apart; }));
+        release = true;
+        cv.notify_all();
+    }
+    Worker::waitForIdle();
+    EXPECT_EQ(finished.load(), apart);
 }
