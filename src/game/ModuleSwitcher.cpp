@@ -17,6 +17,7 @@
 #include "general/delivery/ZipLoader.h"
 #include "general/state/AppInfo.h"
 #include "general/state/UserInfo.h"
+#include "general/widgets/PlaceholderArt.h"
 #include "general/widgets/SpineManager.h"
 #include "general/widgets/ToastManager.h"
 #include "platform/display/AssetManager.h"
@@ -151,6 +152,10 @@ void ModuleSwitcher::addChildModuleGame(const QString& moduleName, ModuleClass m
     if (!moduleClass)
         return;
     m_currentModule = moduleClass(&m_hub, options);
+    // The start's art begun ahead that the Lobby, now built, and the loading
+    // scene did not take is not wanted.
+    if (moduleName == "Lobby")
+        PlaceholderArt::forgetPrepared();
     if (!m_currentModule)
         return;
     m_hub.moduleLayer()->addChild(m_currentModule);

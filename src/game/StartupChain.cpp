@@ -81,9 +81,9 @@ void StartupChain::unpackStep()
     ModuleLoader::getInstance().unzipModuleFromFolderBin(name, m_guard.wrap([this, name](const platform::Status& unpacked) {
         if (unpacked) {
             ConfigData::updateModuleToNewVersion(name, 1);
-            // The Lobby's art is drawn while the chain goes on, not as the
-            // Lobby builds its first frame.
-            if (name == QLatin1String("Lobby"))
+            // The art of what the start shows first is drawn while the
+            // chain goes on, not as each module builds its first frame.
+            if (name == QLatin1String("LoadingScene") || name == QLatin1String("Lobby"))
                 PlaceholderArt::prepare(platform::AppFolders::storagePath(name));
         }
         unpackStep();

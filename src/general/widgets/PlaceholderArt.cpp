@@ -534,6 +534,7 @@ struct Prepared {
     std::mutex mutex;
     std::condition_variable listed;
     int reading = 0; // manifests being read
+    std::atomic<int> forgotten{0}; // times what was left was forgotten
     std::multimap<QString, Picture> pictures;
     std::map<QString, PageAheadPtr> pages;
 };
@@ -1012,6 +1013,7 @@ void PlaceholderArt::prepare(const QString& moduleFolder)
     platform::Worker::startApart([moduleFolder, reading = std::make_shared<Reading>()]() mutable {
         std::vector<PageAheadPtr> pages;
         std::vector<AheadPtr> pictures;
+        const int forgotten = prepared().forgotten;
         for (const QFileInfo& file :
              QDir(moduleFolder + "/res").entryInfoList({QStringLiteral("*Art.json")}, QDir::Files, QDir::Name)) {
             if (platform::Worker::stopping())
@@ -1032,12 +1034,22 @@ void PlaceholderArt::prepare(const QString& moduleFolder)
         }
         for (std::thread& t : drawing)
             t.join();
+        // Those an install took are made by it if this thread stops first.
         for (const AheadPtr& picture : pictures) {
-            if (platform::Worker::stopping())
+            if (platform::Worker::stopping() || prepared().forgotten != forgotten)
                 break;
             picture->makeAhead();
         }
     });
+}
+
+void PlaceholderArt::forgetPrepared()
+{
+    Prepared& p = prepared();
+    std::lock_guard lock(p.mutex);
+    p.pictures.clear();
+    p.pages.clear();
+    ++p.forgotten;
 }
 
 } // namespace mirvo

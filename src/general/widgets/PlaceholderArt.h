@@ -43,6 +43,9 @@ public:
     // module's install later takes them as made (or waits for them) instead
     // of drawing them then. Elsewhere it does nothing.
     static void prepare(const QString& moduleFolder);
+    // Forgets what prepare began and no install has taken (a module's art
+    // the start does not show), and stops making it.
+    static void forgetPrepared();
 
     // Keeps the pictures drawn for installed stores in `folder` between runs,
     // so a later start reads their pixels instead of drawing them again (the

@@ -333,7 +333,8 @@ TEST(PlaceholderArtTest, PicturesMadeAheadOnWorkersAreTheOnesDrawnHere)
 // texture the picture drawn here, a turning ring's frames in their places,
 // the font the page drawn here, and a name the shared store has left to the
 // shared store. The install takes it whether it is all made already or still
-// being made, and keeps it (one pack, the glyph page) for the next start.
+// being made, and keeps it (one pack, the glyph page) for the next start;
+// forgotten before the install, it is drawn there as it would have been.
 TEST(PlaceholderArtTest, ArtBegunWhenItsModuleIsUnpackedIsWhatItsInstallAnswers)
 {
     QJsonArray textures;
@@ -362,8 +363,11 @@ TEST(PlaceholderArtTest, ArtBegunWhenItsModuleIsUnpackedIsWhatItsInstallAnswers)
     ASSERT_FALSE(pageHere.isNull());
     const auto sharedPicture = platform::Texture::fromColor(30, 30, Qt::red);
 
-    for (const bool madeFirst : {true, false}) {
-        SCOPED_TRACE(madeFirst ? "all made before the install" : "installed while being made");
+    enum class Before { AllMade, Nothing, Forgotten };
+    for (const Before before : {Before::AllMade, Before::Nothing, Before::Forgotten}) {
+        SCOPED_TRACE(before == Before::AllMade   ? "all made before the install"
+                     : before == Before::Nothing ? "installed while being made"
+                                                 : "forgotten before the install");
         QTemporaryDir dir;
         ASSERT_TRUE(dir.isValid());
         const QString module = dir.path() + "/Begun";
@@ -380,8 +384,10 @@ TEST(PlaceholderArtTest, ArtBegunWhenItsModuleIsUnpackedIsWhatItsInstallAnswers)
         const QString folder = dir.path() + "/art_cache";
         PlaceholderArt::keepDrawnArtIn(folder);
         PlaceholderArt::prepare(module);
-        if (madeFirst)
+        if (before != Before::Nothing)
             platform::Worker::waitForIdle();
+        if (before == Before::Forgotten)
+            PlaceholderArt::forgetPrepared();
         platform::AssetManager shared;
         shared.addTexture("begunShared", sharedPicture);
         const auto store = PlaceholderArt::install(shared, "Begun", manifest);
