@@ -6,6 +6,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -35,8 +36,8 @@ public:
             m_stopping = true;
             m_queue.clear();
             threads.swap(m_threads);
-            for (std::thread& t : m_apart)
-                threads.push_back(std::move(t));
+            for (Apart& a : m_apart)
+                threads.push_back(std::move(a.thread));
             m_apart.clear();
         }
         m_wake.notify_all();
@@ -71,14 +72,27 @@ public:
         if (m_stopping)
             return;
         drainWithApplication();
+        // Those that have ended are joined here, so ended threads do not add up.
+        for (auto it = m_apart.begin(); it != m_apart.end();) {
+            if (*it->ended) {
+                it->thread.join();
+                it = m_apart.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        m_apart.reserve(m_apart.size() + 1); // the thread below is kept once started
         ++m_running;
         try {
-            m_apart.emplace_back([this, job]() mutable {
-                job();
-                job = nullptr;
-                std::lock_guard done(m_mutex);
-                finished();
-            });
+            auto ended = std::make_shared<std::atomic<bool>>(false);
+            m_apart.push_back({std::thread([this, job, ended]() mutable {
+                                   job();
+                                   job = nullptr;
+                                   std::lock_guard done(m_mutex);
+                                   finished();
+                                   *ended = true;
+                               }),
+                               ended});
         } catch (const std::system_error&) {
             // No thread to be had: it waits its turn in the pool.
             --m_running;
@@ -138,7 +152,12 @@ private:
     std::condition_variable m_wake, m_done;
     std::deque<std::function<void()>> m_queue;
     std::vector<std::thread> m_threads;
-    std::vector<std::thread> m_apart; // joined when the pool drains
+    // Threads of jobs apart: joined when the pool drains, or once ended.
+    struct Apart {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> ended;
+    };
+    std::vector<Apart> m_apart;
     int m_idle = 0;
     int m_running = 0;
     std::atomic<bool> m_stopping{false};
