@@ -648,7 +648,6 @@ std::vector<platform::BitmapFontPtr> fontsOf(const std::vector<std::pair<QJsonOb
     return fonts;
 }
 
-
 // Pictures are made ahead only where they are kept (the shell): tests draw
 // each when it is first asked for, on the thread that asks.
 bool makesAhead()
@@ -741,8 +740,10 @@ QString packPathOf(const QCryptographicHash& what)
 // Lists in `prepared()` what an install of `manifest` will draw (all of its
 // pictures, unless they are packed already; an install that leaves some out,
 // a name the shared store has, takes the rest) and was not listed before;
-// `pages` and `pictures` get what was listed now.
-void listPrepared(const QJsonObject& manifest, std::vector<PageAheadPtr>& pages, std::vector<AheadPtr>& pictures)
+// `pages` and `pictures` get what was listed now. Nothing is listed once what
+// was begun has been forgotten since `forgotten` was read.
+void listPrepared(const QJsonObject& manifest, int forgotten, std::vector<PageAheadPtr>& pages,
+                  std::vector<AheadPtr>& pictures)
 {
     QCryptographicHash what(QCryptographicHash::Sha1);
     const std::vector<Planned> planned = planPictures(manifest, [](const QString&, bool) { return false; }, &what);
@@ -757,6 +758,8 @@ void listPrepared(const QJsonObject& manifest, std::vector<PageAheadPtr>& pages,
     }
     Prepared& p = prepared();
     std::lock_guard lock(p.mutex);
+    if (p.forgotten != forgotten)
+        return;
     for (std::size_t i = 0; !packed && i < planned.size(); ++i) {
         const QJsonObject& e = planned[i].entry;
         const int frame = planned[i].frame;
@@ -1010,16 +1013,18 @@ void PlaceholderArt::prepare(const QString& moduleFolder)
         Reading(const Reading&) = delete;
         Reading& operator=(const Reading&) = delete;
     };
-    platform::Worker::startApart([moduleFolder, reading = std::make_shared<Reading>()]() mutable {
+    // Read here: a forget between this call and the job's start counts.
+    const int forgotten = prepared().forgotten;
+    platform::Worker::startApart([moduleFolder, forgotten, reading = std::make_shared<Reading>()]() mutable {
         std::vector<PageAheadPtr> pages;
         std::vector<AheadPtr> pictures;
-        const int forgotten = prepared().forgotten;
         for (const QFileInfo& file :
              QDir(moduleFolder + "/res").entryInfoList({QStringLiteral("*Art.json")}, QDir::Files, QDir::Name)) {
             if (platform::Worker::stopping())
                 break;
             const auto bytes = FileManager::readFile(file.filePath(), MANIFEST_LIMIT);
-            listPrepared(bytes ? QJsonDocument::fromJson(*bytes).object() : QJsonObject(), pages, pictures);
+            listPrepared(bytes ? QJsonDocument::fromJson(*bytes).object() : QJsonObject(), forgotten, pages,
+                         pictures);
         }
         reading.reset();
         // As an install draws them: each glyph page on a fresh thread of its
