@@ -376,8 +376,11 @@ void Display::updateFloors(const FrameDamage& damage, const QTransform& toView, 
                     break;
                 }
             }
-    for (const FrameDamage::Source& c : damage.sources) {
-        if (c.path.empty())
+    for (std::size_t i = 0; i < damage.sources.size(); ++i) {
+        const FrameDamage::Source& c = damage.sources[i];
+        // An object's changes come one after another (where it was, where it
+        // is, the parts of a picture that changed): it is seen once.
+        if (c.path.empty() || (i > 0 && damage.sources[i - 1].path == c.path))
             continue;
         auto it = std::find_if(m_floors.begin(), m_floors.end(), [&](const Floor& f) { return f.path == c.path; });
         if (it != m_floors.end()) {

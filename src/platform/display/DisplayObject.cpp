@@ -253,6 +253,10 @@ QTransform DisplayObject::transformationMatrix() const
 {
     const double c = m_cos, s = m_sin;
     const double a = c * m_scaleX, b = s * m_scaleX, cc = -s * m_scaleY, d = c * m_scaleY;
+    // Most objects are only placed: a matrix that knows it is a translation
+    // is not classified again by every product and mapping it enters.
+    if (a == 1 && b == 0 && cc == 0 && d == 1)
+        return QTransform::fromTranslate(m_x - m_pivotX, m_y - m_pivotY);
     return QTransform(a, b, cc, d, m_x - m_pivotX * a - m_pivotY * cc, m_y - m_pivotX * b - m_pivotY * d);
 }
 

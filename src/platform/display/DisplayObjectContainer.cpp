@@ -23,6 +23,19 @@
 
 namespace platform {
 
+namespace {
+
+// As QRectF::intersects for rectangles that are empty or of positive size
+// (drawn rectangles and culls are), inline: it runs for every child a
+// partial frame passes.
+bool overlaps(const QRectF& a, const QRectF& b)
+{
+    return a.width() > 0 && a.height() > 0 && b.width() > 0 && b.height() > 0 && a.left() < b.right() &&
+           b.left() < a.right() && a.top() < b.bottom() && b.top() < a.bottom();
+}
+
+} // namespace
+
 DisplayObjectContainer::DisplayObjectContainer() = default;
 
 DisplayObjectContainer::~DisplayObjectContainer()
@@ -298,7 +311,7 @@ void DisplayObjectContainer::renderChildren(RenderSupport& support, std::size_t 
 #endif
         DisplayObject& child = *m_children[i];
         // A partial frame leaves out what was drawn elsewhere.
-        if (cull && (child.m_frame & HasRect) && !child.m_drawnRect.intersects(*cull))
+        if (cull && (child.m_frame & HasRect) && !overlaps(child.m_drawnRect, *cull))
             continue;
         renderChild(support, child);
     }

@@ -7,6 +7,7 @@ namespace platform {
 RenderSupport::RenderSupport(QPainter* painter, const QTransform& base, double alpha)
     : m_painter(painter), m_base(base), m_transform(base), m_alpha(alpha)
 {
+    m_stack.reserve(16); // a drawing goes about as deep: no growing on the way down
 }
 
 void RenderSupport::push(const QTransform& local, double alpha)

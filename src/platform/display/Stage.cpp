@@ -12,6 +12,17 @@
 
 namespace platform {
 
+namespace {
+
+// Equal to the last bit (QRectF's == is fuzzy): what was computed for one
+// stands for the other.
+bool sameRect(const QRectF& a, const QRectF& b)
+{
+    return a.x() == b.x() && a.y() == b.y() && a.width() == b.width() && a.height() == b.height();
+}
+
+} // namespace
+
 // The frame's walk: down the marked paths of the tree, it brings each
 // object's drawn rectangle (stage space, clipped by its ancestors) up to date
 // and notes where a changed object was and now is. Below a changed object
@@ -294,26 +305,28 @@ public:
     // Only what is drawn after the first changed object (`sources`, as the
     // frame's walk gives them) can hide a change: the walk starts there.
     // `copies` as for the opaque walk.
+    // `pixels`: each change's device pixels (FrameDamage::devicePixels
+    // within its bound).
     HiddenChanges(DisplayObjectContainer& stage, const QTransform& toDevice, bool copies, int margin,
-                  const std::vector<QRectF>& changes, const std::vector<std::vector<std::size_t>>& sources,
+                  const std::vector<QRect>& pixels, const std::vector<std::vector<std::size_t>>& sources,
                   const std::vector<QRectF>& bounds)
         : m_toDevice(toDevice), m_toStage(toDevice.inverted()), m_margin(margin)
     {
         // Overlapping changes (an object's old and new places) fold into one
         // area: the walk asks every object it passes about every area.
-        for (std::size_t i = 0; i < changes.size(); ++i) {
-            const QRectF a = grown(changes[i], bounds[i]);
+        for (const QRect& px : pixels) {
+            const QRectF a = m_toStage.mapRect(QRectF(px));
             if (a.isEmpty())
                 continue;
             auto size = [](const QRectF& r) { return r.width() * r.height(); };
             auto into = std::find_if(m_areas.begin(), m_areas.end(), [&](const QRectF& f) {
-                return f.intersects(a) && size(f.united(a)) <= size(f) + size(a);
+                return meet(f, a) && size(joined(f, a)) <= size(f) + size(a);
             });
             if (into != m_areas.end())
-                *into = into->united(a);
+                *into = joined(*into, a);
             else
                 m_areas.push_back(a);
-            m_all = m_all.isEmpty() ? a : m_all.united(a);
+            m_all = m_all.isEmpty() ? a : joined(m_all, a);
         }
         if (m_areas.empty())
             return;
@@ -330,12 +343,15 @@ public:
             first);
     }
 
-    // `r`, the change of the object at `source`, less what covers drawn after
-    // that object hide (a rectangle is cut down only where what is left is
-    // one rectangle); empty when all of it is hidden.
-    QRectF visiblePart(const QRectF& r, const std::vector<std::size_t>& source, const QRectF& bound) const
+    // `r`, the change of the object at `source` (`px` its device pixels),
+    // less what covers drawn after that object hide (a rectangle is cut down
+    // only where what is left is one rectangle); empty when all of it is
+    // hidden.
+    QRectF visiblePart(const QRectF& r, const QRect& px, const std::vector<std::size_t>& source,
+                       const QRectF& bound) const
     {
-        return cutByCovers(r, source, false, [&](const QRectF& x) { return grown(x, bound); });
+        const QRectF whole = m_toStage.mapRect(QRectF(px));
+        return cutByCovers(r, source, false, [&](const QRectF& x) { return sameRect(x, r) ? whole : grown(x, bound); });
     }
 
     // `px`, the window's pixels for a change of the object at `source`, less
@@ -377,9 +393,9 @@ private:
     {
         for (bool cut = true; cut && !left.isEmpty();) {
             cut = false;
+            const QRectF g = grow(left);
             for (const Cover& cover : m_covers) {
                 const QRectF c = pixels ? QRectF(cover.pixels) : cover.area;
-                const QRectF g = grow(left);
                 if (!c.intersects(g) || !Stage::drawnAfter(cover.path, source))
                     continue;
                 if (c.contains(g))
@@ -418,10 +434,17 @@ private:
     {
         return m_toStage.mapRect(QRectF(FrameDamage::devicePixels(m_toDevice, r, m_margin, &bound)));
     }
-    // As QRectF::intersects for rectangles of positive size (the areas are).
+    // As QRectF::intersects and united for rectangles of positive size (the
+    // areas are), without the calls: this runs for every change of a frame
+    // against every area.
     static bool meet(const QRectF& a, const QRectF& b)
     {
         return a.left() < b.right() && b.left() < a.right() && a.top() < b.bottom() && b.top() < a.bottom();
+    }
+    static QRectF joined(const QRectF& a, const QRectF& b)
+    {
+        return QRectF(QPointF(std::min(a.left(), b.left()), std::min(a.top(), b.top())),
+                      QPointF(std::max(a.right(), b.right()), std::max(a.bottom(), b.bottom())));
     }
     bool meetsAChange(const QRectF& r) const
     {
@@ -595,17 +618,20 @@ FrameDamage Stage::takeDamage(const QTransform* toDevice, int margin)
     // cover's corner, parts folded together).
     std::vector<QRect> kept;
     if (toDevice && toDevice->type() <= QTransform::TxScale && toDevice->isInvertible()) {
-        const HiddenChanges hidden(*this, *toDevice, m_devicePixels, margin, changed, sources, bounds);
-        for (std::size_t i = 0; i < changed.size(); ++i)
-            if (const QRectF shown = hidden.visiblePart(changed[i], sources[i], bounds[i]); !shown.isEmpty()) {
-                out.rects.push_back(shown);
-                const QRect px = FrameDamage::devicePixels(*toDevice, shown, margin, &bounds[i]);
-                pixels.push_back(QRectF(hidden.uncoveredPixels(px, sources[i])));
-            }
         std::vector<QRect> changedPixels, removedPixels;
         changedPixels.reserve(changed.size());
         for (std::size_t i = 0; i < changed.size(); ++i)
             changedPixels.push_back(FrameDamage::devicePixels(*toDevice, changed[i], margin, &bounds[i]));
+        const HiddenChanges hidden(*this, *toDevice, m_devicePixels, margin, changedPixels, sources, bounds);
+        for (std::size_t i = 0; i < changed.size(); ++i)
+            if (const QRectF shown = hidden.visiblePart(changed[i], changedPixels[i], sources[i], bounds[i]);
+                !shown.isEmpty()) {
+                out.rects.push_back(shown);
+                const QRect px = sameRect(shown, changed[i])
+                                     ? changedPixels[i]
+                                     : FrameDamage::devicePixels(*toDevice, shown, margin, &bounds[i]);
+                pixels.push_back(QRectF(hidden.uncoveredPixels(px, sources[i])));
+            }
         for (std::size_t i = 0; i < removals; ++i)
             removedPixels.push_back(pixels[i].toAlignedRect());
         kept = hidden.unchangedCovers(changedPixels, sources, removedPixels);
