@@ -110,9 +110,13 @@ void MovieClip::advance(double seconds)
     if (frame != m_current) {
         const int from = std::exchange(m_current, frame);
         // Only from the frame it shows (a texture set on the clip itself is another picture).
-        if (const auto* within = texture() == m_textures[std::size_t(from)] ? &changeBetween(from, frame) : nullptr;
-            within && *within)
+        const bool ownFrame = texture() == m_textures[std::size_t(from)];
+        if (const auto* within = ownFrame ? &changeBetween(from, frame) : nullptr; within && *within)
             setTextureChangedWithin(m_textures[frame], **within);
+        else if (ownFrame && m_textures[frame])
+            // Other pixels in the same place (a frame of another size is a
+            // change of shape): the layouts around the clip stay as they are.
+            setTextureChangedWithin(m_textures[frame], {QRectF(0, 0, m_textures[frame]->width(), m_textures[frame]->height())});
         else
             setTexture(m_textures[frame]);
     }

@@ -1072,10 +1072,13 @@ TEST_F(FrameStateTest, ALayoutRunsAgainWhenWhatItPlacesChangedNotForAClipsNewPix
     a.fill(QColor(20, 120, 160));
     QImage b = a.copy();
     QPainter(&b).fillRect(QRect(10, 10, 6, 6), QColor(200, 40, 40));
+    QImage other(40, 40, QImage::Format_ARGB32_Premultiplied); // unlike b nearly everywhere
+    other.fill(QColor(230, 200, 30));
     QImage wide(60, 40, QImage::Format_ARGB32_Premultiplied);
     wide.fill(QColor(90, 20, 160));
-    auto clip = std::make_shared<MovieClip>(
-        std::vector<TexturePtr>{Texture::fromImage(a), Texture::fromImage(b), Texture::fromImage(wide)}, 10);
+    auto clip = std::make_shared<MovieClip>(std::vector<TexturePtr>{Texture::fromImage(a), Texture::fromImage(b),
+                                                                    Texture::fromImage(other), Texture::fromImage(wide)},
+                                            10);
     auto box = std::make_shared<Sprite>(); // what follows holds a quad deeper down
     auto inner = std::make_shared<Quad>(20, 20, Qt::yellow);
     box->addChild(inner);
@@ -1090,11 +1093,13 @@ TEST_F(FrameStateTest, ALayoutRunsAgainWhenWhatItPlacesChangedNotForAClipsNewPix
         std::function<void()> change;
         bool laidOut;
         double boxX;
+        bool clipDrawnWhole = false; // its new picture is drawn over all of its place
     };
     const Step steps[] = {
         {"new pixels within the clip's place", [&] { clip->asAnimatable()->advanceTime(0.1); }, false, 44},
-        {"a next frame not like the last (drawn at the clip's size)", [&] { clip->asAnimatable()->advanceTime(0.1); },
-         true, 44},
+        {"a next frame of its size unlike the last", [&] { clip->asAnimatable()->advanceTime(0.1); }, false, 44, true},
+        {"a next frame of another size (drawn at the clip's size)", [&] { clip->asAnimatable()->advanceTime(0.1); },
+         true, 44, true},
         {"the clip made wider", [&] { clip->setWidth(60); }, true, 64},
         {"a quad deeper down grows", [&] { inner->setWidth(30); }, true, 64},
         {"nothing changed", [] {}, false, 64},
@@ -1104,9 +1109,15 @@ TEST_F(FrameStateTest, ALayoutRunsAgainWhenWhatItPlacesChangedNotForAClipsNewPix
         SCOPED_TRACE(s.what);
         const int before = row->runs;
         s.change();
-        (void)stage->takeDamage();
+        const FrameDamage damage = stage->takeDamage();
         EXPECT_EQ(row->runs > before, s.laidOut);
         EXPECT_DOUBLE_EQ(box->x(), s.boxX);
+        if (s.clipDrawnWhole) {
+            QRectF drawn;
+            for (const QRectF& r : damage.rects)
+                drawn = drawn.united(r);
+            EXPECT_TRUE(damage.whole || drawn.contains(clip->getBounds(stage.get())));
+        }
     }
 }
 
