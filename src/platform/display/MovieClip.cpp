@@ -74,6 +74,7 @@ void MovieClip::addFrame(TexturePtr texture)
     if (!texture)
         return;
     m_changes.clear();
+    m_asked.clear();
     m_textures.push_back(std::move(texture));
     if (m_textures.size() == 1)
         setCurrentFrame(0);
@@ -84,6 +85,7 @@ void MovieClip::setFrameTexture(int frame, TexturePtr texture)
     if (frame < 0 || frame >= numFrames() || !texture)
         return;
     m_changes.clear();
+    m_asked.clear();
     m_textures[frame] = std::move(texture);
     if (frame == m_current)
         setTexture(m_textures[frame]);
@@ -189,8 +191,12 @@ const std::optional<std::vector<QRectF>>& MovieClip::changeBetween(int from, int
     // Pixels changed in place anywhere: what was compared may be stale.
     if (m_changesGeneration != Texture::generation()) {
         m_changes.clear();
+        m_asked.clear();
         m_changesGeneration = Texture::generation();
     }
+    const std::size_t at = std::size_t(from);
+    if (at < m_asked.size() && m_asked[at].to == to)
+        return *m_asked[at].change;
     const auto key = std::make_pair(from, to);
     auto it = m_changes.find(key);
     if (it == m_changes.end()) {
@@ -198,6 +204,9 @@ const std::optional<std::vector<QRectF>>& MovieClip::changeBetween(int from, int
         const TexturePtr& b = m_textures[std::size_t(to)];
         it = m_changes.emplace(key, a && b ? changedCells(*a, *b) : std::nullopt).first;
     }
+    if (m_asked.size() < m_textures.size())
+        m_asked.resize(m_textures.size());
+    m_asked[at] = {to, &it->second};
     return it->second;
 }
 

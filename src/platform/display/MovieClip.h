@@ -22,6 +22,8 @@ class MovieClip : public Image {
 public:
     MovieClip(std::vector<TexturePtr> textures, double fps = 12);
     ~MovieClip() override;
+    MovieClip(const MovieClip&) = delete; // m_asked points into its own m_changes
+    MovieClip& operator=(const MovieClip&) = delete;
 
     int numFrames() const { return static_cast<int>(m_textures.size()); }
     int currentFrame() const { return m_current; }
@@ -61,6 +63,14 @@ private:
     bool m_playing = true;
     std::shared_ptr<Driver> m_driver;
     std::map<std::pair<int, int>, std::optional<std::vector<QRectF>>> m_changes;
+    // By frame: the pair last asked from it and its entry in m_changes (a
+    // clip asks for the same next frame each time round; the map's nodes lie
+    // scattered, and a frame's walk of dozens of clips finds them cold).
+    struct Asked {
+        int to = -1;
+        const std::optional<std::vector<QRectF>>* change = nullptr;
+    };
+    std::vector<Asked> m_asked;
     quint64 m_changesGeneration = 0;
 };
 
