@@ -115,10 +115,10 @@ void MovieClip::advance(double seconds)
         const bool ownFrame = texture() == m_textures[std::size_t(from)];
         if (const auto* within = ownFrame ? &changeBetween(from, frame) : nullptr; within && *within)
             setTextureChangedWithin(m_textures[frame], **within);
-        else if (ownFrame && m_textures[frame])
+        else if (const TexturePtr& next = m_textures[std::size_t(frame)]; ownFrame && next)
             // Other pixels in the same place (a frame of another size is a
             // change of shape): the layouts around the clip stay as they are.
-            setTextureChangedWithin(m_textures[frame], {QRectF(0, 0, m_textures[frame]->width(), m_textures[frame]->height())});
+            setTextureChangedWithin(next, {QRectF(0, 0, next->width(), next->height())});
         else
             setTexture(m_textures[frame]);
     }

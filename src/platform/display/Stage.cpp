@@ -306,10 +306,9 @@ public:
     // frame's walk gives them) can hide a change: the walk starts there.
     // `copies` as for the opaque walk.
     // `pixels`: each change's device pixels (FrameDamage::devicePixels
-    // within its bound).
+    // within the clip it is drawn in).
     HiddenChanges(DisplayObjectContainer& stage, const QTransform& toDevice, bool copies, int margin,
-                  const std::vector<QRect>& pixels, const std::vector<std::vector<std::size_t>>& sources,
-                  const std::vector<QRectF>& bounds)
+                  const std::vector<QRect>& pixels, const std::vector<std::vector<std::size_t>>& sources)
         : m_toDevice(toDevice), m_toStage(toDevice.inverted()), m_margin(margin)
     {
         // Overlapping changes (an object's old and new places) fold into one
@@ -622,7 +621,7 @@ FrameDamage Stage::takeDamage(const QTransform* toDevice, int margin)
         changedPixels.reserve(changed.size());
         for (std::size_t i = 0; i < changed.size(); ++i)
             changedPixels.push_back(FrameDamage::devicePixels(*toDevice, changed[i], margin, &bounds[i]));
-        const HiddenChanges hidden(*this, *toDevice, m_devicePixels, margin, changedPixels, sources, bounds);
+        const HiddenChanges hidden(*this, *toDevice, m_devicePixels, margin, changedPixels, sources);
         for (std::size_t i = 0; i < changed.size(); ++i)
             if (const QRectF shown = hidden.visiblePart(changed[i], changedPixels[i], sources[i], bounds[i]);
                 !shown.isEmpty()) {
