@@ -311,6 +311,17 @@ const DisplayObject* Display::objectAt(const std::vector<std::size_t>& path) con
     return o;
 }
 
+bool Display::stillAt(const Floor& f) const
+{
+    const std::uint64_t now = DisplayObjectContainer::childListChanges();
+    if (f.foundAt == now)
+        return true;
+    if (objectAt(f.path) != f.object)
+        return false;
+    f.foundAt = now;
+    return true;
+}
+
 void Display::placeFloor(Floor& f, const QTransform& toView, const QRect& window) const
 {
     // Only below containers that draw their children and nothing else, so
@@ -401,7 +412,7 @@ void Display::updateFloors(const FrameDamage& damage, const QTransform& toView, 
     }
     // An object that rests, or is no longer where it was, lets its floor go.
     std::erase_if(m_floors, [&](const Floor& f) {
-        return f.lastSeen + 30 < m_frameCount || objectAt(f.path) != f.object;
+        return f.lastSeen + 30 < m_frameCount || !stillAt(f);
     });
 }
 
@@ -436,7 +447,7 @@ void Display::paint(QPainter& painter, const QRegion& region, const QRect& windo
         if (!deviceImage || deviceImage->devicePixelRatio() != 1 || !painter.worldTransform().isIdentity())
             return nullptr;
         for (Floor& f : m_floors) {
-            if (f.frames < 2 || f.pixels.isEmpty() || !f.pixels.contains(part) || objectAt(f.path) != f.object)
+            if (f.frames < 2 || f.pixels.isEmpty() || !f.pixels.contains(part) || !stillAt(f))
                 continue;
             for (const Stage::Cover& c : covers)
                 if (c.pixels.contains(part) && drawnFromOn(c.path, f.path))

@@ -142,6 +142,9 @@ private:
         QImage image; // null until first used, and again once spoilt
         int lastSeen = 0;
         int frames = 0; // changes in a row, each within floorGap frames of the last
+        // DisplayObjectContainer::childListChanges() when `object` was last
+        // found at `path` (no tree walk while no list of children changed).
+        mutable std::uint64_t foundAt = ~std::uint64_t(0);
     };
     // Changes this many frames apart still come frame after frame (a clip
     // playing at a third of the frame rate).
@@ -156,6 +159,8 @@ private:
     void updateFloors(const FrameDamage& damage, const QTransform& toView, const QRect& window);
     void placeFloor(Floor& f, const QTransform& toView, const QRect& window) const;
     const DisplayObject* objectAt(const std::vector<std::size_t>& path) const;
+    // Whether the floor's object still lies at its path.
+    bool stillAt(const Floor& f) const;
 
     RootFactory m_rootFactory;
     StagePtr m_stage;

@@ -36,10 +36,13 @@ bool overlaps(const QRectF& a, const QRectF& b)
 
 } // namespace
 
+std::uint64_t DisplayObjectContainer::s_childListChanges = 0;
+
 DisplayObjectContainer::DisplayObjectContainer() = default;
 
 DisplayObjectContainer::~DisplayObjectContainer()
 {
+    ++s_childListChanges;
     for (auto& c : m_children)
         c->setParent(nullptr);
 }
@@ -67,12 +70,14 @@ DisplayObjectPtr DisplayObjectContainer::addChildAt(DisplayObjectPtr child, int 
         if (cur != index) {
             m_children.erase(m_children.begin() + cur);
             m_children.insert(m_children.begin() + index, child);
+            ++s_childListChanges;
             reordered(*child);
         }
         return child;
     }
     child->removeFromParent();
     m_children.insert(m_children.begin() + index, child);
+    ++s_childListChanges;
     child->setParent(this);
     // Whatever it carried, it is new here: its whole area is drawn afresh.
     child->m_frame |= SelfChanged | Reshaped;
@@ -105,6 +110,7 @@ DisplayObjectPtr DisplayObjectContainer::removeChildAt(int index, bool dispose)
     const int now = getChildIndex(child.get());
     if (now >= 0) {
         m_children.erase(m_children.begin() + now);
+        ++s_childListChanges;
         child->setParent(nullptr);
         childLeft(*child);
     }
@@ -157,6 +163,7 @@ void DisplayObjectContainer::setChildIndex(const DisplayObject* child, int index
     DisplayObjectPtr keep = m_children[cur];
     m_children.erase(m_children.begin() + cur);
     m_children.insert(m_children.begin() + index, keep);
+    ++s_childListChanges;
     reordered(*keep);
 }
 
@@ -172,6 +179,7 @@ void DisplayObjectContainer::swapChildrenAt(int a, int b)
     if (a == b)
         return;
     std::swap(m_children[a], m_children[b]);
+    ++s_childListChanges;
     reordered(*m_children[a]);
     reordered(*m_children[b]);
 }
@@ -326,6 +334,7 @@ void DisplayObjectContainer::dispose()
     // Children are disposed and let go, so nothing keeps a stale back pointer.
     auto children = std::move(m_children);
     m_children.clear();
+    ++s_childListChanges;
     if (!children.empty())
         markChanged();
     for (auto& c : children) {

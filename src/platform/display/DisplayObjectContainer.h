@@ -34,10 +34,15 @@ public:
     void swapChildrenAt(int a, int b);
     // True for the container itself and any descendant.
     bool contains(const DisplayObject* child) const;
+    // Counts the changes of every container's list of children (added,
+    // removed, reordered, let go): while it stands, every object in a tree
+    // lies at the child indices it lay at.
+    static std::uint64_t childListChanges() { return s_childListChanges; }
     template <typename Less>
     void sortChildren(Less less)
     {
         std::stable_sort(m_children.begin(), m_children.end(), less);
+        ++s_childListChanges;
         markChanged();
     }
 
@@ -91,6 +96,7 @@ private:
     void childLeft(DisplayObject& child);
     void reordered(DisplayObject& child);
 
+    static std::uint64_t s_childListChanges;
     std::vector<DisplayObjectPtr> m_children;
     std::optional<QRectF> m_clipRect;
     bool m_touchGroup = false;
