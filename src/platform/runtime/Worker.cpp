@@ -58,10 +58,7 @@ public:
             if (m_stopping)
                 return;
             drainWithApplication();
-            m_queue.push_back(std::move(job));
-            // A thread more only while the waiting jobs outnumber the idle threads.
-            if (int(m_queue.size()) > m_idle && int(m_threads.size()) < m_max)
-                m_threads.emplace_back([this] { serve(); });
+            enqueue(std::move(job));
         }
         m_wake.notify_one();
     }
@@ -96,9 +93,7 @@ public:
         } catch (const std::system_error&) {
             // No thread to be had: it waits its turn in the pool.
             --m_running;
-            m_queue.push_back(std::move(job));
-            if (int(m_queue.size()) > m_idle && int(m_threads.size()) < m_max)
-                m_threads.emplace_back([this] { serve(); });
+            enqueue(std::move(job));
             m_wake.notify_one();
         }
     }
@@ -112,13 +107,20 @@ public:
     int max() const { return m_max; }
 
 private:
-    // Under m_mutex.
+    // These run under m_mutex.
     void drainWithApplication()
     {
         if (!m_drainsWithApplication && QCoreApplication::instance()) {
             m_drainsWithApplication = true;
             qAddPostRoutine([] { pool().drain(); });
         }
+    }
+    void enqueue(std::function<void()> job)
+    {
+        m_queue.push_back(std::move(job));
+        // A thread more only while the waiting jobs outnumber the idle threads.
+        if (int(m_queue.size()) > m_idle && int(m_threads.size()) < m_max)
+            m_threads.emplace_back([this] { serve(); });
     }
     void finished()
     {
