@@ -101,9 +101,12 @@ file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/generated/PackagePublicKey.h
 # places the package and its signature into ${MIRVO_APP_DIR}/<Module>/, where
 # the client finds its packaged first copy. OUT_VAR receives the package path.
 # With MIRVO_PACK_STRIP_DEBUG (on by default) the packed library carries no
-# debug sections, as a package sent to players would: the client downloads,
-# unpacks and hashes (before every load) only the code. The build's own copy
-# under lib/ keeps them for debugging.
+# debug sections and no static symbol table, as a package sent to players
+# would: the client downloads, unpacks and hashes (before every load) only the
+# code and its dynamic symbols. The build's own copy under lib/ keeps them for
+# debugging (its build id names it). A FIRST_COPY package stores its library
+# uncompressed: it ships inside the application, whose own package compresses
+# it, and a first run copies it out instead of inflating it.
 option(MIRVO_PACK_STRIP_DEBUG "Pack module libraries without their debug sections" ON)
 
 function(mirvo_pack_module module)
@@ -135,9 +138,12 @@ function(mirvo_pack_module module)
       set(library ${CMAKE_CURRENT_BINARY_DIR}/packed-libraries/${P_LIBRARY}-${name}.so)
       list(APPEND commands
         COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/packed-libraries
-        COMMAND ${CMAKE_OBJCOPY} --strip-debug $<TARGET_FILE:${P_LIBRARY}> ${library})
+        COMMAND ${CMAKE_OBJCOPY} --strip-unneeded $<TARGET_FILE:${P_LIBRARY}> ${library})
     endif()
     list(APPEND args --library ${library})
+    if(P_FIRST_COPY)
+      list(APPEND args --store-library)
+    endif()
     list(APPEND deps ${P_LIBRARY})
   endif()
   file(GLOB_RECURSE inputs CONFIGURE_DEPENDS ${src}/*)

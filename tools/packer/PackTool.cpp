@@ -2,7 +2,8 @@
 // it with the package signing key (detached <package>.sig, Ed25519).
 //
 //   mirvo-pack --module M --version V [--from F | --resource]
-//              --source DIR [--library FILE] --key PRIVATE.pem --output OUT.zip
+//              --source DIR [--library FILE [--store-library]] --key PRIVATE.pem
+//              --output OUT.zip
 //
 // A resource package's signature is bound to its file name (OUT.zip's), the
 // name it is fetched under.
@@ -11,7 +12,9 @@
 // --library the library is packed as lib<M>_<V>.so and the module file
 // <M>.json (which must be in DIR) gets swfPath "<M>/lib<M>_<V>.so": every
 // version of a library has its own file name, since a loaded library is never
-// replaced in place. Timestamps are fixed so equal inputs give equal packages.
+// replaced in place. --store-library stores it uncompressed (a first copy
+// inside the application, which the application's own package compresses):
+// a first run then copies it instead of inflating it. Timestamps are fixed so equal inputs give equal packages.
 #include "general/delivery/PackageSignature.h"
 
 #include <QCoreApplication>
@@ -58,10 +61,13 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QMap<QString, QString> opt;
     bool resource = false;
+    bool storeLibrary = false;
     const QStringList args = app.arguments().mid(1);
     for (int i = 0; i < args.size(); ++i) {
         if (args[i] == "--resource")
             resource = true;
+        else if (args[i] == "--store-library")
+            storeLibrary = true;
         else if (args[i].startsWith("--") && i + 1 < args.size()) {
             opt[args[i].mid(2)] = args[i + 1];
             ++i;
@@ -80,6 +86,8 @@ int main(int argc, char** argv)
         return fail("--version must be 1 or more");
     if (resource && opt.contains("library"))
         return fail("a resource package carries no code");
+    if (storeLibrary && !opt.contains("library"))
+        return fail("--store-library needs --library");
 
     mirvo::PackageIdentity id = resource ? mirvo::PackageIdentity::resource(module, QFileInfo(opt["output"]).fileName())
         : opt.contains("from")           ? mirvo::PackageIdentity::update(module, from, version)
@@ -100,12 +108,13 @@ int main(int argc, char** argv)
         if (!ok)
             return fail("cannot read " + path);
     }
+    QString libName;
     if (opt.contains("library")) {
         bool ok = false;
         const QByteArray lib = readAll(opt["library"], &ok);
         if (!ok)
             return fail("cannot read " + opt["library"]);
-        const QString libName = QString("lib%1_%2.so").arg(module).arg(version);
+        libName = QString("lib%1_%2.so").arg(module).arg(version);
         entries[libName] = lib;
         const QString moduleFile = module + ".json";
         auto mf = entries.find(moduleFile);
@@ -135,7 +144,8 @@ int main(int argc, char** argv)
             return fail("cannot add " + name);
         zip_file_set_mtime(zip, zip_uint64_t(idx), fixedTime, 0);
         zip_file_set_external_attributes(zip, zip_uint64_t(idx), 0, ZIP_OPSYS_UNIX, (0100644u) << 16);
-        const bool stored = name.endsWith(".png") || name.endsWith(".jpg") || name.endsWith(".zip");
+        const bool stored = name.endsWith(".png") || name.endsWith(".jpg") || name.endsWith(".zip")
+            || (storeLibrary && name == libName);
         zip_set_file_compression(zip, zip_uint64_t(idx), stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 0);
     }
     if (zip_close(zip) != 0)
