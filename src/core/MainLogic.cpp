@@ -2,7 +2,10 @@
 
 #include "core/LogKeys.h"
 #include "general/delivery/ConfigData.h"
+#include "general/delivery/MirvoLoader.h"
+#include "general/delivery/PackageSignature.h"
 #include "general/state/InfoStorageData.h"
+#include "general/widgets/PlaceholderArt.h"
 #include "platform/runtime/Json.h"
 #include "platform/runtime/Network.h"
 #include "platform/runtime/SharedStore.h"
@@ -80,12 +83,32 @@ void MainLogic::start()
     const QJsonObject& config = ConfigData::configData();
     LogKeys::sendLog({toText(config.value("channelId")), toText(config.value("appVersion")), LogKeys::OPEN_APP});
 
+    // The art of the first copies the hub unpacks after this one is begun
+    // from their packages now, while this copy unpacks and the network
+    // answers.
+    if (isFirstRun)
+        prepareFirstCopiesArt();
+
     // 6. The packaged Preloader on a first run, then the fetch.
     const auto preloader = ConfigData::moduleRecord(MODULE_NAME);
     if (isFirstRun && preloader && preloader->version == -1 && preloader->updateDue)
         runStep(Step::Unpack);
     else
         runStep(Step::Fetch);
+}
+
+void MainLogic::prepareFirstCopiesArt()
+{
+    const QJsonObject modules = ConfigData::configData().value("modules").toObject();
+    for (auto it = modules.begin(); it != modules.end(); ++it) {
+        const QString& name = it.key();
+        if (name == MODULE_NAME || !ConfigData::isValidModuleName(name) || ConfigData::installedVersion(name) != -1
+            || !ConfigData::isModuleHasUpdate(name))
+            continue;
+        const QString package = MirvoLoader::applicationFile(ConfigData::getModuleZipUrl(name, -1, 1));
+        if (!package.isEmpty())
+            PlaceholderArt::preparePackaged(package, PackageIdentity::full(name, 1));
+    }
 }
 
 void MainLogic::chooseRecord()

@@ -147,6 +147,7 @@ public:
 
 private:
     void chooseRecord();
+    void prepareFirstCopiesArt();
     void runFirstRunUnpack();
     void fetchRound();
     void onConfigReceived(const QJsonObject& remote);

@@ -701,6 +701,44 @@ platform::Result<qint64> PackageInstaller::declaredUnpackedSize(const QString& p
     return declaredSize(Source{nullptr, packageFile});
 }
 
+platform::Result<std::vector<std::pair<QString, QByteArray>>>
+PackageInstaller::readEntries(const QString& packageFile, const std::function<bool(const QString&)>& wanted,
+                              qint64 maxBytes)
+{
+    using Entries = std::vector<std::pair<QString, QByteArray>>;
+    using Read = platform::Result<Entries>;
+    const Source package{nullptr, packageFile};
+    if (const auto claimed = claimedEntries(package); claimed && *claimed > quint64(MAX_ENTRIES))
+        return Read::fail(TooManyEntries, QString("the package holds more than %1 entries").arg(MAX_ENTRIES));
+    ZipHandle zh;
+    if (!zh.open(package))
+        return Read::fail(NotAZip, "package is not a readable zip");
+    const zip_int64_t count = zip_get_num_entries(zh.zip, 0);
+    if (count > MAX_ENTRIES)
+        return Read::fail(TooManyEntries, QString("the package holds more than %1 entries").arg(MAX_ENTRIES));
+    Entries read;
+    for (zip_int64_t i = 0; i < count; ++i) {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(zh.zip, zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME)
+            || !(st.valid & ZIP_STAT_SIZE))
+            return Read::fail(CorruptEntry, "entry cannot be read");
+        const QString name = QString::fromUtf8(st.name);
+        if (!checkEntryName(name).ok() || !wanted(name) || st.size > zip_uint64_t(maxBytes))
+            continue;
+        zip_file_t* zf = zip_fopen_index(zh.zip, zip_uint64_t(i), 0);
+        if (!zf)
+            return Read::fail(CorruptEntry, "entry cannot be read: " + name);
+        QByteArray bytes(qsizetype(st.size), Qt::Uninitialized);
+        const zip_int64_t got = st.size ? zip_fread(zf, bytes.data(), st.size) : 0;
+        zip_fclose(zf);
+        if (got != zip_int64_t(st.size))
+            return Read::fail(CorruptEntry, "entry cannot be read: " + name);
+        read.emplace_back(name, std::move(bytes));
+    }
+    return read;
+}
+
 platform::Result<qint64> PackageInstaller::declaredSize(const Source& package)
 {
     using Size = platform::Result<qint64>;

@@ -8,6 +8,8 @@
 #include <QString>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace mirvo {
 
@@ -90,6 +92,12 @@ public:
     // The unpacked total the package's entries declare.
     static platform::Result<qint64> declaredUnpackedSize(const QByteArray& package);
     static platform::Result<qint64> declaredUnpackedSize(const QString& packageFile);
+
+    // The entries of a package file that `wanted` takes by name, in the
+    // package's order, each read whole when it unpacks to at most `maxBytes`
+    // (a larger one is left out). Nothing is written.
+    static platform::Result<std::vector<std::pair<QString, QByteArray>>>
+    readEntries(const QString& packageFile, const std::function<bool(const QString&)>& wanted, qint64 maxBytes);
 
     // A swap interrupted between its renames leaves the module's folder moved
     // aside in the staging folder with no folder in its place: moves it back

@@ -1,6 +1,9 @@
 #include "general/widgets/PlaceholderArt.h"
 
 #include "general/delivery/FileManager.h"
+#include "general/delivery/HttpFetch.h"
+#include "general/delivery/PackageInstaller.h"
+#include "general/delivery/PackageSignature.h"
 #include "platform/display/BitmapFont.h"
 #include "platform/display/FontRegistry.h"
 #include "platform/display/Texture.h"
@@ -993,7 +996,11 @@ std::shared_ptr<platform::AssetManager> PlaceholderArt::install(platform::AssetM
     return store;
 }
 
-void PlaceholderArt::prepare(const QString& moduleFolder)
+namespace {
+
+// Begins, on a thread of its own, what an install of the art manifests
+// `manifests` gives (read there, in name order) will draw.
+void prepareManifests(std::function<std::vector<QByteArray>()> manifests)
 {
     if (!makesAhead())
         return;
@@ -1015,37 +1022,85 @@ void PlaceholderArt::prepare(const QString& moduleFolder)
     };
     // Read here: a forget between this call and the job's start counts.
     const int forgotten = prepared().forgotten;
-    platform::Worker::startApart([moduleFolder, forgotten, reading = std::make_shared<Reading>()]() mutable {
-        std::vector<PageAheadPtr> pages;
-        std::vector<AheadPtr> pictures;
+    platform::Worker::startApart(
+        [manifests = std::move(manifests), forgotten, reading = std::make_shared<Reading>()]() mutable {
+            std::vector<PageAheadPtr> pages;
+            std::vector<AheadPtr> pictures;
+            for (const QByteArray& bytes : manifests()) {
+                if (platform::Worker::stopping())
+                    break;
+                listPrepared(QJsonDocument::fromJson(bytes).object(), forgotten, pages, pictures);
+            }
+            reading.reset();
+            // As an install draws them: each glyph page on a fresh thread of its
+            // own (a page no thread could be had for is left to the install),
+            // then the pictures in manifest order, here. One thread for them:
+            // more took cores and locks from the start they are ahead of.
+            std::vector<std::thread> drawing;
+            try {
+                for (const PageAheadPtr& page : pages)
+                    drawing.emplace_back([page] { page->makeAhead(); });
+            } catch (const std::system_error&) {
+            }
+            for (std::thread& t : drawing)
+                t.join();
+            // Those an install took are made by it if this thread stops first.
+            for (const AheadPtr& picture : pictures) {
+                if (platform::Worker::stopping() || prepared().forgotten != forgotten)
+                    break;
+                picture->makeAhead();
+            }
+        });
+}
+
+bool isArtManifest(const QString& name)
+{
+    return name.startsWith(QLatin1String("res/")) && name.endsWith(QLatin1String("Art.json"))
+        && name.indexOf('/', 4) < 0;
+}
+
+} // namespace
+
+void PlaceholderArt::prepare(const QString& moduleFolder)
+{
+    prepareManifests([moduleFolder] {
+        std::vector<QByteArray> manifests;
         for (const QFileInfo& file :
              QDir(moduleFolder + "/res").entryInfoList({QStringLiteral("*Art.json")}, QDir::Files, QDir::Name)) {
             if (platform::Worker::stopping())
                 break;
             const auto bytes = FileManager::readFile(file.filePath(), MANIFEST_LIMIT);
-            listPrepared(bytes ? QJsonDocument::fromJson(*bytes).object() : QJsonObject(), forgotten, pages,
-                         pictures);
+            manifests.push_back(bytes ? *bytes : QByteArray());
         }
-        reading.reset();
-        // As an install draws them: each glyph page on a fresh thread of its
-        // own (a page no thread could be had for is left to the install),
-        // then the pictures in manifest order, here. One thread for them:
-        // more took cores and locks from the start they are ahead of.
-        std::vector<std::thread> drawing;
-        try {
-            for (const PageAheadPtr& page : pages)
-                drawing.emplace_back([page] { page->makeAhead(); });
-        } catch (const std::system_error&) {
-        }
-        for (std::thread& t : drawing)
-            t.join();
-        // Those an install took are made by it if this thread stops first.
-        for (const AheadPtr& picture : pictures) {
-            if (platform::Worker::stopping() || prepared().forgotten != forgotten)
-                break;
-            picture->makeAhead();
-        }
+        return manifests;
     });
+}
+
+void PlaceholderArt::preparePackaged(const QString& packageFile, const PackageIdentity& identity)
+{
+    prepareManifests([packageFile, identity] {
+        // Only a package that verifies is read.
+        const QByteArray digest = PackageSignature::sha256OfFile(packageFile);
+        const auto signature = FileManager::readFile(packageFile + ".sig", HttpFetch::signatureLimits().maxBytes);
+        if (digest.isEmpty() || !signature
+            || !PackageSignature::verifyDigest(PackageSignature::builtInPublicKey(), identity, digest, *signature))
+            return std::vector<QByteArray>();
+        const auto entries = PackageInstaller::readEntries(packageFile, isArtManifest, MANIFEST_LIMIT);
+        std::vector<QByteArray> manifests;
+        if (!entries)
+            return manifests;
+        // In name order, as the unpacked folder's are read.
+        std::map<QString, QByteArray> byName(entries->begin(), entries->end());
+        for (auto& [name, bytes] : byName)
+            manifests.push_back(std::move(bytes));
+        return manifests;
+    });
+}
+
+int PlaceholderArt::preparedCount()
+{
+    auto lock = preparedListed();
+    return int(prepared().pictures.size() + prepared().pages.size());
 }
 
 void PlaceholderArt::forgetPrepared()

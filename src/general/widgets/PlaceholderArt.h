@@ -11,6 +11,8 @@
 
 namespace mirvo {
 
+struct PackageIdentity;
+
 // Plain placeholder art drawn from a module's art manifest: flat shapes in
 // the intended sizes and colours, each with its name written on it, standing
 // in for artwork that does not exist yet. A module draws what its store
@@ -43,9 +45,15 @@ public:
     // module's install later takes them as made (or waits for them) instead
     // of drawing them then. Elsewhere it does nothing.
     static void prepare(const QString& moduleFolder);
+    // The same for the art manifests inside a module's package file (a
+    // packaged first copy, before it is unpacked), once the package verifies
+    // as `identity`.
+    static void preparePackaged(const QString& packageFile, const PackageIdentity& identity);
     // Forgets what prepare began and no install has taken (a module's art
     // the start does not show), and stops making it.
     static void forgetPrepared();
+    // Pictures and glyph pages prepare listed that no install has taken yet.
+    static int preparedCount();
 
     // Keeps the pictures drawn for installed stores in `folder` between runs,
     // so a later start reads their pixels instead of drawing them again (the

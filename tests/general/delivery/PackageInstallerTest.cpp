@@ -277,6 +277,41 @@ TEST_F(PackageInstallerTest, InstallsFromAFileWithTheSameChecksAndWithoutHolding
     QFile::remove(file);
 }
 
+// Only the entries asked for, whole and in the package's order; nothing is
+// written, and an entry too large or of an unsafe name is left out.
+TEST_F(PackageInstallerTest, ReadsTheEntriesAskedForFromAFileWithoutUnpacking)
+{
+    const QString file = appDir() + "/package.zip";
+    auto save = [&](const QByteArray& zip) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(f.write(zip), zip.size());
+    };
+    const QByteArray big(5000, 'b');
+    save(packagekit::makeZip({{"Mod.json", "{}"},
+                              {"res/AArt.json", "{\"a\":1}"},
+                              {"res/deep/CArt.json", "{}"},
+                              {"res/BArt.json", big},
+                              {"../res/EvilArt.json", "{}"},
+                              {"res/ZArt.json", ""}}));
+    const auto wanted = [](const QString& name) { return name.startsWith("res/") || name.contains("Evil"); };
+    const auto read = PackageInstaller::readEntries(file, wanted, 4096);
+    ASSERT_TRUE(read.ok()) << read.message().toStdString();
+    QStringList names;
+    for (const auto& [name, bytes] : *read)
+        names << name;
+    EXPECT_EQ(names, QStringList({"res/AArt.json", "res/deep/CArt.json", "res/ZArt.json"}));
+    EXPECT_EQ(read->front().second, QByteArray("{\"a\":1}"));
+    EXPECT_TRUE(read->back().second.isEmpty());
+    EXPECT_EQ(PackageInstaller::readEntries(file, wanted, big.size())->size(), 4u);
+    EXPECT_FALSE(QFileInfo::exists(storageDir() + "/Mod"));
+
+    save("not a zip at all");
+    EXPECT_EQ(PackageInstaller::readEntries(file, wanted, 4096).code(), PackageInstaller::NotAZip);
+    EXPECT_EQ(PackageInstaller::readEntries(file + ".missing", wanted, 4096).code(), PackageInstaller::NotAZip);
+    QFile::remove(file);
+}
+
 // Entries unpacked on several threads report one running count: the
 // ratios never go back, and the last is the whole.
 TEST_F(PackageInstallerTest, ProgressFromSeveralThreadsNeverGoesBackAndEndsWhole)

@@ -1,4 +1,5 @@
 #include "general/widgets/PlaceholderArt.h"
+#include "PackageKit.h"
 #include "platform/display/BitmapFont.h"
 #include "platform/display/Texture.h"
 #include "platform/runtime/Worker.h"
@@ -410,4 +411,62 @@ TEST(PlaceholderArtTest, ArtBegunWhenItsModuleIsUnpackedIsWhatItsInstallAnswers)
         EXPECT_EQ(QDir(build).entryList({"*.argb.fnt"}, QDir::Files).size(), 1);
         PlaceholderArt::keepDrawnArtIn({});
     }
+}
+
+// A packaged first copy's art is begun before the copy is unpacked, once the
+// package verifies as the copy it is; its install then takes what was begun.
+// A package that does not verify begins nothing.
+TEST(PlaceholderArtTest, APackagedCopysArtIsBegunOnlyOnceThePackageVerifies)
+{
+    QJsonArray textures;
+    for (int i = 0; i < 4; ++i)
+        textures.append(QJsonObject{{"name", QString("packaged%1").arg(i)},
+                                    {"width", 60 + 7 * i},
+                                    {"height", 40},
+                                    {"label", QString("P%1").arg(i)}});
+    const QJsonObject font{{"name", "ArtTestPackaged"}, {"size", 24}, {"chars", "0123"}, {"color", "#ffffff"}};
+    const QJsonObject manifest{{"textures", textures}, {"fonts", QJsonArray{font}}};
+    const QByteArray zip = packagekit::makeZip({{"Mod.json", "{}"},
+                                                {"res/ModArt.json", QJsonDocument(manifest).toJson()},
+                                                {"res/deep/OtherArt.json", QJsonDocument(manifest).toJson()}});
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.path() + "/Mod_full_1.zip";
+    auto save = [](const QString& path, const QByteArray& bytes) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+    };
+    save(file, zip);
+    PlaceholderArt::keepDrawnArtIn(dir.path() + "/art_cache");
+    struct Case {
+        const char* what;
+        QByteArray signature;
+        int listed;
+    };
+    for (const Case& c : {Case{"signed as another version", packagekit::sign(PackageIdentity::full("Mod", 2), zip), 0},
+                          Case{"no signature", {}, 0},
+                          Case{"signed as the first copy", packagekit::sign(PackageIdentity::full("Mod", 1), zip), 5}}) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(file + ".sig");
+        if (!c.signature.isEmpty())
+            save(file + ".sig", c.signature);
+        PlaceholderArt::preparePackaged(file, PackageIdentity::full("Mod", 1));
+        platform::Worker::waitForIdle();
+        // The four pictures and the glyph page of the manifest in res/ only.
+        EXPECT_EQ(PlaceholderArt::preparedCount(), c.listed);
+    }
+
+    platform::AssetManager shared;
+    const auto store = PlaceholderArt::install(shared, "Packaged", manifest);
+    ASSERT_TRUE(store);
+    EXPECT_EQ(PlaceholderArt::preparedCount(), 0);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(store->getTexture(QString("packaged%1").arg(i))->image(),
+                  PlaceholderArt::drawTexture(textures[i].toObject()))
+            << i;
+    EXPECT_TRUE(platform::BitmapFont::getFont("ArtTestPackaged"));
+    platform::BitmapFont::unregisterFont("ArtTestPackaged");
+    platform::Worker::waitForIdle();
+    PlaceholderArt::keepDrawnArtIn({});
 }
