@@ -659,9 +659,9 @@ bool makesAhead()
     return !keptFolder().isEmpty();
 }
 
-// Two workers walk a store's pictures in manifest order, leaving the other
-// threads of the pool to the work the start waits on. `allMade` (optional)
-// runs on the last of them once every picture is made.
+// Two threads apart from the pool walk a store's pictures in manifest order:
+// the pool stays free for the work the start waits on (unpacks, checks).
+// `allMade` (optional) runs on the last of them once every picture is made.
 void makeAllAhead(std::vector<AheadPtr> pictures, int workers = 2,
                   std::function<void(const std::vector<AheadPtr>&)> allMade = {})
 {
@@ -673,7 +673,7 @@ void makeAllAhead(std::vector<AheadPtr> pictures, int workers = 2,
     auto running = std::make_shared<std::atomic<int>>(n);
     auto last = std::make_shared<std::function<void(const std::vector<AheadPtr>&)>>(std::move(allMade));
     for (int i = 0; i < n; ++i)
-        platform::Worker::start([list, next, running, last] {
+        platform::Worker::startApart([list, next, running, last] {
             for (std::size_t k; !platform::Worker::stopping() && (k = next->fetch_add(1)) < list->size();)
                 (*list)[k]->makeAhead();
             if (running->fetch_sub(1) == 1 && *last && !platform::Worker::stopping())
