@@ -1106,10 +1106,21 @@ int PlaceholderArt::preparedCount()
 void PlaceholderArt::forgetPrepared()
 {
     Prepared& p = prepared();
-    std::lock_guard lock(p.mutex);
-    p.pictures.clear();
-    p.pages.clear();
-    ++p.forgotten;
+    auto pictures = std::make_shared<decltype(p.pictures)>();
+    auto pages = std::make_shared<decltype(p.pages)>();
+    {
+        std::lock_guard lock(p.mutex);
+        pictures->swap(p.pictures);
+        pages->swap(p.pages);
+        ++p.forgotten;
+    }
+    // Let go on a worker: freeing the pictures costs milliseconds, and the
+    // Lobby forgets them just before its first frame.
+    if (!pictures->empty() || !pages->empty())
+        platform::Worker::start([pictures = std::move(pictures), pages = std::move(pages)]() mutable {
+            pictures.reset();
+            pages.reset();
+        });
 }
 
 } // namespace mirvo
