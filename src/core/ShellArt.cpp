@@ -2,7 +2,9 @@
 
 #include "general/widgets/PlaceholderArt.h"
 #include "platform/display/FontRegistry.h"
+#include "platform/runtime/AppFolders.h"
 
+#include <QFileInfo>
 #include <QFont>
 #include <QImage>
 #include <QLinearGradient>
@@ -75,12 +77,34 @@ QImage drawLogo()
     p.end();
     return img;
 }
+
+// The logo the build drew into the application folder, used where it is of
+// the size this code draws: a first run then waits neither for the font
+// database nor for the drawing.
+QString builtLogoFile()
+{
+    const QString folder = platform::AppFolders::applicationDirectory();
+    return folder.isEmpty() ? QString() : folder + QStringLiteral("/ShellArt/logo.argb");
+}
+
+QImage builtLogo()
+{
+    const QString file = builtLogoFile();
+    QImage img = file.isEmpty() ? QImage() : PlaceholderArt::readPicture(file);
+    return img.size() == LOGO_DRAWN.size() ? img : QImage();
+}
 } // namespace
 
 void ShellArt::prepare()
 {
     prepared("background") = PlaceholderArt::keptPictureAhead("ShellArt/background", drawingCode(), drawBackground);
-    prepared("logo") = PlaceholderArt::keptPictureAhead("ShellArt/logo", drawingCode(), drawLogo);
+    if (!QFileInfo::exists(builtLogoFile()))
+        prepared("logo") = PlaceholderArt::keptPictureAhead("ShellArt/logo", drawingCode(), drawLogo);
+}
+
+bool ShellArt::writeBuiltPictures(const QString& folder)
+{
+    return PlaceholderArt::writePicture(folder + QStringLiteral("/logo.argb"), drawLogo());
 }
 
 platform::TexturePtr ShellArt::background() { return platform::Texture::fromImage(kept("background", drawBackground)); }
@@ -88,7 +112,12 @@ platform::TexturePtr ShellArt::background() { return platform::Texture::fromImag
 platform::TexturePtr ShellArt::logo()
 {
     const QRect drawn = LOGO_DRAWN;
-    return platform::Texture::fromTexture(platform::Texture::fromImage(kept("logo", drawLogo)),
+    QImage img = builtLogo();
+    if (img.isNull())
+        img = kept("logo", drawLogo);
+    else
+        prepared("logo") = nullptr;
+    return platform::Texture::fromTexture(platform::Texture::fromImage(img),
                                           QRectF(QPointF(0, 0), drawn.size()), QRectF(-drawn.x(), -drawn.y(), 1006, 1062));
 }
 

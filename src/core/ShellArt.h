@@ -2,6 +2,8 @@
 
 #include "platform/display/Texture.h"
 
+#include <QString>
+
 namespace mirvo::core {
 
 // The shell's three pictures: the start-up background (1280 x 720), the
@@ -15,6 +17,9 @@ public:
     static platform::TexturePtr background();
     static platform::TexturePtr logo();
     static platform::TexturePtr panel();
+    // Draws the logo into `folder` (logo.argb), as the build does into the
+    // application folder's ShellArt/: a first run reads it from there.
+    static bool writeBuiltPictures(const QString& folder);
 };
 
 } // namespace mirvo::core

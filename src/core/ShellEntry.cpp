@@ -13,6 +13,8 @@
 //   --print-marks       print "mark <name>" when a display paints its first
 //                       frame ("hub-first-frame") and the first frame with the
 //                       Lobby shown ("lobby-first-frame"), for start-up timing
+//   --write-shell-art DIR  draw the shell's built pictures into DIR and end
+//                       (the build does, into the application folder)
 // Development builds, for a harness that drives a real window: with
 // MIRVO_LAYOUT_DUMP naming a file in an owner-only folder under the temporary
 // folder, SIGUSR1 writes what the display trees lay out there (LayoutDump).
@@ -77,11 +79,15 @@ int main(int argc, char** argv)
     args.addOption({"screenshots", "Save what is shown into this folder.", "dir"});
     args.addOption({"quit-after", "End after this many milliseconds.", "ms"});
     args.addOption({"print-marks", "Print a mark line when a display paints its first frame."});
+    args.addOption({"write-shell-art", "Draw the shell's built pictures into this folder and end (the build's step).",
+                    "dir"});
     args.addOption({"tap", "Tap the screen at X,Y this many milliseconds after start (repeatable).", "x,y@ms"});
 #ifdef MIRVO_DEV_PORTAL_CA
     args.addOption({"config-url", "The remote configuration's address (https).", "url"});
 #endif
     args.process(app);
+    if (args.isSet("write-shell-art"))
+        return mirvo::core::ShellArt::writeBuiltPictures(args.value("write-shell-art")) ? 0 : 1;
     platform::Display::setPaintMarksEnabled(args.isSet("print-marks"));
 
     if (args.isSet("app-dir"))

@@ -4,12 +4,15 @@
 #include "core/ShellArt.h"
 #include "core/ShellBuildConfig.h"
 #include "general/utils/WebService.h"
+#include "general/widgets/PlaceholderArt.h"
 #include "platform/extensions/NetworkReachability.h"
+#include "platform/runtime/AppFolders.h"
 #include "platform/runtime/SharedStore.h"
 #include "support/KeyringSession.h"
 #include "support/TestEnv.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 #include <QPainter>
 #include <QPointer>
 #include <QWidget>
@@ -430,4 +433,29 @@ TEST(ShellArt, TheLogoKeepsItsCanvasAndLosesNoInkToItsTrimmedFrame)
     EXPECT_GT(qAlpha(whole.pixel(503, 200)), 0);
     EXPECT_EQ(qAlpha(whole.pixel(503, 100)), 0);
     EXPECT_EQ(qAlpha(whole.pixel(503, 700)), 0);
+}
+
+// The logo the build draws into the application folder is the picture the
+// shell draws; the shell takes it from there, but only one of its size.
+TEST(ShellArt, TheLogoTheBuildDrewIsTakenFromTheApplicationFolder)
+{
+    QTemporaryDir app;
+    ASSERT_TRUE(app.isValid());
+    const QString before = platform::AppFolders::applicationDirectory();
+    platform::AppFolders::setApplicationDirectory(app.path());
+    const QString built = app.path() + "/ShellArt/logo.argb";
+    const QImage drawn = ShellArt::logo()->image();
+    ASSERT_FALSE(drawn.isNull());
+    ASSERT_TRUE(ShellArt::writeBuiltPictures(app.path() + "/ShellArt"));
+    EXPECT_EQ(mirvo::PlaceholderArt::readPicture(built), drawn);
+
+    QImage other(drawn.size(), QImage::Format_ARGB32_Premultiplied);
+    other.fill(Qt::red);
+    ASSERT_TRUE(mirvo::PlaceholderArt::writePicture(built, other));
+    EXPECT_EQ(ShellArt::logo()->image(), other);
+    QImage small(10, 10, QImage::Format_ARGB32_Premultiplied);
+    small.fill(Qt::red);
+    ASSERT_TRUE(mirvo::PlaceholderArt::writePicture(built, small));
+    EXPECT_EQ(ShellArt::logo()->image(), drawn);
+    platform::AppFolders::setApplicationDirectory(before);
 }

@@ -411,30 +411,38 @@ void writePack(const QString& path, const std::vector<QImage>& pictures)
         f.setAutoRemove(false);
 }
 
-// Written by a worker: the drawing thread only hands over the (shared) image.
 // A file appears complete or not at all.
+bool writeKept(const QString& path, const QImage& img)
+{
+    if (path.isEmpty() || img.isNull() || img.format() != QImage::Format_ARGB32_Premultiplied)
+        return false;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    const QString part = path + ".part";
+    QFile f(part);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    char header[KEPT_HEADER];
+    memcpy(header, KEPT_MAGIC, 4);
+    qToLittleEndian<qint32>(img.width(), header + 4);
+    qToLittleEndian<qint32>(img.height(), header + 8);
+    bool ok = f.write(header, KEPT_HEADER) == KEPT_HEADER;
+    for (int y = 0; ok && y < img.height(); ++y)
+        ok = f.write(reinterpret_cast<const char*>(img.constScanLine(y)), qint64(img.width()) * 4) ==
+             qint64(img.width()) * 4;
+    f.close();
+    if (!ok || (QFile::exists(path) && !QFile::remove(path)) || !QFile::rename(part, path)) {
+        QFile::remove(part);
+        return false;
+    }
+    return true;
+}
+
+// Written by a worker: the drawing thread only hands over the (shared) image.
 void keep(const QString& path, const QImage& img)
 {
     if (path.isEmpty() || img.isNull() || img.format() != QImage::Format_ARGB32_Premultiplied)
         return;
-    platform::Worker::start([path, img] {
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        const QString part = path + ".part";
-        QFile f(part);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return;
-        char header[KEPT_HEADER];
-        memcpy(header, KEPT_MAGIC, 4);
-        qToLittleEndian<qint32>(img.width(), header + 4);
-        qToLittleEndian<qint32>(img.height(), header + 8);
-        bool ok = f.write(header, KEPT_HEADER) == KEPT_HEADER;
-        for (int y = 0; ok && y < img.height(); ++y)
-            ok = f.write(reinterpret_cast<const char*>(img.constScanLine(y)), qint64(img.width()) * 4) ==
-                 qint64(img.width()) * 4;
-        f.close();
-        if (!ok || (QFile::exists(path) && !QFile::remove(path)) || !QFile::rename(part, path))
-            QFile::remove(part);
-    });
+    platform::Worker::start([path, img] { (void)writeKept(path, img); });
 }
 
 
@@ -827,6 +835,10 @@ QImage PlaceholderArt::keptPicture(const QString& key, const void* code, const s
     keep(path, img);
     return img;
 }
+
+QImage PlaceholderArt::readPicture(const QString& file) { return readKept(file); }
+
+bool PlaceholderArt::writePicture(const QString& file, const QImage& picture) { return writeKept(file, picture); }
 
 std::function<QImage()> PlaceholderArt::keptPictureAhead(const QString& key, const void* code,
                                                           std::function<QImage()> draw)

@@ -70,6 +70,11 @@ public:
     // making, or making it there when the worker has not started it).
     // Elsewhere the maker draws it when called, as keptPicture does.
     static std::function<QImage()> keptPictureAhead(const QString& key, const void* code, std::function<QImage()> draw);
+    // A picture in the form kept pictures have (premultiplied ARGB rows after
+    // a short header), read by mapping the file: none when the file is
+    // missing or not of that form. Written whole or not at all.
+    static QImage readPicture(const QString& file);
+    static bool writePicture(const QString& file, const QImage& picture);
 };
 
 } // namespace mirvo
