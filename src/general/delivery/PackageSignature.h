@@ -43,6 +43,11 @@ public:
     static QByteArray sha256(const QByteArray& bytes);
     // The same of a file, read in pieces; empty when it cannot be read.
     static QByteArray sha256OfFile(const QString& file);
+    // The same, remembered for the file as it is (device, inode, size and
+    // modification time), so a file hashed once is not hashed again: for the
+    // application folder's packaged copies, which nothing rewrites (the art
+    // of a first copy is begun from it before the copy is unpacked).
+    static QByteArray sha256OfFileRemembered(const QString& file);
 
     // The same of bytes that arrive in pieces.
     class Hasher {

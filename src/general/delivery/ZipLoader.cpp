@@ -193,7 +193,8 @@ void ZipLoader::fetchPart(const QString& path, bool isPackage, std::function<voi
 }
 
 // A packaged copy below the application folder is unpacked where it lies: it
-// is hashed on a worker, never copied.
+// is hashed on a worker (once: the first run's start hashed it already when
+// it began the copy's art), never copied.
 void ZipLoader::attemptPackaged()
 {
     const QString file = applicationFile(_path);
@@ -206,7 +207,7 @@ void ZipLoader::attemptPackaged()
                 return Body::fail(FileManager::NotFound, "cannot read " + info.fileName());
             if (info.size() > cap)
                 return Body::fail(FileManager::TooLarge, QString("larger than %1 bytes").arg(cap));
-            const QByteArray digest = PackageSignature::sha256OfFile(file);
+            const QByteArray digest = PackageSignature::sha256OfFileRemembered(file);
             if (digest.isEmpty())
                 return Body::fail(FileManager::ReadFailed, "cannot read " + info.fileName());
             return digest;

@@ -1092,7 +1092,7 @@ void PlaceholderArt::preparePackaged(const QString& packageFile, const PackageId
 {
     prepareManifests([packageFile, identity] {
         // Only a package that verifies is read.
-        const QByteArray digest = PackageSignature::sha256OfFile(packageFile);
+        const QByteArray digest = PackageSignature::sha256OfFileRemembered(packageFile);
         const auto signature = FileManager::readFile(packageFile + ".sig", HttpFetch::signatureLimits().maxBytes);
         if (digest.isEmpty() || !signature
             || !PackageSignature::verifyDigest(PackageSignature::builtInPublicKey(), identity, digest, *signature))

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QDateTime>
 #include <QFile>
 #include <QCryptographicHash>
 #include <QFileInfo>
@@ -333,6 +334,33 @@ TEST_F(PackageInstallerTest, ProgressFromSeveralThreadsNeverGoesBackAndEndsWhole
         EXPECT_TRUE(std::is_sorted(ratios.begin(), ratios.end())) << "round " << round;
         EXPECT_DOUBLE_EQ(ratios.back(), 1.0);
     }
+}
+
+// A file's digest is remembered while the file stays as it was; a file
+// written again is hashed again.
+TEST_F(PackageInstallerTest, ARememberedDigestHoldsOnlyForTheFileAsItWas)
+{
+    const QString file = appDir() + "/remembered.zip";
+    auto save = [&](const QByteArray& bytes) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+    };
+    save("first bytes");
+    EXPECT_EQ(PackageSignature::sha256OfFileRemembered(file), PackageSignature::sha256("first bytes"));
+    EXPECT_EQ(PackageSignature::sha256OfFileRemembered(file), PackageSignature::sha256("first bytes"));
+    // Of the same size and written in place, so only its modification time
+    // tells (set apart here: the file system's clock may not move between
+    // two writes).
+    save("other bytes");
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
+    }
+    EXPECT_EQ(PackageSignature::sha256OfFileRemembered(file), PackageSignature::sha256("other bytes"));
+    QFile::remove(file);
+    EXPECT_TRUE(PackageSignature::sha256OfFileRemembered(file).isEmpty());
 }
 
 TEST(PackageSignatureTest, BindsTheDigestToModuleKindAndVersions)
