@@ -667,10 +667,13 @@ bool makesAhead()
     return !keptFolder().isEmpty();
 }
 
-// Two threads apart from the pool walk a store's pictures in manifest order:
-// the pool stays free for the work the start waits on (unpacks, checks).
-// `allMade` (optional) runs on the last of them once every picture is made.
-void makeAllAhead(std::vector<AheadPtr> pictures, int workers = 2,
+// Workers walk the pictures in order. A store's (two, `apart`) run on
+// threads apart from the pool: they walk every picture of the store, and the
+// pool stays free for the work the start waits on (unpacks, checks). A
+// single picture's is a pool job: a thread of its own costs its start more
+// than the picture. `allMade` (optional) runs on the last of them once every
+// picture is made.
+void makeAllAhead(std::vector<AheadPtr> pictures, int workers, bool apart,
                   std::function<void(const std::vector<AheadPtr>&)> allMade = {})
 {
     if (pictures.empty())
@@ -680,13 +683,18 @@ void makeAllAhead(std::vector<AheadPtr> pictures, int workers = 2,
     const int n = std::min(workers, platform::Worker::threads());
     auto running = std::make_shared<std::atomic<int>>(n);
     auto last = std::make_shared<std::function<void(const std::vector<AheadPtr>&)>>(std::move(allMade));
-    for (int i = 0; i < n; ++i)
-        platform::Worker::startApart([list, next, running, last] {
+    for (int i = 0; i < n; ++i) {
+        auto walk = [list, next, running, last] {
             for (std::size_t k; !platform::Worker::stopping() && (k = next->fetch_add(1)) < list->size();)
                 (*list)[k]->makeAhead();
             if (running->fetch_sub(1) == 1 && *last && !platform::Worker::stopping())
                 (*last)(*list);
-        });
+        };
+        if (apart)
+            platform::Worker::startApart(std::move(walk));
+        else
+            platform::Worker::start(std::move(walk));
+    }
 }
 
 // A picture of a store and the textures it serves.
@@ -846,7 +854,7 @@ std::function<QImage()> PlaceholderArt::keptPictureAhead(const QString& key, con
     auto made = std::make_shared<Ahead>([key, code, draw = std::move(draw)] { return keptPicture(key, code, draw); },
                                         [key, code] { return QFileInfo::exists(keptPath(key.toUtf8(), code)); });
     if (makesAhead())
-        makeAllAhead({made}, 1);
+        makeAllAhead({made}, 1, false);
     return [made] { return made->take(); };
 }
 
@@ -998,7 +1006,7 @@ std::shared_ptr<platform::AssetManager> PlaceholderArt::install(platform::AssetM
     if (ahead)
         dropPrepared(manifest);
     // Drawn this time: packed once all are made, for the next start.
-    makeAllAhead(std::move(pictures), 2, [packPath](const std::vector<AheadPtr>& made) {
+    makeAllAhead(std::move(pictures), 2, true, [packPath](const std::vector<AheadPtr>& made) {
         std::vector<QImage> all;
         all.reserve(made.size());
         for (const AheadPtr& picture : made)
