@@ -8,7 +8,8 @@ namespace mirvo::core {
 
 // The shell's three pictures: the start-up background (1280 x 720), the
 // logo (1006 x 1062) and the notice panel (640 x 378). Plain placeholder art
-// drawn at start, in the sizes the layout expects.
+// drawn at start, in the sizes the layout expects; the logo is taken as the
+// build drew it into the application folder where it has one.
 class ShellArt {
 public:
     // Starts the loading screen's pictures on workers (read back, or drawn
