@@ -99,11 +99,9 @@ void MainLogic::start()
 
 void MainLogic::prepareFirstCopiesArt()
 {
-    const QJsonObject modules = ConfigData::configData().value("modules").toObject();
-    for (auto it = modules.begin(); it != modules.end(); ++it) {
-        const QString& name = it.key();
-        if (name == MODULE_NAME || !ConfigData::isValidModuleName(name) || ConfigData::installedVersion(name) != -1
-            || !ConfigData::isModuleHasUpdate(name))
+    // The hub's own copy is this shell's to unpack; the hub unpacks the others.
+    for (const QString& name : ConfigData::firstCopiesToUnpack()) {
+        if (name == MODULE_NAME)
             continue;
         const QString package = MirvoLoader::applicationFile(ConfigData::getModuleZipUrl(name, -1, 1));
         if (!package.isEmpty())

@@ -52,14 +52,7 @@ void StartupChain::start()
 void StartupChain::firstRunUnpack()
 {
     m_trace << "A";
-    m_unzipList.clear();
-    const QJsonObject modules = ConfigData::configData().value("modules").toObject();
-    for (auto it = modules.begin(); it != modules.end(); ++it) {
-        if (!ConfigData::isValidModuleName(it.key()))
-            continue;
-        if (ConfigData::installedVersion(it.key()) == -1 && ConfigData::isModuleHasUpdate(it.key()))
-            m_unzipList << it.key();
-    }
+    m_unzipList = ConfigData::firstCopiesToUnpack();
     m_context.progress.countModuleUnzip = 0;
     m_context.progress.lengthModuleUnzip = static_cast<int>(m_unzipList.size());
     unpackStep();

@@ -121,6 +121,16 @@ int ConfigData::installedVersion(const QString& moduleName)
     return r ? r->version : 0;
 }
 
+QStringList ConfigData::firstCopiesToUnpack()
+{
+    QStringList names;
+    const QJsonObject modules = configData().value("modules").toObject();
+    for (auto it = modules.begin(); it != modules.end(); ++it)
+        if (isValidModuleName(it.key()) && installedVersion(it.key()) == -1 && isModuleHasUpdate(it.key()))
+            names << it.key();
+    return names;
+}
+
 bool ConfigData::isModuleHasUpdate(const QString& moduleName)
 {
     const auto r = moduleRecord(moduleName);

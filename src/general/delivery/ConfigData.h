@@ -8,6 +8,7 @@
 
 #include <QJsonObject>
 #include <QString>
+#include <QStringList>
 
 namespace mirvo {
 
@@ -52,6 +53,9 @@ public:
     static void load(const QString& embedConfig);
 
     static bool isModuleHasUpdate(const QString& moduleName);
+    // The modules whose packaged first copy a first run unpacks: every record
+    // of an acceptable name at `v` -1 with an update, in the record's order.
+    static QStringList firstCopiesToUnpack();
     static int getHotUpdateNumber(const QString& moduleName);
     static void updateModuleToNewVersion(const QString& moduleName, int newVersion = 0);
     // Before a module is loaded: puts its folder and its record back in step

@@ -122,6 +122,23 @@ std::optional<quint64> claimedEntries(const Source& package)
     return entries;
 }
 
+// Opens the package for reading once its claimed and its real number of
+// entries are within the limit; `count` gets the latter.
+platform::Status openPackage(const Source& package, ZipHandle& zh, zip_int64_t& count)
+{
+    using platform::Status;
+    if (const auto claimed = claimedEntries(package); claimed && *claimed > quint64(PackageInstaller::MAX_ENTRIES))
+        return Status::fail(PackageInstaller::TooManyEntries,
+                            QString("the package holds more than %1 entries").arg(PackageInstaller::MAX_ENTRIES));
+    if (!zh.open(package))
+        return Status::fail(PackageInstaller::NotAZip, "package is not a readable zip");
+    count = zip_get_num_entries(zh.zip, 0);
+    if (count > PackageInstaller::MAX_ENTRIES)
+        return Status::fail(PackageInstaller::TooManyEntries,
+                            QString("the package holds more than %1 entries").arg(PackageInstaller::MAX_ENTRIES));
+    return {};
+}
+
 QString randomSuffix() { return QString::fromLatin1(platform::crypto::randomBytes(6).toHex()); }
 
 // Copies a folder tree with hard links where the file system allows.
@@ -524,14 +541,10 @@ platform::Status PackageInstaller::installFrom(const Source& package, const QStr
         return Status::fail(UnsafeEntry, "module folder name is not acceptable");
 
     // 1. Read and check every entry before anything is written.
-    if (const auto claimed = claimedEntries(package); claimed && *claimed > quint64(MAX_ENTRIES))
-        return Status::fail(TooManyEntries, QString("the package holds more than %1 entries").arg(MAX_ENTRIES));
     ZipHandle zh;
-    if (!zh.open(package))
-        return Status::fail(NotAZip, "package is not a readable zip");
-    const zip_int64_t count = zip_get_num_entries(zh.zip, 0);
-    if (count > MAX_ENTRIES)
-        return Status::fail(TooManyEntries, QString("the package holds more than %1 entries").arg(MAX_ENTRIES));
+    zip_int64_t count = 0;
+    if (const Status opened = openPackage(package, zh, count); !opened)
+        return opened;
     std::vector<Entry> entries;
     std::set<QString> names;
     qint64 total = 0;
@@ -707,15 +720,10 @@ PackageInstaller::readEntries(const QString& packageFile, const std::function<bo
 {
     using Entries = std::vector<std::pair<QString, QByteArray>>;
     using Read = platform::Result<Entries>;
-    const Source package{nullptr, packageFile};
-    if (const auto claimed = claimedEntries(package); claimed && *claimed > quint64(MAX_ENTRIES))
-        return Read::fail(TooManyEntries, QString("the package holds more than %1 entries").arg(MAX_ENTRIES));
     ZipHandle zh;
-    if (!zh.open(package))
-        return Read::fail(NotAZip, "package is not a readable zip");
-    const zip_int64_t count = zip_get_num_entries(zh.zip, 0);
-    if (count > MAX_ENTRIES)
-        return Read::fail(TooManyEntries, QString("the package holds more than %1 entries").arg(MAX_ENTRIES));
+    zip_int64_t count = 0;
+    if (const platform::Status opened = openPackage(Source{nullptr, packageFile}, zh, count); !opened)
+        return Read::fail(opened.code(), opened.message());
     Entries read;
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t st;
@@ -742,15 +750,11 @@ PackageInstaller::readEntries(const QString& packageFile, const std::function<bo
 platform::Result<qint64> PackageInstaller::declaredSize(const Source& package)
 {
     using Size = platform::Result<qint64>;
-    if (const auto claimed = claimedEntries(package); claimed && *claimed > quint64(MAX_ENTRIES))
-        return Size::fail(TooManyEntries, QString("the package holds more than %1 entries").arg(MAX_ENTRIES));
     ZipHandle zh;
-    if (!zh.open(package))
-        return Size::fail(NotAZip, "package is not a readable zip");
+    zip_int64_t count = 0;
+    if (const platform::Status opened = openPackage(package, zh, count); !opened)
+        return Size::fail(opened.code(), opened.message());
     qint64 total = 0;
-    const zip_int64_t count = zip_get_num_entries(zh.zip, 0);
-    if (count > MAX_ENTRIES)
-        return Size::fail(TooManyEntries, QString("the package holds more than %1 entries").arg(MAX_ENTRIES));
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t st;
         zip_stat_init(&st);

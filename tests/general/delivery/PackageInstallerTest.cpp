@@ -283,13 +283,8 @@ TEST_F(PackageInstallerTest, InstallsFromAFileWithTheSameChecksAndWithoutHolding
 TEST_F(PackageInstallerTest, ReadsTheEntriesAskedForFromAFileWithoutUnpacking)
 {
     const QString file = appDir() + "/package.zip";
-    auto save = [&](const QByteArray& zip) {
-        QFile f(file);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        ASSERT_EQ(f.write(zip), zip.size());
-    };
     const QByteArray big(5000, 'b');
-    save(packagekit::makeZip({{"Mod.json", "{}"},
+    writeFile(file, packagekit::makeZip({{"Mod.json", "{}"},
                               {"res/AArt.json", "{\"a\":1}"},
                               {"res/deep/CArt.json", "{}"},
                               {"res/BArt.json", big},
@@ -307,7 +302,7 @@ TEST_F(PackageInstallerTest, ReadsTheEntriesAskedForFromAFileWithoutUnpacking)
     EXPECT_EQ(PackageInstaller::readEntries(file, wanted, big.size())->size(), 4u);
     EXPECT_FALSE(QFileInfo::exists(storageDir() + "/Mod"));
 
-    save("not a zip at all");
+    writeFile(file, "not a zip at all");
     EXPECT_EQ(PackageInstaller::readEntries(file, wanted, 4096).code(), PackageInstaller::NotAZip);
     EXPECT_EQ(PackageInstaller::readEntries(file + ".missing", wanted, 4096).code(), PackageInstaller::NotAZip);
     QFile::remove(file);
@@ -341,18 +336,13 @@ TEST_F(PackageInstallerTest, ProgressFromSeveralThreadsNeverGoesBackAndEndsWhole
 TEST_F(PackageInstallerTest, ARememberedDigestHoldsOnlyForTheFileAsItWas)
 {
     const QString file = appDir() + "/remembered.zip";
-    auto save = [&](const QByteArray& bytes) {
-        QFile f(file);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        ASSERT_EQ(f.write(bytes), bytes.size());
-    };
-    save("first bytes");
+    writeFile(file, "first bytes");
     EXPECT_EQ(PackageSignature::sha256OfFileRemembered(file), PackageSignature::sha256("first bytes"));
     EXPECT_EQ(PackageSignature::sha256OfFileRemembered(file), PackageSignature::sha256("first bytes"));
     // Of the same size and written in place, so only its modification time
     // tells (set apart here: the file system's clock may not move between
     // two writes).
-    save("other bytes");
+    writeFile(file, "other bytes");
     {
         QFile f(file);
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
