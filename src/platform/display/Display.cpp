@@ -76,6 +76,10 @@ bool StageView::eventFilter(QObject* watched, QEvent* e)
 void StageView::paintEvent(QPaintEvent* e)
 {
     QPainter p(this);
+    // The backing store's ratio (one that changes brings a new store and a
+    // paint of the whole window).
+    if (const QPaintDevice* device = p.paintEngine() ? p.paintEngine()->paintDevice() : nullptr)
+        m_paintedRatio = device->devicePixelRatioF();
     m_display.paint(p, e->region(), rect());
     if (!m_painted) {
         m_painted = true;
@@ -221,6 +225,7 @@ void Display::stop()
 void Display::setViewPort(const QRectF& r)
 {
     m_viewPort = r;
+    m_floors.clear(); // kept on the window's pixels as they were mapped
     if (m_shownView)
         m_shownView->update();
 }
@@ -266,11 +271,17 @@ void Display::nextFrame()
 
 QRegion Display::takeDamage(const QRect& window)
 {
+    // Nothing changed (the paint right after its frame, mostly): the floors
+    // and the window's scale are not looked at.
+    if (!m_stage->hasDamage()) {
+        m_stage->takeDamage();
+        return {};
+    }
     // Window pixels, with a margin for smoothed edges; a frame that changed
     // most of the window paints all of it (nothing left out).
     const QTransform toView = stageToView();
     if (m_shownView)
-        m_stage->setPaintedOnDevicePixels(m_shownView->devicePixelRatioF() == 1);
+        m_stage->setPaintedOnDevicePixels(m_shownView->paintedRatio() == 1);
     const FrameDamage damage = m_stage->takeDamage(&toView, damageMargin);
     updateFloors(damage, toView, window);
     if (damage.empty())
@@ -419,6 +430,7 @@ void Display::updateFloors(const FrameDamage& damage, const QTransform& toView, 
 void Display::paint(QPainter& painter, const QRegion& region, const QRect& window)
 {
     ++m_paintCount;
+    Stage::useStageHints(painter); // once, not again in each part
     // What changed since the frame asked for this paint is painted too (here
     // where the region reaches, by another paint elsewhere).
     const QRegion late = takeDamage(window) - region;

@@ -33,6 +33,10 @@ public:
     QPointF toStage(const QPointF& widgetPoint) const;
     // The view port that keeps `laidOut`'s shape inside `window`, centred.
     static QRectF fittedViewPort(const QSizeF& laidOut, const QSizeF& window);
+    // Device pixels per window pixel, as the last paint met them (the
+    // window's own ratio before the first paint): asking the window walks
+    // its screen, and a frame needs it before it paints.
+    double paintedRatio() const { return m_paintedRatio > 0 ? m_paintedRatio : devicePixelRatioF(); }
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -48,6 +52,7 @@ private:
     QSizeF m_laidOut;
     bool m_mouseDown = false;
     bool m_painted = false;
+    double m_paintedRatio = 0;
 };
 
 // The display framework's entry: made with a root factory, a stage and a

@@ -543,7 +543,8 @@ void Stage::setColor(QColor c)
 
 bool Stage::hasDamage() const
 {
-    return hasFrameMarks() || m_wholeDamage || !m_damage.empty() || m_textureGeneration != Texture::generation();
+    return hasFrameMarks() || m_wholeDamage || m_rectsStale || !m_damage.empty()
+        || m_textureGeneration != Texture::generation();
 }
 
 void Stage::addDamage(const QRectF& r)
@@ -560,8 +561,11 @@ void Stage::addDamage(const QRectF& r)
 FrameDamage Stage::takeDamage(const QTransform* toDevice, int margin)
 {
     FrameDamage out;
-    if (hasDamage())
-        m_frameCovers.reset();
+    if (!hasDamage()) {
+        FrameWalk::takeMarkCount(); // marks of objects off the stage
+        return out;
+    }
+    m_frameCovers.reset();
     if (m_textureGeneration != Texture::generation()) {
         m_textureGeneration = Texture::generation();
         m_wholeDamage = true;
@@ -789,13 +793,21 @@ void Stage::advanceTime(double seconds)
     broadcastEvent(e);
 }
 
+void Stage::useStageHints(QPainter& painter)
+{
+    // Each setting makes the raster engine work out its state again, also
+    // for a hint it has: a frame's parts each draw with the same ones.
+    constexpr QPainter::RenderHints hints =
+        QPainter::SmoothPixmapTransform | QPainter::Antialiasing | QPainter::TextAntialiasing;
+    if ((painter.renderHints() & hints) != hints)
+        painter.setRenderHints(hints, true);
+}
+
 void Stage::render(QPainter& painter, const QTransform& transform)
 {
     painter.setTransform(transform);
     painter.fillRect(QRectF(0, 0, m_width, m_height), m_color);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    useStageHints(painter);
     RenderSupport support(&painter, transform);
     renderChildren(support);
 }
@@ -852,9 +864,7 @@ void Stage::render(QPainter& painter, const QTransform& transform, const QRectF&
     // Under an opaque cover the stage's colour would not show.
     if (cover.empty())
         painter.fillRect(QRectF(0, 0, m_width, m_height).intersected(area), m_color);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    useStageHints(painter);
     RenderSupport support(&painter, transform);
     // Rectangles not computed (a frame of many changes) leave nothing out.
     support.setCullRect(m_rectsStale ? nullptr : &area);

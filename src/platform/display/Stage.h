@@ -123,6 +123,8 @@ public:
     // under its children, nor inside it).
     static bool pathStartsWith(const std::vector<std::size_t>& path, const std::vector<std::size_t>& prefix);
     static bool drawnAfter(const std::vector<std::size_t>& path, const std::vector<std::size_t>& other);
+    // Smoothed pictures, edges and text, as the stage draws them.
+    static void useStageHints(QPainter& painter);
     using DisplayObjectContainer::render;
 
     // Where the stage changed since the last call (stage space), and every
