@@ -139,6 +139,15 @@ platform::Status openPackage(const Source& package, ZipHandle& zh, zip_int64_t& 
     return {};
 }
 
+// Entry `i`'s record, with its name and unpacked size; false where the
+// package cannot tell them.
+bool statEntry(const ZipHandle& zh, zip_int64_t i, zip_stat_t& st)
+{
+    zip_stat_init(&st);
+    return zip_stat_index(zh.zip, zip_uint64_t(i), 0, &st) == 0 && (st.valid & ZIP_STAT_NAME)
+        && (st.valid & ZIP_STAT_SIZE);
+}
+
 QString randomSuffix() { return QString::fromLatin1(platform::crypto::randomBytes(6).toHex()); }
 
 // Copies a folder tree with hard links where the file system allows.
@@ -550,9 +559,7 @@ platform::Status PackageInstaller::installFrom(const Source& package, const QStr
     qint64 total = 0;
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t st;
-        zip_stat_init(&st);
-        if (zip_stat_index(zh.zip, zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME)
-            || !(st.valid & ZIP_STAT_SIZE))
+        if (!statEntry(zh, i, st))
             return Status::fail(CorruptEntry, "entry cannot be read");
         const QString name = QString::fromUtf8(st.name);
         if (const Status checked = checkEntryName(name); !checked)
@@ -727,9 +734,7 @@ PackageInstaller::readEntries(const QString& packageFile, const std::function<bo
     Entries read;
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t st;
-        zip_stat_init(&st);
-        if (zip_stat_index(zh.zip, zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME)
-            || !(st.valid & ZIP_STAT_SIZE))
+        if (!statEntry(zh, i, st))
             return Read::fail(CorruptEntry, "entry cannot be read");
         const QString name = QString::fromUtf8(st.name);
         if (!checkEntryName(name).ok() || !wanted(name) || st.size > zip_uint64_t(maxBytes))
@@ -757,8 +762,7 @@ platform::Result<qint64> PackageInstaller::declaredSize(const Source& package)
     qint64 total = 0;
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t st;
-        zip_stat_init(&st);
-        if (zip_stat_index(zh.zip, zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
+        if (!statEntry(zh, i, st))
             return Size::fail(CorruptEntry, "entry cannot be read");
         if (st.size > zip_uint64_t(std::numeric_limits<qint64>::max() - total))
             return Size::fail(TooLarge, "unpacked size exceeds the limit");
