@@ -495,25 +495,30 @@ void Display::paint(QPainter& painter, const QRegion& region, const QRect& windo
         }
         return nullptr;
     };
+    // Each part starts from the painter's state at the start of the paint,
+    // set again rather than saved and restored: a save copies the whole
+    // state, and a restore has the raster engine work all of it out again.
+    // The stage's drawing sets every other setting it draws with (its
+    // clips are saved and restored inside it).
+    auto startPart = [&](const QRect& part) {
+        painter.setWorldTransform(QTransform());
+        painter.setOpacity(1);
+        painter.setClipRect(part, Qt::ReplaceClip);
+    };
     auto paintPart = [&](const QRect& part, const std::vector<Stage::Cover>& covers) {
+        startPart(part);
         if (Floor* f = floorFor(part, covers)) {
-            painter.save();
-            painter.setClipRect(part, Qt::IntersectClip);
             painter.setCompositionMode(QPainter::CompositionMode_Source);
             painter.drawImage(part.topLeft(), f->image, part.translated(-f->pixels.topLeft()));
             painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
             m_stage->render(painter, toView, toStage.mapRect(QRectF(part)).adjusted(-2, -2, 2, 2), &part, nullptr,
                             &f->path);
-            painter.restore();
             ++m_floorPaints;
             return;
         }
-        painter.save();
-        painter.setClipRect(part, Qt::IntersectClip);
         if (!stageOpaque || !stageInView.contains(QRectF(part)))
             painter.fillRect(part, Qt::black);
         m_stage->render(painter, toView, toStage.mapRect(QRectF(part)).adjusted(-2, -2, 2, 2), &part, &covers);
-        painter.restore();
     };
     // Parts are painted in bands of fewer rows than Qt's raster engine hands
     // to its worker threads (it splits fills of 96 rows or more): for the
