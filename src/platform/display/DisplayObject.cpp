@@ -96,9 +96,18 @@ void DisplayObject::markChangedSlow()
 void DisplayObject::markChangedWithin(const std::vector<QRectF>& local)
 {
     if (m_frame & SelfChanged) {
-        // Changed whole already, or within other rectangles: those too.
-        if (m_frame & ChangedWithin)
-            cold().changedWithin.insert(cold().changedWithin.end(), local.begin(), local.end());
+        // Changed whole already, or within other rectangles: those too. Many
+        // steps at once (a clip brought up to the clock's time) change it
+        // whole: its rectangle costs less than dozens of pieces.
+        if (m_frame & ChangedWithin) {
+            std::vector<QRectF>& within = cold().changedWithin;
+            if (within.size() + local.size() > 24) {
+                m_frame &= std::uint8_t(~ChangedWithin);
+                within.clear();
+            } else {
+                within.insert(within.end(), local.begin(), local.end());
+            }
+        }
         return;
     }
     m_frame |= SelfChanged | ChangedWithin;

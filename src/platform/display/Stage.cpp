@@ -145,6 +145,18 @@ private:
         forgetDrawn(o);
     }
 public:
+    // The object at `path` (child indices from `root`), if any.
+    static DisplayObject* objectAt(DisplayObject& root, const std::vector<std::size_t>& path)
+    {
+        DisplayObject* o = &root;
+        for (std::size_t k : path) {
+            DisplayObjectContainer* box = o->asContainer();
+            if (!box || k >= box->children().size())
+                return nullptr;
+            o = box->children()[k].get();
+        }
+        return o;
+    }
     // Objects marked since the last call.
     static std::uint64_t takeMarkCount() { return std::exchange(DisplayObject::s_marks, 0); }
     // Spends the marks without computing any rectangle (a whole frame).
@@ -558,6 +570,81 @@ void Stage::addDamage(const QRectF& r)
         m_damage.push_back(r);
 }
 
+void Stage::watchHiding(const DisplayObjectPtr& o, std::function<void(bool)> told)
+{
+    if (!o)
+        return;
+    unwatchHiding(o.get());
+    HidingWatch w;
+    w.object = o;
+    w.key = o.get();
+    w.told = std::move(told);
+    m_hidingWatches.push_back(std::move(w));
+}
+
+void Stage::unwatchHiding(const DisplayObject* o)
+{
+    std::erase_if(m_hidingWatches, [&](const HidingWatch& w) { return w.key == o; });
+}
+
+bool Stage::showWatched(const std::vector<QRect>& changed, const QTransform* toDevice, bool all)
+{
+    // Told after the list is settled: a watcher told may watch or unwatch.
+    std::vector<std::function<void(bool)>> tell;
+    // An object that leaves the stage leaves a removal's damage where it
+    // lay, which shows it again; one that moved (it or what holds it
+    // changed) shows again wherever it went; one that is gone ends its watch.
+    std::erase_if(m_hidingWatches, [&](HidingWatch& w) {
+        if (!w.hidden)
+            return w.object.expired();
+        const DisplayObjectPtr o = w.object.lock();
+        if (!o)
+            return true;
+        if (all || !toDevice || *toDevice != w.toDevice || m_devicePixels != w.devicePixels
+            || !sameRect(o->drawnRect(), w.rect)
+            || std::any_of(changed.begin(), changed.end(), [&](const QRect& px) { return px.intersects(w.pixels); })) {
+            w.hidden = false;
+            tell.push_back(w.told);
+        }
+        return false;
+    });
+    for (const auto& t : tell)
+        t(true);
+    return !tell.empty();
+}
+
+template <class Hidden>
+void Stage::hideWatched(const Hidden& hidden, const std::vector<std::vector<std::size_t>>& sources,
+                        const std::vector<QRectF>& bounds, const QTransform& toDevice, int margin)
+{
+    if (m_hidingWatches.empty())
+        return;
+    std::vector<std::function<void(bool)>> tell;
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        // An object's changes come one after another: it is looked at once.
+        if (sources[i].empty() || (i > 0 && sources[i - 1] == sources[i]))
+            continue;
+        const DisplayObject* o = FrameWalk::objectAt(*this, sources[i]);
+        auto w = std::find_if(m_hidingWatches.begin(), m_hidingWatches.end(),
+                              [&](const HidingWatch& h) { return h.key == o && !h.hidden; });
+        if (!o || w == m_hidingWatches.end() || o->drawnRect().isEmpty())
+            continue;
+        // All it draws, as the window paints it, not only what changed.
+        const QRectF r = o->drawnRect();
+        const QRect px = FrameDamage::devicePixels(toDevice, r, margin, &bounds[i]);
+        if (!hidden.visiblePart(r, px, sources[i], bounds[i]).isEmpty())
+            continue;
+        w->hidden = true;
+        w->rect = r;
+        w->pixels = px;
+        w->toDevice = toDevice;
+        w->devicePixels = m_devicePixels;
+        tell.push_back(w->told);
+    }
+    for (const auto& t : tell)
+        t(false);
+}
+
 FrameDamage Stage::takeDamage(const QTransform* toDevice, int margin)
 {
     FrameDamage out;
@@ -575,6 +662,7 @@ FrameDamage Stage::takeDamage(const QTransform* toDevice, int margin)
     // at the first frame with fewer changes.
     constexpr std::uint64_t many = 512;
     if (FrameWalk::takeMarkCount() > many) {
+        showWatched({}, nullptr, true); // painted whole: nothing stays hidden
         FrameWalk::clearMarks(*this);
         m_damage.clear();
         m_wholeDamage = false;
@@ -595,7 +683,19 @@ FrameDamage Stage::takeDamage(const QTransform* toDevice, int margin)
     // A lazy layout run by the walk may mark what it already passed.
     for (int round = 0; round < 4 && hasFrameMarks(); ++round)
         walk.visit(*this, QTransform(), everywhere, everywhere, false);
-    const std::size_t removals = out.rects.size();
+    const bool searches = toDevice && toDevice->type() <= QTransform::TxScale && toDevice->isInvertible();
+    // Where no search for hidden changes follows, nothing stays hidden; what
+    // the watched objects shown again change is walked with the rest.
+    auto walkAgain = [&] {
+        // A listener of a shown object may have removed something.
+        out.rects.insert(out.rects.end(), m_damage.begin(), m_damage.end());
+        m_damage.clear();
+        for (int round = 0; round < 4 && hasFrameMarks(); ++round)
+            walk.visit(*this, QTransform(), everywhere, everywhere, false);
+    };
+    if ((!searches || m_wholeDamage) && showWatched({}, toDevice, true))
+        walkAgain();
+    std::size_t removals = out.rects.size();
     const QRectF all(0, 0, m_width, m_height);
     out.whole = m_wholeDamage;
     m_wholeDamage = false;
@@ -604,6 +704,9 @@ FrameDamage Stage::takeDamage(const QTransform* toDevice, int margin)
     for (const QRectF& r : out.rects)
         out.whole = out.whole || r.contains(all);
     if (out.whole) {
+        if (showWatched({}, nullptr, true)) // painted whole: nothing stays hidden
+            for (int round = 0; round < 4 && hasFrameMarks(); ++round)
+                walk.visit(*this, QTransform(), everywhere, everywhere, false);
         out.rects.clear();
         return out;
     }
@@ -620,26 +723,53 @@ FrameDamage Stage::takeDamage(const QTransform* toDevice, int margin)
     // keeps them wherever the parts around them reach (a change across a
     // cover's corner, parts folded together).
     std::vector<QRect> kept;
-    if (toDevice && toDevice->type() <= QTransform::TxScale && toDevice->isInvertible()) {
+    if (searches) {
         std::vector<QRect> changedPixels, removedPixels;
-        changedPixels.reserve(changed.size());
+        std::optional<HiddenChanges> hidden;
+        std::vector<QRectF> shown;
+        for (int pass = 0;; ++pass) {
+            changedPixels.clear();
+            changedPixels.reserve(changed.size());
+            for (std::size_t i = 0; i < changed.size(); ++i)
+                changedPixels.push_back(FrameDamage::devicePixels(*toDevice, changed[i], margin, &bounds[i]));
+            hidden.emplace(*this, *toDevice, m_devicePixels, margin, changedPixels, sources);
+            shown.clear();
+            for (std::size_t i = 0; i < changed.size(); ++i)
+                shown.push_back(hidden->visiblePart(changed[i], changedPixels[i], sources[i], bounds[i]));
+            // A watched object found hidden shows again only where something
+            // that shows changed over it (a change hidden under covers left
+            // them as they were); what it changes then is searched again.
+            if (pass == 3 || std::none_of(m_hidingWatches.begin(), m_hidingWatches.end(),
+                                          [](const HidingWatch& w) { return w.hidden; }))
+                break;
+            std::vector<QRect> seen;
+            for (std::size_t i = 0; i < removals; ++i)
+                seen.push_back(pixels[i].toAlignedRect());
+            for (std::size_t i = 0; i < changed.size(); ++i)
+                if (!shown[i].isEmpty())
+                    seen.push_back(hidden->uncoveredPixels(changedPixels[i], sources[i]));
+            if (!showWatched(seen, toDevice, false))
+                break;
+            const std::size_t before = out.rects.size();
+            walkAgain();
+            for (std::size_t i = before; i < out.rects.size(); ++i)
+                addPixels(out.rects[i], nullptr);
+            removals = out.rects.size();
+        }
         for (std::size_t i = 0; i < changed.size(); ++i)
-            changedPixels.push_back(FrameDamage::devicePixels(*toDevice, changed[i], margin, &bounds[i]));
-        const HiddenChanges hidden(*this, *toDevice, m_devicePixels, margin, changedPixels, sources);
-        for (std::size_t i = 0; i < changed.size(); ++i)
-            if (const QRectF shown = hidden.visiblePart(changed[i], changedPixels[i], sources[i], bounds[i]);
-                !shown.isEmpty()) {
-                out.rects.push_back(shown);
-                const QRect px = sameRect(shown, changed[i])
+            if (!shown[i].isEmpty()) {
+                out.rects.push_back(shown[i]);
+                const QRect px = sameRect(shown[i], changed[i])
                                      ? changedPixels[i]
-                                     : FrameDamage::devicePixels(*toDevice, shown, margin, &bounds[i]);
-                pixels.push_back(QRectF(hidden.uncoveredPixels(px, sources[i])));
+                                     : FrameDamage::devicePixels(*toDevice, shown[i], margin, &bounds[i]);
+                pixels.push_back(QRectF(hidden->uncoveredPixels(px, sources[i])));
             }
         for (std::size_t i = 0; i < removals; ++i)
             removedPixels.push_back(pixels[i].toAlignedRect());
-        kept = hidden.unchangedCovers(changedPixels, sources, removedPixels);
-        if (hidden.searched())
-            m_frameCovers = FrameCovers{*toDevice, m_devicePixels, hidden.covers()};
+        kept = hidden->unchangedCovers(changedPixels, sources, removedPixels);
+        hideWatched(*hidden, sources, bounds, *toDevice, margin);
+        if (hidden->searched())
+            m_frameCovers = FrameCovers{*toDevice, m_devicePixels, hidden->covers()};
     } else {
         out.rects.insert(out.rects.end(), changed.begin(), changed.end());
         for (std::size_t i = 0; i < changed.size() && toDevice; ++i)

@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QImage>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
@@ -140,6 +141,17 @@ public:
     bool knowsDrawnRects() const { return !m_rectsStale; }
     // An area to draw again at the next frame (a child left from there).
     void addDamage(const QRectF& stageRect);
+    // Tells `told(false)` when a frame finds that nothing `o` draws can show
+    // (all of it lies under opaque objects drawn after it, as the search for
+    // hidden changes found them where `o` changed), so that it may stop
+    // changing; and `told(true)` in the first frame after that in which
+    // anything changes where it lies (or the frame is painted whole), before
+    // that frame's damage is taken: what it changes then is painted in the
+    // same frame (also when it left the stage: a removal's damage). The
+    // watch lasts while the object does, or until unwatched; one watch per
+    // object, watching again replaces it.
+    void watchHiding(const DisplayObjectPtr& o, std::function<void(bool shown)> told);
+    void unwatchHiding(const DisplayObject* o);
     // Everything is drawn again at the next frame.
     void damageAll() { m_wholeDamage = true; }
     // The stage as an image of stage size times `scale`.
@@ -167,6 +179,29 @@ private:
     std::optional<FrameCovers> m_frameCovers;
     quint64 m_textureGeneration = 0;
     std::map<int, Touch> m_touches;
+    struct HidingWatch {
+        std::weak_ptr<DisplayObject> object;
+        const DisplayObject* key = nullptr;
+        std::function<void(bool)> told;
+        bool hidden = false;
+        // While hidden: where it lay (stage space), the device pixels it lay
+        // on, and the mapping and pixel rule they were found with.
+        QRectF rect;
+        QRect pixels;
+        QTransform toDevice;
+        bool devicePixels = true;
+    };
+    std::vector<HidingWatch> m_hidingWatches;
+    // Shows again every hidden watched object that `changed` (device pixels)
+    // meets, or all of them (`all`), and drops the watches that ended;
+    // whether any was told.
+    bool showWatched(const std::vector<QRect>& changed, const QTransform* toDevice, bool all);
+    // After the search for hidden changes: the watched objects among the
+    // changed ones (`sources`, `bounds` as the walk gave them) that
+    // nothing of shows.
+    template <class Hidden>
+    void hideWatched(const Hidden& hidden, const std::vector<std::vector<std::size_t>>& sources,
+                     const std::vector<QRectF>& bounds, const QTransform& toDevice, int margin);
 };
 
 using StagePtr = std::shared_ptr<Stage>;

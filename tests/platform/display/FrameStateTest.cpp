@@ -1163,3 +1163,102 @@ TEST_F(FrameStateTest, ChangesFarApartArePaintedApart)
         EXPECT_LT(area(d), changed * 1.3 + 4 * 4096) << c.what;
     }
 }
+
+// A watched object that nothing of shows may stop changing: the stage says
+// so after a frame in which it changed, and says it shows again in the first
+// frame in which anything that shows changes over it, before that frame's
+// paint, so what it changes then is painted in that frame. Changes hidden
+// under the same cover, or elsewhere, leave it waiting.
+TEST_F(FrameStateTest, AWatchedObjectHiddenUnderACoverWaitsAndIsShownBeforeTheFrameThatCouldShowIt)
+{
+    WindowScene s;
+    auto waiting = std::make_shared<Quad>(12, 12, Qt::blue);
+    waiting->setPosition(20, 20);
+    auto holder = std::make_shared<Sprite>();
+    holder->addChild(waiting);
+    s.stage->addChild(holder);
+    auto cover = std::make_shared<Image>(Texture::fromColor(60, 50, Qt::darkCyan));
+    cover->setPosition(5, 5);
+    s.stage->addChild(cover);
+    s.frame();
+
+    // Its colour follows the frame count, unless it waits; shown, it catches up.
+    int ticks = 0;
+    bool waits = false;
+    std::vector<bool> told;
+    auto colourOf = [](int t) { return QColor::fromHsv((t * 40) % 360, 255, 255); };
+    s.stage->watchHiding(waiting, [&](bool shown) {
+        told.push_back(shown);
+        waits = !shown;
+        if (shown)
+            waiting->setColor(colourOf(ticks));
+    });
+    auto tick = [&] {
+        ++ticks;
+        if (!waits)
+            waiting->setColor(colourOf(ticks));
+        s.frame();
+    };
+    tick();
+    ASSERT_EQ(told, std::vector<bool>{false});
+    const Changes waitingStill = {
+        {"nothing", [] {}},
+        {"elsewhere", [&] { s.far->setPosition(300, 160); }},
+        {"under the same cover, across it", [&] { s.quads[5]->setPosition(18, 18); }},
+    };
+    for (const auto& [what, change] : waitingStill) {
+        change();
+        tick();
+        EXPECT_EQ(told.size(), 1u) << what;
+        EXPECT_TRUE(s.window() == s.afresh()) << what;
+    }
+
+    const Changes showing = {
+        {"the cover moved off it", [&] { cover->setPosition(30, 5); }},
+        {"the cover faded", [&] {
+             cover->setPosition(5, 5);
+             tick(); // hidden again
+             cover->setAlpha(0.5);
+         }},
+        {"the frame was painted whole", [&] {
+             cover->setAlpha(1);
+             tick();
+             s.stage->damageAll();
+         }},
+        {"what holds it moved it out from under the cover", [&] {
+             tick();
+             holder->setPosition(100, 0); // where it was stays hidden
+         }},
+    };
+    for (const auto& [what, change] : showing) {
+        const std::size_t before = told.size();
+        change();
+        const int paints = s.display.paintCount();
+        tick();
+        EXPECT_EQ(s.display.paintCount(), paints + 1) << what << ": one paint, not a late one after it";
+        ASSERT_GT(told.size(), before) << what;
+        EXPECT_TRUE(told.back()) << what;
+        EXPECT_FALSE(waits) << what;
+        EXPECT_EQ(waiting->color(), colourOf(ticks)) << what;
+        EXPECT_TRUE(s.window() == s.afresh()) << what << ": painted in the frame that shows it";
+    }
+
+    // Hidden, then taken off the stage: told it shows (it no longer waits on
+    // a cover); unwatched, told nothing more.
+    holder->setPosition(0, 0);
+    tick();
+    tick();
+    ASSERT_TRUE(waits);
+    holder->removeFromParent();
+    tick();
+    EXPECT_FALSE(waits);
+    s.stage->addChildAt(holder, s.stage->getChildIndex(cover.get()));
+    tick();
+    tick(); // a change of its own, not of what holds it
+    ASSERT_TRUE(waits) << "back under the cover";
+    s.stage->unwatchHiding(waiting.get());
+    const std::size_t ended = told.size();
+    cover->setPosition(30, 5);
+    tick();
+    EXPECT_EQ(told.size(), ended) << "an ended watch tells nothing";
+}
