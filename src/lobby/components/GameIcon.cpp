@@ -15,6 +15,7 @@
 #include "lobby/manager/PopupManager.h"
 #include "platform/display/AssetManager.h"
 #include "platform/display/Juggler.h"
+#include "platform/display/Stage.h"
 #include "platform/display/Tween.h"
 #include "platform/runtime/Json.h"
 
@@ -562,6 +563,9 @@ void GameIcon::stopClip(const std::shared_ptr<platform::MovieClip>& clip, bool c
     const double now = platform::Juggler::main().elapsedTime();
     for (auto it = m_clips.begin(); it != m_clips.end(); ++it)
         if (it->clip == clip) {
+            if (it->watched)
+                if (platform::Stage* s = clip->stage())
+                    s->unwatchHiding(clip.get());
             if (catchUp && now > it->seenUntil)
                 TileClips::instance().replay(*clip->asAnimatable(), it->seenUntil, now);
             m_clips.erase(it);
@@ -575,13 +579,40 @@ void GameIcon::advanceClips(double seconds)
     const double now = platform::Juggler::main().elapsedTime();
     // By index and on a copy of the handle: a clip's listener may change the list.
     for (std::size_t i = 0; i < m_clips.size(); ++i) {
+        if (!m_clips[i].watched)
+            if (platform::Stage* s = m_clips[i].clip->stage()) {
+                std::weak_ptr<platform::DisplayObject> tile = weak_from_this();
+                const platform::MovieClip* key = m_clips[i].clip.get();
+                s->watchHiding(m_clips[i].clip, [tile, key](bool shown) {
+                    if (auto t = tile.lock())
+                        static_cast<GameIcon*>(t.get())->clipShown(key, shown);
+                });
+                m_clips[i].watched = true;
+            }
         // A clip that joined during this step has seen it already.
-        if (m_clips[i].seenUntil >= now)
+        if (m_clips[i].covered || m_clips[i].seenUntil >= now)
             continue;
         m_clips[i].seenUntil = now;
         auto clip = m_clips[i].clip;
         clip->asAnimatable()->advanceTime(seconds);
     }
+}
+
+void GameIcon::clipShown(const platform::MovieClip* clip, bool shown)
+{
+    for (RunningClip& c : m_clips)
+        if (c.clip.get() == clip) {
+            c.covered = !shown;
+            // Shown before the frame is painted: it catches up now (off
+            // screen, the tile's own resume does that later).
+            const double now = platform::Juggler::main().elapsedTime();
+            if (shown && !m_clipsPaused && now > c.seenUntil) {
+                const double from = std::exchange(c.seenUntil, now);
+                auto held = c.clip;
+                TileClips::instance().replay(*held->asAnimatable(), from, now);
+            }
+            return;
+        }
 }
 
 void GameIcon::pauseClips()
@@ -628,6 +659,10 @@ void GameIcon::dispose()
 {
     platform::Juggler& j = platform::Juggler::main();
     j.removeTweens(this);
+    for (const RunningClip& c : m_clips)
+        if (c.watched)
+            if (platform::Stage* s = c.clip->stage())
+                s->unwatchHiding(c.clip.get());
     m_clips.clear();
     TileClips::instance().leave(this);
     m_anim.reset();

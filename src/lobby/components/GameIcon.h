@@ -94,13 +94,19 @@ private:
     // time when it is shown or parked: it shows the frame it would have shown
     // had it run all along.
     class TileClips;
+    // A clip that nothing of shows (the stage found it all under opaque
+    // pictures drawn over it) waits off the clock too, until the stage
+    // shows it again.
     struct RunningClip {
         std::shared_ptr<platform::MovieClip> clip;
         double seenUntil;
+        bool covered = false;
+        bool watched = false; // the stage tells it when it is covered
     };
     void runClip(const std::shared_ptr<platform::MovieClip>& clip);
     void stopClip(const std::shared_ptr<platform::MovieClip>& clip, bool catchUp);
     void advanceClips(double seconds);
+    void clipShown(const platform::MovieClip* clip, bool shown);
     void pauseClips();
     void resumeClips();
     void updateClock();

@@ -12,6 +12,7 @@
 #include "lobby/manager/PopupManager.h"
 #include "lobby/popup/popuplogin/PopupLogin.h"
 #include "platform/display/MovieClip.h"
+#include "platform/display/Quad.h"
 #include "platform/display/Touch.h"
 #include "platform/extensions/UrlOpener.h"
 #include "platform/runtime/Network.h"
@@ -916,6 +917,55 @@ TEST_F(GameGrid, ARebuildLaysOutWhatAFreshGridWould)
         lobby.reset();
         storeRecent({500, 209});
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LongGrid, AnAnimatedTileUnderAnOpaquePictureWaitsAndShowsTheFrameItWouldShowOnceUncovered)
+{
+    makeLobby();
+    feedLong(150);
+    auto top = grid().groupTiles("t_3").front();
+    ASSERT_TRUE(top->animatedPicture());
+    auto clip = top->animatedPicture();
+    // A twin that never waits, started with it.
+    std::vector<platform::TexturePtr> pictures;
+    const int at = clip->currentFrame();
+    for (int f = 0; f < clip->numFrames(); ++f) {
+        clip->setCurrentFrame(f);
+        pictures.push_back(clip->texture());
+    }
+    clip->setCurrentFrame(at);
+    auto twin = std::make_shared<platform::MovieClip>(std::move(pictures), clip->fps());
+    platform::Juggler::main().add(twin->asAnimatable());
+    // Frames as the window takes them: each one's damage, hidden changes
+    // found (with the window's margin for smoothed edges).
+    const QTransform toWindow;
+    auto shownFrames = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            frame();
+            stage->takeDamage(&toWindow, 2);
+        }
+    };
+    shownFrames(180); // the tiles faded in: the clip's pictures are its own changes
+    auto cover = std::make_shared<platform::Quad>(1280, 720, Qt::darkBlue);
+    stage->addChild(cover);
+    shownFrames(20); // past its next picture, the first change the cover hides
+    const double waitedAt = clip->currentTime();
+    shownFrames(40);
+    EXPECT_EQ(clip->currentTime(), waitedAt) << "nothing of it shows: it waits";
+    EXPECT_NE(twin->currentTime(), waitedAt);
+
+    // Uncovered: the frame that could show it takes it to the twin's frame first.
+    cover->setAlpha(0.6);
+    frame();
+    stage->takeDamage(&toWindow, 2);
+    EXPECT_EQ(clip->currentTime(), twin->currentTime());
+    EXPECT_EQ(clip->currentFrame(), twin->currentFrame());
+    shownFrames(20);
+    EXPECT_EQ(clip->currentFrame(), twin->currentFrame()) << "and runs on";
 }
 
 } // namespace
