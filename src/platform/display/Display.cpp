@@ -310,24 +310,12 @@ bool drawnFromOn(const std::vector<std::size_t>& path, const std::vector<std::si
 
 } // namespace
 
-const DisplayObject* Display::objectAt(const std::vector<std::size_t>& path) const
-{
-    const DisplayObject* o = m_stage.get();
-    for (std::size_t i : path) {
-        const DisplayObjectContainer* box = o ? const_cast<DisplayObject*>(o)->asContainer() : nullptr;
-        if (!box || i >= box->children().size())
-            return nullptr;
-        o = box->children()[i].get();
-    }
-    return o;
-}
-
 bool Display::stillAt(const Floor& f) const
 {
     const std::uint64_t now = DisplayObjectContainer::childListChanges();
     if (f.foundAt == now)
         return true;
-    if (objectAt(f.path) != f.object)
+    if (m_stage->objectAt(f.path) != f.object)
         return false;
     f.foundAt = now;
     return true;

@@ -163,7 +163,6 @@ private:
     }
     void updateFloors(const FrameDamage& damage, const QTransform& toView, const QRect& window);
     void placeFloor(Floor& f, const QTransform& toView, const QRect& window) const;
-    const DisplayObject* objectAt(const std::vector<std::size_t>& path) const;
     // Whether the floor's object still lies at its path.
     bool stillAt(const Floor& f) const;
 

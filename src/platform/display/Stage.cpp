@@ -570,6 +570,8 @@ void Stage::addDamage(const QRectF& r)
         m_damage.push_back(r);
 }
 
+DisplayObject* Stage::objectAt(const std::vector<std::size_t>& path) { return FrameWalk::objectAt(*this, path); }
+
 void Stage::watchHiding(const DisplayObjectPtr& o, std::function<void(bool)> told)
 {
     if (!o)
@@ -624,7 +626,7 @@ void Stage::hideWatched(const Hidden& hidden, const std::vector<std::vector<std:
         // An object's changes come one after another: it is looked at once.
         if (sources[i].empty() || (i > 0 && sources[i - 1] == sources[i]))
             continue;
-        const DisplayObject* o = FrameWalk::objectAt(*this, sources[i]);
+        const DisplayObject* o = objectAt(sources[i]);
         auto w = std::find_if(m_hidingWatches.begin(), m_hidingWatches.end(),
                               [&](const HidingWatch& h) { return h.key == o && !h.hidden; });
         if (!o || w == m_hidingWatches.end() || o->drawnRect().isEmpty())
@@ -684,8 +686,9 @@ FrameDamage Stage::takeDamage(const QTransform* toDevice, int margin)
     for (int round = 0; round < 4 && hasFrameMarks(); ++round)
         walk.visit(*this, QTransform(), everywhere, everywhere, false);
     const bool searches = toDevice && toDevice->type() <= QTransform::TxScale && toDevice->isInvertible();
-    // Where no search for hidden changes follows, nothing stays hidden; what
-    // the watched objects shown again change is walked with the rest.
+    // Where no search for hidden changes follows (nor in a whole frame,
+    // below), nothing stays hidden; what the watched objects shown again
+    // change is walked with the rest.
     auto walkAgain = [&] {
         // A listener of a shown object may have removed something.
         out.rects.insert(out.rects.end(), m_damage.begin(), m_damage.end());
@@ -693,7 +696,7 @@ FrameDamage Stage::takeDamage(const QTransform* toDevice, int margin)
         for (int round = 0; round < 4 && hasFrameMarks(); ++round)
             walk.visit(*this, QTransform(), everywhere, everywhere, false);
     };
-    if ((!searches || m_wholeDamage) && showWatched({}, toDevice, true))
+    if (!searches && showWatched({}, toDevice, true))
         walkAgain();
     std::size_t removals = out.rects.size();
     const QRectF all(0, 0, m_width, m_height);

@@ -124,6 +124,8 @@ public:
     // under its children, nor inside it).
     static bool pathStartsWith(const std::vector<std::size_t>& path, const std::vector<std::size_t>& prefix);
     static bool drawnAfter(const std::vector<std::size_t>& path, const std::vector<std::size_t>& other);
+    // The object at `path`, if the tree still has one there.
+    DisplayObject* objectAt(const std::vector<std::size_t>& path);
     // Smoothed pictures, edges and text, as the stage draws them.
     static void useStageHints(QPainter& painter);
     using DisplayObjectContainer::render;
